@@ -1,0 +1,158 @@
+// The engine's public interface: open, create and scan an Access 2000 (Jet 4) database file, and
+// insert, update and delete its rows.
+//
+// Promises kept behind this interface:
+// - Table order is insertion order: a scan visits rows in the order they were added; a new row
+//   comes after every live row of its table.
+// - Every write (Insert, Update, Delete) is one atomic save: after a crash at any instant the next
+//   open finds the file readable, with that save whole or absent.
+// - A handle sees what another handle (in this process or another) saved at its next read.
+// - Indexes stay true; a table whose indexes the engine cannot maintain is read-only.
+// - A damaged file gives a Status naming the file, the page and what was wrong, never a crash.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "jet/status.h"
+#include "jet/value.h"
+
+namespace jet {
+
+enum class OpenMode { kReadOnly, kReadWrite };
+
+struct ColumnDef {
+  std::string name;
+  ColumnType type = ColumnType::kText;
+  uint16_t number = 0;      // the column's number in the table definition
+  uint16_t size = 0;        // bytes of a fixed value; maximum bytes of a text (2 per character)
+  bool fixed = false;       // stored in the fixed part of the row
+  bool nullable = true;
+  bool autonumber = false;  // Long Integer filled by the engine on insert
+  uint8_t precision = 0;    // Decimal only
+  uint8_t scale = 0;        // Decimal only
+};
+
+struct IndexColumn {
+  int column = 0;  // position in TableDef::columns
+  bool ascending = true;
+};
+
+struct IndexDef {
+  std::string name;
+  std::vector<IndexColumn> columns;
+  bool primary = false;
+  bool unique = false;
+  bool ignore_nulls = false;
+  bool foreign = false;  // a relationship's index; the engine checks no referential rule
+};
+
+struct TableDef {
+  std::string name;
+  std::vector<ColumnDef> columns;  // in column order (as shown, as exported)
+  std::vector<IndexDef> indexes;
+  uint32_t row_count = 0;
+  bool writable = true;             // false: opened read-only, or an index kind not maintained
+  std::string read_only_reason;     // why writable is false
+
+  // Position in `columns` of the column called `name` (case-insensitive), or -1.
+  int ColumnIndex(std::string_view name) const;
+};
+
+// Where a row lives: its data page and its slot there. Stable while the row lives, including
+// across updates that move its data to an overflow page.
+struct RowId {
+  uint32_t page = 0;
+  uint16_t slot = 0;
+  bool operator==(const RowId&) const = default;
+};
+
+// A walk over one table in table order. A cursor stands on a row or at the end. It re-reads the
+// file when another handle has saved since its last read, so a move always sees the latest rows.
+class Cursor {
+ public:
+  virtual ~Cursor() = default;
+
+  virtual const TableDef& table() const = 0;
+
+  // Moves; each returns a non-Ok Status only when the file cannot be read (damage, I/O).
+  // After a move past the last row, or on an empty table, at_end() is true.
+  virtual Status MoveFirst() = 0;
+  virtual Status MoveNext() = 0;
+  virtual Status MovePrevious() = 0;  // before the first row: at_end() is true
+  virtual Status MoveLast() = 0;
+  // Stands on the row `id`; kNotFound when it is no longer live.
+  virtual Status MoveTo(RowId id) = 0;
+  virtual bool at_end() const = 0;
+
+  // The current row; only when !at_end().
+  virtual RowId row_id() const = 0;
+  // The value of column `column` (a position in table().columns) of the current row.
+  virtual Result<Value> Get(int column) const = 0;
+  // Fast path for whole-number columns (Byte, Integer, Long, Boolean): false when null.
+  virtual bool GetInt(int column, int64_t* out) const = 0;
+};
+
+// A column of a table to be created. Sizes: Text `size` is in characters (1..255).
+struct ColumnSpec {
+  std::string name;
+  ColumnType type = ColumnType::kText;
+  uint16_t size = 0;  // Text: characters; others: ignored
+  bool required = false;
+  bool autonumber = false;  // Long only
+  uint8_t precision = 18;   // Decimal only
+  uint8_t scale = 0;        // Decimal only
+};
+
+struct IndexSpec {
+  std::string name;
+  std::vector<std::string> columns;  // column names, ascending
+  bool primary = false;
+  bool unique = false;
+};
+
+struct TableSpec {
+  std::string name;
+  std::vector<ColumnSpec> columns;
+  std::vector<IndexSpec> indexes;
+};
+
+class Database {
+ public:
+  virtual ~Database() = default;
+
+  // Opens an existing Jet 4 file. Refuses, each with its own code and a clear message, a file
+  // that is not a database, a Jet 3 or ACE file, and an encrypted or password-protected one.
+  // A read-write handle keeps the file shareable with other handles and processes.
+  static Result<std::unique_ptr<Database>> Open(const std::string& path, OpenMode mode);
+
+  // Creates a new file holding the system tables an empty database has, then the given user
+  // tables, and returns a read-write handle. Refuses to replace an existing file.
+  static Result<std::unique_ptr<Database>> Create(const std::string& path,
+                                                  const std::vector<TableSpec>& tables);
+
+  virtual const std::string& path() const = 0;
+  virtual OpenMode mode() const = 0;
+
+  // The user tables, in catalog order.
+  virtual Result<std::vector<std::string>> TableNames() = 0;
+  // A table's definition, by name without regard to case.
+  virtual Result<TableDef> GetTable(std::string_view name) = 0;
+  // A cursor on a table, standing on its first row (or at the end when it is empty).
+  virtual Result<std::unique_ptr<Cursor>> OpenCursor(std::string_view table) = 0;
+
+  // Writes. Each is one atomic save, serialised with other writers by a file lock.
+  // Values are checked and converted for their columns before anything is written; a refusal
+  // names the column (or index) and the value and leaves the file unchanged.
+  virtual Result<RowId> Insert(std::string_view table, const NamedValues& values) = 0;
+  virtual Status Update(std::string_view table, RowId row, const NamedValues& changes) = 0;
+  virtual Status Delete(std::string_view table, RowId row) = 0;
+
+  // Walks every table and index; one line for each fault found, empty when the file is sound.
+  virtual Result<std::vector<std::string>> Check() = 0;
+};
+
+}  // namespace jet

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Installs Debian packages that are not there yet. Sourced by the run and test commands.
+# Usage: ensure_packages NAME...
+ensure_packages() {
+  local missing=()
+  local name
+  for name in "$@"; do
+    dpkg-query -W -f='${Status}' "$name" 2>/dev/null | grep -q 'install ok installed' || missing+=("$name")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  local sudo=()
+  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  "${sudo[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# What building and running the desktop program needs.
+BUILD_PACKAGES=(build-essential cmake qt6-base-dev libgl1-mesa-dev fonts-liberation)
+# What the tests need on top: test frameworks, the independent readers of the file format,
+# a fuzzing compiler, the simulator's reference model.
+TEST_PACKAGES=(libgtest-dev libbenchmark-dev mdbtools nodejs npm clang libclang-rt-14-dev
+               python3 python3-simpy xvfb xauth)
