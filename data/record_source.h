@@ -1,0 +1,97 @@
+// RecordSource: a screen's cursor on one table of the plant database, with text boxes bound to
+// fields of its current record.
+//
+// A screen owns its record sources. Each opens the database file (the mapped "C:\Ostrevan.mdb")
+// by itself, shared and writable, stands on the first record, and closes with its screen.
+//
+// Bound text boxes show their field of the current record after every move. Text the user
+// changed in them is written into the record (or into the new record begun by addNew()) when the
+// source leaves that record (a move, addNew) or closes; a new record in which nothing was typed
+// is dropped. If the database refuses what was typed, nothing of that record is written, the
+// source stays on it with the typed text still in the boxes, and an OK-only message names the
+// field and the reason.
+//
+// Table order is the order in which records were added; a saved new record comes after all
+// existing ones and this source sees it at once, others at their next read.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QVector>
+#include <memory>
+
+#include "jet/database.h"
+
+class QLineEdit;
+class QWidget;
+
+class RecordSource : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit RecordSource(const QString& table, QObject* parent = nullptr);
+  ~RecordSource() override;  // closes: pending bound edits are written first
+
+  // Opens the database and the table and stands on the first record. On failure returns false
+  // and errorText() says why, naming the mapped path; the source then behaves as an empty table.
+  bool open();
+  // Writes pending bound edits, then closes the file.
+  void close();
+  bool isOpen() const;
+  QString table() const;
+  // The last failure (open, save, delete, a refused bound edit), for the caller's message.
+  QString errorText() const;
+
+  // Moves. Leaving a record writes its pending bound edits first; if they are refused the source
+  // stays on the record, shows the message and the move returns false. A move that cannot read
+  // the file also returns false with errorText() set.
+  bool moveFirst();
+  bool moveNext();  // past the last record: eof() is true
+  bool movePrevious();
+  bool moveLast();
+  // True when no record is current: an empty table, a move past the last, after deleteCurrent().
+  bool eof() const;
+
+  // Fields of the current record, or of the new record while one is being edited. Names match
+  // without regard to case; an unknown name or no current record gives a null value.
+  int fieldIndex(const QString& name) const;  // -1 when the table has no such field
+  jet::Value value(const QString& name) const;
+  jet::Value value(int field) const;
+  // The value's text form (whole numbers as decimal digits, null as empty).
+  QString text(const QString& name) const;
+
+  // Starts an empty new record: set field and the bound boxes now work on it; nothing is stored.
+  bool addNew();
+  bool isNewRecord() const;
+  // Sets a field of the new record: a whole number, a text (the database converts it to the
+  // column's kind), or a value read from another source, taken unchanged.
+  void setValue(const QString& name, const jet::Value& value);
+  // Stores the new record after all others. On refusal returns false with errorText() set;
+  // nothing is stored and the new record stays pending.
+  bool save();
+  // Removes the current record; no record is current until the next move.
+  bool deleteCurrent();
+
+  // While disabled the navigation bar is greyed and the user cannot move the source.
+  void setEnabled(bool enabled);
+  bool isEnabled() const;
+
+  // Binds a text box to a field of the current record.
+  void bind(QLineEdit* box, const QString& field);
+
+  // The parent of the OK-only messages the source shows itself (refused bound edits).
+  void setMessageParent(QWidget* parent);
+
+  // Direct access for fast scans by UI-free code; null when the source is not open.
+  jet::Cursor* cursor();
+  jet::Database* database();
+
+ signals:
+  // After every move, addNew(), deleteCurrent() and open(): bound boxes have been refreshed.
+  void currentChanged();
+  void enabledChanged(bool enabled);
+
+ private:
+  struct State;
+  std::unique_ptr<State> d_;
+};
