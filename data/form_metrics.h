@@ -4,6 +4,8 @@
 #pragma once
 
 #include <QFont>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QRect>
 #include <QWidget>
 #include <cmath>
@@ -22,6 +24,16 @@ inline QFont font(const char* family, double points, bool bold = false, bool ita
 // Places `widget` at left, top with the given size, in its parent's coordinates.
 inline void place(QWidget* widget, int left, int top, int width, int height) {
   widget->setGeometry(QRect(left, top, width, height));
+}
+
+// Places a label like `place`, with its caption at the top left as forms show label captions.
+// A caption wider than the designed width would be cut; the label then grows to the right
+// just enough to show it whole.
+inline void placeLabel(QLabel* label, int left, int top, int width, int height) {
+  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  const int needed = QFontMetrics(label->font()).horizontalAdvance(label->text()) + 2;
+  if (!label->wordWrap() && needed > width) width = needed;
+  place(label, left, top, width, height);
 }
 
 }  // namespace form

@@ -1,0 +1,16 @@
+// Start-up: shows the main screen and waits for the user. The program reads no command line,
+// environment variable or settings file of its own; it ends when its last window closes.
+#include <QApplication>
+
+#include "app/maximized.h"
+#include "app/mainscreen.h"
+#include "app/screens.h"
+
+int main(int argc, char* argv[]) {
+  QApplication application(argc, argv);
+  Screens screens;
+  auto* main = new mainscreen(screens);
+  main->setAttribute(Qt::WA_DeleteOnClose);
+  showScreenMaximized(main);
+  return application.exec();
+}

@@ -1,0 +1,55 @@
+#include "app/screens.h"
+
+#include "app/maximized.h"
+
+#include "records/createcell.h"
+#include "records/createmachine.h"
+#include "records/createpart.h"
+#include "simulation/cellselect.h"
+#include "simulation/createtextfiles.h"
+
+namespace {
+
+// Brings an open screen to the front unchanged.
+void bringToFront(QWidget* screen) {
+  screen->setWindowState((screen->windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+  screen->show();
+  screen->raise();
+  screen->activateWindow();
+}
+
+// Shows a freshly loaded screen, maximised and without blocking; it is deleted when closed.
+void showLoaded(QWidget* screen) {
+  screen->setAttribute(Qt::WA_DeleteOnClose);
+  showScreenMaximized(screen);
+  screen->raise();
+  screen->activateWindow();
+}
+
+// Opens the screen held in `slot`: brings it to the front when open, else loads it.
+template <typename Screen, typename Setup>
+Screen* open(QPointer<Screen>& slot, Setup setup) {
+  if (slot) {
+    bringToFront(slot);
+    return slot;
+  }
+  slot = new Screen();
+  setup(slot.data());
+  showLoaded(slot);
+  return slot;
+}
+
+void noSetup(QWidget*) {}
+
+}  // namespace
+
+cellselect* Screens::openCellSelection() {
+  return open(cellSelection_, [this](cellselect* screen) {
+    screen->setRunSimulationOpener([this] { openRunSimulation(); });
+  });
+}
+
+Createtextfiles* Screens::openRunSimulation() { return open(runSimulation_, noSetup); }
+Createpart* Screens::openParts() { return open(parts_, noSetup); }
+createmachine* Screens::openMachines() { return open(machines_, noSetup); }
+Createcell* Screens::openCells() { return open(cells_, noSetup); }

@@ -1,0 +1,37 @@
+// Screens: opens each of the program's screens at most once.
+//
+// Opening a screen that is not open loads it (constructing a screen opens its record sources and
+// runs its load action) and shows it maximised, without blocking. Opening a screen that is open
+// brings it to the front as the user left it. A closed screen is gone: the next opening loads it
+// anew. The screens are top-level windows of their own, not children of the main screen, so that
+// closing the main screen leaves them open; the program ends when its last window closes.
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+class cellselect;
+class Createtextfiles;
+class Createpart;
+class createmachine;
+class Createcell;
+
+class Screens {
+ public:
+  Screens() = default;
+  Screens(const Screens&) = delete;
+  Screens& operator=(const Screens&) = delete;
+
+  cellselect* openCellSelection();
+  Createtextfiles* openRunSimulation();
+  Createpart* openParts();
+  createmachine* openMachines();
+  Createcell* openCells();
+
+ private:
+  QPointer<cellselect> cellSelection_;
+  QPointer<Createtextfiles> runSimulation_;
+  QPointer<Createpart> parts_;
+  QPointer<createmachine> machines_;
+  QPointer<Createcell> cells_;
+};

@@ -1,0 +1,240 @@
+// The main screen: its controls as designed, its focus order, and the opening of screens.
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "app/mainscreen.h"
+#include "app/paths.h"
+#include "app/screens.h"
+#include "data/messages.h"
+#include "records/createmachine.h"
+
+class MainScreenTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init();
+  void cleanup();
+  void controlsStandAsDesigned_data();
+  void controlsStandAsDesigned();
+  void focusStartsOnExitAndFollowsTheDesignedOrder();
+  void enterOrSpaceRightAfterStartClicksExit_data();
+  void enterOrSpaceRightAfterStartClicksExit();
+  void switchingTabsChangesOnlyWhichButtonsShow();
+  void openingAnOpenScreenBringsTheSameOneToFront();
+  void aClosedScreenLoadsAnew();
+  void exitLeavesOtherScreensOpenUntilTheyClose();
+
+ private:
+  template <typename T>
+  T* child(const char* name) {
+    T* found = main_->findChild<T*>(QString::fromLatin1(name));
+    if (!found) qFatal("no control %s", name);
+    return found;
+  }
+
+  // The program ends when this falls to 0 (the application quits on its last window closed).
+  static int visibleWindows() {
+    int count = 0;
+    for (QWidget* window : QApplication::topLevelWidgets())
+      if (window->isVisible()) ++count;
+    return count;
+  }
+
+  QTemporaryDir drive_;
+  QStringList messages_;
+  Screens* screens_ = nullptr;
+  mainscreen* main_ = nullptr;
+};
+
+void MainScreenTest::init() {
+  // Screens opened here find no database: their messages are collected, never shown.
+  paths::setDriveRoot(drive_.path());
+  messages_.clear();
+  messages::setSink([this](const QString& text) { messages_ << text; });
+  screens_ = new Screens;
+  main_ = new mainscreen(*screens_);
+  main_->setAttribute(Qt::WA_DeleteOnClose);
+  main_->showMaximized();
+  QApplication::setActiveWindow(main_);
+  QVERIFY(QTest::qWaitForWindowExposed(main_));
+}
+
+void MainScreenTest::cleanup() {
+  for (QWidget* window : QApplication::topLevelWidgets()) window->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  delete screens_;
+  screens_ = nullptr;
+  messages::setSink({});
+  paths::setDriveRoot(QString());
+}
+
+void MainScreenTest::controlsStandAsDesigned_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QString>("caption");
+  QTest::addColumn<QRect>("place");
+  QTest::addColumn<QString>("family");
+  QTest::addColumn<int>("pixels");
+  QTest::addColumn<bool>("bold");
+  QTest::addColumn<bool>("italic");
+  // Places in pixels at 96 dots per inch; fonts of n points are n * 96 / 72 pixels.
+  QTest::newRow("Label1") << "Label1" << "OSTREVAN" << QRect(208, 32, 633, 57)
+                          << "Times New Roman" << 32 << true << true;
+  QTest::newRow("Command1") << "Command1" << "CREATE NEW TEST DATA AND RUN SIMULATION"
+                            << QRect(72, 88, 185, 169) << "Times New Roman" << 19 << true << true;
+  QTest::newRow("Command2")
+      << "Command2" << "RUN SIMULATION FOR LAST CELL COMBINATION (OR) MANUAL TEXT FILE INPUT"
+      << QRect(328, 88, 177, 169) << "Times New Roman" << 19 << true << true;
+  QTest::newRow("Command3") << "Command3" << "CREATE/EDIT PART" << QRect(32, 112, 137, 113)
+                            << "Times New Roman" << 16 << true << false;
+  QTest::newRow("Command4") << "Command4" << "CREATE/EDIT MACHINE" << QRect(208, 112, 145, 113)
+                            << "Times New Roman" << 16 << true << false;
+  QTest::newRow("Command6") << "Command6" << "CREATE/EDIT CELL" << QRect(408, 112, 145, 113)
+                            << "Times New Roman" << 16 << true << false;
+  QTest::newRow("Command5") << "Command5" << " EXIT" << QRect(352, 576, 321, 49) << "Arial" << 24
+                            << true << false;
+}
+
+void MainScreenTest::controlsStandAsDesigned() {
+  QFETCH(QString, name);
+  QFETCH(QString, caption);
+  QFETCH(QRect, place);
+  QFETCH(QString, family);
+  QFETCH(int, pixels);
+  QFETCH(bool, bold);
+  QFETCH(bool, italic);
+
+  QWidget* control = main_->findChild<QWidget*>(name);
+  QVERIFY(control);
+  if (auto* button = qobject_cast<QPushButton*>(control)) QCOMPARE(button->text(), caption);
+  if (auto* label = qobject_cast<QLabel*>(control)) QCOMPARE(label->text(), caption);
+  QCOMPARE(control->pos(), place.topLeft());
+  QCOMPARE(control->height(), place.height());
+  QVERIFY(control->width() >= place.width());
+  QCOMPARE(control->font().family(), family);
+  QCOMPARE(control->font().pixelSize(), pixels);
+  QCOMPARE(control->font().bold(), bold);
+  QCOMPARE(control->font().italic(), italic);
+
+  QCOMPARE(main_->windowTitle(), QStringLiteral("Ostrevan-Sim Main Screen"));
+  auto* tabs = child<QTabWidget>("SSTab1");
+  QCOMPARE(tabs->geometry(), QRect(208, 160, 593, 329));
+  QCOMPARE(tabs->count(), 2);
+  QCOMPARE(tabs->tabText(0), QStringLiteral("RUN SIMULATION"));
+  QCOMPARE(tabs->tabText(1), QStringLiteral("ADD/CHANGE PART,MACHINE,CELL INFO"));
+  QCOMPARE(tabs->currentIndex(), 0);
+}
+
+void MainScreenTest::focusStartsOnExitAndFollowsTheDesignedOrder() {
+  auto* exitButton = child<QPushButton>("Command5");
+  QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(exitButton));
+
+  // Tab walks " EXIT", the tab strip, then the buttons of the tab in front.
+  auto* tabs = child<QTabWidget>("SSTab1");
+  const QList<QWidget*> runTabOrder = {static_cast<QWidget*>(tabs->findChild<QTabBar*>()), child<QWidget>("Command1"),
+                                       child<QWidget>("Command2"), exitButton};
+  for (QWidget* expected : runTabOrder) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), expected);
+  }
+
+  tabs->setCurrentIndex(1);
+  exitButton->setFocus();
+  const QList<QWidget*> recordTabOrder = {static_cast<QWidget*>(tabs->findChild<QTabBar*>()), child<QWidget>("Command3"),
+                                          child<QWidget>("Command4"), child<QWidget>("Command6"),
+                                          exitButton};
+  for (QWidget* expected : recordTabOrder) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), expected);
+  }
+}
+
+void MainScreenTest::enterOrSpaceRightAfterStartClicksExit_data() {
+  QTest::addColumn<int>("key");
+  QTest::newRow("space") << int(Qt::Key_Space);
+  QTest::newRow("enter") << int(Qt::Key_Return);
+}
+
+void MainScreenTest::enterOrSpaceRightAfterStartClicksExit() {
+  QFETCH(int, key);
+  QTRY_VERIFY(QApplication::focusWidget() == child<QWidget>("Command5"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+  // With no other screen open no window is left: the program ends.
+  QTRY_COMPARE(visibleWindows(), 0);
+}
+
+void MainScreenTest::switchingTabsChangesOnlyWhichButtonsShow() {
+  auto* tabs = child<QTabWidget>("SSTab1");
+  const QStringList runButtons = {"Command1", "Command2"};
+  const QStringList recordButtons = {"Command3", "Command4", "Command6"};
+  auto check = [&](bool runInFront) {
+    for (const QString& name : runButtons) QCOMPARE(child<QWidget>(qPrintable(name))->isVisible(), runInFront);
+    for (const QString& name : recordButtons) QCOMPARE(child<QWidget>(qPrintable(name))->isVisible(), !runInFront);
+    QVERIFY(child<QWidget>("Command5")->isVisible());
+  };
+  check(true);
+  tabs->setCurrentIndex(1);
+  check(false);
+  tabs->setCurrentIndex(0);
+  check(true);
+  QCOMPARE(QApplication::topLevelWidgets().size(), 1);
+}
+
+void MainScreenTest::openingAnOpenScreenBringsTheSameOneToFront() {
+  child<QTabWidget>("SSTab1")->setCurrentIndex(1);
+  QTest::mouseClick(child<QPushButton>("Command4"), Qt::LeftButton);
+  auto* machines = QApplication::topLevelWidgets().size() > 1
+                       ? qobject_cast<createmachine*>(QApplication::activeWindow())
+                       : nullptr;
+  QPointer<createmachine> first = screens_->openMachines();
+  QVERIFY(first);
+  if (machines) QCOMPARE(machines, first.data());
+  QVERIFY(first->isVisible());
+  QVERIFY(first->windowState() & Qt::WindowMaximized);
+  first->setProperty("leftByUser", 42);
+
+  QApplication::setActiveWindow(main_);
+  QTest::mouseClick(child<QPushButton>("Command4"), Qt::LeftButton);
+  QCOMPARE(screens_->openMachines(), first.data());
+  QCOMPARE(first->property("leftByUser").toInt(), 42);
+  int machineScreens = 0;
+  for (QWidget* window : QApplication::topLevelWidgets())
+    if (qobject_cast<createmachine*>(window)) ++machineScreens;
+  QCOMPARE(machineScreens, 1);
+}
+
+void MainScreenTest::aClosedScreenLoadsAnew() {
+  QPointer<createmachine> first = screens_->openMachines();
+  first->setProperty("leftByUser", 42);
+  first->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QVERIFY(first.isNull());
+
+  createmachine* second = screens_->openMachines();
+  QVERIFY(second);
+  QVERIFY(!second->property("leftByUser").isValid());
+}
+
+void MainScreenTest::exitLeavesOtherScreensOpenUntilTheyClose() {
+  QPointer<createmachine> machines = screens_->openMachines();
+  QTest::mouseClick(child<QPushButton>("Command5"), Qt::LeftButton);
+  QTRY_COMPARE(visibleWindows(), 1);
+  QVERIFY(machines && machines->isVisible() && machines->isEnabled());
+
+  machines->close();
+  QTRY_COMPARE(visibleWindows(), 0);
+}
+
+int main(int argc, char** argv) {
+  QApplication application(argc, argv);
+  // The tests end the "program" many times over; keep the test process itself alive.
+  application.setQuitOnLastWindowClosed(false);
+  MainScreenTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "mainscreen_qtest.moc"
