@@ -13,6 +13,12 @@
 //
 // Table order is the order in which records were added; a saved new record comes after all
 // existing ones and this source sees it at once, others at their next read.
+//
+// After a refusal the user can either correct the text and move again (or close), or press
+// Escape in one of the source's bound boxes: that puts the stored values of the record back in
+// every bound box (for a new record: empties them, so that it is dropped at the next move). A
+// refusal while the source closes cannot keep the record: the message then says that the typed
+// changes were not saved.
 #pragma once
 
 #include <QObject>
@@ -34,6 +40,8 @@ class RecordSource : public QObject {
 
   // Opens the database and the table and stands on the first record. On failure returns false
   // and errorText() says why, naming the mapped path; the source then behaves as an empty table.
+  // The source shows that text itself in an OK-only message (once for the sources of a screen
+  // that fail alike one after the other), so callers need not show it again.
   bool open();
   // Writes pending bound edits, then closes the file.
   void close();
@@ -49,6 +57,11 @@ class RecordSource : public QObject {
   bool moveNext();  // past the last record: eof() is true
   bool movePrevious();
   bool moveLast();
+  // The navigation bar's moves: like moveNext() and movePrevious(), but they stay on the last
+  // (first) record instead of going past it. After deleteCurrent() they stand on the record
+  // that followed (preceded) the deleted one.
+  bool stepNext();
+  bool stepPrevious();
   // True when no record is current: an empty table, a move past the last, after deleteCurrent().
   bool eof() const;
 
@@ -78,6 +91,11 @@ class RecordSource : public QObject {
 
   // Binds a text box to a field of the current record.
   void bind(QLineEdit* box, const QString& field);
+  // True when a bound box holds text the user changed that is not yet written.
+  bool hasPendingEdits() const;
+  // Puts the current record's stored values back into the bound boxes, dropping what was typed
+  // (Escape in a bound box does the same).
+  void discardEdits();
 
   // The parent of the OK-only messages the source shows itself (refused bound edits).
   void setMessageParent(QWidget* parent);
@@ -91,7 +109,22 @@ class RecordSource : public QObject {
   void currentChanged();
   void enabledChanged(bool enabled);
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void connectNotify(const QMetaMethod& signal) override;
+  void disconnectNotify(const QMetaMethod& signal) override;
+
  private:
   struct State;
+  enum class Leaving { kMove, kClose };
+  bool leaveRecord(Leaving how);
+  bool writeBoundEdits(Leaving how);
+  bool insertNewRecord(Leaving how, bool fromLeaving);
+  void dropNewRecord();
+  bool finishMove(const jet::Status& status);
+  void refreshBoxes();
+  void announce();
+  void refuse(Leaving how, const QString& field, const QString& reason);
+  void failOpen(const QString& text);
   std::unique_ptr<State> d_;
 };

@@ -41,4 +41,8 @@ namespace valuetext {
 // decimal separator, as the simulator's command line wants failure rates.
 QString of(const jet::Value& value, bool localeDecimal = false);
 
+// The same for a value read from a column of kind `column`: a Single column's value, which
+// arrives widened to double, is written as the shortest text that reads back as a Single.
+QString of(const jet::Value& value, jet::ColumnType column, bool localeDecimal = false);
+
 }  // namespace valuetext

@@ -1,0 +1,73 @@
+#include "data/typed_value.h"
+
+#include <QLocale>
+#include <cmath>
+#include <limits>
+
+#include "data/decimal_text.h"
+
+namespace typed {
+
+namespace {
+
+QString quoted(const QString& text) { return QLatin1Char('"') + text + QLatin1Char('"'); }
+
+Converted wholeNumber(const QString& text, int64_t minimum, int64_t maximum) {
+  const decimaltext::Whole read = decimaltext::readWhole(text, minimum, maximum);
+  switch (read.outcome) {
+    case decimaltext::Outcome::kOk:
+      return {jet::Value::Int(read.value), {}};
+    case decimaltext::Outcome::kEmpty:
+    case decimaltext::Outcome::kNotANumber:
+      return {{}, quoted(text) + QStringLiteral(" is not a number")};
+    case decimaltext::Outcome::kOutOfRange:
+      break;
+  }
+  return {{}, quoted(text) + QStringLiteral(" is outside the range %1 to %2 of this field")
+                                 .arg(minimum)
+                                 .arg(maximum)};
+}
+
+Converted floatingNumber(const QString& text, bool single) {
+  const QString trimmed = text.trimmed();
+  bool ok = false;
+  double v = QLocale::c().toDouble(trimmed, &ok);
+  if (!ok) v = QLocale().toDouble(trimmed, &ok);
+  if (!ok || !std::isfinite(v)) return {{}, quoted(text) + QStringLiteral(" is not a number")};
+  if (single && std::fabs(v) > std::numeric_limits<float>::max())
+    return {{}, quoted(text) + QStringLiteral(" is too large for this field")};
+  return {jet::Value::Double(v), {}};
+}
+
+}  // namespace
+
+Converted convert(const QString& text, const jet::ColumnDef& column) {
+  if (text.isEmpty()) {
+    if (!column.nullable) return {{}, QStringLiteral("a value is required")};
+    return {jet::Value::Null(), {}};
+  }
+  switch (column.type) {
+    case jet::ColumnType::kByte:
+      return wholeNumber(text, 0, 255);
+    case jet::ColumnType::kInteger:
+      return wholeNumber(text, INT16_MIN, INT16_MAX);
+    case jet::ColumnType::kLong:
+      return wholeNumber(text, INT32_MIN, INT32_MAX);
+    case jet::ColumnType::kSingle:
+      return floatingNumber(text, true);
+    case jet::ColumnType::kDouble:
+      return floatingNumber(text, false);
+    case jet::ColumnType::kText: {
+      // The column's size counts bytes of UTF-16: two for each character.
+      const qsizetype limit = column.size / 2;
+      if (limit > 0 && text.size() > limit)
+        return {{}, QStringLiteral("the text is longer than the %1 characters this field holds")
+                        .arg(limit)};
+      return {jet::Value::Text(text.toStdString()), {}};
+    }
+    default:
+      return {jet::Value::Text(text.toStdString()), {}};
+  }
+}
+
+}  // namespace typed

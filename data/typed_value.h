@@ -1,0 +1,25 @@
+// What a user typed into a bound text box, turned into a value for one column, or the reason
+// the column cannot take it. Checking before writing lets the refusal name the field in the
+// user's terms, and keeps a record from being written with some of its fields converted.
+#pragma once
+
+#include <QString>
+
+#include "jet/database.h"
+#include "jet/value.h"
+
+namespace typed {
+
+struct Converted {
+  jet::Value value;
+  QString failure;  // empty when the text converted
+  bool ok() const { return failure.isEmpty(); }
+};
+
+// An empty text gives a null value (refused for a column that requires one). Whole-number
+// columns take the whole-number rule within their own range; Single and Double a decimal
+// number; Text at most its column's characters. Other kinds are handed on as text for the
+// database to convert.
+Converted convert(const QString& text, const jet::ColumnDef& column);
+
+}  // namespace typed
