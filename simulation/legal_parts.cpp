@@ -1,0 +1,106 @@
+#include "simulation/legal_parts.h"
+
+#include <algorithm>
+
+#include "data/key_encoding.h"
+#include "data/schema_names.h"
+#include "data/whole_number.h"
+#include "jet/database.h"
+#include "simulation/whole_column.h"
+
+namespace legalparts {
+
+StepRunJudge::StepRunJudge(std::vector<int16_t> cellMachines) : machines_(std::move(cellMachines)) {}
+
+bool StepRunJudge::inCell(int16_t machine) const {
+  return std::find(machines_.begin(), machines_.end(), machine) != machines_.end();
+}
+
+void StepRunJudge::endRun() {
+  if (inRun_ && runLegal_) legal_.push_back(runPart_);
+  inRun_ = false;
+}
+
+void StepRunJudge::step(std::optional<int16_t> partNumber, std::optional<int16_t> machine) {
+  if (!partNumber) {
+    endRun();
+    return;
+  }
+  if (!inRun_ || *partNumber != runPart_) {
+    endRun();
+    inRun_ = true;
+    runPart_ = *partNumber;
+    runLegal_ = true;
+  }
+  if (runLegal_ && !(machine && inCell(*machine))) runLegal_ = false;
+}
+
+std::vector<int16_t> StepRunJudge::finish() {
+  endRun();
+  return std::move(legal_);
+}
+
+bool cellIdMatches(int64_t storedCellId, const QString& cellText) {
+  return QString::number(storedCellId) == cellText;
+}
+
+namespace {
+
+QString readError(const jet::Cursor& cursor, const jet::Status& status) {
+  return QStringLiteral("%1 could not be read: %2")
+      .arg(QString::fromStdString(cursor.table().name), QString::fromStdString(status.message()));
+}
+
+QString missingField(const jet::Cursor& cursor, const char* field) {
+  return QStringLiteral("%1 has no field %2")
+      .arg(QString::fromStdString(cursor.table().name), QString::fromLatin1(field));
+}
+
+}  // namespace
+
+CellScan scanCell(jet::Cursor& xref, jet::Cursor& steps, const QString& cellText) {
+  CellScan scan;
+
+  // The machines of the cell. The decimal text of a whole-number CELL_ID is compared as a
+  // number when the shown text is in that same form, which saves building a text per record.
+  const int xrefCell = xref.table().ColumnIndex(schema::kCellId);
+  if (xrefCell < 0) return CellScan{{}, {}, missingField(xref, schema::kCellId)};
+  if (xref.table().ColumnIndex(schema::kMachineId) < 0)
+    return CellScan{{}, {}, missingField(xref, schema::kMachineId)};
+  for (const char* field : {schema::kProcessPlanId, schema::kMachineId}) {
+    if (steps.table().ColumnIndex(field) < 0) return CellScan{{}, {}, missingField(steps, field)};
+  }
+  const WholeColumn xrefMachine(xref, xref.table().ColumnIndex(schema::kMachineId));
+  const WholeColumn xrefCellNumber(xref, xrefCell);
+  for (jet::Status s = xref.MoveFirst();; s = xref.MoveNext()) {
+    if (!s.ok()) return CellScan{{}, {}, readError(xref, s)};
+    if (xref.at_end()) break;
+    bool matches = false;
+    if (xrefCellNumber.isInteger()) {
+      const std::optional<int64_t> id = xrefCellNumber.readWide(xref);
+      matches = id ? cellIdMatches(*id, cellText) : cellText.isEmpty();
+    } else {
+      const jet::Result<jet::Value> id = xref.Get(xrefCell);
+      if (!id.ok()) return CellScan{{}, {}, readError(xref, id.status())};
+      matches = valuetext::of(*id) == cellText;
+    }
+    if (!matches) continue;
+    // A machine that is no whole number cannot be the machine of any step: it adds nothing.
+    if (const std::optional<int16_t> machine = xrefMachine.read(xref)) scan.machines.push_back(*machine);
+  }
+
+  StepRunJudge judge(scan.machines);
+  const WholeColumn planId(steps, steps.table().ColumnIndex(schema::kProcessPlanId));
+  const WholeColumn machine(steps, steps.table().ColumnIndex(schema::kMachineId));
+  for (jet::Status s = steps.MoveFirst();; s = steps.MoveNext()) {
+    if (!s.ok()) return CellScan{{}, {}, readError(steps, s)};
+    if (steps.at_end()) break;
+    std::optional<int16_t> part = planId.read(steps);
+    if (part) part = keys::hundreds(*part);
+    judge.step(part, machine.read(steps));
+  }
+  scan.parts = judge.finish();
+  return scan;
+}
+
+}  // namespace legalparts

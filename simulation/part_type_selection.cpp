@@ -1,0 +1,114 @@
+#include "simulation/part_type_selection.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+#include <optional>
+
+#include "data/whole_number.h"
+
+namespace selection {
+
+namespace {
+
+Outcome refused(const QString& message, bool clearCount = false) {
+  return Outcome{false, message, clearCount};
+}
+
+// The count as written, fraction included: a decimal number with blanks around it ignored.
+// Empty when the text is no such number.
+std::optional<double> countAsWritten(const QString& text) {
+  static const QRegularExpression kDecimal(QStringLiteral("^[+-]?(\\d+(\\.\\d*)?|\\.\\d+)$"));
+  const QString trimmed = text.trimmed();
+  if (!kDecimal.match(trimmed).hasMatch()) return std::nullopt;
+  bool ok = false;
+  const double value = trimmed.toDouble(&ok);
+  if (!ok) return std::nullopt;
+  return value;
+}
+
+const QString kListKept =
+    QStringLiteral("The list of parts allowed with the selected cell was not changed.");
+
+}  // namespace
+
+PartTypeSelection::PartTypeSelection() = default;
+
+Outcome PartTypeSelection::selectCell(const legalparts::CellScan& scan, const QString& cellText) {
+  if (!scan.error.isEmpty()) {
+    return refused(QStringLiteral("The parts of cell %1 could not be worked out: %2. %3")
+                       .arg(cellText, scan.error, kListKept));
+  }
+  if (scan.machines.size() > static_cast<size_t>(kListSize)) {
+    return refused(QStringLiteral("Cell %1 has %2 machines in MACHINE_CELL_XREF, but a cell can "
+                                  "have at most %3. %4")
+                       .arg(cellText)
+                       .arg(scan.machines.size())
+                       .arg(kListSize)
+                       .arg(kListKept));
+  }
+  if (scan.parts.size() > static_cast<size_t>(kListSize)) {
+    return refused(QStringLiteral("Cell %1 can make %2 parts, but at most %3 can be listed. %4")
+                       .arg(cellText)
+                       .arg(scan.parts.size())
+                       .arg(kListSize)
+                       .arg(kListKept));
+  }
+  cellMachines_ = scan.machines;
+  legalParts_ = scan.parts;
+  buttons_.submit = true;
+  return {};
+}
+
+QStringList PartTypeSelection::legalPartTexts() const {
+  QStringList texts;
+  for (int16_t part : legalParts_) texts << whole::toText(part);
+  return texts;
+}
+
+Outcome PartTypeSelection::submit(const QString& countText, int listEntries) {
+  const QString invalid = QString::fromLatin1(kInvalidNumber);
+  if (countText.isEmpty()) return refused(invalid, true);
+  const std::optional<double> asWritten = countAsWritten(countText);
+  if (!asWritten) return refused(invalid, true);
+  if (*asWritten > listEntries) return refused(QString::fromLatin1(kNotEnoughLegalParts), true);
+  // What passes the comparison but has no 16-bit whole number (below -32768) is no count.
+  const whole::Conversion count = whole::fromText(countText);
+  if (!count) return refused(invalid, true);
+  chosenCount_ = 0;
+  partTypeCount_ = *count.value;
+  buttons_.selectPartType = true;
+  buttons_.clear = true;
+  return {};
+}
+
+Outcome PartTypeSelection::selectPartType(const QString& comboText) {
+  if (chosenCount_ >= kListSize) {
+    return refused(QStringLiteral("A combination holds at most %1 part types, and %1 have been "
+                                  "chosen. Enter the number of part types and press Submit to "
+                                  "begin a new combination.")
+                       .arg(kListSize));
+  }
+  const whole::Conversion part = whole::fromText(comboText);
+  if (!part) {
+    return refused(QStringLiteral("\"%1\" is not a part number. Choose a part from the list of "
+                                  "parts allowed with the selected cell.")
+                       .arg(comboText));
+  }
+  ++chosenCount_;
+  chosenParts_[static_cast<size_t>(chosenCount_ - 1)] = *part.value;
+  if (chosenCount_ == partTypeCount_) {
+    buttons_.createInputs = true;
+    buttons_.selectPartType = false;
+  }
+  chosenText_ = chosenCount_ == 1 ? comboText : chosenText_ + QLatin1Char(',') + comboText;
+  return {};
+}
+
+void PartTypeSelection::clear() { chosenParts_.fill(0); }
+
+std::vector<int16_t> PartTypeSelection::combination() const {
+  const int count = std::clamp<int>(partTypeCount_, 0, kListSize);
+  return std::vector<int16_t>(chosenParts_.begin(), chosenParts_.begin() + count);
+}
+
+}  // namespace selection
