@@ -1,7 +1,213 @@
 #include "simulation/cellselect.h"
 
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "data/form_metrics.h"
+#include "data/messages.h"
+#include "data/navigation_bar.h"
+#include "data/record_source.h"
+#include "data/schema_names.h"
+#include "simulation/legal_parts.h"
+#include "simulation/run_table_generation.h"
+
+namespace {
+
+constexpr char kArial[] = "Arial";
+
+// Labels stand in one column on the left, the controls they name in a column to their right.
+constexpr int kLabelLeft = 48;
+constexpr int kLabelWidth = 250;
+constexpr int kControlLeft = 310;
+
+template <typename Widget>
+Widget* named(Widget* widget, const char* name) {
+  widget->setObjectName(QString::fromLatin1(name));
+  return widget;
+}
+
+QLabel* label(QWidget* screen, const char* name, const char* caption, int top) {
+  auto* l = named(new QLabel(QString::fromLatin1(caption), screen), name);
+  l->setFont(form::font(kArial, 10, true));
+  form::placeLabel(l, kLabelLeft, top + 4, kLabelWidth, 24);
+  return l;
+}
+
+QPushButton* button(QWidget* screen, const char* name, const char* caption) {
+  auto* b = named(new QPushButton(QString::fromLatin1(caption), screen), name);
+  b->setFont(form::font(kArial, 10, true));
+  return b;
+}
+
+QLineEdit* textBox(QWidget* screen, const char* name) {
+  auto* box = named(new QLineEdit(screen), name);
+  box->setFont(form::font(kArial, 10));
+  return box;
+}
+
+RecordSource* source(QWidget* screen, const char* table, const char* name) {
+  auto* s = new RecordSource(QString::fromLatin1(table), screen);
+  s->setObjectName(QString::fromLatin1(name));
+  s->setMessageParent(screen);
+  return s;
+}
+
+}  // namespace
+
 cellselect::cellselect(QWidget* parent) : QWidget(parent, Qt::Window) {
   setObjectName(QStringLiteral("cellselect"));
   setWindowTitle(QStringLiteral("Cell / Part-Type Selection"));
+  buildControls();
+  openSources();
+  showButtons();
 }
 
+void cellselect::buildControls() {
+  Label1 = named(new QLabel(QStringLiteral("Please Select  a Cell "), this), "Label1");
+  Label1->setFont(form::font(kArial, 14, true));
+  form::placeLabel(Label1, kLabelLeft, 32, 400, 32);
+
+  Label3 = label(this, "Label3", "ID:", 88);
+  Text1 = textBox(this, "Text1");
+  Text1->setEnabled(false);
+  form::place(Text1, kControlLeft, 88, 90, 28);
+
+  Cell = source(this, schema::kCell, "Cell");
+  cellBar_ = new NavigationBar(Cell, QStringLiteral("Cell"), this);
+  form::place(cellBar_, kControlLeft + 110, 86, 300, 32);
+
+  Label4 = label(this, "Label4", "Description :", 132);
+  Text2 = textBox(this, "Text2");
+  Text2->setEnabled(false);
+  form::place(Text2, kControlLeft, 132, 410, 28);
+
+  Command1 = button(this, "Command1", "SELECT  CELL");
+  form::place(Command1, kControlLeft, 180, 180, 36);
+
+  Label5 = label(this, "Label5", "Enter Number of Part Types", 248);
+  Text3 = textBox(this, "Text3");
+  form::place(Text3, kControlLeft, 248, 90, 28);
+  Command2 = button(this, "Command2", "Submit");
+  form::place(Command2, kControlLeft + 110, 244, 120, 36);
+
+  Label2 = label(this, "Label2", "Parts Allowed With Selected Cell", 304);
+  Combo1 = named(new QComboBox(this), "Combo1");
+  Combo1->setEditable(true);
+  Combo1->setInsertPolicy(QComboBox::NoInsert);
+  Combo1->setFont(form::font(kArial, 10));
+  Combo1->setEditText(QStringLiteral("Parts List"));
+  form::place(Combo1, kControlLeft, 304, 180, 28);
+  Command3 = button(this, "Command3", "Select Part Type");
+  form::place(Command3, kControlLeft, 344, 180, 36);
+
+  Label6 = label(this, "Label6", "List of Parts Types Selected", 408);
+  Text4 = textBox(this, "Text4");
+  Text4->setEnabled(false);
+  form::place(Text4, kControlLeft, 408, 290, 28);
+  Command5 = button(this, "Command5", "CLEAR");
+  form::place(Command5, kControlLeft + 300, 404, 110, 36);
+
+  Command4 = button(this, "Command4", "CREATE INPUTS FOR THIS COMBINATION");
+  form::place(Command4, kLabelLeft, 476, kControlLeft + 410 - kLabelLeft, 48);
+
+  processplanstep = source(this, schema::kProcessPlanStep, "processplanstep");
+  cellxmachine = source(this, schema::kMachineCellXref, "cellxmachine");
+  final_ = source(this, schema::kFinal, "final");
+
+  Cell->bind(Text1, QString::fromLatin1(schema::kCellId));
+  Cell->bind(Text2, QString::fromLatin1(schema::kCellDescription));
+
+  setTabOrder(cellBar_, Command1);
+  setTabOrder(Command1, Text3);
+  setTabOrder(Text3, Command2);
+  setTabOrder(Command2, Combo1);
+  setTabOrder(Combo1, Command3);
+  setTabOrder(Command3, Command5);
+  setTabOrder(Command5, Command4);
+
+  connect(Command1, &QPushButton::clicked, this, &cellselect::selectCell);
+  connect(Command2, &QPushButton::clicked, this, &cellselect::submitCount);
+  connect(Command3, &QPushButton::clicked, this, &cellselect::selectPartType);
+  connect(Command5, &QPushButton::clicked, this, &cellselect::clearCombination);
+  connect(Command4, &QPushButton::clicked, this, &cellselect::createInputs);
+}
+
+// Each source opens the database by itself and says so itself when it cannot; the screen then
+// works on empty tables, and the run table is left alone.
+void cellselect::openSources() {
+  for (RecordSource* s : {Cell, processplanstep, cellxmachine, final_}) s->open();
+}
+
+void cellselect::showButtons() {
+  const selection::Buttons b = state_.buttons();
+  Command2->setEnabled(b.submit);
+  Command3->setEnabled(b.selectPartType);
+  Command5->setEnabled(b.clear);
+  Command4->setEnabled(b.createInputs);
+}
+
+void cellselect::selectCell() {
+  const QString cellText = Text1->text();
+  legalparts::CellScan scan;
+  if (!cellxmachine->cursor() || !processplanstep->cursor()) {
+    RecordSource* closed = cellxmachine->cursor() ? processplanstep : cellxmachine;
+    scan.error = closed->errorText().isEmpty()
+                     ? QStringLiteral("%1 is not open").arg(closed->table())
+                     : closed->errorText();
+  } else {
+    scan = legalparts::scanCell(*cellxmachine->cursor(), *processplanstep->cursor(), cellText);
+  }
+  const selection::Outcome outcome = state_.selectCell(scan, cellText);
+  if (!outcome.accepted) {
+    messages::show(this, outcome.message);
+    return;
+  }
+  // Only the list changes: the text field keeps what it shows.
+  const QString shown = Combo1->currentText();
+  Combo1->clear();
+  Combo1->addItems(state_.legalPartTexts());
+  Combo1->setCurrentIndex(-1);
+  Combo1->setEditText(shown);
+  showButtons();
+}
+
+void cellselect::submitCount() {
+  const selection::Outcome outcome = state_.submit(Text3->text(), Combo1->count());
+  if (!outcome.accepted) {
+    messages::show(this, outcome.message);
+    if (outcome.clearCount) Text3->clear();
+    return;
+  }
+  showButtons();
+}
+
+void cellselect::selectPartType() {
+  const selection::Outcome outcome = state_.selectPartType(Combo1->currentText());
+  if (!outcome.accepted) {
+    messages::show(this, outcome.message);
+    return;
+  }
+  Text4->setText(state_.chosenText());
+  showButtons();
+}
+
+void cellselect::clearCombination() { state_.clear(); }
+
+void cellselect::createInputs() {
+  const runtable::Generation generation =
+      runtable::generate(*processplanstep, *final_, state_.combination(), Text1->text());
+  if (!generation.written) {
+    messages::show(this, generation.message);
+    return;
+  }
+  if (openRunSimulation_) openRunSimulation_();
+  close();
+}
+
+void cellselect::closeEvent(QCloseEvent* event) {
+  for (RecordSource* s : {Cell, processplanstep, cellxmachine, final_}) s->close();
+  QWidget::closeEvent(event);
+}
