@@ -79,6 +79,7 @@ bool fill(RecordSource& final, const std::vector<jet::NamedValues>& records, int
     for (const auto& [field, value] : record) final.setValue(QString::fromStdString(field), value);
     if (!final.save()) {
       *failure = sourceError(final, "refused a record");
+      final.deleteCurrent();  // drops the refused new record, so that no later move retries it
       return false;
     }
     ++*saved;
@@ -110,14 +111,17 @@ Generation replaceAll(RecordSource& final, const std::vector<jet::NamedValues>& 
     return notWritten(QStringLiteral("FINAL cannot be written (%1)")
                           .arg(QString::fromStdString(table->read_only_reason)));
   }
-  for (const jet::NamedValues& record : records) {
-    for (const auto& [field, value] : record) {
+  // Every value is checked, and texts converted for their columns, before anything is deleted.
+  std::vector<jet::NamedValues> fitted = records;
+  for (jet::NamedValues& record : fitted) {
+    for (auto& [field, value] : record) {
       const int column = table->ColumnIndex(field);
       if (column < 0) {
         return notWritten(QStringLiteral("FINAL has no field %1").arg(QString::fromStdString(field)));
       }
-      const QString why = columnfit::whyNot(table->columns[static_cast<size_t>(column)], value);
-      if (!why.isEmpty()) return notWritten(why);
+      columnfit::Fitted f = columnfit::fit(table->columns[static_cast<size_t>(column)], value);
+      if (!f.failure.isEmpty()) return notWritten(f.failure);
+      value = std::move(f.value);
     }
   }
 
@@ -127,7 +131,7 @@ Generation replaceAll(RecordSource& final, const std::vector<jet::NamedValues>& 
 
   int deleted = 0;
   int saved = 0;
-  if (empty(final, previous.size(), &deleted, &failure) && fill(final, records, &saved, &failure)) {
+  if (empty(final, previous.size(), &deleted, &failure) && fill(final, fitted, &saved, &failure)) {
     return Generation{true, saved, {}};
   }
   if (deleted == 0 && saved == 0) return notWritten(failure);

@@ -58,7 +58,9 @@ TEST(CellselectSelection, SubmitComparesTheCountAsWrittenWithTheListEntries) {
     EXPECT_EQ(outcome.clearCount, !outcome.accepted) << c.count;
     EXPECT_EQ(state.buttons().selectPartType, outcome.accepted) << c.count;
     EXPECT_EQ(state.buttons().clear, outcome.accepted) << c.count;
-    if (outcome.accepted) EXPECT_EQ(state.partTypeCount(), c.accepted) << c.count;
+    if (outcome.accepted) {
+      EXPECT_EQ(state.partTypeCount(), c.accepted) << c.count;
+    }
   }
 }
 

@@ -122,26 +122,32 @@ TEST(CellselectColumnFit, ValuesThatTheRunTableColumnsWouldRefuse) {
     jet::ColumnDef column;
     jet::Value value;
     bool fits;
+    jet::Value stored;
   };
   const Case cases[] = {
-      {column(Type::kInteger), T("7"), true},
-      {column(Type::kInteger), T(" 7.5 "), true},
-      {column(Type::kInteger), T("abc"), false},
-      {column(Type::kInteger), T("40000"), false},
-      {column(Type::kLong), T("40000"), true},
-      {column(Type::kByte), I(256), false},
-      {column(Type::kInteger), I(-32768), true},
-      {column(Type::kInteger), T(""), true},
-      {column(Type::kInteger, false), T(""), false},
-      {column(Type::kInteger, false), N(), false},
-      {column(Type::kText, true, 4), T("12"), true},
-      {column(Type::kText, true, 4), T("123"), false},
-      {column(Type::kDouble), T("anything"), true},  // left to the database
+      {column(Type::kInteger), T("7"), true, I(7)},  // a text is stored in the column's kind
+      {column(Type::kInteger), T(" 7.5 "), true, I(8)},
+      {column(Type::kInteger), T("abc"), false, N()},
+      {column(Type::kInteger), T("40000"), false, N()},
+      {column(Type::kLong), T("40000"), true, I(40000)},
+      {column(Type::kInteger), T(""), true, N()},
+      {column(Type::kInteger, false), T(""), false, N()},
+      {column(Type::kInteger, false), N(), false, N()},
+      {column(Type::kByte), I(256), false, N()},
+      {column(Type::kInteger), I(-32768), true, I(-32768)},
+      {column(Type::kText, true, 4), I(12), true, I(12)},
+      {column(Type::kText, true, 4), I(123), false, N()},
+      {column(Type::kText, true, 4), T("123"), false, N()},
   };
   for (const Case& c : cases) {
-    const QString why = columnfit::whyNot(c.column, c.value);
-    EXPECT_EQ(why.isEmpty(), c.fits) << c.value.text() << " " << why.toStdString();
-    if (!c.fits) EXPECT_TRUE(why.contains(QStringLiteral("CELL_ID")));
+    const columnfit::Fitted f = columnfit::fit(c.column, c.value);
+    EXPECT_EQ(f.failure.isEmpty(), c.fits) << c.value.text() << " " << f.failure.toStdString();
+    if (!c.fits) {
+      EXPECT_TRUE(f.failure.contains(QStringLiteral("CELL_ID"))) << f.failure.toStdString();
+    }
+    if (c.fits) {
+      EXPECT_EQ(f.value, c.stored) << c.value.text();
+    }
   }
 }
 
