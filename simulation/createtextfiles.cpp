@@ -1,7 +1,126 @@
 #include "simulation/createtextfiles.h"
 
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "data/form_metrics.h"
+#include "data/messages.h"
+#include "data/record_source.h"
+#include "data/schema_names.h"
+#include "simulation/input_files.h"
+#include "simulation/run_table_source.h"
+#include "simulation/simulator_command.h"
+#include "simulation/simulator_launch.h"
+
+namespace {
+
+template <typename Widget>
+Widget* named(Widget* widget, const char* name) {
+  widget->setObjectName(QString::fromLatin1(name));
+  return widget;
+}
+
+RecordSource* hiddenSource(const char* table, const char* name, QWidget* screen) {
+  auto* source = new RecordSource(QString::fromLatin1(table), screen);
+  source->setObjectName(QString::fromLatin1(name));
+  source->setMessageParent(screen);
+  source->open();  // a failure is reported when an action first needs the table
+  return source;
+}
+
+}  // namespace
+
 Createtextfiles::Createtextfiles(QWidget* parent) : QWidget(parent, Qt::Window) {
   setObjectName(QStringLiteral("Createtextfiles"));
   setWindowTitle(QStringLiteral("Run Simulation"));
+
+  Label2 = named(new QLabel(QStringLiteral("Run Simulation"), this), "Label2");
+  Label2->setFont(form::font("Times New Roman", 24, true));
+  Label2->setAlignment(Qt::AlignCenter);
+  form::place(Label2, 216, 24, 401, 57);
+
+  Label1 = named(new QLabel(QStringLiteral("Please enter the number of parts "), this), "Label1");
+  Label1->setFont(form::font("Arial", 12, true));
+  Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  form::place(Label1, 144, 112, 337, 33);
+
+  Text1 = named(new QLineEdit(this), "Text1");
+  Text1->setFont(form::font("Arial", 12));
+  form::place(Text1, 488, 112, 129, 33);
+
+  Command1 = named(new QPushButton(QStringLiteral("CREATE TEXT FILES"), this), "Command1");
+  Command1->setFont(form::font("Arial", 12, true));
+  form::place(Command1, 280, 184, 273, 49);
+
+  Command3 = named(new QPushButton(QStringLiteral("RUN SIMULATION"), this), "Command3");
+  Command3->setFont(form::font("Arial", 18, true));
+  form::place(Command3, 240, 256, 353, 89);
+
+  Command2 = named(new QPushButton(QStringLiteral("CANCEL"), this), "Command2");
+  Command2->setFont(form::font("Arial", 12, true));
+  form::place(Command2, 280, 368, 273, 49);
+
+  setTabOrder(Text1, Command1);
+  setTabOrder(Command1, Command3);
+  setTabOrder(Command3, Command2);
+
+  connect(Command1, &QPushButton::clicked, this, &Createtextfiles::createTextFiles);
+  connect(Command3, &QPushButton::clicked, this, &Createtextfiles::runSimulation);
+  connect(Command2, &QPushButton::clicked, this, &Createtextfiles::cancel);
+
+  Data1 = hiddenSource(schema::kFinal, "Data1", this);
+  Data3 = hiddenSource(schema::kMachine, "Data3", this);
 }
 
+void Createtextfiles::closeEvent(QCloseEvent* event) {
+  Data1->close();
+  Data3->close();
+  event->accept();
+}
+
+// Writes the input files of every part type of FINAL; says nothing when all went well.
+void Createtextfiles::createTextFiles() {
+  const runtable::Collection collection = runtable::collectFrom(*Data1);
+  if (!collection.ok()) {
+    messages::show(this, collection.refusal + QStringLiteral(" No input file was written."));
+    return;
+  }
+  const inputfiles::Outcome outcome = inputfiles::writeAll(collection.partTypes);
+  if (!outcome.ok()) messages::show(this, outcome.failure);
+}
+
+// Gathers the command line, starts "clear" and then the simulator, and closes the screen.
+void Createtextfiles::runSimulation() {
+  std::vector<runtable::Record> records;
+  QString fault = runtable::readAll(*Data1, &records);
+  if (!fault.isEmpty()) {
+    messages::show(this, fault + QStringLiteral(" Nothing was started."));
+    return;
+  }
+  const simcommand::RunValues values = simcommand::runValues(Text1->text(), records);
+  if (!values.ok()) {
+    messages::show(this, values.refusal);
+    return;
+  }
+  QStringList rates;
+  fault = runtable::readFailureRates(*Data3, values.machines, &rates);
+  if (!fault.isEmpty()) {
+    messages::show(this, fault + QStringLiteral(" Nothing was started."));
+    return;
+  }
+  const simcommand::Command command = simcommand::command(values, rates);
+  if (!command.ok()) {
+    messages::show(this, command.refusal);
+    return;
+  }
+  const simlaunch::Started started = simlaunch::start(command);
+  if (!started.ok()) {
+    messages::show(this, started.failure);
+    return;
+  }
+  close();
+}
+
+void Createtextfiles::cancel() { close(); }

@@ -1,0 +1,114 @@
+#include "simulation/simulator_command.h"
+
+#include "app/paths.h"
+#include "data/key_encoding.h"
+#include "data/schema_names.h"
+
+namespace simcommand {
+
+namespace {
+
+const QString kNothingStarted = QStringLiteral(" Nothing was started.");
+
+RunValues refused(QString reason) {
+  RunValues values;
+  values.refusal = std::move(reason) + kNothingStarted;
+  return values;
+}
+
+QString partsFault(const QString& text, const whole::Conversion& conversion) {
+  const QString ask = QStringLiteral(" Please enter a whole number of parts from 1 to 32767.");
+  switch (conversion.failure) {
+    case whole::Failure::kEmpty:
+      return QStringLiteral("The number of parts is empty.") + ask;
+    case whole::Failure::kNotANumber:
+      return QStringLiteral("The number of parts \"%1\" is not a number.").arg(text) + ask;
+    case whole::Failure::kOutOfRange:
+    case whole::Failure::kNone:
+      break;
+  }
+  return QStringLiteral("The number of parts \"%1\" is out of range.").arg(text) + ask;
+}
+
+}  // namespace
+
+RunValues runValues(const QString& partsText, const std::vector<runtable::Record>& finalRecords) {
+  const whole::Conversion parts = whole::fromText(partsText);
+  if (!parts || *parts.value < 1) {
+    whole::Conversion shown = parts;
+    if (parts) shown.failure = whole::Failure::kOutOfRange;
+    return refused(partsFault(partsText, shown));
+  }
+
+  if (finalRecords.empty()) {
+    return refused(QStringLiteral("The run table FINAL is empty, so there are no part types to simulate. "
+                                  "Create the inputs for a combination of part types first."));
+  }
+  const int lastNumber = static_cast<int>(finalRecords.size());
+  const runtable::WholeField& lastId = finalRecords.back().processPlanId;
+  if (!lastId.value) {
+    return refused(runtable::recordName(lastNumber) + QStringLiteral(", the last, ") +
+                   runtable::fieldFault(schema::kProcessPlanId, lastId) + QLatin1Char('.'));
+  }
+  const int partTypes = keys::hundreds(*lastId.value);
+  if (partTypes < 1 || partTypes > runtable::kMaxPartTypes) {
+    return refused(runtable::recordName(lastNumber) +
+                   QStringLiteral(", the last, has PROCESS_PLAN_ID %1, whose hundreds (%2) are not a "
+                                  "number of part types from 1 to %3.")
+                       .arg(*lastId.value)
+                       .arg(partTypes)
+                       .arg(runtable::kMaxPartTypes));
+  }
+
+  int machines = 0;
+  for (int i = 0; i < lastNumber; ++i) {
+    const runtable::WholeField& machine = finalRecords[static_cast<size_t>(i)].machineId;
+    if (!machine.value) {
+      return refused(runtable::recordName(i + 1) + QLatin1Char(' ') +
+                     runtable::fieldFault(schema::kMachineId, machine) + QLatin1Char('.'));
+    }
+    if (*machine.value > kMaxMachines) {
+      return refused(runtable::recordName(i + 1) +
+                     QStringLiteral(" has MACHINE_ID %1; the simulator takes at most %2 machines.")
+                         .arg(*machine.value)
+                         .arg(kMaxMachines));
+    }
+    if (*machine.value > machines) machines = *machine.value;
+  }
+
+  RunValues values;
+  values.parts = *parts.value;
+  values.partTypes = static_cast<int16_t>(partTypes);
+  values.machines = static_cast<int16_t>(machines);
+  return values;
+}
+
+Command command(const RunValues& values, const QStringList& failureRates) {
+  Command result;
+  if (!values.ok()) {
+    result.refusal = values.refusal;
+    return result;
+  }
+  if (failureRates.size() < values.machines) {
+    result.refusal =
+        QStringLiteral("The run uses machines 1 to %1, but the table MACHINE has only %2 record(s), so "
+                       "machine %3 has no failure rate.")
+            .arg(values.machines)
+            .arg(failureRates.size())
+            .arg(failureRates.size() + 1) +
+        kNothingStarted;
+    return result;
+  }
+  result.program = paths::localPath(QString::fromLatin1(paths::kPlantProgram));
+  result.arguments << paths::localPath(QString::fromLatin1(paths::kInputDirArgument))
+                   << whole::toText(values.partTypes) << whole::toText(values.machines)
+                   << whole::toText(values.parts);
+  for (int i = 0; i < values.machines; ++i) result.arguments << failureRates.at(i);
+  return result;
+}
+
+QString Command::text() const {
+  return (QStringList{program} + arguments).join(QLatin1Char(' '));
+}
+
+}  // namespace simcommand

@@ -1,0 +1,86 @@
+#include "simulation/simulator_launch.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+
+#include "app/paths.h"
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
+namespace simlaunch {
+
+namespace {
+
+// Why the program at `localPath` cannot be started, or an empty text when it can.
+QString programFault(const QString& fixedPath, const QString& localPath) {
+  QFileInfo info(localPath);
+#ifdef Q_OS_WIN
+  // Windows finds "plant.exe" for "plant".
+  if (!info.exists() && QFileInfo::exists(localPath + QStringLiteral(".exe"))) info.setFile(localPath + QStringLiteral(".exe"));
+#endif
+  const QString shown = QDir::toNativeSeparators(localPath);
+  const QString name = fixedPath == QDir::fromNativeSeparators(localPath)
+                           ? fixedPath
+                           : QStringLiteral("%1 (%2)").arg(fixedPath, shown);
+  if (!info.exists()) return QStringLiteral("The simulator program %1 is missing.").arg(name);
+  if (!info.isFile()) return QStringLiteral("The simulator program %1 is not a file.").arg(name);
+  if (!info.isExecutable()) return QStringLiteral("The simulator program %1 cannot be run: it is not executable.").arg(name);
+  return QString();
+}
+
+bool startDetached(const QString& program, const QStringList& arguments, qint64* pid, QString* error) {
+  QProcess process;
+  process.setProgram(program);
+#ifdef Q_OS_WIN
+  // The command line as written, blanks and all, and a minimised window that takes the focus.
+  process.setNativeArguments(arguments.join(QLatin1Char(' ')));
+  process.setCreateProcessArgumentsModifier([](QProcess::CreateProcessArguments* args) {
+    args->startupInfo->dwFlags |= STARTF_USESHOWWINDOW;
+    args->startupInfo->wShowWindow = SW_SHOWMINIMIZED;
+  });
+#else
+  process.setArguments(arguments);
+#endif
+  process.setStandardInputFile(QProcess::nullDevice());
+  if (process.startDetached(pid)) return true;
+  *error = process.errorString();
+  return false;
+}
+
+}  // namespace
+
+Started start(const simcommand::Command& command) {
+  Started started;
+  const QString clearFixed = QString::fromLatin1(paths::kClearProgram);
+  const QString clear = paths::localPath(clearFixed);
+  const QString plantFixed = QString::fromLatin1(paths::kPlantProgram);
+  for (const auto& [fixed, local] : {std::pair{clearFixed, clear}, std::pair{plantFixed, command.program}}) {
+    const QString fault = programFault(fixed, local);
+    if (!fault.isEmpty()) {
+      started.failure = fault + QStringLiteral(" Nothing was started.");
+      return started;
+    }
+  }
+
+  qint64 pid = 0;
+  QString error;
+  if (!startDetached(clear, {}, &pid, &error)) {
+    started.failure = QStringLiteral("The simulator program %1 could not be started: %2. Nothing was started.")
+                          .arg(clearFixed, error);
+    return started;
+  }
+  started.processIds.push_back(pid);
+  if (!startDetached(command.program, command.arguments, &pid, &error)) {
+    started.failure = QStringLiteral("%1 was started, but the simulator program %2 could not be started: %3. "
+                                     "The simulation did not run.")
+                          .arg(clearFixed, plantFixed, error);
+    return started;
+  }
+  started.processIds.push_back(pid);
+  return started;
+}
+
+}  // namespace simlaunch
