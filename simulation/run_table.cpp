@@ -44,7 +44,7 @@ bool Collector::refuse(QString reason) {
 bool Collector::add(const Record& record) {
   if (!collection_.ok()) return false;
   ++recordNumber_;
-  const QString where = recordName(recordNumber_);
+  const auto where = [this] { return recordName(recordNumber_); };
 
   const std::pair<const char*, const WholeField*> fields[] = {
       {schema::kProcessPlanId, &record.processPlanId},
@@ -52,14 +52,14 @@ bool Collector::add(const Record& record) {
       {schema::kMachineTime, &record.machineTime},
   };
   for (const auto& [name, field] : fields) {
-    if (!field->value) return refuse(where + QLatin1Char(' ') + fieldFault(name, *field) + QLatin1Char('.'));
+    if (!field->value) return refuse(where() + QLatin1Char(' ') + fieldFault(name, *field) + QLatin1Char('.'));
   }
   const int16_t processPlanId = *record.processPlanId.value;
   const int16_t machine = *record.machineId.value;
 
   const int index = keys::hundreds(processPlanId);
   if (index < 1 || index > kMaxPartTypes) {
-    return refuse(where + QStringLiteral(" has PROCESS_PLAN_ID %1, whose hundreds (%2) are not a part "
+    return refuse(where() + QStringLiteral(" has PROCESS_PLAN_ID %1, whose hundreds (%2) are not a part "
                                          "type index from 1 to %3.")
                               .arg(processPlanId)
                               .arg(index)
@@ -67,7 +67,7 @@ bool Collector::add(const Record& record) {
   }
   const int current = collection_.partTypes.empty() ? 0 : collection_.partTypes.back().index;
   if (index < current) {
-    return refuse(where + QStringLiteral(" has PROCESS_PLAN_ID %1, of part type %2, after records of "
+    return refuse(where() + QStringLiteral(" has PROCESS_PLAN_ID %1, of part type %2, after records of "
                                          "part type %3: the records of each part type must stand "
                                          "together, part types in ascending order.")
                               .arg(processPlanId)
@@ -75,7 +75,7 @@ bool Collector::add(const Record& record) {
                               .arg(current));
   }
   if (machine < 1 || machine > kMaxMachine) {
-    return refuse(where + QStringLiteral(" has MACHINE_ID %1; the machines of a run are numbered 1 to %2.")
+    return refuse(where() + QStringLiteral(" has MACHINE_ID %1; the machines of a run are numbered 1 to %2.")
                               .arg(machine)
                               .arg(kMaxMachine));
   }
@@ -85,7 +85,7 @@ bool Collector::add(const Record& record) {
   }
   std::vector<Step>& steps = collection_.partTypes.back().steps;
   if (static_cast<int>(steps.size()) == kMaxSteps) {
-    return refuse(where + QStringLiteral(" is step %1 of part type %2; a part type has at most %3 steps.")
+    return refuse(where() + QStringLiteral(" is step %1 of part type %2; a part type has at most %3 steps.")
                               .arg(kMaxSteps + 1)
                               .arg(index)
                               .arg(kMaxSteps));

@@ -1,0 +1,56 @@
+// The Run Simulation screen's work without the database: collecting a full run table (ten
+// part types of ten steps) and writing its twenty input files, and gathering the command line
+// from a long run table.
+#include <benchmark/benchmark.h>
+
+#include <QTemporaryDir>
+
+#include "app/paths.h"
+#include "simulation/input_files.h"
+#include "simulation/run_table.h"
+#include "simulation/simulator_command.h"
+
+namespace {
+
+std::vector<runtable::Record> fullRunTable() {
+  std::vector<runtable::Record> records;
+  for (int type = 1; type <= 10; ++type) {
+    for (int step = 1; step <= 10; ++step) {
+      records.push_back({runtable::WholeField::of(static_cast<int16_t>(type * 100 + step % 3)),
+                         runtable::WholeField::of(static_cast<int16_t>(step)),
+                         runtable::WholeField::of(static_cast<int16_t>(step * 7))});
+    }
+  }
+  return records;
+}
+
+void BM_CollectFullRunTable(benchmark::State& state) {
+  const auto records = fullRunTable();
+  for (auto _ : state) benchmark::DoNotOptimize(runtable::collectPartTypes(records));
+}
+BENCHMARK(BM_CollectFullRunTable);
+
+void BM_WriteInputFilesOfFullRun(benchmark::State& state) {
+  QTemporaryDir drive;
+  paths::setDriveRoot(drive.path());
+  const auto partTypes = runtable::collectPartTypes(fullRunTable()).partTypes;
+  for (auto _ : state) {
+    const auto outcome = inputfiles::writeAll(partTypes);
+    if (!outcome.ok()) state.SkipWithError(outcome.failure.toStdString().c_str());
+  }
+  paths::setDriveRoot(QString());
+}
+BENCHMARK(BM_WriteInputFilesOfFullRun)->Unit(benchmark::kMicrosecond);
+
+void BM_RunValuesOverLongRunTable(benchmark::State& state) {
+  std::vector<runtable::Record> records(static_cast<size_t>(state.range(0)),
+                                        {runtable::WholeField::of(101), runtable::WholeField::of(4),
+                                         runtable::WholeField::of(1)});
+  for (auto _ : state) benchmark::DoNotOptimize(simcommand::runValues(QStringLiteral("100"), records));
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_RunValuesOverLongRunTable)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
