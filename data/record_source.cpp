@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMetaMethod>
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 #include <optional>
 #include <vector>
@@ -57,6 +58,33 @@ QString openFailureReason(const QString& local, const jet::Status& status) {
       break;
   }
   if (!QFileInfo::exists(local)) return QStringLiteral("the file does not exist");
+  return qs(status.message());
+}
+
+// The fields of the unique indexes that a refused write touched, for a message in the user's
+// terms ("PART_ID"), or empty when none is known.
+QString uniqueFields(const jet::TableDef& def, const jet::NamedValues& written) {
+  QStringList names;
+  for (const jet::IndexDef& index : def.indexes) {
+    if (!index.unique && !index.primary) continue;
+    bool touched = false;
+    for (const jet::IndexColumn& c : index.columns)
+      for (const auto& w : written)
+        if (def.ColumnIndex(w.first) == c.column) touched = true;
+    if (!touched) continue;
+    for (const jet::IndexColumn& c : index.columns) {
+      if (c.column < 0 || static_cast<size_t>(c.column) >= def.columns.size()) continue;
+      const QString name = qs(def.columns[static_cast<size_t>(c.column)].name);
+      if (!names.contains(name)) names << name;
+    }
+  }
+  return names.join(QStringLiteral(", "));
+}
+
+// What a refused write means to the user.
+QString refusalReason(const jet::Status& status) {
+  if (status.code() == jet::ErrorCode::kConstraint)
+    return QStringLiteral("another record already has this value (%1)").arg(qs(status.message()));
   return qs(status.message());
 }
 
@@ -393,8 +421,12 @@ bool RecordSource::insertNewRecord(Leaving how, bool fromLeaving) {
 
   jet::Result<jet::RowId> row = d_->db->Insert(def.name, named);
   if (!row) {
-    d_->error = qs(row.status().message());
-    if (fromLeaving) refuse(how, QString(), d_->error);
+    const QString fields = row.status().code() == jet::ErrorCode::kConstraint
+                               ? uniqueFields(def, named)
+                               : QString();
+    d_->error = fields.isEmpty() ? refusalReason(row.status())
+                                 : QStringLiteral("%1: %2").arg(fields, refusalReason(row.status()));
+    if (fromLeaving) refuse(how, fields, refusalReason(row.status()));
     return false;
   }
   dropNewRecord();
@@ -553,8 +585,11 @@ bool RecordSource::writeBoundEdits(Leaving how) {
   }
   const jet::Status s = d_->db->Update(def.name, d_->cursor->row_id(), changes);
   if (!s.ok()) {
-    d_->error = qs(s.message());
-    refuse(how, QString(), d_->error);
+    const QString fields =
+        s.code() == jet::ErrorCode::kConstraint ? uniqueFields(def, changes) : QString();
+    d_->error = fields.isEmpty() ? refusalReason(s)
+                                 : QStringLiteral("%1: %2").arg(fields, refusalReason(s));
+    refuse(how, fields, refusalReason(s));
     return false;
   }
   for (Binding& b : d_->bindings) b.shown = b.typed;
