@@ -132,6 +132,8 @@ RecordSource::RecordSource(const QString& table, QObject* parent)
 }
 
 RecordSource::~RecordSource() {
+  // The parent may be half destroyed by now: a refusal while closing gets a box of its own.
+  d_->messageParent = nullptr;
   close();
   if (d_->openFailed) lastOpenFailureShown().clear();
   for (Binding& b : d_->bindings)
@@ -380,6 +382,15 @@ void RecordSource::setValue(const QString& name, const jet::Value& value) {
     return;
   }
   d_->newValues[static_cast<size_t>(field)] = value;
+  // Boxes bound to the field show the value, unless the user has typed into them.
+  d_->refreshing = true;
+  for (Binding& b : d_->bindings) {
+    if (b.column != field || b.changed()) continue;
+    b.shown = b.typed =
+        valuetext::of(value, d_->cursor->table().columns[static_cast<size_t>(field)].type);
+    if (b.box) b.box->setText(b.shown);
+  }
+  d_->refreshing = false;
 }
 
 bool RecordSource::save() {
@@ -562,7 +573,14 @@ bool RecordSource::leaveRecord(Leaving how) {
     }
     return insertNewRecord(how, true);
   }
-  if (!d_->onRecord()) return true;
+  if (!d_->onRecord()) {
+    // Text typed while no record was current (an empty table, after a deletion) would be lost
+    // on leaving: it becomes a new record, stored after all others.
+    if (!d_->cursor || !hasPendingEdits()) return true;
+    d_->newRecord = true;
+    d_->newValues.assign(d_->columnNames.size(), std::nullopt);
+    return insertNewRecord(how, true);
+  }
   return writeBoundEdits(how);
 }
 
