@@ -30,12 +30,21 @@ struct Binding {
   bool changed() const { return typed != shown; }
 };
 
-// The open failure last shown, so that the other sources of the same screen, opening right
-// after with the same failure, do not repeat the message. Cleared when a source opens or a
-// failed one goes away.
-QString& lastOpenFailureShown() {
-  static QString text;
-  return text;
+// The open failure last shown and the screen (parent) of its source, so that the other sources
+// of the same screen, opening right after with the same failure, do not repeat the message.
+// Cleared when a source opens or a failed one goes away.
+struct ShownFailure {
+  const QObject* screen = nullptr;
+  QString text;
+  void clear() {
+    screen = nullptr;
+    text.clear();
+  }
+};
+
+ShownFailure& lastOpenFailureShown() {
+  static ShownFailure shown;
+  return shown;
 }
 
 QString fixedDatabasePath() { return QString::fromLatin1(paths::kDatabase); }
@@ -154,8 +163,10 @@ void RecordSource::failOpen(const QString& text) {
   for (Binding& b : d_->bindings) b.column = -1;
   d_->error = text;
   d_->openFailed = true;
-  if (lastOpenFailureShown() != text) {
-    lastOpenFailureShown() = text;
+  ShownFailure& shown = lastOpenFailureShown();
+  if (shown.text != text || shown.screen != parent() || !parent()) {
+    shown.screen = parent();
+    shown.text = text;
     messages::show(d_->messageParent, text);
   }
   refreshBoxes();

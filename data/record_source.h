@@ -40,8 +40,8 @@ class RecordSource : public QObject {
 
   // Opens the database and the table and stands on the first record. On failure returns false
   // and errorText() says why, naming the mapped path; the source then behaves as an empty table.
-  // The source shows that text itself in an OK-only message (once for the sources of a screen
-  // that fail alike one after the other), so callers need not show it again.
+  // The source shows that text itself in an OK-only message (once for the sources of one screen,
+  // their common parent, that fail alike one after the other), so callers need not show it again.
   bool open();
   // Writes pending bound edits, then closes the file.
   void close();
