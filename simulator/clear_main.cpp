@@ -1,0 +1,7 @@
+#include <iostream>
+
+#include "simulator/programs.h"
+
+int main(int argc, char** argv) {
+  return simulator::runClear(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
+}

@@ -1,0 +1,37 @@
+// Collects the Gantt chart's bars up to a fixed number, so that its memory does not grow with
+// the run. Once the number is reached at some instant, the chart ends there: bars already under
+// way at that instant are still taken (at most a few per machine), later ones are not.
+#pragma once
+
+#include <cstddef>
+#include <limits>
+#include <vector>
+
+#include "simulator/run_results.h"
+
+namespace simulator {
+
+class GanttWindow {
+ public:
+  explicit GanttWindow(std::size_t capacity) : capacity_(capacity) { bars_.reserve(capacity + 64); }
+
+  // `now` is the simulation time at which the bar is reported (its end, or its start for a
+  // repair whose end is already known).
+  void add(const GanttSegment& bar, double now) {
+    if (bar.start >= end_) return;
+    bars_.push_back(bar);
+    if (bars_.size() >= capacity_ && end_ == kOpen) end_ = now;
+  }
+
+  bool full() const { return end_ != kOpen; }
+  double end() const { return end_; }
+  std::vector<GanttSegment> take() { return std::move(bars_); }
+
+ private:
+  static constexpr double kOpen = std::numeric_limits<double>::infinity();
+  std::size_t capacity_;
+  double end_ = kOpen;
+  std::vector<GanttSegment> bars_;
+};
+
+}  // namespace simulator

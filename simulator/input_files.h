@@ -1,0 +1,33 @@
+// Reading and checking one part type's two input files.
+//
+// The plant-state file lists (state, machine mask) pairs: (10, 0), then (10 + i, mask of step
+// i's machine) for each step, then (99, 0). The process-plan file lists (from, to, time)
+// transitions, plan after plan: each plan leaves 10, goes through its step states one after
+// another and ends with a transition into 99. Everything that a simulation relies on is checked
+// here, so that the simulation itself never meets a state, machine or time it cannot handle.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "simulator/cell.h"
+#include "simulator/outcome.h"
+
+namespace simulator {
+
+inline constexpr int kEntryState = 10;
+inline constexpr int kExitState = 99;
+inline constexpr int kMaxMachines = 30;  // a machine mask must stay a positive 32-bit number
+
+std::string plantStateFileName(int partType);   // "partplantstate<k>.txt"
+std::string processPlanFileName(int partType);  // "partprocessplan<k>.txt"
+
+// Checks both files' contents and builds the part type. The names are used in messages.
+Outcome<PartType> readPartType(std::string_view plantState, const std::string& plantStateName,
+                               std::string_view processPlan, const std::string& processPlanName,
+                               int machines);
+
+// Reads part types 1..count from `folder` (ending in a separator).
+Outcome<std::vector<PartType>> readPartTypes(const std::string& folder, int count, int machines);
+
+}  // namespace simulator

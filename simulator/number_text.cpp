@@ -1,0 +1,26 @@
+#include "simulator/number_text.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+namespace simulator {
+
+std::string exactText(double value) {
+  if (!std::isfinite(value)) return "null";  // JSON has no infinities; the model makes none
+  char buffer[32];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, result.ptr);
+}
+
+std::string readableText(double value, int decimals) {
+  char buffer[64];
+  if (std::nearbyint(value) == value && std::fabs(value) < 1e15) {
+    std::snprintf(buffer, sizeof buffer, "%.0f", value);
+  } else {
+    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
+  }
+  return buffer;
+}
+
+}  // namespace simulator

@@ -1,0 +1,25 @@
+// The two programs, as functions so that tests can run them in-process.
+//
+//   plant DIR NTYPES NMACHINES NPARTS RATE1 ... RATEn
+//     reads and checks the input files in DIR, simulates, and writes the results into DIR.
+//   clear [DIR]
+//     removes the previous run's results from DIR (default: the folder "c:/files/" stands for).
+//
+// Exit codes: 0 done, 1 bad input (arguments or files), 2 the folder or a file could not be
+// used.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace simulator {
+
+// The environment variable that replaces the default random seed (a decimal number).
+inline constexpr char kSeedVariable[] = "PLANT_SEED";
+
+// `args` excludes the program name.
+int runPlant(const std::vector<std::string>& args, std::ostream& errors);
+int runClear(const std::vector<std::string>& args, std::ostream& output, std::ostream& errors);
+
+}  // namespace simulator

@@ -1,0 +1,32 @@
+// The command line of `plant`:
+//   plant DIR NTYPES NMACHINES NPARTS RATE1 ... RATEn      (n = NMACHINES)
+// DIR is the folder of the input files (and of the results), NTYPES the number of part types,
+// NMACHINES the highest machine number, NPARTS the number of parts to simulate, RATEi the
+// failure rate of machine i in breakdowns per unit of working time.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "simulator/outcome.h"
+
+namespace simulator {
+
+struct RunArguments {
+  std::string folder;  // DIR as given
+  int partTypes = 0;
+  int machines = 0;
+  std::int64_t parts = 0;
+  std::vector<double> failureRates;  // index i-1 for machine i
+};
+
+// `args` excludes the program name. Messages name the argument by its position.
+Outcome<RunArguments> parseRunArguments(const std::vector<std::string>& args);
+
+// A failure rate as the desktop program writes it: a decimal number with "." or "," as the
+// separator (the user's locale decides), optionally with an exponent ("1E-05"). Negative
+// numbers, infinities and anything else are refused.
+Outcome<double> parseRate(const std::string& text);
+
+}  // namespace simulator

@@ -1,0 +1,256 @@
+#include "simulator/simulation.h"
+
+#include <algorithm>
+#include <deque>
+#include <limits>
+#include <vector>
+
+#include "simulator/event_queue.h"
+#include "simulator/gantt_window.h"
+#include "simulator/random_stream.h"
+
+namespace simulator {
+
+namespace {
+
+constexpr double kNever = std::numeric_limits<double>::infinity();
+
+// A part in the cell. Slots are reused as parts leave, so memory follows the work in process.
+struct PartInCell {
+  std::int64_t number = 0;  // 1-based, in release order
+  int type = 0;             // 0-based
+  int plan = -1;            // -1 until the part has chosen
+  int step = 0;             // index of the step it is in or waiting for
+  double released = 0;
+  double joined = 0;     // when it joined the queue it is in
+  double remaining = 0;  // working time its current machine step still needs
+};
+
+struct MachineState {
+  std::deque<int> queue;  // slots, in (joined, number) order
+  int current = -1;       // slot of the part on the machine (working or interrupted)
+  bool broken = false;
+  bool touched = false;   // needs a look when the instant is settled
+  double workStart = 0;   // start of the current uninterrupted stretch of work
+  double committedUntil = 0;  // when the committed work would be done, breakdowns aside
+  double untilBreakdown = kNever;  // working time left before the next breakdown
+  double rate = 0;
+  RandomStream random;
+  MachineState(std::uint64_t seed, int machine) : random(seed, static_cast<std::uint64_t>(machine)) {}
+};
+
+class CellSimulation {
+ public:
+  CellSimulation(const Cell& cell, const RunSettings& settings)
+      : cell_(cell), settings_(settings), gantt_(settings.ganttBars) {
+    const int wip = settings.workInProcess > 0 ? settings.workInProcess : std::max(cell.machines, 1);
+    parts_.resize(static_cast<std::size_t>(wip));
+    for (int slot = wip - 1; slot >= 0; --slot) freeSlots_.push_back(slot);
+    for (int m = 1; m <= cell.machines; ++m) {
+      machines_.emplace_back(settings.seed, m);
+      MachineState& machine = machines_.back();
+      machine.rate = m - 1 < static_cast<int>(cell.failureRates.size()) ? cell.failureRates[m - 1] : 0;
+      if (machine.rate > 0) machine.untilBreakdown = machine.random.exponential(1 / machine.rate);
+    }
+    results_.partTypes.resize(cell.partTypes.size());
+    results_.machines.resize(static_cast<std::size_t>(cell.machines));
+  }
+
+  RunResults run() {
+    while (released_ < settings_.parts && !freeSlots_.empty()) release(0);
+    settle(0);
+    while (!events_.empty()) {
+      const double now = events_.nextTime();
+      while (!events_.empty() && events_.nextTime() == now) handle(events_.pop(), now);
+      settle(now);
+    }
+    results_.ganttWholeRun = !gantt_.full();
+    results_.ganttEnd = gantt_.full() ? gantt_.end() : results_.makespan;
+    results_.gantt = gantt_.take();
+    return std::move(results_);
+  }
+
+ private:
+  const Step& stepOf(const PartInCell& part) const {
+    return cell_.partTypes[part.type].plans[part.plan].steps[part.step];
+  }
+  MachineState& machine(int number) { return machines_[number - 1]; }
+
+  void release(double now) {
+    const int slot = freeSlots_.back();
+    freeSlots_.pop_back();
+    PartInCell& part = parts_[slot];
+    part.number = ++released_;
+    part.type = static_cast<int>((part.number - 1) % static_cast<std::int64_t>(cell_.partTypes.size()));
+    part.plan = -1;
+    part.step = 0;
+    part.released = now;
+    moved_.push_back(slot);
+  }
+
+  void handle(const Event& event, double now) {
+    ++results_.events;
+    switch (event.kind) {
+      case EventKind::StepEnd: stepEnded(event.target, now); break;
+      case EventKind::Breakdown: brokeDown(event.target, now); break;
+      case EventKind::RepairEnd: repaired(event.target, now); break;
+    }
+  }
+
+  void stepEnded(int slot, double now) {
+    PartInCell& part = parts_[slot];
+    const Step& step = stepOf(part);
+    if (step.machine != 0) {
+      MachineState& m = machine(step.machine);
+      MachineResult& result = results_.machines[step.machine - 1];
+      result.workingTime += part.remaining;
+      result.stepsDone += 1;
+      m.untilBreakdown -= part.remaining;
+      m.current = -1;
+      touch(step.machine);
+      gantt_.add(GanttSegment{step.machine, part.type + 1, m.workStart, now}, now);
+    }
+    ++part.step;
+    if (part.step < static_cast<int>(cell_.partTypes[part.type].plans[part.plan].steps.size())) {
+      moved_.push_back(slot);
+      return;
+    }
+    leave(slot, now);
+  }
+
+  void leave(int slot, double now) {
+    const PartInCell& part = parts_[slot];
+    const double flow = now - part.released;
+    PartTypeResult& type = results_.partTypes[part.type];
+    type.finished += 1;
+    type.totalFlowTime += flow;
+    type.maxFlowTime = std::max(type.maxFlowTime, flow);
+    results_.parts += 1;
+    results_.makespan = now;
+    if (settings_.partLeft) settings_.partLeft(part.number, part.type + 1, part.released, now);
+    if (settings_.progress && settings_.progressEvery > 0 && results_.parts % settings_.progressEvery == 0) {
+      settings_.progress(results_.parts, now);
+    }
+    freeSlots_.push_back(slot);
+    if (released_ < settings_.parts) release(now);
+  }
+
+  void brokeDown(int number, double now) {
+    MachineState& m = machine(number);
+    MachineResult& result = results_.machines[number - 1];
+    PartInCell& part = parts_[m.current];
+    part.remaining -= m.untilBreakdown;
+    result.workingTime += m.untilBreakdown;
+    result.breakdowns += 1;
+    gantt_.add(GanttSegment{number, part.type + 1, m.workStart, now}, now);
+    const double repair = m.random.exponential(settings_.meanRepairTime);
+    result.repairTime += repair;
+    m.committedUntil += repair;
+    m.broken = true;
+    gantt_.add(GanttSegment{number, 0, now, now + repair}, now);
+    events_.push(Event{now + repair, EventKind::RepairEnd, number});
+  }
+
+  void repaired(int number, double now) {
+    MachineState& m = machine(number);
+    m.broken = false;
+    m.untilBreakdown = m.random.exponential(1 / m.rate);
+    work(number, now);
+  }
+
+  // Starts or resumes the part on the machine; its next event is the end of the step or a
+  // breakdown, whichever comes first in working time.
+  void work(int number, double now) {
+    MachineState& m = machine(number);
+    const PartInCell& part = parts_[m.current];
+    m.workStart = now;
+    if (m.untilBreakdown < part.remaining) {
+      events_.push(Event{now + m.untilBreakdown, EventKind::Breakdown, number});
+    } else {
+      events_.push(Event{now + part.remaining, EventKind::StepEnd, m.current});
+    }
+  }
+
+  int choosePlan(const PartInCell& part, double now) const {
+    const PartType& type = cell_.partTypes[part.type];
+    int best = 0;
+    double bestStart = kNever;
+    for (int p = 0; p < static_cast<int>(type.plans.size()); ++p) {
+      const int first = type.plans[p].steps.front().machine;
+      const double start = first == 0 ? now : std::max(now, machines_[first - 1].committedUntil);
+      if (start < bestStart) {
+        bestStart = start;
+        best = p;
+      }
+    }
+    return best;
+  }
+
+  void enterStep(int slot, double now) {
+    PartInCell& part = parts_[slot];
+    if (part.plan < 0) part.plan = choosePlan(part, now);
+    const Step& step = stepOf(part);
+    if (step.machine == 0) {
+      events_.push(Event{now + step.time, EventKind::StepEnd, slot});
+      return;
+    }
+    MachineState& m = machine(step.machine);
+    part.joined = now;
+    part.remaining = step.time;
+    auto place = m.queue.end();
+    while (place != m.queue.begin()) {
+      const PartInCell& ahead = parts_[*(place - 1)];
+      if (ahead.joined < now || ahead.number < part.number) break;
+      --place;
+    }
+    m.queue.insert(place, slot);
+    m.committedUntil = std::max(m.committedUntil, now) + step.time;
+    touch(step.machine);
+  }
+
+  void touch(int number) {
+    MachineState& m = machine(number);
+    if (m.touched) return;
+    m.touched = true;
+    touched_.push_back(number);
+  }
+
+  // Settles an instant: moves the parts whose step ended, then lets idle machines take work.
+  void settle(double now) {
+    if (moved_.size() > 1) {
+      std::sort(moved_.begin(), moved_.end(),
+                [this](int a, int b) { return parts_[a].number < parts_[b].number; });
+    }
+    for (int slot : moved_) enterStep(slot, now);
+    moved_.clear();
+    for (int number : touched_) {
+      MachineState& m = machine(number);
+      m.touched = false;
+      if (m.current >= 0 || m.broken || m.queue.empty()) continue;
+      m.current = m.queue.front();
+      m.queue.pop_front();
+      work(number, now);
+    }
+    touched_.clear();
+  }
+
+  const Cell& cell_;
+  const RunSettings& settings_;
+  std::vector<PartInCell> parts_;
+  std::vector<int> freeSlots_;
+  std::vector<MachineState> machines_;
+  std::vector<int> moved_;
+  std::vector<int> touched_;
+  EventQueue events_;
+  GanttWindow gantt_;
+  std::int64_t released_ = 0;
+  RunResults results_;
+};
+
+}  // namespace
+
+RunResults simulate(const Cell& cell, const RunSettings& settings) {
+  return CellSimulation(cell, settings).run();
+}
+
+}  // namespace simulator

@@ -1,0 +1,58 @@
+// The discrete-event simulation of a cell.
+//
+// The model, in the shape of a process-interaction simulation: a clock and an event queue;
+// parts that move through the states of their plan; machines that work one part at a time and
+// keep a first-come queue; breakdowns that interrupt a machine while it works.
+//
+// - Release: at most `workInProcess` parts are in the cell at once. At time 0 the first ones
+//   are released; whenever a part leaves, the next one is released at that instant. Parts are
+//   numbered in release order and take the part types in turn 1, 2, ..., NTYPES, 1, ...
+// - Plan choice: a released part takes the plan whose first machine can start it soonest, by
+//   the work already committed to that machine (its current step, its queue and a repair under
+//   way; breakdowns yet to come are unknown); a tie goes to the plan listed first.
+// - Steps: a step state holds its machine for the transition time into it; the transition
+//   into the exit state needs no machine. Queues are served first come, first served; parts
+//   that join a queue at the same instant are served in part-number order.
+// - Instants: everything that happens at one instant is settled before any machine takes its
+//   next part: parts whose step ended move on, in part-number order (freshly released parts
+//   have the highest numbers, so they choose their plans last), then every idle machine takes
+//   the head of its queue. A zero-time step ends at the same instant and is settled in a
+//   further round. The result thus never depends on the order in which simultaneous events
+//   happen to be stored.
+// - Breakdowns: machine i breaks down after an exponentially distributed amount of working
+//   time with rate RATEi (idle machines do not wear). The interrupted step waits, with its
+//   machine, for the repair and then resumes where it stopped. Repair times are exponentially
+//   distributed with mean `meanRepairTime`. Each machine draws from its own random stream, so
+//   one machine's breakdowns do not shift another's.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "simulator/cell.h"
+#include "simulator/run_results.h"
+
+namespace simulator {
+
+inline constexpr std::uint64_t kDefaultSeed = 20240601;
+inline constexpr double kDefaultMeanRepairTime = 10;
+inline constexpr std::size_t kDefaultGanttBars = 2000;
+
+struct RunSettings {
+  std::int64_t parts = 0;
+  std::uint64_t seed = kDefaultSeed;
+  int workInProcess = 0;  // 0: one part per machine of the cell (Cell::machines)
+  double meanRepairTime = kDefaultMeanRepairTime;
+  std::size_t ganttBars = kDefaultGanttBars;  // the chart stops taking new bars beyond this
+  // Called after every `progressEvery` finished parts (0: never).
+  std::int64_t progressEvery = 0;
+  std::function<void(std::int64_t finished, double time)> progress;
+  // Called for every part that leaves the cell (tests compare single parts).
+  std::function<void(std::int64_t part, int partType, double released, double left)> partLeft;
+};
+
+// The cell must have passed the input checks: every plan ends with the exit step, every
+// machine number is within 1..machines, every time is >= 0.
+RunResults simulate(const Cell& cell, const RunSettings& settings);
+
+}  // namespace simulator
