@@ -123,7 +123,7 @@ int runPlant(const std::vector<std::string>& args, std::ostream& errors) {
   description.parts = settings.parts;
   description.failureRates = cell.failureRates;
   description.seed = settings.seed;
-  description.workInProcess = std::max(cell.machines, 1);
+  description.workInProcess = defaultWorkInProcess(cell.machines);
   description.meanRepairTime = settings.meanRepairTime;
   log.info("input files read: " + std::to_string(description.partTypes) + " part types; seed " +
            std::to_string(settings.seed) + "; simulating " + std::to_string(settings.parts) + " parts");

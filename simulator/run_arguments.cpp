@@ -98,10 +98,10 @@ Outcome<RunArguments> parseRunArguments(const std::vector<std::string>& args) {
   run.parts = parts.value();
   const std::size_t expected = 4 + static_cast<std::size_t>(run.machines);
   if (args.size() != expected) {
-    return Failure{"NMACHINES is " + std::to_string(run.machines) + ", so " +
-                   std::to_string(run.machines) + " failure rates must follow NPARTS; got " +
-                   std::to_string(args.size() - 4) + " (" + std::to_string(args.size()) +
-                   " arguments in all); " + usage};
+    return Failure{"NMACHINES is " + std::to_string(run.machines) + ", so NPARTS must be followed by " +
+                   std::to_string(run.machines) + " failure rate" + (run.machines == 1 ? "" : "s") +
+                   ", one per machine; got " + std::to_string(args.size() - 4) + " (" +
+                   std::to_string(args.size()) + " arguments in all); " + usage};
   }
   for (int m = 1; m <= run.machines; ++m) {
     const std::size_t index = 3 + static_cast<std::size_t>(m);

@@ -43,7 +43,7 @@ class CellSimulation {
  public:
   CellSimulation(const Cell& cell, const RunSettings& settings)
       : cell_(cell), settings_(settings), gantt_(settings.ganttBars) {
-    const int wip = settings.workInProcess > 0 ? settings.workInProcess : std::max(cell.machines, 1);
+    const int wip = settings.workInProcess > 0 ? settings.workInProcess : defaultWorkInProcess(cell.machines);
     parts_.resize(static_cast<std::size_t>(wip));
     for (int slot = wip - 1; slot >= 0; --slot) freeSlots_.push_back(slot);
     for (int m = 1; m <= cell.machines; ++m) {

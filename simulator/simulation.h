@@ -4,7 +4,8 @@
 // parts that move through the states of their plan; machines that work one part at a time and
 // keep a first-come queue; breakdowns that interrupt a machine while it works.
 //
-// - Release: at most `workInProcess` parts are in the cell at once. At time 0 the first ones
+// - Release: at most `workInProcess` parts are in the cell at once (a part counts until it
+//   reaches the exit state). At time 0 the first ones
 //   are released; whenever a part leaves, the next one is released at that instant. Parts are
 //   numbered in release order and take the part types in turn 1, 2, ..., NTYPES, 1, ...
 // - Plan choice: a released part takes the plan whose first machine can start it soonest, by
@@ -38,10 +39,14 @@ inline constexpr std::uint64_t kDefaultSeed = 20240601;
 inline constexpr double kDefaultMeanRepairTime = 10;
 inline constexpr std::size_t kDefaultGanttBars = 2000;
 
+// Two parts per machine: enough that a machine rarely waits while another part is on its way
+// out of the cell, few enough that queues stay short.
+inline int defaultWorkInProcess(int machines) { return 2 * (machines > 0 ? machines : 1); }
+
 struct RunSettings {
   std::int64_t parts = 0;
   std::uint64_t seed = kDefaultSeed;
-  int workInProcess = 0;  // 0: one part per machine of the cell (Cell::machines)
+  int workInProcess = 0;  // 0: defaultWorkInProcess(Cell::machines)
   double meanRepairTime = kDefaultMeanRepairTime;
   std::size_t ganttBars = kDefaultGanttBars;  // the chart stops taking new bars beyond this
   // Called after every `progressEvery` finished parts (0: never).

@@ -1,0 +1,127 @@
+// The `plant` and `clear` programs: results and log in the folder, messages for bad input,
+// and the folder lock that keeps `clear` from removing what a running `plant` writes.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
+
+#include "simulator/folder_lock.h"
+#include "simulator/folder_mapping.h"
+#include "simulator/plant_folder.h"
+#include "simulator/programs.h"
+
+namespace simulator {
+namespace {
+
+const char* const kResults[] = {"plantresults.txt", "plantresults.json", "plantgantt.svg"};
+
+void writeTwoTypes(const testing::PlantFolder& folder) {
+  folder.writePartType(1, "10,0,11,1,12,2,13,4,99,0", "10,11,5,11,12,7,12,13,3,13,99,10");
+  folder.writePartType(2, "10,0,11,1,12,4,13,2,14,4,99,0", "10,11,5,11,12,7,12,99,10,10,13,4,13,14,6,14,99,10");
+}
+
+TEST(Programs, PlantWritesReportsAndALog) {
+  testing::PlantFolder folder;
+  writeTwoTypes(folder);
+  std::ostringstream errors;
+  ASSERT_EQ(runPlant({folder.dir(), "2", "3", "1000", "0.01", "0,02", "0.05"}, errors), 0) << errors.str();
+  EXPECT_EQ(errors.str(), "");
+  for (const char* name : kResults) EXPECT_TRUE(folder.has(name)) << name;
+  EXPECT_FALSE(folder.has("plantresults.txt.writing"));
+
+  const std::string text = folder.read("plantresults.txt");
+  EXPECT_NE(text.find("Parts finished          1000"), std::string::npos) << text;
+  const std::string json = folder.read("plantresults.json");
+  EXPECT_NE(json.find("\"partsFinished\": 1000"), std::string::npos);
+  EXPECT_NE(json.find("\"failureRates\": [0.01, 0.02, 0.05]"), std::string::npos) << json;
+  EXPECT_EQ(folder.read("plantgantt.svg").rfind("<svg", 0), 0u);
+  const std::string log = folder.read("plant.log");
+  EXPECT_NE(log.find("progress: 500 of 1000 parts finished"), std::string::npos) << log;
+  EXPECT_NE(log.find("results written"), std::string::npos) << log;
+
+  // The same run again gives the same figures: the seed is fixed.
+  ASSERT_EQ(runPlant({folder.dir(), "2", "3", "1000", "0.01", "0,02", "0.05"}, errors), 0);
+  EXPECT_EQ(folder.read("plantresults.json"), json);
+}
+
+TEST(Programs, PlantReportsBadInputOnStandardErrorAndInTheLog) {
+  using Args = std::vector<std::string>;
+  const std::pair<Args, std::string> cases[] = {
+      {{"", "2"}, ""},  // folder replaced below
+      {{"", "3", "3", "10", "0", "0", "0"}, "partplantstate3.txt: the file is missing"},
+      {{"", "2", "3", "10", "0", "x", "0"}, "argument 6 (RATE2, the failure rate of machine 2): \"x\" is not a number"},
+      {{"", "2", "2", "10", "0", "0"}, "partplantstate1.txt, number 8 (column 19): machine mask 4 names machine 3"},
+  };
+  for (auto [args, expected] : cases) {
+    testing::PlantFolder folder;
+    writeTwoTypes(folder);
+    folder.write("plantresults.txt", "an earlier run's report");
+    args[0] = folder.dir();
+    if (expected.empty()) expected = "expected at least 4 arguments, got 2";
+    std::ostringstream errors;
+    EXPECT_EQ(runPlant(args, errors), 1) << expected;
+    EXPECT_NE(errors.str().find(expected), std::string::npos) << errors.str();
+    EXPECT_NE(folder.read("plant.log").find("error: "), std::string::npos);
+    EXPECT_NE(folder.read("plant.log").find(expected), std::string::npos) << folder.read("plant.log");
+    // A failed run leaves no results that could pass for its own.
+    for (const char* name : kResults) EXPECT_FALSE(folder.has(name)) << name;
+    EXPECT_TRUE(folder.has("partplantstate1.txt"));
+  }
+}
+
+TEST(Programs, ClearRemovesResultsOnlyAndNeverUnderARunningPlant) {
+  testing::PlantFolder folder;
+  writeTwoTypes(folder);
+  std::ostringstream errors, output;
+  ASSERT_EQ(runPlant({folder.dir(), "2", "3", "100", "0", "0", "0"}, errors), 0) << errors.str();
+  folder.write("plantresults.txt.writing", "left by a crashed run");
+  folder.write("notes.txt", "the engineer's own file");
+
+  {
+    // A plant run holds the lock: clear leaves its results alone.
+    auto running = FolderLock::acquire(folder.dir(), FolderLock::Wait::No);
+    ASSERT_TRUE(running.ok()) << running.message();
+    EXPECT_EQ(runClear({folder.dir()}, output, errors), 0);
+    EXPECT_NE(output.str().find("a simulation run is under way"), std::string::npos) << output.str();
+    EXPECT_TRUE(folder.has("plantresults.txt"));
+  }
+  EXPECT_EQ(runClear({folder.dir()}, output, errors), 0) << errors.str();
+  for (const char* name : kResults) EXPECT_FALSE(folder.has(name)) << name;
+  EXPECT_FALSE(folder.has("plant.log"));
+  EXPECT_FALSE(folder.has("plantresults.txt.writing"));
+  for (const char* kept : {"notes.txt", "partplantstate1.txt", "partprocessplan2.txt"}) {
+    EXPECT_TRUE(folder.has(kept)) << kept;
+  }
+}
+
+TEST(Programs, TheDriveFolderMapsLikeTheDesktopProgramsPaths) {
+#ifdef _WIN32
+  GTEST_SKIP() << "on Windows the folder is used as it stands";
+#else
+  const char* saved = std::getenv("XDG_DATA_HOME");
+  const std::string previous = saved ? saved : "";
+  setenv("XDG_DATA_HOME", "/data/home", 1);
+  const std::pair<const char*, const char*> cases[] = {
+      {"c:/files/", "/data/home/Ostrevan/drive_c/files/"},
+      {"c:\\files\\", "/data/home/Ostrevan/drive_c/files/"},
+      {"C:/files", "/data/home/Ostrevan/drive_c/files/"},
+      {"c:/../files/./", "/data/home/Ostrevan/drive_c/files/"},
+      {"/tmp/run", "/tmp/run/"},
+      {"/tmp/run/", "/tmp/run/"},
+  };
+  for (const auto& [given, expected] : cases) {
+    auto local = localFolder(given);
+    ASSERT_TRUE(local.ok()) << given;
+    EXPECT_EQ(local.value(), expected) << given;
+  }
+  setenv("XDG_DATA_HOME", "relative/not/used", 1);  // only an absolute path counts
+  const char* home = std::getenv("HOME");
+  if (home != nullptr) {
+    EXPECT_EQ(localFolder("c:/files/").value(), std::string(home) + "/.local/share/Ostrevan/drive_c/files/");
+  }
+  if (saved) setenv("XDG_DATA_HOME", previous.c_str(), 1); else unsetenv("XDG_DATA_HOME");
+#endif
+}
+
+}  // namespace
+}  // namespace simulator
