@@ -1,0 +1,88 @@
+// Data page decoding and packing; see data_page.h.
+#include "data_page.h"
+
+#include <cstring>
+
+namespace jet {
+
+namespace {
+
+uint16_t Get16(const std::string& b, size_t at) {
+  return static_cast<uint16_t>(static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8);
+}
+void Put16(std::string* b, size_t at, uint16_t v) {
+  (*b)[at] = static_cast<char>(v & 0xFF);
+  (*b)[at + 1] = static_cast<char>(v >> 8);
+}
+
+Status Corrupt(uint32_t number, const std::string& what) {
+  return Status(ErrorCode::kCorrupt, "data page " + std::to_string(number) + ": " + what);
+}
+
+}  // namespace
+
+Status RowAt(const std::string& page, uint32_t number, uint16_t slot, DataRow* out) {
+  if (page.size() < kDataPageHeader || static_cast<uint8_t>(page[0]) != kDataPageType) {
+    return Corrupt(number, "not a data page");
+  }
+  const uint16_t count = Get16(page, 0x0C);
+  if (slot >= count || kDataPageHeader + 2u * count > page.size()) {
+    return Corrupt(number, "no slot " + std::to_string(slot));
+  }
+  const uint16_t word = Get16(page, kDataPageHeader + 2u * slot);
+  const size_t start = word & kSlotOffsetMask;
+  const size_t end = slot == 0 ? page.size() : (Get16(page, kDataPageHeader + 2u * (slot - 1)) & kSlotOffsetMask);
+  out->flags = word & (kSlotDeleted | kSlotPointer);
+  if (start > end || end > page.size() || start < kDataPageHeader + 2u * count) {
+    if (out->deleted()) {  // a deleted row's bounds do not matter
+      out->bytes.clear();
+      return Status::Ok();
+    }
+    return Corrupt(number, "slot " + std::to_string(slot) + " points outside its page");
+  }
+  out->bytes = page.substr(start, end - start);
+  return Status::Ok();
+}
+
+Status DataPage::DecodeFrom(const std::string& bytes, uint32_t number, DataPage* out) {
+  if (bytes.size() < kDataPageHeader || static_cast<uint8_t>(bytes[0]) != kDataPageType) {
+    return Corrupt(number, "not a data page");
+  }
+  DataPage page;
+  page.owner = static_cast<uint32_t>(static_cast<uint8_t>(bytes[4])) |
+               static_cast<uint32_t>(static_cast<uint8_t>(bytes[5])) << 8 |
+               static_cast<uint32_t>(static_cast<uint8_t>(bytes[6])) << 16 |
+               static_cast<uint32_t>(static_cast<uint8_t>(bytes[7])) << 24;
+  const uint16_t count = Get16(bytes, 0x0C);
+  if (kDataPageHeader + 2u * count > bytes.size()) return Corrupt(number, "too many slots");
+  page.rows.resize(count);
+  for (uint16_t i = 0; i < count; ++i) JET_RETURN_IF_ERROR(RowAt(bytes, number, i, &page.rows[i]));
+  *out = std::move(page);
+  return Status::Ok();
+}
+
+size_t DataPage::UsedBytes() const {
+  size_t n = 2 * rows.size();
+  for (const auto& r : rows) n += r.bytes.size();
+  return n;
+}
+
+std::string DataPage::EncodeTo(size_t page_size) const {
+  std::string b(page_size, '\0');
+  b[0] = static_cast<char>(kDataPageType);
+  b[1] = 0x01;
+  for (int i = 0; i < 4; ++i) b[4 + i] = static_cast<char>((owner >> (8 * i)) & 0xFF);
+  Put16(&b, 0x0C, static_cast<uint16_t>(rows.size()));
+  size_t end = page_size;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const auto& r = rows[i];
+    const size_t start = end - r.bytes.size();
+    std::memcpy(&b[start], r.bytes.data(), r.bytes.size());
+    Put16(&b, kDataPageHeader + 2 * i, static_cast<uint16_t>(start | r.flags));
+    end = start;
+  }
+  Put16(&b, 0x02, static_cast<uint16_t>(end - (kDataPageHeader + 2 * rows.size())));
+  return b;
+}
+
+}  // namespace jet

@@ -1,0 +1,48 @@
+// DataPage: the rows of one data page (type 0x01), for reading and rewriting them.
+//
+// Layout (Jet 4): 0x00 type 0x01, 0x01 always 0x01, 0x02 free bytes (2), 0x04 owning table
+// definition page, or "LVAL" on a long-value page (4), 0x08 write stamp (4), 0x0C number of
+// slots (2), 0x0E the slots (2 bytes each). A slot holds the offset of its row in the low 13
+// bits, 0x8000 when the row is deleted and 0x4000 when the row is only a 4-byte pointer to
+// where its data moved (an overflow row). Rows lie from the end of the page downwards in slot
+// order: a row ends where the row of the slot before it starts (slot 0 ends at the page end).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "jet/status.h"
+
+namespace jet {
+
+inline constexpr uint8_t kDataPageType = 0x01;
+inline constexpr uint16_t kSlotDeleted = 0x8000;
+inline constexpr uint16_t kSlotPointer = 0x4000;
+inline constexpr uint16_t kSlotOffsetMask = 0x1FFF;
+inline constexpr size_t kDataPageHeader = 0x0E;
+
+struct DataRow {
+  uint16_t flags = 0;  // kSlotDeleted and kSlotPointer
+  std::string bytes;   // the row (or the 4-byte pointer)
+  bool deleted() const { return (flags & kSlotDeleted) != 0; }
+  bool pointer() const { return (flags & kSlotPointer) != 0; }
+};
+
+class DataPage {
+ public:
+  uint32_t owner = 0;  // table definition page (or the "LVAL" tag)
+  std::vector<DataRow> rows;
+
+  static Status DecodeFrom(const std::string& bytes, uint32_t number, DataPage* out);
+  // The bytes the rows and slots take.
+  size_t UsedBytes() const;
+  bool Fits(size_t page_size) const { return kDataPageHeader + UsedBytes() <= page_size; }
+  // Writes the page with its rows packed from the end, in slot order.
+  std::string EncodeTo(size_t page_size) const;
+};
+
+// Reads a slot's row straight from page bytes, without decoding the page.
+Status RowAt(const std::string& page, uint32_t number, uint16_t slot, DataRow* out);
+
+}  // namespace jet

@@ -1,0 +1,47 @@
+// FileLocks: the byte-range locks by which handles on one database file share it.
+//
+// Open-file-description locks (F_OFD_SETLK) belong to one open() of the file, so two handles
+// in one process exclude each other as two processes do, and a lock goes away with its
+// handle, also when the process dies. The locked bytes lie far beyond any page of the file
+// (a Jet 4 file is at most 2 GB), so readers that do not lock are never blocked.
+// - The writer byte: held exclusively for the whole of a save; serialises writers.
+// - The pages byte: held shared while a handle reads pages, exclusively while a writer puts
+//   pages into the file or plays a journal back. A reader therefore never sees half a save.
+#pragma once
+
+#include <chrono>
+
+#include "jet/status.h"
+
+namespace jet {
+
+class FileLocks {
+ public:
+  explicit FileLocks(int fd) : fd_(fd) {}
+  ~FileLocks();
+  FileLocks(const FileLocks&) = delete;
+  FileLocks& operator=(const FileLocks&) = delete;
+
+  // Waits up to `patience` for the writer byte; kLocked when another handle keeps it.
+  Status LockWriter(std::chrono::milliseconds patience);
+  // Takes the writer byte only when it is free at once; false when another handle holds it.
+  Result<bool> TryLockWriter();
+  void UnlockWriter();
+  bool holds_writer() const { return writer_; }
+
+  // The pages byte: shared for reading, exclusive for writing pages; waits up to `patience`.
+  Status LockPagesShared(std::chrono::milliseconds patience);
+  Status LockPagesExclusive(std::chrono::milliseconds patience);
+  void UnlockPages();
+
+ private:
+  enum class Kind { kShared, kExclusive, kNone };
+  Result<bool> Try(long long offset, Kind kind);
+  Status Wait(long long offset, Kind kind, std::chrono::milliseconds patience, const char* what);
+
+  int fd_;
+  bool writer_ = false;
+  Kind pages_ = Kind::kNone;
+};
+
+}  // namespace jet

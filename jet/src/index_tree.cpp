@@ -1,0 +1,344 @@
+// Index tree maintenance; see index_tree.h for the invariants.
+#include "index_tree.h"
+
+#include <algorithm>
+
+namespace jet {
+
+namespace {
+
+constexpr int kMaxDepth = 16;         // far above any real tree: 4096-byte pages, 510-byte keys
+constexpr int kMaxWalkPages = 1 << 20;
+
+uint32_t RowOf(const IndexEntry& e) { return e.page << 8 | e.slot; }
+
+std::string Hex(const std::string& bytes) {
+  static const char* digits = "0123456789abcdef";
+  std::string out;
+  for (unsigned char c : bytes) {
+    out.push_back(digits[c >> 4]);
+    out.push_back(digits[c & 15]);
+  }
+  return out;
+}
+
+// The child of a node that an entry belongs under: the first entry not below it, else the
+// tail, else (a node without tail) the last entry's child.
+int ChildPosition(const IndexPage& node, const IndexEntry& e) {
+  for (size_t i = 0; i < node.entries.size(); ++i) {
+    if (!(node.entries[i] < e)) return static_cast<int>(i);
+  }
+  if (node.tail != 0) return -1;
+  return node.entries.empty() ? -1 : static_cast<int>(node.entries.size()) - 1;
+}
+
+uint32_t ChildAt(const IndexPage& node, int pos) {
+  return pos < 0 ? node.tail : node.entries[pos].child;
+}
+
+IndexEntry AsNodeEntry(const IndexEntry& last, uint32_t child) {
+  IndexEntry e = last;
+  e.child = child;
+  return e;
+}
+
+}  // namespace
+
+Status IndexTree::Load(uint32_t page, IndexPage* out) {
+  std::string bytes;
+  JET_RETURN_IF_ERROR(store_->Read(page, &bytes));
+  JET_RETURN_IF_ERROR(IndexPage::DecodeFrom(bytes, page, out));
+  if (out->table_page != table_page_) {
+    return Status(ErrorCode::kCorrupt, "index page " + std::to_string(page) +
+                                           " belongs to another table");
+  }
+  return Status::Ok();
+}
+
+Status IndexTree::Store(uint32_t page, const IndexPage& content) {
+  return store_->Write(page, content.EncodeTo(store_->page_size()));
+}
+
+Status IndexTree::Descend(const IndexEntry& entry, std::vector<Step>* path) {
+  path->clear();
+  uint32_t page = root_;
+  int child_pos = -1;
+  for (int depth = 0; depth < kMaxDepth; ++depth) {
+    Step step;
+    step.page = page;
+    step.child_pos = child_pos;
+    JET_RETURN_IF_ERROR(Load(page, &step.content));
+    const bool leaf = step.content.leaf;
+    if (!leaf) {
+      child_pos = ChildPosition(step.content, entry);
+      page = ChildAt(step.content, child_pos);
+      if (page == 0) {
+        return Status(ErrorCode::kCorrupt,
+                      "index page " + std::to_string(step.page) + ": node without children");
+      }
+    }
+    path->push_back(std::move(step));
+    if (leaf) return Status::Ok();
+  }
+  return Status(ErrorCode::kCorrupt,
+                "index from page " + std::to_string(root_) + ": tree deeper than any index");
+}
+
+Status IndexTree::SetNeighbourLink(uint32_t page, bool set_next, uint32_t value) {
+  if (page == 0) return Status::Ok();
+  IndexPage p;
+  JET_RETURN_IF_ERROR(Load(page, &p));
+  (set_next ? p.next : p.prev) = value;
+  return Store(page, p);
+}
+
+Status IndexTree::SplitRoot(Step* root) {
+  IndexPage& r = root->content;
+  auto left_page = store_->Allocate(usage_map_);
+  if (!left_page.ok()) return left_page.status();
+  auto right_page = store_->Allocate(usage_map_);
+  if (!right_page.ok()) return right_page.status();
+  const size_t half = r.entries.size() / 2;
+  IndexPage left, right;
+  left.leaf = right.leaf = r.leaf;
+  left.table_page = right.table_page = table_page_;
+  left.level = right.level = r.level;
+  left.entries.assign(r.entries.begin(), r.entries.begin() + half);
+  right.entries.assign(r.entries.begin() + half, r.entries.end());
+  right.tail = r.tail;  // the root's tail stays rightmost
+  left.next = *right_page;
+  right.prev = *left_page;
+  if (!left.Fits(store_->page_size()) || !right.Fits(store_->page_size())) {
+    return Status(ErrorCode::kUnsupported, "index entries too long to split a page");
+  }
+  JET_RETURN_IF_ERROR(Store(*left_page, left));
+  JET_RETURN_IF_ERROR(Store(*right_page, right));
+  IndexPage top;
+  top.leaf = false;
+  top.table_page = table_page_;
+  top.level = static_cast<uint8_t>(r.level + 1);
+  top.entries.push_back(AsNodeEntry(left.entries.back(), *left_page));
+  top.tail = *right_page;
+  return Store(root->page, top);
+}
+
+Status IndexTree::Settle(std::vector<Step>* path, size_t depth) {
+  const size_t page_size = store_->page_size();
+  while (true) {
+    Step& step = (*path)[depth];
+    IndexPage& p = step.content;
+    const bool is_root = depth == 0;
+
+    if (p.entries.empty() && (p.leaf || p.tail == 0) && !is_root) {
+      // Empty: unlink from its level and from its parent, give the page back.
+      JET_RETURN_IF_ERROR(SetNeighbourLink(p.prev, true, p.next));
+      JET_RETURN_IF_ERROR(SetNeighbourLink(p.next, false, p.prev));
+      JET_RETURN_IF_ERROR(store_->Free(step.page, usage_map_));
+      IndexPage& parent = (*path)[depth - 1].content;
+      if (step.child_pos >= 0) {
+        parent.entries.erase(parent.entries.begin() + step.child_pos);
+      } else if (!parent.entries.empty()) {
+        parent.tail = parent.entries.back().child;
+        parent.entries.pop_back();
+      } else {
+        parent.tail = 0;
+      }
+      --depth;
+      continue;
+    }
+
+    if (!p.Fits(page_size)) {
+      if (is_root) return SplitRoot(&step);
+      // Split: a new page takes the left part and goes in front of this one.
+      auto fresh = store_->Allocate(usage_map_);
+      if (!fresh.ok()) return fresh.status();
+      size_t keep_left = p.entries.size() / 2;
+      // Appending at the right end of the index (rising keys) leaves the left page full.
+      if (p.next == 0 && step.child_pos < 0) keep_left = p.entries.size() - 1;
+      IndexPage left;
+      left.leaf = p.leaf;
+      left.table_page = table_page_;
+      left.level = p.level;
+      left.entries.assign(p.entries.begin(), p.entries.begin() + keep_left);
+      while (!left.Fits(page_size) && left.entries.size() > 1) {
+        left.entries.pop_back();
+        --keep_left;
+      }
+      p.entries.erase(p.entries.begin(), p.entries.begin() + keep_left);
+      if (!p.Fits(page_size) || left.entries.empty()) {
+        return Status(ErrorCode::kUnsupported, "index entries too long to split a page");
+      }
+      left.prev = p.prev;
+      left.next = step.page;
+      JET_RETURN_IF_ERROR(SetNeighbourLink(p.prev, true, *fresh));
+      p.prev = *fresh;
+      JET_RETURN_IF_ERROR(Store(*fresh, left));
+      JET_RETURN_IF_ERROR(Store(step.page, p));
+      IndexPage& parent = (*path)[depth - 1].content;
+      const size_t at = step.child_pos >= 0 ? static_cast<size_t>(step.child_pos)
+                                            : parent.entries.size();
+      parent.entries.insert(parent.entries.begin() + at, AsNodeEntry(left.entries.back(), *fresh));
+      if (step.child_pos >= 0) {
+        parent.entries[at + 1] = AsNodeEntry(p.entries.back(), step.page);
+      }
+      --depth;
+      continue;
+    }
+
+    JET_RETURN_IF_ERROR(Store(step.page, p));
+    if (is_root) {
+      if (!p.leaf && p.entries.empty()) return CollapseRoot();
+      return Status::Ok();
+    }
+    // Keep the parent's entry equal to this page's last entry.
+    IndexPage& parent = (*path)[depth - 1].content;
+    if (step.child_pos < 0 || p.entries.empty()) return Status::Ok();
+    IndexEntry wanted = AsNodeEntry(p.entries.back(), step.page);
+    IndexEntry& have = parent.entries[step.child_pos];
+    if (have.SameRow(wanted) && have.child == wanted.child) return Status::Ok();
+    have = wanted;
+    --depth;
+  }
+}
+
+Status IndexTree::CollapseRoot() {
+  // A root node left with its tail child alone: the child's content moves up into the root.
+  for (int guard = 0; guard < kMaxDepth; ++guard) {
+    IndexPage root;
+    JET_RETURN_IF_ERROR(Load(root_, &root));
+    if (root.leaf || !root.entries.empty()) return Status::Ok();
+    if (root.tail == 0) {
+      IndexPage empty;
+      empty.leaf = true;
+      empty.table_page = table_page_;
+      return Store(root_, empty);
+    }
+    const uint32_t child_page = root.tail;
+    IndexPage child;
+    JET_RETURN_IF_ERROR(Load(child_page, &child));
+    child.prev = child.next = 0;
+    JET_RETURN_IF_ERROR(Store(root_, child));
+    JET_RETURN_IF_ERROR(store_->Free(child_page, usage_map_));
+  }
+  return Status::Ok();
+}
+
+Status IndexTree::Insert(const IndexEntry& entry) {
+  std::vector<Step> path;
+  JET_RETURN_IF_ERROR(Descend(entry, &path));
+  auto& entries = path.back().content.entries;
+  auto at = std::lower_bound(entries.begin(), entries.end(), entry);
+  if (at != entries.end() && at->SameRow(entry)) {
+    return Status(ErrorCode::kCorrupt, "index from page " + std::to_string(root_) +
+                                           " already holds an entry for this row");
+  }
+  IndexEntry leaf_entry = entry;
+  leaf_entry.child = 0;
+  entries.insert(at, leaf_entry);
+  return Settle(&path, path.size() - 1);
+}
+
+Status IndexTree::Remove(const IndexEntry& entry) {
+  std::vector<Step> path;
+  JET_RETURN_IF_ERROR(Descend(entry, &path));
+  auto& entries = path.back().content.entries;
+  auto at = std::lower_bound(entries.begin(), entries.end(), entry);
+  if (at == entries.end() || !at->SameRow(entry)) {
+    return Status(ErrorCode::kCorrupt, "index from page " + std::to_string(root_) +
+                                           " has no entry for row " +
+                                           std::to_string(entry.page) + ":" +
+                                           std::to_string(entry.slot));
+  }
+  entries.erase(at);
+  return Settle(&path, path.size() - 1);
+}
+
+Result<bool> IndexTree::FindKey(const std::string& key, uint32_t except, uint32_t* found) {
+  IndexEntry probe;
+  probe.key = key;
+  std::vector<Step> path;
+  JET_RETURN_IF_ERROR(Descend(probe, &path));
+  IndexPage page = path.back().content;
+  uint32_t page_no = path.back().page;
+  for (int hops = 0; hops < kMaxWalkPages; ++hops) {
+    for (const auto& e : page.entries) {
+      if (e.key < key) continue;
+      if (e.key != key) return false;
+      if (RowOf(e) == except) continue;
+      if (found != nullptr) *found = RowOf(e);
+      return true;
+    }
+    if (page.next == 0 || page.next == page_no) return false;
+    page_no = page.next;
+    JET_RETURN_IF_ERROR(Load(page_no, &page));
+  }
+  return false;
+}
+
+Status IndexTree::WalkPage(uint32_t page_no, int depth, const IndexEntry* upper,
+                           std::vector<IndexEntry>* out, std::vector<std::string>* faults,
+                           std::vector<uint32_t>* leaves, int* visited) {
+  const std::string where = "index page " + std::to_string(page_no);
+  if (depth > kMaxDepth || ++*visited > kMaxWalkPages) {
+    faults->push_back(where + ": tree deeper than any index, or a cycle");
+    return Status::Ok();
+  }
+  IndexPage page;
+  Status s = Load(page_no, &page);
+  if (!s.ok()) {
+    faults->push_back(s.message());
+    return Status::Ok();
+  }
+  for (size_t i = 1; i < page.entries.size(); ++i) {
+    if (!(page.entries[i - 1] < page.entries[i])) {
+      faults->push_back(where + ": entries out of order at " + std::to_string(i) + " (key " +
+                        Hex(page.entries[i].key) + ")");
+    }
+  }
+  if (upper != nullptr && !page.entries.empty() && upper->operator<(page.entries.back())) {
+    faults->push_back(where + ": holds entries above its parent's entry");
+  }
+  if (page.leaf) {
+    leaves->push_back(page_no);
+    out->insert(out->end(), page.entries.begin(), page.entries.end());
+    return Status::Ok();
+  }
+  for (const auto& e : page.entries) {
+    const size_t before = out->size();
+    JET_RETURN_IF_ERROR(WalkPage(e.child, depth + 1, &e, out, faults, leaves, visited));
+    if (out->size() == before) faults->push_back(where + ": child page " +
+                                                 std::to_string(e.child) + " is empty");
+  }
+  if (page.tail != 0) {
+    JET_RETURN_IF_ERROR(WalkPage(page.tail, depth + 1, upper, out, faults, leaves, visited));
+  }
+  return Status::Ok();
+}
+
+Status IndexTree::Walk(std::vector<IndexEntry>* entries, std::vector<std::string>* faults) {
+  entries->clear();
+  std::vector<uint32_t> leaves;
+  int visited = 0;
+  JET_RETURN_IF_ERROR(WalkPage(root_, 0, nullptr, entries, faults, &leaves, &visited));
+  for (size_t i = 1; i < entries->size(); ++i) {
+    if (!((*entries)[i - 1] < (*entries)[i])) {
+      faults->push_back("index from page " + std::to_string(root_) +
+                        ": entries out of order between pages");
+      break;
+    }
+  }
+  // The leaves' links must chain them in tree order.
+  for (size_t i = 0; i < leaves.size(); ++i) {
+    IndexPage leaf;
+    if (!Load(leaves[i], &leaf).ok()) continue;
+    const uint32_t want_prev = i == 0 ? 0 : leaves[i - 1];
+    const uint32_t want_next = i + 1 == leaves.size() ? 0 : leaves[i + 1];
+    if (leaf.prev != want_prev || leaf.next != want_next) {
+      faults->push_back("index page " + std::to_string(leaves[i]) +
+                        ": leaf links do not follow the tree");
+    }
+  }
+  return Status::Ok();
+}
+
+}  // namespace jet

@@ -1,0 +1,66 @@
+// IndexTree: one index's tree of pages, kept in key order on insert and remove.
+//
+// Invariants kept (and checked by Verify):
+// - leaves hold every entry of the index, in order, linked left to right by prev/next;
+// - a node entry is the last entry under its child; a node's tail child (if any) holds the
+//   entries above its last entry and has no entry of its own;
+// - the root stays on its page (the table definition points at it): when it overflows its
+//   entries move to two new pages below it, when it is left with a single child that child
+//   moves back up.
+// A page that overflows splits in two, the new page taking the left part (so the parent's
+// reference to the old page stays right); a page left empty is unlinked and freed.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "index_page.h"
+#include "page_store.h"
+
+namespace jet {
+
+class IndexTree {
+ public:
+  // `root`: the index's first page; `table_page`: its table definition; `usage_map`: the
+  // row of its page usage map (page << 8 | slot), where new pages are recorded.
+  IndexTree(PageStore* store, uint32_t root, uint32_t table_page, uint32_t usage_map)
+      : store_(store), root_(root), table_page_(table_page), usage_map_(usage_map) {}
+
+  Status Insert(const IndexEntry& entry);
+  // kCorrupt when the entry is not there.
+  Status Remove(const IndexEntry& entry);
+  // Whether an entry with `key` exists for a row other than `except` (page << 8 | slot;
+  // pass ~0u to exclude none); its row in *found.
+  Result<bool> FindKey(const std::string& key, uint32_t except, uint32_t* found = nullptr);
+  // Every entry in order, walking the tree; a line in `faults` for every broken rule.
+  Status Walk(std::vector<IndexEntry>* entries, std::vector<std::string>* faults);
+
+ private:
+  struct Step {
+    uint32_t page = 0;
+    IndexPage content;
+    int child_pos = -1;  // in the parent: the entry pointing here, or -1 for the tail child
+  };
+
+  Status Load(uint32_t page, IndexPage* out);
+  Status Store(uint32_t page, const IndexPage& content);
+  // Pages from the root down to the leaf where `entry` belongs.
+  Status Descend(const IndexEntry& entry, std::vector<Step>* path);
+  // After path[depth] changed: writes it, splitting or unlinking it as needed, and carries
+  // the change up the path.
+  Status Settle(std::vector<Step>* path, size_t depth);
+  Status SplitRoot(Step* root);
+  Status SetNeighbourLink(uint32_t page, bool set_next, uint32_t value);
+  Status CollapseRoot();
+  Status WalkPage(uint32_t page, int depth, const IndexEntry* upper, std::vector<IndexEntry>* out,
+                  std::vector<std::string>* faults, std::vector<uint32_t>* leaves,
+                  int* visited);
+
+  PageStore* store_;
+  uint32_t root_;
+  uint32_t table_page_;
+  uint32_t usage_map_;
+};
+
+}  // namespace jet

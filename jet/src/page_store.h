@@ -1,0 +1,28 @@
+// PageStore: the pages one save reads and writes, as the structures above the pager see them.
+//
+// A save reads pages through it (seeing its own writes), writes whole pages, and asks for new
+// pages or gives pages back. Nothing reaches the file until the save commits, so a structure
+// may leave pages half-updated in the store when it fails: the save is then dropped whole.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "jet/status.h"
+
+namespace jet {
+
+class PageStore {
+ public:
+  virtual ~PageStore() = default;
+  virtual size_t page_size() const = 0;
+  virtual Status Read(uint32_t page, std::string* out) = 0;
+  virtual Status Write(uint32_t page, const std::string& bytes) = 0;
+  // A page for the structure whose usage map is the row `usage_map` (page << 8 | slot); the
+  // page's bit is set there and cleared in the file's free page map.
+  virtual Result<uint32_t> Allocate(uint32_t usage_map) = 0;
+  // Gives a page back: its bit is cleared in `usage_map` and set in the free page map.
+  virtual Status Free(uint32_t page, uint32_t usage_map) = 0;
+};
+
+}  // namespace jet

@@ -1,0 +1,64 @@
+// Save: the pages one write (an insert, an update or a delete) changes, gathered in memory
+// and then committed to the file as one atomic step through the journal.
+//
+// Reads see the save's own writes first, then the file. Pages past the end of the file are
+// added by AppendPage. Commit journals the original of every changed page that existed, puts
+// the new pages in the file under the exclusive pages lock, syncs, and marks the journal clean.
+// A Save dropped without Commit leaves the file as it was.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "file_lock.h"
+#include "journal.h"
+#include "page_store.h"
+
+namespace jet {
+
+// Gives out and takes back pages for a save (the file's free page map and usage maps).
+class PageAllocator {
+ public:
+  virtual ~PageAllocator() = default;
+  virtual Result<uint32_t> Allocate(PageStore* store, uint32_t usage_map) = 0;
+  virtual Status Free(PageStore* store, uint32_t page, uint32_t usage_map) = 0;
+};
+
+class Save : public PageStore {
+ public:
+  using ReadPage = std::function<Status(uint32_t page, std::string* out)>;
+
+  // `page_count`: pages in the file when the save starts; `read` fetches a page of the file.
+  Save(size_t page_size, uint32_t page_count, ReadPage read)
+      : page_size_(page_size), original_count_(page_count), count_(page_count),
+        read_(std::move(read)) {}
+
+  void set_allocator(PageAllocator* allocator) { allocator_ = allocator; }
+
+  size_t page_size() const override { return page_size_; }
+  Status Read(uint32_t page, std::string* out) override;
+  Status Write(uint32_t page, const std::string& bytes) override;
+  Result<uint32_t> Allocate(uint32_t usage_map) override;
+  Status Free(uint32_t page, uint32_t usage_map) override;
+
+  // A new page at the end of the file (zero-filled until written).
+  uint32_t AppendPage();
+  uint32_t page_count() const { return count_; }
+  uint32_t original_page_count() const { return original_count_; }
+  const std::map<uint32_t, std::string>& changed() const { return changed_; }
+
+  // Writes the save into `fd` through `journal`; the caller holds the writer lock.
+  Status Commit(int fd, Journal* journal, FileLocks* locks, uint64_t* counter);
+
+ private:
+  size_t page_size_;
+  uint32_t original_count_;
+  uint32_t count_;
+  ReadPage read_;
+  PageAllocator* allocator_ = nullptr;
+  std::map<uint32_t, std::string> changed_;
+};
+
+}  // namespace jet

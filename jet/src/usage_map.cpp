@@ -1,0 +1,184 @@
+// Page usage maps; see usage_map.h for the layout.
+#include "usage_map.h"
+
+#include <algorithm>
+
+#include "data_page.h"
+
+namespace jet {
+
+namespace {
+
+uint32_t Get32(const std::string& b, size_t at) {
+  return static_cast<uint32_t>(static_cast<uint8_t>(b[at])) |
+         static_cast<uint32_t>(static_cast<uint8_t>(b[at + 1])) << 8 |
+         static_cast<uint32_t>(static_cast<uint8_t>(b[at + 2])) << 16 |
+         static_cast<uint32_t>(static_cast<uint8_t>(b[at + 3])) << 24;
+}
+void Put32(std::string* b, size_t at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) (*b)[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+uint16_t Get16(const std::string& b, size_t at) {
+  return static_cast<uint16_t>(static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8);
+}
+
+constexpr size_t kMapPageHeader = 4;
+constexpr int kMaxMapPages = 1 << 16;
+
+bool Bit(const std::string& bits, size_t i) { return (static_cast<uint8_t>(bits[i / 8]) >> (i % 8)) & 1; }
+void SetBit(std::string* bits, size_t i, bool on) {
+  auto b = static_cast<uint8_t>((*bits)[i / 8]);
+  b = on ? static_cast<uint8_t>(b | (1u << (i % 8))) : static_cast<uint8_t>(b & ~(1u << (i % 8)));
+  (*bits)[i / 8] = static_cast<char>(b);
+}
+
+// Where a map row lies on its page.
+Status RowSpan(const std::string& page, uint32_t row, size_t* start, size_t* end) {
+  const uint32_t number = row >> 8;
+  const uint16_t slot = row & 0xFF;
+  if (page.size() < kDataPageHeader || static_cast<uint8_t>(page[0]) != kDataPageType) {
+    return Status(ErrorCode::kCorrupt, "usage map page " + std::to_string(number) + " is not a data page");
+  }
+  const uint16_t count = Get16(page, 0x0C);
+  if (slot >= count) {
+    return Status(ErrorCode::kCorrupt, "usage map page " + std::to_string(number) + " has no slot " +
+                                           std::to_string(slot));
+  }
+  *start = Get16(page, kDataPageHeader + 2u * slot) & kSlotOffsetMask;
+  *end = slot == 0 ? page.size() : (Get16(page, kDataPageHeader + 2u * (slot - 1)) & kSlotOffsetMask);
+  if (*start >= *end || *end > page.size() || *end - *start < 5) {
+    return Status(ErrorCode::kCorrupt, "usage map row " + std::to_string(number) + ":" +
+                                           std::to_string(slot) + " out of bounds");
+  }
+  return Status::Ok();
+}
+
+}  // namespace
+
+Status UsageMap::Load(PageStore* store, uint32_t row, UsageMap* out) {
+  UsageMap map;
+  map.row_ = row;
+  map.page_size_ = store->page_size();
+  std::string page;
+  JET_RETURN_IF_ERROR(store->Read(row >> 8, &page));
+  size_t start = 0, end = 0;
+  JET_RETURN_IF_ERROR(RowSpan(page, row, &start, &end));
+  const std::string bytes = page.substr(start, end - start);
+  const uint8_t kind = static_cast<uint8_t>(bytes[0]);
+  if (kind == 0) {
+    map.inline_ = true;
+    map.first_ = Get32(bytes, 1);
+    map.bits_ = bytes.substr(5);
+  } else if (kind == 1) {
+    map.inline_ = false;
+    for (size_t at = 1; at + 4 <= bytes.size(); at += 4) {
+      const uint32_t p = Get32(bytes, at);
+      map.map_pages_.push_back(p);
+      std::string bits;
+      if (p != 0) {
+        std::string mp;
+        JET_RETURN_IF_ERROR(store->Read(p, &mp));
+        if (static_cast<uint8_t>(mp[0]) != kUsageMapPageType) {
+          return Status(ErrorCode::kCorrupt, "page " + std::to_string(p) + " is not a usage map page");
+        }
+        bits = mp.substr(kMapPageHeader);
+      }
+      map.map_bits_.push_back(std::move(bits));
+    }
+  } else {
+    return Status(ErrorCode::kCorrupt, "usage map row " + std::to_string(row >> 8) + ":" +
+                                           std::to_string(row & 0xFF) + " of unknown kind " +
+                                           std::to_string(kind));
+  }
+  *out = std::move(map);
+  return Status::Ok();
+}
+
+bool UsageMap::Contains(uint32_t page) const {
+  if (inline_) {
+    if (page < first_ || page - first_ >= bits_.size() * 8) return false;
+    return Bit(bits_, page - first_);
+  }
+  const size_t per = (page_size_ - kMapPageHeader) * 8;
+  const size_t k = page / per;
+  if (k >= map_bits_.size() || map_bits_[k].empty()) return false;
+  return Bit(map_bits_[k], page % per);
+}
+
+std::vector<uint32_t> UsageMap::Pages() const {
+  std::vector<uint32_t> out;
+  if (inline_) {
+    for (size_t i = 0; i < bits_.size() * 8; ++i)
+      if (Bit(bits_, i)) out.push_back(static_cast<uint32_t>(first_ + i));
+    return out;
+  }
+  const size_t per = (page_size_ - kMapPageHeader) * 8;
+  for (size_t k = 0; k < map_bits_.size(); ++k) {
+    for (size_t i = 0; i < map_bits_[k].size() * 8; ++i)
+      if (Bit(map_bits_[k], i)) out.push_back(static_cast<uint32_t>(k * per + i));
+  }
+  return out;
+}
+
+Status UsageMap::StoreRow(PageStore* store) {
+  std::string page;
+  JET_RETURN_IF_ERROR(store->Read(row_ >> 8, &page));
+  size_t start = 0, end = 0;
+  JET_RETURN_IF_ERROR(RowSpan(page, row_, &start, &end));
+  if (inline_) {
+    page[start] = 0;
+    Put32(&page, start + 1, first_);
+    page.replace(start + 5, bits_.size(), bits_);
+  } else {
+    page[start] = 1;
+    for (size_t k = 0; k < map_pages_.size(); ++k) Put32(&page, start + 1 + 4 * k, map_pages_[k]);
+  }
+  return store->Write(row_ >> 8, page);
+}
+
+Result<bool> UsageMap::Set(PageStore* store, uint32_t page, bool on,
+                           const std::function<Result<uint32_t>()>& new_map_page) {
+  if (Contains(page) == on) return true;
+  if (inline_) {
+    const size_t window = bits_.size() * 8;
+    if (page < first_ || page - first_ >= window) {
+      if (!on) return true;
+      // Move the window when every recorded page and the new one fit in it.
+      std::vector<uint32_t> pages = Pages();
+      uint32_t low = page, high = page;
+      for (uint32_t p : pages) {
+        low = std::min(low, p);
+        high = std::max(high, p);
+      }
+      low -= low % 8;
+      if (high - low >= window) return false;
+      first_ = low;
+      bits_.assign(bits_.size(), '\0');
+      for (uint32_t p : pages) SetBit(&bits_, p - first_, true);
+    }
+    SetBit(&bits_, page - first_, on);
+    JET_RETURN_IF_ERROR(StoreRow(store));
+    return true;
+  }
+  const size_t per = (page_size_ - kMapPageHeader) * 8;
+  const size_t k = page / per;
+  if (k >= map_pages_.size()) return on ? false : true;
+  if (map_pages_[k] == 0) {
+    if (!on) return true;
+    if (!new_map_page || static_cast<int>(k) >= kMaxMapPages) return false;
+    auto fresh = new_map_page();
+    if (!fresh.ok()) return fresh.status();
+    map_pages_[k] = *fresh;
+    map_bits_[k].assign(page_size_ - kMapPageHeader, '\0');
+    JET_RETURN_IF_ERROR(StoreRow(store));
+  }
+  SetBit(&map_bits_[k], page % per, on);
+  std::string mp(page_size_, '\0');
+  mp[0] = static_cast<char>(kUsageMapPageType);
+  mp[1] = 0x01;
+  mp.replace(kMapPageHeader, map_bits_[k].size(), map_bits_[k]);
+  JET_RETURN_IF_ERROR(store->Write(map_pages_[k], mp));
+  return true;
+}
+
+}  // namespace jet

@@ -1,0 +1,49 @@
+// UsageMap: a set of page numbers kept as a bit map in a row of a data page.
+//
+// The file keeps one map of its free pages (page 1, slot 0) and each table and index keeps
+// a map of the pages it owns. A map row starts with its kind:
+// - 0x00 (inline): a 4-byte first page number, then the bits; bit i (low bit first) stands
+//   for page first + i;
+// - 0x01 (reference): 4-byte numbers of map pages (type 0x05); map page k holds, after a
+//   4-byte header, the bits of pages k * (page size - 4) * 8 onwards.
+// A row is the pointer (page << 8) | slot.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "page_store.h"
+
+namespace jet {
+
+inline constexpr uint8_t kUsageMapPageType = 0x05;
+inline constexpr uint32_t kFreePageMapRow = 1u << 8;  // page 1, slot 0
+
+class UsageMap {
+ public:
+  static Status Load(PageStore* store, uint32_t row, UsageMap* out);
+
+  bool Contains(uint32_t page) const;
+  // Every page in the map, ascending.
+  std::vector<uint32_t> Pages() const;
+  // Records `page` in the map or takes it out. Returns false when an inline map cannot
+  // record the page (it lies outside the map's window, which cannot move to take it in).
+  // A reference map gains a new map page through `new_map_page` when it needs one.
+  Result<bool> Set(PageStore* store, uint32_t page, bool on,
+                   const std::function<Result<uint32_t>()>& new_map_page = nullptr);
+
+ private:
+  Status StoreRow(PageStore* store);
+
+  uint32_t row_ = 0;
+  bool inline_ = true;
+  uint32_t first_ = 0;                  // inline: the page of bit 0
+  std::string bits_;                    // inline: the bit map
+  std::vector<uint32_t> map_pages_;     // reference: page of each map page (0: none yet)
+  std::vector<std::string> map_bits_;   // reference: the bits of each map page
+  size_t page_size_ = 0;
+};
+
+}  // namespace jet
