@@ -1,13 +1,13 @@
 // Page allocation; see page_allocator.h.
 #include "page_allocator.h"
 
-#include "usage_map.h"
+#include "usage_map_edit.h"
 
 namespace jet {
 
 Result<uint32_t> FileAllocator::TakeFreePage(Save* save, uint32_t floor) {
-  UsageMap free_map;
-  JET_RETURN_IF_ERROR(UsageMap::Load(save, kFreePageMapRow, &free_map));
+  UsageMapEdit free_map;
+  JET_RETURN_IF_ERROR(UsageMapEdit::Load(save, kFreePageMapRow, &free_map));
   uint32_t page = 0;
   for (uint32_t p : free_map.Pages()) {
     if (p > floor && p > 1 && p < save->page_count()) {
@@ -28,8 +28,8 @@ Result<uint32_t> FileAllocator::Allocate(PageStore* store, uint32_t usage_map) {
   auto page = TakeFreePage(save, floor_);
   if (!page.ok()) return page.status();
   if (usage_map != 0) {
-    UsageMap owner;
-    JET_RETURN_IF_ERROR(UsageMap::Load(save, usage_map, &owner));
+    UsageMapEdit owner;
+    JET_RETURN_IF_ERROR(UsageMapEdit::Load(save, usage_map, &owner));
     auto recorded = owner.Set(save, *page, true, [&]() -> Result<uint32_t> {
       auto map_page = TakeFreePage(save, 0);
       return map_page;
@@ -48,14 +48,14 @@ Result<uint32_t> FileAllocator::Allocate(PageStore* store, uint32_t usage_map) {
 Status FileAllocator::Free(PageStore* store, uint32_t page, uint32_t usage_map) {
   auto* save = static_cast<Save*>(store);
   if (usage_map != 0) {
-    UsageMap owner;
-    JET_RETURN_IF_ERROR(UsageMap::Load(save, usage_map, &owner));
+    UsageMapEdit owner;
+    JET_RETURN_IF_ERROR(UsageMapEdit::Load(save, usage_map, &owner));
     auto cleared = owner.Set(save, page, false);
     if (!cleared.ok()) return cleared.status();
   }
   JET_RETURN_IF_ERROR(save->Write(page, std::string(save->page_size(), '\0')));
-  UsageMap free_map;
-  JET_RETURN_IF_ERROR(UsageMap::Load(save, kFreePageMapRow, &free_map));
+  UsageMapEdit free_map;
+  JET_RETURN_IF_ERROR(UsageMapEdit::Load(save, kFreePageMapRow, &free_map));
   // A page the free map cannot record stays unused until the file is compacted.
   auto recorded = free_map.Set(save, page, true);
   return recorded.ok() ? Status::Ok() : recorded.status();

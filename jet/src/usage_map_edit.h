@@ -1,4 +1,4 @@
-// UsageMap: a set of page numbers kept as a bit map in a row of a data page.
+// UsageMapEdit: a set of page numbers kept as a bit map in a row of a data page.
 //
 // The file keeps one map of its free pages (page 1, slot 0) and each table and index keeps
 // a map of the pages it owns. A map row starts with its kind:
@@ -21,9 +21,9 @@ namespace jet {
 inline constexpr uint8_t kUsageMapPageType = 0x05;
 inline constexpr uint32_t kFreePageMapRow = 1u << 8;  // page 1, slot 0
 
-class UsageMap {
+class UsageMapEdit {
  public:
-  static Status Load(PageStore* store, uint32_t row, UsageMap* out);
+  static Status Load(PageStore* store, uint32_t row, UsageMapEdit* out);
 
   bool Contains(uint32_t page) const;
   // Every page in the map, ascending.

@@ -1,9 +1,9 @@
 // Page usage maps; see usage_map.h for the layout.
-#include "usage_map.h"
+#include "usage_map_edit.h"
 
 #include <algorithm>
 
-#include "data_page.h"
+#include "row_page.h"
 
 namespace jet {
 
@@ -55,8 +55,8 @@ Status RowSpan(const std::string& page, uint32_t row, size_t* start, size_t* end
 
 }  // namespace
 
-Status UsageMap::Load(PageStore* store, uint32_t row, UsageMap* out) {
-  UsageMap map;
+Status UsageMapEdit::Load(PageStore* store, uint32_t row, UsageMapEdit* out) {
+  UsageMapEdit map;
   map.row_ = row;
   map.page_size_ = store->page_size();
   std::string page;
@@ -94,7 +94,7 @@ Status UsageMap::Load(PageStore* store, uint32_t row, UsageMap* out) {
   return Status::Ok();
 }
 
-bool UsageMap::Contains(uint32_t page) const {
+bool UsageMapEdit::Contains(uint32_t page) const {
   if (inline_) {
     if (page < first_ || page - first_ >= bits_.size() * 8) return false;
     return Bit(bits_, page - first_);
@@ -105,7 +105,7 @@ bool UsageMap::Contains(uint32_t page) const {
   return Bit(map_bits_[k], page % per);
 }
 
-std::vector<uint32_t> UsageMap::Pages() const {
+std::vector<uint32_t> UsageMapEdit::Pages() const {
   std::vector<uint32_t> out;
   if (inline_) {
     for (size_t i = 0; i < bits_.size() * 8; ++i)
@@ -120,7 +120,7 @@ std::vector<uint32_t> UsageMap::Pages() const {
   return out;
 }
 
-Status UsageMap::StoreRow(PageStore* store) {
+Status UsageMapEdit::StoreRow(PageStore* store) {
   std::string page;
   JET_RETURN_IF_ERROR(store->Read(row_ >> 8, &page));
   size_t start = 0, end = 0;
@@ -136,7 +136,7 @@ Status UsageMap::StoreRow(PageStore* store) {
   return store->Write(row_ >> 8, page);
 }
 
-Result<bool> UsageMap::Set(PageStore* store, uint32_t page, bool on,
+Result<bool> UsageMapEdit::Set(PageStore* store, uint32_t page, bool on,
                            const std::function<Result<uint32_t>()>& new_map_page) {
   if (Contains(page) == on) return true;
   if (inline_) {

@@ -1,5 +1,5 @@
 // Data page decoding and packing; see data_page.h.
-#include "data_page.h"
+#include "row_page.h"
 
 #include <cstring>
 
@@ -21,7 +21,7 @@ Status Corrupt(uint32_t number, const std::string& what) {
 
 }  // namespace
 
-Status RowAt(const std::string& page, uint32_t number, uint16_t slot, DataRow* out) {
+Status RowAt(const std::string& page, uint32_t number, uint16_t slot, PageRow* out) {
   if (page.size() < kDataPageHeader || static_cast<uint8_t>(page[0]) != kDataPageType) {
     return Corrupt(number, "not a data page");
   }
@@ -44,11 +44,11 @@ Status RowAt(const std::string& page, uint32_t number, uint16_t slot, DataRow* o
   return Status::Ok();
 }
 
-Status DataPage::DecodeFrom(const std::string& bytes, uint32_t number, DataPage* out) {
+Status RowPage::DecodeFrom(const std::string& bytes, uint32_t number, RowPage* out) {
   if (bytes.size() < kDataPageHeader || static_cast<uint8_t>(bytes[0]) != kDataPageType) {
     return Corrupt(number, "not a data page");
   }
-  DataPage page;
+  RowPage page;
   page.owner = static_cast<uint32_t>(static_cast<uint8_t>(bytes[4])) |
                static_cast<uint32_t>(static_cast<uint8_t>(bytes[5])) << 8 |
                static_cast<uint32_t>(static_cast<uint8_t>(bytes[6])) << 16 |
@@ -61,13 +61,13 @@ Status DataPage::DecodeFrom(const std::string& bytes, uint32_t number, DataPage*
   return Status::Ok();
 }
 
-size_t DataPage::UsedBytes() const {
+size_t RowPage::UsedBytes() const {
   size_t n = 2 * rows.size();
   for (const auto& r : rows) n += r.bytes.size();
   return n;
 }
 
-std::string DataPage::EncodeTo(size_t page_size) const {
+std::string RowPage::EncodeTo(size_t page_size) const {
   std::string b(page_size, '\0');
   b[0] = static_cast<char>(kDataPageType);
   b[1] = 0x01;

@@ -1,4 +1,4 @@
-// DataPage: the rows of one data page (type 0x01), for reading and rewriting them.
+// RowPage: the rows of one data page (type 0x01), for reading and rewriting them.
 //
 // Layout (Jet 4): 0x00 type 0x01, 0x01 always 0x01, 0x02 free bytes (2), 0x04 owning table
 // definition page, or "LVAL" on a long-value page (4), 0x08 write stamp (4), 0x0C number of
@@ -22,19 +22,19 @@ inline constexpr uint16_t kSlotPointer = 0x4000;
 inline constexpr uint16_t kSlotOffsetMask = 0x1FFF;
 inline constexpr size_t kDataPageHeader = 0x0E;
 
-struct DataRow {
+struct PageRow {
   uint16_t flags = 0;  // kSlotDeleted and kSlotPointer
   std::string bytes;   // the row (or the 4-byte pointer)
   bool deleted() const { return (flags & kSlotDeleted) != 0; }
   bool pointer() const { return (flags & kSlotPointer) != 0; }
 };
 
-class DataPage {
+class RowPage {
  public:
   uint32_t owner = 0;  // table definition page (or the "LVAL" tag)
-  std::vector<DataRow> rows;
+  std::vector<PageRow> rows;
 
-  static Status DecodeFrom(const std::string& bytes, uint32_t number, DataPage* out);
+  static Status DecodeFrom(const std::string& bytes, uint32_t number, RowPage* out);
   // The bytes the rows and slots take.
   size_t UsedBytes() const;
   bool Fits(size_t page_size) const { return kDataPageHeader + UsedBytes() <= page_size; }
@@ -43,6 +43,6 @@ class DataPage {
 };
 
 // Reads a slot's row straight from page bytes, without decoding the page.
-Status RowAt(const std::string& page, uint32_t number, uint16_t slot, DataRow* out);
+Status RowAt(const std::string& page, uint32_t number, uint16_t slot, PageRow* out);
 
 }  // namespace jet
