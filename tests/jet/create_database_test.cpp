@@ -1,0 +1,232 @@
+// New database files: what other readers see in them, how the system catalog compares with a
+// file the product created, and what the creator refuses.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "jet/src/create_file.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Standard output of a shell command.
+std::string Shell(const std::string& command, int* status = nullptr) {
+  std::string out;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return out;
+  std::array<char, 4096> buffer;
+  size_t n;
+  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), n);
+  const int rc = pclose(pipe);
+  if (status != nullptr) *status = rc;
+  return out;
+}
+
+bool HaveMdbtools() { return std::system("command -v mdb-export >/dev/null 2>&1") == 0; }
+
+std::string ReadAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class CreateDatabaseTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("jet_create_" + std::to_string(::getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  std::string PathOf(const std::string& name) const { return (dir_ / name).string(); }
+
+  fs::path dir_;
+};
+
+jet::ColumnSpec Col(const char* name, jet::ColumnType type, uint16_t size = 0) {
+  jet::ColumnSpec c;
+  c.name = name;
+  c.type = type;
+  c.size = size;
+  return c;
+}
+
+// A table with a column of every kind the engine reads, and indexes of every shape.
+jet::TableSpec EveryKind() {
+  using T = jet::ColumnType;
+  jet::TableSpec t;
+  t.name = "Samples";
+  t.columns = {Col("Ident", T::kLong),     Col("Flag", T::kBoolean),  Col("Small", T::kByte),
+               Col("Count", T::kInteger),  Col("Money", T::kCurrency), Col("Ratio", T::kSingle),
+               Col("Rate", T::kDouble),    Col("Stamp", T::kDateTime), Col("Raw", T::kBinary),
+               Col("Label", T::kText, 40), Col("Blob", T::kOle),       Col("Notes", T::kMemo),
+               Col("Tag", T::kGuid),       Col("Amount", T::kNumeric)};
+  t.columns[0].autonumber = true;
+  t.columns[13].precision = 12;
+  t.columns[13].scale = 3;
+  t.indexes = {{"PrimaryKey", {"Ident"}, true, true},
+               {"Label", {"Label"}, false, true},
+               {"Count", {"Count"}, false, false},
+               {"RatePlace", {"Rate", "Stamp"}, false, false}};
+  return t;
+}
+
+TEST_F(CreateDatabaseTest, EveryColumnKindReadsBackInMdbtools) {
+  if (!HaveMdbtools()) GTEST_SKIP() << "mdbtools is not installed";
+  const std::string path = PathOf("kinds.mdb");
+  ASSERT_TRUE(jet::create::WriteNewDatabaseFile(path, {EveryKind()}).ok());
+
+  EXPECT_EQ(Shell("mdb-tables -1 '" + path + "'"), "Samples\n");
+  const std::string schema = Shell("mdb-schema '" + path + "' access");
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"Ident", "Long Integer"}, {"Flag", "Boolean"},     {"Small", "Byte"},
+      {"Count", "Integer"},      {"Money", "Currency"},   {"Ratio", "Single"},
+      {"Rate", "Double"},        {"Stamp", "DateTime"},   {"Raw", "Binary"},
+      {"Label", "Text (40)"},    {"Blob", "OLE"},         {"Notes", "Memo/Hyperlink"},
+      {"Tag", "Replication ID"}, {"Amount", "Numeric"}};
+  for (const auto& [column, type] : expected)
+    EXPECT_NE(schema.find("[" + column + "]\t\t\t" + type), std::string::npos)
+        << column << " is not " << type << " in:\n" << schema;
+
+  // Exported: the columns in their order and no rows.
+  EXPECT_EQ(Shell("mdb-export '" + path + "' Samples"),
+            "Ident,Flag,Small,Count,Money,Ratio,Rate,Stamp,Raw,Label,Blob,Notes,Tag,Amount\n");
+  const std::string indexes = Shell("mdb-schema '" + path + "' postgres");
+  EXPECT_NE(indexes.find("PRIMARY KEY (\"ident\")"), std::string::npos) << indexes;
+  EXPECT_NE(indexes.find("CREATE UNIQUE INDEX \"samples_label_idx\""), std::string::npos) << indexes;
+  EXPECT_NE(indexes.find("(\"rate\", \"stamp\")"), std::string::npos) << indexes;
+}
+
+// The rows the catalog of every new file holds, against those of a file the product created:
+// the same ids, parents, names, types and flags for the objects both have.
+TEST_F(CreateDatabaseTest, CatalogRowsMatchTheProductsEmptyDatabase) {
+  if (!HaveMdbtools()) GTEST_SKIP() << "mdbtools is not installed";
+  const fs::path empty = fs::path(OSTREVAN_SHARED_DIR) / "fixtures/jet4/empty.mdb";
+  if (!fs::exists(empty)) GTEST_SKIP() << "fixtures not found at " << empty;
+  const std::string path = PathOf("catalog.mdb");
+  ASSERT_TRUE(jet::create::WriteNewDatabaseFile(path, {}).ok());
+
+  auto rows = [](const std::string& file) {
+    // Id, ParentId, Name, Type, Flags of every catalog row.
+    std::vector<std::string> out;
+    std::stringstream in(Shell("mdb-export -Q -d '|' '" + file + "' MSysObjects | cut -d'|' -f1-4,8"));
+    std::string line;
+    std::getline(in, line);  // header
+    while (std::getline(in, line)) out.push_back(line);
+    return out;
+  };
+  const std::vector<std::string> mine = rows(path);
+  const std::vector<std::string> product = rows(empty.string());
+  ASSERT_EQ(mine.size(), 8u);
+  for (const std::string& row : mine)
+    EXPECT_NE(std::find(product.begin(), product.end(), row), product.end()) << row;
+  EXPECT_EQ(Shell("mdb-tables -S -1 '" + path + "'"),
+            "MSysObjects\nMSysACEs\nMSysQueries\nMSysRelationships\n");
+}
+
+// The system tables' columns, as mdbtools exports them, in the order the product gives them.
+TEST_F(CreateDatabaseTest, SystemTableColumnsMatchTheProductsEmptyDatabase) {
+  if (!HaveMdbtools()) GTEST_SKIP() << "mdbtools is not installed";
+  const fs::path empty = fs::path(OSTREVAN_SHARED_DIR) / "fixtures/jet4/empty.mdb";
+  if (!fs::exists(empty)) GTEST_SKIP() << "fixtures not found at " << empty;
+  const std::string path = PathOf("system.mdb");
+  ASSERT_TRUE(jet::create::WriteNewDatabaseFile(path, {}).ok());
+  for (const char* table : {"MSysObjects", "MSysACEs", "MSysQueries", "MSysRelationships"}) {
+    auto header = [&](const std::string& file) {
+      return Shell("mdb-export '" + file + "' " + table + " | head -1");
+    };
+    EXPECT_EQ(header(path), header(empty.string())) << table;
+  }
+}
+
+// The catalog's index keys for the rows every file has are byte for byte those the product
+// wrote, so that the product finds its system tables by name through the index.
+TEST_F(CreateDatabaseTest, CatalogIndexKeysMatchTheProducts) {
+  const fs::path adox = fs::path(OSTREVAN_SHARED_DIR) / "fixtures/jet4/adox_jet4.mdb";
+  if (!fs::exists(adox)) GTEST_SKIP() << "fixtures not found at " << adox;
+  const std::string path = PathOf("keys.mdb");
+  ASSERT_TRUE(jet::create::WriteNewDatabaseFile(path, {}).ok());
+
+  // The entries of a single leaf page: the bit mask from 0x1B marks where each one ends.
+  auto entries = [](const std::string& file, int page) {
+    const std::string bytes = ReadAll(file).substr(static_cast<size_t>(page) * 4096, 4096);
+    std::vector<std::string> out;
+    size_t start = 0;
+    for (size_t bit = 1; bit < (0x1E0 - 0x1B) * 8; ++bit) {
+      if ((static_cast<unsigned char>(bytes[0x1B + bit / 8]) >> (bit % 8)) & 1) {
+        out.push_back(bytes.substr(0x1E0 + start, bit - start));
+        start = bit;
+      }
+    }
+    return out;
+  };
+  for (int page : {7, 8}) {  // the (ParentId, Name) and Id indexes of MSysObjects
+    EXPECT_EQ(entries(path, page), entries(adox.string(), page)) << "index page " << page;
+  }
+}
+
+TEST_F(CreateDatabaseTest, AnExistingFileIsLeftAlone) {
+  const std::string path = PathOf("kept.mdb");
+  { std::ofstream(path) << "precious"; }
+  const jet::Status st = jet::create::WriteNewDatabaseFile(path, {EveryKind()});
+  EXPECT_EQ(st.code(), jet::ErrorCode::kIo);
+  EXPECT_NE(st.message().find("exists already"), std::string::npos) << st.message();
+  EXPECT_EQ(ReadAll(path), "precious");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+}
+
+TEST_F(CreateDatabaseTest, BadSpecificationsAreRefusedAndNoFileIsLeft) {
+  using T = jet::ColumnType;
+  auto with = [](auto change) {
+    jet::TableSpec t = EveryKind();
+    change(t);
+    return std::vector<jet::TableSpec>{t};
+  };
+  struct Case {
+    const char* what;
+    std::vector<jet::TableSpec> tables;
+    jet::ErrorCode code;
+  };
+  const std::vector<Case> cases = {
+      {"two tables of one name", {EveryKind(), EveryKind()}, jet::ErrorCode::kInvalidValue},
+      {"a system name", with([](auto& t) { t.name = "MSysExtra"; }), jet::ErrorCode::kInvalidValue},
+      {"no columns", with([](auto& t) { t.columns.clear(); t.indexes.clear(); }),
+       jet::ErrorCode::kInvalidValue},
+      {"a text of no size", with([](auto& t) { t.columns[9].size = 0; }), jet::ErrorCode::kInvalidValue},
+      {"a text too long", with([](auto& t) { t.columns[9].size = 256; }), jet::ErrorCode::kInvalidValue},
+      {"a column twice", with([](auto& t) { t.columns[1].name = "IDENT"; }), jet::ErrorCode::kInvalidValue},
+      {"an autonumber text", with([](auto& t) { t.columns[9].autonumber = true; }),
+       jet::ErrorCode::kInvalidValue},
+      {"an index on no column", with([](auto& t) { t.indexes[2].columns = {"Nothing"}; }),
+       jet::ErrorCode::kInvalidValue},
+      {"two primary keys", with([](auto& t) { t.indexes[1].primary = true; }),
+       jet::ErrorCode::kInvalidValue},
+      {"an indexed memo", with([](auto& t) { t.indexes[2].columns = {"Notes"}; }),
+       jet::ErrorCode::kUnsupported},
+      {"a Decimal scale past its precision",
+       with([](auto& t) { t.columns[13].scale = 13; }), jet::ErrorCode::kInvalidValue},
+      {"a name not UTF-8", with([](auto& t) { t.columns[2].name = "Bad\xC3"; }),
+       jet::ErrorCode::kInvalidValue},
+      {"a kind of no column", with([](auto& t) { t.columns[2].type = static_cast<T>(0x0D); }),
+       jet::ErrorCode::kInvalidValue},
+  };
+  for (const Case& c : cases) {
+    const std::string path = PathOf("refused.mdb");
+    const jet::Status st = jet::create::WriteNewDatabaseFile(path, c.tables);
+    EXPECT_EQ(st.code(), c.code) << c.what << ": " << st.message();
+    EXPECT_FALSE(fs::exists(path)) << c.what;
+  }
+  EXPECT_TRUE(fs::is_empty(dir_));
+}
+
+}  // namespace
