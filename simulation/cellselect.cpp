@@ -32,7 +32,7 @@ Widget* named(Widget* widget, const char* name) {
 QLabel* label(QWidget* screen, const char* name, const char* caption, int top) {
   auto* l = named(new QLabel(QString::fromLatin1(caption), screen), name);
   l->setFont(form::font(kArial, 10, true));
-  form::placeLabel(l, kLabelLeft, top + 4, kLabelWidth, 24);
+  form::placeLabel(l, kLabelLeft, top + 6, kLabelWidth, 24);
   return l;
 }
 

@@ -1,0 +1,108 @@
+// The selection screen's two heavy actions over the 100,000 steps of ostrevan-100k.mdb:
+// "SELECT  CELL" (the legal-parts scan through the screen's record sources, and the whole click)
+// and "CREATE INPUTS FOR THIS COMBINATION" for ten part types (FINAL emptied and refilled).
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include "app/paths.h"
+#include "data/messages.h"
+#include "data/record_source.h"
+#include "data/schema_names.h"
+#include "simulation/cellselect.h"
+#include "simulation/legal_parts.h"
+#include "simulation/run_table_generation.h"
+
+namespace {
+
+// A fresh copy of the fixture as drive C's database; false when the fixture is absent.
+bool useFixtureCopy(QTemporaryDir& drive, benchmark::State& state) {
+  const QString fixture = QStringLiteral(OSTREVAN_SHARED_DIR "/fixtures/jet4/ostrevan-100k.mdb");
+  if (!QFile::exists(fixture)) {
+    state.SkipWithError("fixtures/jet4/ostrevan-100k.mdb is absent");
+    return false;
+  }
+  paths::setDriveRoot(drive.path());
+  const QString target = paths::localPath(QString::fromLatin1(paths::kDatabase));
+  QDir().mkpath(QFileInfo(target).path());
+  QFile::remove(target);
+  if (!QFile::copy(fixture, target) ||
+      !QFile(target).setPermissions(QFile::ReadOwner | QFile::WriteOwner)) {
+    state.SkipWithError("cannot copy the fixture");
+    return false;
+  }
+  return true;
+}
+
+void BM_SelectCellScan(benchmark::State& state) {
+  QTemporaryDir drive;
+  if (!useFixtureCopy(drive, state)) return;
+  RecordSource xref(QString::fromLatin1(schema::kMachineCellXref));
+  RecordSource steps(QString::fromLatin1(schema::kProcessPlanStep));
+  if (!xref.open() || !steps.open()) {
+    state.SkipWithError("cannot open the record sources");
+    return;
+  }
+  size_t legal = 0;
+  for (auto _ : state) {
+    const legalparts::CellScan scan =
+        legalparts::scanCell(*xref.cursor(), *steps.cursor(), QStringLiteral("3"));
+    legal = scan.parts.size();
+    benchmark::DoNotOptimize(legal);
+  }
+  state.counters["legal_parts"] = static_cast<double>(legal);
+}
+BENCHMARK(BM_SelectCellScan)->Unit(benchmark::kMillisecond);
+
+void BM_SelectCellClick(benchmark::State& state) {
+  QTemporaryDir drive;
+  if (!useFixtureCopy(drive, state)) return;
+  QStringList shown;
+  messages::setSink([&](const QString& text) { shown << text; });
+  {
+    cellselect screen;
+    auto* button = screen.findChild<QPushButton*>(QStringLiteral("Command1"));
+    for (auto _ : state) button->click();
+    state.counters["messages"] = static_cast<double>(shown.size());
+  }
+  messages::setSink({});
+}
+BENCHMARK(BM_SelectCellClick)->Unit(benchmark::kMillisecond);
+
+void BM_CreateInputsTenPartTypes(benchmark::State& state) {
+  QTemporaryDir drive;
+  if (!useFixtureCopy(drive, state)) return;
+  RecordSource steps(QString::fromLatin1(schema::kProcessPlanStep));
+  RecordSource final(QString::fromLatin1(schema::kFinal));
+  if (!steps.open() || !final.open()) {
+    state.SkipWithError("cannot open the record sources");
+    return;
+  }
+  const std::vector<int16_t> combination = {3, 7, 12, 45, 101, 150, 200, 250, 300, 327};
+  int records = 0;
+  for (auto _ : state) {
+    const runtable::Generation g = runtable::generate(steps, final, combination, QStringLiteral("3"));
+    if (!g.written) {
+      state.SkipWithError(g.message.toStdString().c_str());
+      break;
+    }
+    records = g.records;
+  }
+  state.counters["records"] = records;
+}
+BENCHMARK(BM_CreateInputsTenPartTypes)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
