@@ -135,6 +135,8 @@ class Screen {
 class CellselectScreenTest : public QObject {
   Q_OBJECT
 
+  std::unique_ptr<PlantDatabase> db;
+
  private slots:
   void init() {
     db = std::make_unique<PlantDatabase>();
@@ -370,7 +372,18 @@ class CellselectScreenTest : public QObject {
 class CellselectRunTableWriteTest : public QObject {
   Q_OBJECT
 
+  QStringList shown;
+
  private slots:
+  void init() {
+    shown.clear();
+    messages::setSink([this](const QString& text) { shown << text; });
+  }
+  void cleanup() {
+    messages::setSink({});
+    QVERIFY2(shown.isEmpty(), qPrintable(shown.join('\n')));
+  }
+
   void emptyStepsTableEmptiesTheRunTable() {
     PlantDatabase db;
     db.insert("FINAL", {{"PROCESS_PLAN_ID", I(101)}});
