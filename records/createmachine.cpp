@@ -1,7 +1,63 @@
 #include "records/createmachine.h"
 
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "data/form_metrics.h"
+#include "data/schema_names.h"
+#include "records/record_editing_pattern.h"
+#include "records/screen_controls.h"
+
+using namespace screencontrols;
+
 createmachine::createmachine(QWidget* parent) : QWidget(parent, Qt::Window) {
   setObjectName(QStringLiteral("createmachine"));
   setWindowTitle(QStringLiteral("Create Machine"));
+
+  Label1 = label(this, "Label1", QStringLiteral("Create/Edit Machine Records Form"), titleFont(),
+                 160, 24, 441, 49);
+  Label2 = label(this, "Label2", QStringLiteral("Machine  ID :"), fieldFont(), 72, 96, 105, 33);
+  Text1 = textBox(this, "Text1", 304, 96, 129, 25);
+  Label5 = label(this, "Label5", QStringLiteral("Machine  Time :"), fieldFont(), 72, 144, 145, 33);
+  Text4 = textBox(this, "Text4", 304, 144, 129, 25);
+  Label3 = label(this, "Label3", QStringLiteral("Machine  Name :"), fieldFont(), 72, 192, 145, 33);
+  Text2 = textBox(this, "Text2", 304, 192, 129, 25);
+  Label4 = label(this, "Label4", QStringLiteral("Machine  Description :"), fieldFont(), 72, 240,
+                 177, 33);
+  Text3 = textBox(this, "Text3", 304, 240, 129, 25);
+
+  pattern_ = new RecordEditingPattern(this, QString::fromLatin1(schema::kMachine),
+                                      QStringLiteral("Machine Table"));
+  form::place(pattern_->doneButton(), 552, 112, 89, 81);
+  form::place(pattern_->addNewButton(), 224, 304, 121, 33);
+  form::place(pattern_->closeButton(), 376, 304, 105, 33);
+  // "Edit" has no size: the mouse cannot reach it, yet Tab from Text3 stops on it and the
+  // space bar presses it.
+  form::place(pattern_->editButton(), 0, 0, 0, 0);
+  form::place(pattern_->navigationBar(), 232, 336, 257, 41);
+
+  pattern_->bind(Text1, QString::fromLatin1(schema::kMachineId));
+  pattern_->bind(Text2, QString::fromLatin1(schema::kMachineName));
+  pattern_->bind(Text3, QString::fromLatin1(schema::kMachineDescription));
+  pattern_->bind(Text4, QString::fromLatin1(schema::kMachineTime));
+
+  QWidget* order[] = {Text1,
+                      Text2,
+                      Text3,
+                      pattern_->editButton(),
+                      pattern_->addNewButton(),
+                      pattern_->closeButton(),
+                      pattern_->doneButton(),
+                      Text4};
+  for (size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
+
+  pattern_->open();
+  Text1->setFocus();
 }
 
+void createmachine::closeEvent(QCloseEvent* event) {
+  pattern_->close();
+  event->accept();
+}

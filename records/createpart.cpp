@@ -1,7 +1,180 @@
 #include "records/createpart.h"
 
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+#include "data/form_metrics.h"
+#include "data/messages.h"
+#include "data/record_source.h"
+#include "data/schema_names.h"
+#include "records/record_editing_pattern.h"
+#include "records/screen_controls.h"
+#include "records/step_list.h"
+#include "records/step_writer.h"
+
+using namespace screencontrols;
+
+namespace {
+
+QListWidget* stepList(QWidget* screen, const char* name, int left, int top, int width, int height) {
+  auto* list = new QListWidget(screen);
+  list->setObjectName(QString::fromLatin1(name));
+  list->setSortingEnabled(false);
+  form::place(list, left, top, width, height);
+  return list;
+}
+
+}  // namespace
+
 Createpart::Createpart(QWidget* parent) : QWidget(parent, Qt::Window) {
   setObjectName(QStringLiteral("Createpart"));
   setWindowTitle(QStringLiteral("Form2"));
+
+  Label1 = label(this, "Label1", QStringLiteral("Create/Edit Part Records Form"), titleFont(), 88,
+                 0, 441, 49);
+  Label2 = label(this, "Label2", QStringLiteral("Part  ID :"), fieldFont(), 32, 72, 105, 33);
+  Text1 = textBox(this, "Text1", 224, 72, 129, 25);
+  Label3 = label(this, "Label3", QStringLiteral("Part Description :"), fieldFont(), 32, 120, 145,
+                 33);
+  Text2 = textBox(this, "Text2", 224, 120, 129, 25);
+  Label5 = label(this, "Label5",
+                 QStringLiteral("Process Plan ID           Operation       Machine"), fieldFont(),
+                 32, 168, 369, 33);
+  Label6 = label(this, "Label6", QStringLiteral("Machine Time"), fieldFont(), 432, 168, 113, 25);
+  Text3 = textBox(this, "Text3", 72, 192, 49, 33);
+  Text4 = textBox(this, "Text4", 224, 192, 49, 33);
+  Text5 = textBox(this, "Text5", 328, 192, 49, 33);
+  Text6 = textBox(this, "Text6", 440, 192, 49, 33);
+  Command5 = new QPushButton(QStringLiteral("Add Step"), this);
+  Command5->setObjectName(QStringLiteral("Command5"));
+  form::place(Command5, 568, 192, 113, 33);
+  Label4 = label(this, "Label4",
+                 QStringLiteral("Corresponding      Process Plans  ID    Operations        "
+                                "Machines       Machine Time"),
+                 fieldFont(), 24, 240, 673, 25);
+  List1 = stepList(this, "List1", 184, 272, 105, 69);
+  List2 = stepList(this, "List2", 312, 272, 105, 69);
+  List3 = stepList(this, "List3", 440, 272, 97, 69);
+  List4 = stepList(this, "List4", 560, 272, 89, 69);
+
+  pattern_ = new RecordEditingPattern(this, QString::fromLatin1(schema::kPart),
+                                      QStringLiteral("Part Table"));
+  form::place(pattern_->navigationBar(), 368, 88, 81, 41);
+  form::place(pattern_->doneButton(), 480, 72, 89, 81);
+  form::place(pattern_->editButton(), 40, 376, 113, 33);
+  form::place(pattern_->addNewButton(), 176, 376, 121, 33);
+  form::place(pattern_->closeButton(), 320, 376, 105, 33);
+  pattern_->bind(Text1, QString::fromLatin1(schema::kPartId));
+  pattern_->bind(Text2, QString::fromLatin1(schema::kPartDescription));
+
+  QWidget* order[] = {Text1,    Text2, pattern_->doneButton(), Text3, Text4, Text5, Text6,
+                      Command5, List1, List2,                  List3, List4,
+                      pattern_->editButton(), pattern_->addNewButton(), pattern_->closeButton()};
+  for (size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
+
+  showStepEntry(false);
+
+  // The step table opens first: Data1 showing its first part already changes Text1, and every
+  // change of Text1 scans the steps.
+  pps = new RecordSource(QString::fromLatin1(schema::kProcessPlanStep), this);
+  pps->setObjectName(QStringLiteral("pps"));
+  pps->setMessageParent(this);
+  pps->open();  // a failure is shown by the source itself
+
+  connect(Text1, &QLineEdit::textChanged, this, &Createpart::refillStepLists);
+  connect(pattern_, &RecordEditingPattern::editModeEntered, this, &Createpart::enterEditMode);
+  connect(pattern_, &RecordEditingPattern::browseModeEntered, this,
+          [this] { showStepEntry(false); });
+  pattern_->setBeforeDone([this] { return writeSteps(); });
+  connect(Command5, &QPushButton::clicked, this, &Createpart::addStep);
+
+  pattern_->open();
+  // A first part whose ID text is empty changes nothing in Text1; the lists then show the
+  // steps stored without a part ID, which are none.
+  Text1->setFocus();
 }
 
+void Createpart::refillStepLists() {
+  List1->clear();
+  List2->clear();
+  List3->clear();
+  List4->clear();
+  jet::Cursor* cursor = pps->cursor();
+  if (!cursor) return;
+  StepRows rows;
+  const jet::Status status = findStepsOfPart(*cursor, Text1->text(), &rows);
+  List1->addItems(rows.processPlanIds);
+  List2->addItems(rows.operations);
+  List3->addItems(rows.machines);
+  List4->addItems(rows.machineTimes);
+  if (!status.ok()) {
+    messages::show(this, QStringLiteral("The steps of the part could not all be read: %1")
+                             .arg(QString::fromStdString(status.message())));
+  }
+}
+
+void Createpart::enterEditMode(bool newRecord) {
+  if (newRecord) {
+    // A new part and its steps are entered together: Data1 stays on the new part until DONE.
+    pattern_->source()->setEnabled(false);
+    showStepEntry(true);
+  }
+  pending_.clear();
+}
+
+void Createpart::addStep() {
+  const StepTexts texts{Text3->text(), Text4->text(), Text5->text(), Text6->text()};
+  const QString refusal = pending_.add(texts);
+  if (!refusal.isEmpty()) {
+    messages::show(this, refusal);
+    return;
+  }
+  List1->addItem(texts.processPlanId);
+  List2->addItem(texts.operation);
+  List3->addItem(texts.machine);
+  List4->addItem(texts.machineTime);
+  Text3->clear();
+  Text4->clear();
+  Text5->clear();
+  Text6->clear();
+}
+
+// Runs when DONE is clicked, before the screen returns to browse mode: writes the pending
+// steps under the part ID now in Text1. If they cannot all be written the screen stays in
+// edit mode with the rest still pending, and the user has been told why.
+bool Createpart::writeSteps() {
+  const QString problem = writePendingSteps(*pps, Text1->text(), pending_);
+  if (!problem.isEmpty()) {
+    messages::show(this, problem);
+    return false;
+  }
+  pattern_->source()->setEnabled(true);
+  return true;
+}
+
+void Createpart::showStepEntry(bool shown) {
+  for (QWidget* w : {static_cast<QWidget*>(Label5), static_cast<QWidget*>(Label6),
+                     static_cast<QWidget*>(Text3), static_cast<QWidget*>(Text4),
+                     static_cast<QWidget*>(Text5), static_cast<QWidget*>(Text6),
+                     static_cast<QWidget*>(Command5)}) {
+    w->setVisible(shown);
+  }
+}
+
+void Createpart::closeEvent(QCloseEvent* event) {
+  // Closing while a new part's steps are pending writes them, as closing writes the part's own
+  // typing: a part is not stored without the steps entered with it.
+  if (!pending_.empty()) {
+    const QString problem = writePendingSteps(*pps, Text1->text(), pending_);
+    if (!problem.isEmpty()) {
+      messages::show(this, problem + QStringLiteral("\nThe screen closes; these steps are not "
+                                                    "stored."));
+    }
+  }
+  pattern_->close();
+  pps->close();
+  event->accept();
+}

@@ -1,0 +1,86 @@
+#include "records/machine_assignment.h"
+
+#include <algorithm>
+
+#include "data/record_source.h"
+#include "data/schema_names.h"
+#include "data/typed_value.h"
+#include "records/cell_machines.h"
+#include "records/machine_choice.h"
+
+
+AssignmentOutcome assignMachines(RecordSource& xref, const QString& cellIdText,
+                                 const std::vector<int16_t>& chosen) {
+  AssignmentOutcome out;
+  if (chosen.empty()) {
+    out.message = QStringLiteral("No machine is chosen: nothing was written. Choose machines "
+                                 "with \"Select  ->\" first.");
+    return out;
+  }
+  if (cellIdText.isEmpty()) {
+    out.message = QStringLiteral(
+        "The machines were not assigned: the Cell ID box is empty. Type the cell's ID and click "
+        "CONFIRM again.");
+    return out;
+  }
+  jet::Cursor* cursor = xref.cursor();
+  if (!cursor) {
+    out.message = QStringLiteral("The machines were not assigned: %1").arg(xref.errorText());
+    return out;
+  }
+  const jet::TableDef& table = cursor->table();
+  const int column = table.ColumnIndex(schema::kCellId);
+  if (column >= 0) {
+    const typed::Converted converted = typed::convert(cellIdText, table.columns[column]);
+    if (!converted.ok()) {
+      out.message = QStringLiteral(
+                        "The machines were not assigned: the cell ID cannot be stored, %1. "
+                        "Correct the Cell ID and click CONFIRM again.")
+                        .arg(converted.failure);
+      return out;
+    }
+  }
+  CellMachines assigned;
+  const jet::Status scanned = findMachinesOfCell(*cursor, cellIdText, &assigned);
+  if (!scanned.ok()) {
+    out.message = QStringLiteral("The machines were not assigned: %1")
+                      .arg(QString::fromStdString(scanned.message()));
+    return out;
+  }
+  const std::vector<int16_t> toWrite = machinesNotYetAssigned(chosen, assigned.numbers);
+  for (int16_t m : chosen) {
+    if (std::find(toWrite.begin(), toWrite.end(), m) == toWrite.end()) out.alreadyThere.push_back(m);
+  }
+  QString failure;
+  for (int16_t m : toWrite) {
+    if (!xref.addNew()) {
+      failure = xref.errorText();
+      break;
+    }
+    xref.setValue(QString::fromLatin1(schema::kCellId), jet::Value::Text(cellIdText.toStdString()));
+    xref.setValue(QString::fromLatin1(schema::kMachineId), jet::Value::Int(m));
+    if (!xref.save()) {
+      failure = xref.errorText();
+      break;
+    }
+    out.written.push_back(m);
+  }
+  QStringList parts;
+  if (!out.alreadyThere.empty()) {
+    parts << QStringLiteral("Cell %1 has machine%2 %3 already; %4 not written again.")
+                 .arg(cellIdText, out.alreadyThere.size() == 1 ? QString() : QStringLiteral("s"),
+                      machineNumbersInWords(out.alreadyThere),
+                      out.alreadyThere.size() == 1 ? QStringLiteral("it was")
+                                                   : QStringLiteral("they were"));
+  }
+  if (!failure.isNull()) {
+    const std::vector<int16_t> notWritten(toWrite.begin() + out.written.size(), toWrite.end());
+    parts << QStringLiteral("The database refused machine %1: %2").arg(notWritten.front()).arg(failure);
+    parts << (out.written.empty()
+                  ? QStringLiteral("No machine was written.")
+                  : QStringLiteral("Written: %1. Not written: %2.")
+                        .arg(machineNumbersInWords(out.written), machineNumbersInWords(notWritten)));
+  }
+  out.message = parts.join(QLatin1Char('\n'));
+  return out;
+}
