@@ -58,6 +58,9 @@ Createcell::Createcell(QWidget* parent) : QWidget(parent, Qt::Window) {
   Combo1->setInsertPolicy(QComboBox::NoInsert);
   Combo1->setEditText(QStringLiteral("Machine List"));
   form::place(Combo1, 232, 224, 113, 21);
+  // The box is narrow: show a chosen entry from its start, where the machine number stands.
+  connect(Combo1, &QComboBox::currentIndexChanged, this,
+          [this] { Combo1->lineEdit()->setCursorPosition(0); });
   Command6 = button(this, "Command6", QStringLiteral("Select  ->"), 368, 224, 81, 25);
   Text3 = textBox(this, "Text3", 464, 224, 129, 25);
   Text3->setEnabled(false);

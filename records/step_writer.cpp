@@ -10,6 +10,12 @@ QString stepsInWords(int n) {
   return n == 1 ? QStringLiteral("1 step") : QStringLiteral("%1 steps").arg(n);
 }
 
+// "The step entered was" or "The 3 steps entered were".
+QString enteredStepsWere(int n) {
+  return n == 1 ? QStringLiteral("The step entered was")
+                : QStringLiteral("The %1 steps entered were").arg(n);
+}
+
 }  // namespace
 
 QString writePendingSteps(RecordSource& steps, const QString& partIdText, PendingSteps& pending) {
@@ -17,9 +23,9 @@ QString writePendingSteps(RecordSource& steps, const QString& partIdText, Pendin
   const int entered = pending.count();
   if (partIdText.isEmpty()) {
     return QStringLiteral(
-               "The %1 entered were not written: they are stored under the part's ID, and the "
-               "Part ID box is empty. Type the part's ID and click DONE again.")
-        .arg(stepsInWords(entered));
+               "%1 not written: steps are stored under the part's ID, and the Part ID box is "
+               "empty. Type the part's ID and click DONE again.")
+        .arg(enteredStepsWere(entered));
   }
   if (jet::Cursor* cursor = steps.cursor()) {
     const jet::TableDef& table = cursor->table();
@@ -28,9 +34,9 @@ QString writePendingSteps(RecordSource& steps, const QString& partIdText, Pendin
       const typed::Converted converted = typed::convert(partIdText, table.columns[column]);
       if (!converted.ok()) {
         return QStringLiteral(
-                   "The %1 entered were not written: the part ID cannot be stored, %2. Correct "
-                   "the Part ID and click DONE again.")
-            .arg(stepsInWords(entered), converted.failure);
+                   "%1 not written: the part ID cannot be stored, %2. Correct the Part ID and "
+                   "click DONE again.")
+            .arg(enteredStepsWere(entered), converted.failure);
       }
     }
   }
