@@ -17,10 +17,11 @@
 
 #include "create_catalog.h"
 #include "create_header.h"
-#include "create_name_key.h"
 #include "create_pages.h"
 #include "create_row.h"
 #include "create_user_table.h"
+#include "index_key.h"
+#include "index_page.h"
 
 namespace jet::create {
 
@@ -114,6 +115,11 @@ Status AssignMaps(PlannedTable& table, MapRows& maps) {
   return Status::Ok();
 }
 
+// The catalog's two indexes: (ParentId, Name) and Id.
+const std::vector<KeyColumn> kParentIdNameKey = {{ColumnType::kLong, true, "ParentId"},
+                                                 {ColumnType::kText, true, "Name"}};
+const std::vector<KeyColumn> kIdKey = {{ColumnType::kLong, true, "Id"}};
+
 struct CatalogRow {
   int32_t id;
   int32_t parent;
@@ -164,8 +170,8 @@ Result<std::string> BuildDatabaseImage(const std::vector<TableSpec>& tables, dou
   PlannedTable& objects = planned[0];
   std::vector<PageImage> catalog_pages;
   uint32_t page_count = next_page;
-  std::vector<std::string> by_parent_name;
-  std::vector<std::string> by_id;
+  std::vector<IndexEntry> by_parent_name;
+  std::vector<IndexEntry> by_id;
   {
     DataPageBuilder page(objects.page);
     uint32_t page_number = kFirstCatalogPage;
@@ -189,10 +195,11 @@ Result<std::string> BuildDatabaseImage(const std::vector<TableSpec>& tables, dou
         page.Add(*row);
       }
       const auto slot = static_cast<uint8_t>(page.row_count() - 1);
-      auto name_key = NameKey(r.name);
-      if (!name_key.ok()) return Status(name_key.status().code(), "table " + r.name + ": " + name_key.status().message());
-      by_parent_name.push_back(LeafEntry(LongKey(r.parent) + *name_key, page_number, slot));
-      by_id.push_back(LeafEntry(LongKey(r.id), page_number, slot));
+      auto by_name_key = EncodeIndexKey(kParentIdNameKey, {values[kCatalogParentId], values[kCatalogName]});
+      if (!by_name_key.ok())
+        return Status(by_name_key.status().code(), "table " + r.name + ": " + by_name_key.status().message());
+      by_parent_name.push_back({*by_name_key, page_number, slot});
+      by_id.push_back({*EncodeIndexKey(kIdKey, {values[kCatalogId]}), page_number, slot});
     }
     catalog_pages.push_back(page.Finish());
     objects.data_pages.push_back(page_number);
@@ -234,11 +241,13 @@ Result<std::string> BuildDatabaseImage(const std::vector<TableSpec>& tables, dou
     if (!def.ok()) return def.status();
     pages[t.page] = *def;
     for (const NewIndex& index : t.def.indexes) {
-      std::vector<std::string> entries;
-      if (&t == &planned[0]) entries = index.name == "Id" ? by_id : by_parent_name;
-      auto leaf = EncodeIndexLeafPage(t.page, entries);
-      if (!leaf.ok()) return leaf.status();
-      pages[index.first_page] = *leaf;
+      IndexPage leaf;
+      leaf.table_page = t.page;
+      if (&t == &planned[0]) leaf.entries = index.name == "Id" ? by_id : by_parent_name;
+      if (!leaf.Fits(kPageSize))
+        return Status(ErrorCode::kUnsupported, "too many tables: the catalog's index " +
+                                                   index.name + " does not fit one page");
+      pages[index.first_page] = leaf.EncodeTo(kPageSize);
     }
     return Status::Ok();
   };

@@ -1,10 +1,7 @@
-// Data pages, page usage maps and index leaf pages of a new file.
+// Data pages and page usage maps of a new file.
 //
 // Data page: type 0x01, free space (u16), owning definition page (u32), a write stamp (u32,
 // zero), the row count (u16) and the row offsets (u16 each); rows fill the page from its end.
-// Index leaf page: type 0x04, free space, owning definition page, write stamp, previous, next
-// and tail leaf pages (zero: a single leaf), the shared prefix length (zero) and the level
-// (zero), then a bit mask from 0x1B marking where each entry ends, then the entries from 0x1E0.
 #include "create_pages.h"
 
 namespace jet::create {
@@ -12,10 +9,7 @@ namespace jet::create {
 namespace {
 
 constexpr uint8_t kDataPageType = 0x01;
-constexpr uint8_t kLeafPageType = 0x04;
 constexpr size_t kDataHeaderSize = 14;
-constexpr size_t kLeafMaskStart = 0x1B;
-constexpr size_t kLeafEntriesStart = 0x1E0;
 constexpr size_t kMapBitmapSize = 64;
 
 }  // namespace
@@ -62,25 +56,6 @@ std::string EncodeFreePageMap(uint32_t page_count) {
   for (uint32_t p = page_count; p < kInlineMapPages; ++p)
     map[5 + p / 8] = static_cast<char>(map[5 + p / 8] | (1 << (p % 8)));
   return map;
-}
-
-Result<PageImage> EncodeIndexLeafPage(uint32_t owner, const std::vector<std::string>& entries) {
-  PageImage page(kPageSize, '\0');
-  PutU8(page, 0, kLeafPageType);
-  PutU8(page, 1, 0x01);
-  PutU32(page, 4, owner);
-  size_t used = 0;
-  for (const std::string& entry : entries) {
-    if (kLeafEntriesStart + used + entry.size() > kPageSize)
-      return Status(ErrorCode::kUnsupported,
-                    "the index entries of a new table do not fit one index page");
-    PutBytes(page, kLeafEntriesStart + used, entry);
-    used += entry.size();
-    page[kLeafMaskStart + used / 8] =
-        static_cast<char>(page[kLeafMaskStart + used / 8] | (1 << (used % 8)));
-  }
-  PutU16(page, 2, static_cast<uint16_t>(kPageSize - kLeafEntriesStart - used));
-  return page;
 }
 
 }  // namespace jet::create

@@ -1,4 +1,4 @@
-// The data, usage map and index leaf pages of a new file.
+// The data and usage map pages of a new file.
 #pragma once
 
 #include <string>
@@ -36,10 +36,5 @@ Result<std::string> EncodeUsageMap(const std::vector<uint32_t>& pages);
 // The free page map of page 1: a set bit is a page not in use; every page from `page_count`
 // up is free.
 std::string EncodeFreePageMap(uint32_t page_count);
-
-// An index leaf page holding `entries` (each the key and a big-endian page and row pointer),
-// already in key order, for the table whose definition is on page `owner`. Fails when they
-// do not fit one page.
-Result<PageImage> EncodeIndexLeafPage(uint32_t owner, const std::vector<std::string>& entries);
 
 }  // namespace jet::create

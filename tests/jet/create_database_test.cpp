@@ -9,9 +9,11 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "jet/src/create_file.h"
+#include "jet/src/index_page.h"
 
 namespace fs = std::filesystem;
 
@@ -157,17 +159,12 @@ TEST_F(CreateDatabaseTest, CatalogIndexKeysMatchTheProducts) {
   const std::string path = PathOf("keys.mdb");
   ASSERT_TRUE(jet::create::WriteNewDatabaseFile(path, {}).ok());
 
-  // The entries of a single leaf page: the bit mask from 0x1B marks where each one ends.
   auto entries = [](const std::string& file, int page) {
-    const std::string bytes = ReadAll(file).substr(static_cast<size_t>(page) * 4096, 4096);
-    std::vector<std::string> out;
-    size_t start = 0;
-    for (size_t bit = 1; bit < (0x1E0 - 0x1B) * 8; ++bit) {
-      if ((static_cast<unsigned char>(bytes[0x1B + bit / 8]) >> (bit % 8)) & 1) {
-        out.push_back(bytes.substr(0x1E0 + start, bit - start));
-        start = bit;
-      }
-    }
+    jet::IndexPage decoded;
+    EXPECT_TRUE(jet::IndexPage::DecodeFrom(ReadAll(file).substr(static_cast<size_t>(page) * 4096, 4096),
+                                           static_cast<uint32_t>(page), &decoded).ok());
+    std::vector<std::tuple<std::string, uint32_t, uint8_t>> out;
+    for (const jet::IndexEntry& e : decoded.entries) out.emplace_back(e.key, e.page, e.slot);
     return out;
   };
   for (int page : {7, 8}) {  // the (ParentId, Name) and Id indexes of MSysObjects
