@@ -1,0 +1,97 @@
+// ostrevan-initdb: creates the demo database, refuses to overwrite one, leaves one alone on
+// request and replaces one only when told to.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "jet/database.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Ran {
+  int exit_code;
+  std::string output;
+};
+
+Ran Shell(const std::string& command) {
+  Ran ran{-1, {}};
+  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  if (pipe == nullptr) return ran;
+  std::array<char, 4096> buffer;
+  size_t n;
+  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) ran.output.append(buffer.data(), n);
+  const int status = pclose(pipe);
+  ran.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return ran;
+}
+
+std::string ReadAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class InitDbTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("initdb_" + std::to_string(::getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    // The tool needs the engine to open what it created.
+    {
+      auto probe = jet::Database::Create((dir_ / "probe.mdb").string(), {});
+      if (!probe.ok() && probe.status().code() == jet::ErrorCode::kUnsupported)
+        GTEST_SKIP() << "the engine cannot open database files yet: " << probe.status().message();
+    }
+    fs::remove(dir_ / "probe.mdb");
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string tool_ = std::string(OSTREVAN_BINARY_DIR) + "/tools/ostrevan-initdb";
+  fs::path dir_;
+};
+
+TEST_F(InitDbTest, CreatesTheDemoPlantAndNeverOverwritesUnasked) {
+  const fs::path db = dir_ / "plant" / "Ostrevan.mdb";
+  Ran first = Shell(tool_ + " '" + db.string() + "'");
+  ASSERT_EQ(first.exit_code, 0) << first.output;
+  EXPECT_NE(first.output.find("10 machines"), std::string::npos) << first.output;
+
+  {
+    auto opened = jet::Database::Open(db.string(), jet::OpenMode::kReadOnly);
+    ASSERT_TRUE(opened.ok()) << opened.status().message();
+    auto tables = (*opened)->TableNames();
+    ASSERT_TRUE(tables.ok());
+    EXPECT_EQ(tables->size(), 8u);
+    auto machine = (*opened)->GetTable("MACHINE");
+    ASSERT_TRUE(machine.ok());
+    EXPECT_EQ(machine->row_count, 10u);
+  }
+
+  const std::string before = ReadAll(db);
+  Ran again = Shell(tool_ + " '" + db.string() + "'");
+  EXPECT_EQ(again.exit_code, 2) << again.output;
+  EXPECT_NE(again.output.find("exists already"), std::string::npos) << again.output;
+  Ran kept = Shell(tool_ + " --if-missing '" + db.string() + "'");
+  EXPECT_EQ(kept.exit_code, 0) << kept.output;
+  EXPECT_EQ(ReadAll(db), before);
+
+  { std::ofstream(db, std::ios::trunc) << "not a database"; }
+  Ran replaced = Shell(tool_ + " --force '" + db.string() + "'");
+  EXPECT_EQ(replaced.exit_code, 0) << replaced.output;
+  EXPECT_TRUE(jet::Database::Open(db.string(), jet::OpenMode::kReadOnly).ok());
+  // Nothing but the database is left beside it.
+  EXPECT_EQ(std::distance(fs::directory_iterator(db.parent_path()), fs::directory_iterator()), 1);
+}
+
+}  // namespace
