@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 
 #include "data/form_metrics.h"
@@ -48,6 +49,17 @@ QLineEdit* textBox(QWidget* screen, const char* name) {
   return box;
 }
 
+// A disabled box that only displays: the user cannot type into it, yet its text reads as
+// clearly as in an enabled one.
+QLineEdit* displayBox(QWidget* screen, const char* name) {
+  QLineEdit* box = textBox(screen, name);
+  box->setEnabled(false);
+  QPalette palette = box->palette();
+  palette.setColor(QPalette::Disabled, QPalette::Text, palette.color(QPalette::Active, QPalette::Text));
+  box->setPalette(palette);
+  return box;
+}
+
 RecordSource* source(QWidget* screen, const char* table, const char* name) {
   auto* s = new RecordSource(QString::fromLatin1(table), screen);
   s->setObjectName(QString::fromLatin1(name));
@@ -71,8 +83,7 @@ void cellselect::buildControls() {
   form::placeLabel(Label1, kLabelLeft, 32, 400, 32);
 
   Label3 = label(this, "Label3", "ID:", 88);
-  Text1 = textBox(this, "Text1");
-  Text1->setEnabled(false);
+  Text1 = displayBox(this, "Text1");
   form::place(Text1, kControlLeft, 88, 90, 28);
 
   Cell = source(this, schema::kCell, "Cell");
@@ -80,8 +91,7 @@ void cellselect::buildControls() {
   form::place(cellBar_, kControlLeft + 110, 86, 300, 32);
 
   Label4 = label(this, "Label4", "Description :", 132);
-  Text2 = textBox(this, "Text2");
-  Text2->setEnabled(false);
+  Text2 = displayBox(this, "Text2");
   form::place(Text2, kControlLeft, 132, 410, 28);
 
   Command1 = button(this, "Command1", "SELECT  CELL");
@@ -104,8 +114,7 @@ void cellselect::buildControls() {
   form::place(Command3, kControlLeft, 344, 180, 36);
 
   Label6 = label(this, "Label6", "List of Parts Types Selected", 408);
-  Text4 = textBox(this, "Text4");
-  Text4->setEnabled(false);
+  Text4 = displayBox(this, "Text4");
   form::place(Text4, kControlLeft, 408, 290, 28);
   Command5 = button(this, "Command5", "CLEAR");
   form::place(Command5, kControlLeft + 300, 404, 110, 36);

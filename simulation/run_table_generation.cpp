@@ -48,16 +48,16 @@ bool snapshot(RecordSource& final, std::vector<jet::NamedValues>* rows, QString*
   return true;
 }
 
-// Deletes the first remaining record until none is left. `limit` bounds the passes, so that a
-// delete that reports success without removing anything cannot loop for ever.
+// Deletes every record, walking from the first to the end, then makes sure from the first
+// record again that none is left. `limit` bounds the deletes, so that a delete that reports
+// success without removing anything cannot loop for ever.
 bool empty(RecordSource& final, size_t limit, int* deleted, QString* failure) {
-  for (size_t pass = 0;; ++pass) {
-    if (!final.moveFirst()) {
-      *failure = sourceError(final, "could not be read");
-      return false;
-    }
-    if (final.eof()) return true;
-    if (pass == limit) {
+  if (!final.moveFirst()) {
+    *failure = sourceError(final, "could not be read");
+    return false;
+  }
+  for (size_t count = 0; !final.eof(); ++count) {
+    if (count == limit) {
       *failure = QStringLiteral("FINAL still holds records after every record was deleted");
       return false;
     }
@@ -66,7 +66,13 @@ bool empty(RecordSource& final, size_t limit, int* deleted, QString* failure) {
       return false;
     }
     ++*deleted;
+    const bool moved = final.moveNext() && (!final.eof() || final.moveFirst());
+    if (!moved) {
+      *failure = sourceError(final, "could not be read");
+      return false;
+    }
   }
+  return true;
 }
 
 bool fill(RecordSource& final, const std::vector<jet::NamedValues>& records, int* saved,
