@@ -6,6 +6,9 @@
 
 namespace simulator {
 
+inline constexpr int kEntryState = 10;  // where every part begins, before the first step of a plan
+inline constexpr int kExitState = 99;   // where every plan ends
+
 // One transition of a plan: the part moves into `state`, which takes `time`. A step state needs
 // its machine for that time; the exit state 99 needs no machine (machine 0): the part is on its
 // way out of the cell.

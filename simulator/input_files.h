@@ -15,8 +15,6 @@
 
 namespace simulator {
 
-inline constexpr int kEntryState = 10;
-inline constexpr int kExitState = 99;
 inline constexpr int kMaxMachines = 30;  // a machine mask must stay a positive 32-bit number
 
 std::string plantStateFileName(int partType);   // "partplantstate<k>.txt"

@@ -1,13 +1,13 @@
 #include "simulator/simulation.h"
 
 #include <algorithm>
-#include <deque>
 #include <limits>
 #include <vector>
 
 #include "simulator/event_queue.h"
 #include "simulator/gantt_window.h"
 #include "simulator/random_stream.h"
+#include "simulator/slot_queue.h"
 
 namespace simulator {
 
@@ -20,14 +20,14 @@ struct PartInCell {
   std::int64_t number = 0;  // 1-based, in release order
   int type = 0;             // 0-based
   int plan = -1;            // -1 until the part has chosen
-  int step = 0;             // index of the step it is in or waiting for
+  const Step* step = nullptr;  // the step it is in or waiting for, within its plan
   double released = 0;
   double joined = 0;     // when it joined the queue it is in
   double remaining = 0;  // working time its current machine step still needs
 };
 
 struct MachineState {
-  std::deque<int> queue;  // slots, in (joined, number) order
+  SlotQueue queue;        // slots, in (joined, number) order
   int current = -1;       // slot of the part on the machine (working or interrupted)
   bool broken = false;
   bool touched = false;   // needs a look when the instant is settled
@@ -36,7 +36,8 @@ struct MachineState {
   double untilBreakdown = kNever;  // working time left before the next breakdown
   double rate = 0;
   RandomStream random;
-  MachineState(std::uint64_t seed, int machine) : random(seed, static_cast<std::uint64_t>(machine)) {}
+  MachineState(std::uint64_t seed, int machine, int capacity)
+      : queue(capacity), random(seed, static_cast<std::uint64_t>(machine)) {}
 };
 
 class CellSimulation {
@@ -47,7 +48,7 @@ class CellSimulation {
     parts_.resize(static_cast<std::size_t>(wip));
     for (int slot = wip - 1; slot >= 0; --slot) freeSlots_.push_back(slot);
     for (int m = 1; m <= cell.machines; ++m) {
-      machines_.emplace_back(settings.seed, m);
+      machines_.emplace_back(settings.seed, m, wip);
       MachineState& machine = machines_.back();
       machine.rate = m - 1 < static_cast<int>(cell.failureRates.size()) ? cell.failureRates[m - 1] : 0;
       if (machine.rate > 0) machine.untilBreakdown = machine.random.exponential(1 / machine.rate);
@@ -71,9 +72,6 @@ class CellSimulation {
   }
 
  private:
-  const Step& stepOf(const PartInCell& part) const {
-    return cell_.partTypes[part.type].plans[part.plan].steps[part.step];
-  }
   MachineState& machine(int number) { return machines_[number - 1]; }
 
   void release(double now) {
@@ -83,7 +81,7 @@ class CellSimulation {
     part.number = ++released_;
     part.type = static_cast<int>((part.number - 1) % static_cast<std::int64_t>(cell_.partTypes.size()));
     part.plan = -1;
-    part.step = 0;
+    part.step = nullptr;
     part.released = now;
     moved_.push_back(slot);
   }
@@ -99,7 +97,7 @@ class CellSimulation {
 
   void stepEnded(int slot, double now) {
     PartInCell& part = parts_[slot];
-    const Step& step = stepOf(part);
+    const Step& step = *part.step;
     if (step.machine != 0) {
       MachineState& m = machine(step.machine);
       MachineResult& result = results_.machines[step.machine - 1];
@@ -110,8 +108,9 @@ class CellSimulation {
       touch(step.machine);
       gantt_.add(GanttSegment{step.machine, part.type + 1, m.workStart, now}, now);
     }
-    ++part.step;
-    if (part.step < static_cast<int>(cell_.partTypes[part.type].plans[part.plan].steps.size())) {
+    // Every plan ends with the exit step, so the part has a next step until it leaves.
+    if (step.state != kExitState) {
+      ++part.step;
       moved_.push_back(slot);
       return;
     }
@@ -188,8 +187,11 @@ class CellSimulation {
 
   void enterStep(int slot, double now) {
     PartInCell& part = parts_[slot];
-    if (part.plan < 0) part.plan = choosePlan(part, now);
-    const Step& step = stepOf(part);
+    if (part.plan < 0) {
+      part.plan = choosePlan(part, now);
+      part.step = cell_.partTypes[part.type].plans[part.plan].steps.data();
+    }
+    const Step& step = *part.step;
     if (step.machine == 0) {
       events_.push(Event{now + step.time, EventKind::StepEnd, slot});
       return;
@@ -197,13 +199,9 @@ class CellSimulation {
     MachineState& m = machine(step.machine);
     part.joined = now;
     part.remaining = step.time;
-    auto place = m.queue.end();
-    while (place != m.queue.begin()) {
-      const PartInCell& ahead = parts_[*(place - 1)];
-      if (ahead.joined < now || ahead.number < part.number) break;
-      --place;
-    }
-    m.queue.insert(place, slot);
+    m.queue.insert(slot, [&](int ahead) {
+      return parts_[ahead].joined < now || parts_[ahead].number < part.number;
+    });
     m.committedUntil = std::max(m.committedUntil, now) + step.time;
     touch(step.machine);
   }
@@ -228,7 +226,7 @@ class CellSimulation {
       m.touched = false;
       if (m.current >= 0 || m.broken || m.queue.empty()) continue;
       m.current = m.queue.front();
-      m.queue.pop_front();
+      m.queue.popFront();
       work(number, now);
     }
     touched_.clear();

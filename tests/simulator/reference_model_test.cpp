@@ -77,6 +77,12 @@ std::vector<Departure> ownRun(const Plant& plant, const testing::PlantFolder& fo
   return departures;
 }
 
+// Appends ",n" to a line of numbers (or "n" to an empty one).
+void append(std::string& line, int number) {
+  if (!line.empty()) line += ',';
+  line += std::to_string(number);
+}
+
 // Part types with one to three plans of one to four steps on up to four machines, times 0 to 9
 // (zero-time steps and ties are frequent), in the files' own format.
 Plant randomPlant(unsigned seed) {
@@ -85,21 +91,28 @@ Plant randomPlant(unsigned seed) {
   Plant plant{"random plant " + std::to_string(seed), pick(1, 4), {}, pick(10, 60), pick(1, 6)};
   const int types = pick(1, 4);
   for (int k = 0; k < types; ++k) {
-    std::string state = "10,0", plan;
+    std::string state, plan;
+    append(state, 10);
+    append(state, 0);
     int step = 0;
     const int plans = pick(1, 3);
     for (int p = 0; p < plans; ++p) {
       const int steps = pick(1, 4);
       for (int s = 0; s < steps; ++s) {
         ++step;
-        const int machine = pick(1, plant.machines);
-        state += "," + std::to_string(10 + step) + "," + std::to_string(1 << (machine - 1));
-        plan += (plan.empty() ? "" : ",") + std::to_string(s == 0 ? 10 : 10 + step - 1) + "," +
-                std::to_string(10 + step) + "," + std::to_string(pick(0, 9));
+        append(state, 10 + step);
+        append(state, 1 << (pick(1, plant.machines) - 1));
+        append(plan, s == 0 ? 10 : 10 + step - 1);
+        append(plan, 10 + step);
+        append(plan, pick(0, 9));
       }
-      plan += "," + std::to_string(10 + step) + ",99," + std::to_string(pick(0, 1) ? 10 : pick(0, 3));
+      append(plan, 10 + step);
+      append(plan, 99);
+      append(plan, pick(0, 1) ? 10 : pick(0, 3));
     }
-    plant.types.emplace_back(state + ",99,0", plan);
+    append(state, 99);
+    append(state, 0);
+    plant.types.emplace_back(state, plan);
   }
   return plant;
 }
