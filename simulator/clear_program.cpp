@@ -8,7 +8,8 @@
 
 namespace simulator {
 
-int runClear(const std::vector<std::string>& args, std::ostream& output, std::ostream& errors) {
+int runClear(const std::vector<std::string>& args, std::ostream& output, std::ostream& errors,
+             std::chrono::system_clock::time_point runStart) {
   if (args.size() > 1) {
     errors << "clear: error: usage: clear [DIR]\n";
     return 1;
@@ -35,7 +36,9 @@ int runClear(const std::vector<std::string>& args, std::ostream& output, std::os
     errors << "clear: error: " << lock.message() << "\n";
     return 2;
   }
-  auto removed = removeResults(folder.value());
+  // A short `plant` run started after us may have finished before we got here: its results are
+  // younger than our start and stay.
+  auto removed = removeResults(folder.value(), runStart);
   if (!removed) {
     errors << "clear: error: " << removed.message() << "\n";
     return 2;

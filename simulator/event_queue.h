@@ -26,17 +26,20 @@ class EventQueue {
   double nextTime() const { return heap_.front().time; }
   void push(const Event& event) {
     heap_.push_back(event);
-    std::push_heap(heap_.begin(), heap_.end(), later);
+    std::push_heap(heap_.begin(), heap_.end(), Later{});
   }
   Event pop() {
-    std::pop_heap(heap_.begin(), heap_.end(), later);
+    std::pop_heap(heap_.begin(), heap_.end(), Later{});
     const Event event = heap_.back();
     heap_.pop_back();
     return event;
   }
 
  private:
-  static bool later(const Event& a, const Event& b) { return a.time > b.time; }
+  // A function object rather than a function pointer, so that the comparison is inlined.
+  struct Later {
+    bool operator()(const Event& a, const Event& b) const { return a.time > b.time; }
+  };
   std::vector<Event> heap_;
 };
 

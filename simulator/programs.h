@@ -9,6 +9,7 @@
 // used.
 #pragma once
 
+#include <chrono>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -20,6 +21,8 @@ inline constexpr char kSeedVariable[] = "PLANT_SEED";
 
 // `args` excludes the program name.
 int runPlant(const std::vector<std::string>& args, std::ostream& errors);
-int runClear(const std::vector<std::string>& args, std::ostream& output, std::ostream& errors);
+// `clear` removes only results written before `runStart`, the moment it was started.
+int runClear(const std::vector<std::string>& args, std::ostream& output, std::ostream& errors,
+             std::chrono::system_clock::time_point runStart);
 
 }  // namespace simulator

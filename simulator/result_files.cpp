@@ -33,8 +33,10 @@ Outcome<Done> writeResultFile(const std::string& folder, const std::string& name
   return Done{};
 }
 
-Outcome<std::vector<std::string>> removeResults(const std::string& folder) {
+Outcome<std::vector<std::string>> removeResults(const std::string& folder,
+                                                std::optional<std::chrono::system_clock::time_point> olderThan) {
   std::vector<std::string> removed;
+  const std::string suffix = kTemporarySuffix;
   for (const std::string& name : resultFileNames()) {
     const std::filesystem::path path = folder + name;
     std::error_code error;
@@ -42,6 +44,11 @@ Outcome<std::vector<std::string>> removeResults(const std::string& folder) {
     if (error || !std::filesystem::exists(status)) continue;
     // Only plain files: a folder or link of the same name is not something a run wrote.
     if (!std::filesystem::is_regular_file(status)) continue;
+    const bool temporary = name.size() > suffix.size() && name.ends_with(suffix);
+    if (olderThan && !temporary) {
+      const auto written = std::filesystem::last_write_time(path, error);
+      if (error || written >= std::chrono::file_clock::from_sys(*olderThan)) continue;
+    }
     if (!std::filesystem::remove(path, error) || error) {
       return Failure{path.string() + ": cannot be removed (" + error.message() + ")"};
     }

@@ -5,6 +5,8 @@
 // and any temporaries a crashed run left, and nothing else: never an input file.
 #pragma once
 
+#include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,7 +26,10 @@ std::vector<std::string> resultFileNames();
 // Writes `content` to folder/name through a temporary name.
 Outcome<Done> writeResultFile(const std::string& folder, const std::string& name, const std::string& content);
 
-// Removes the previous run's results from `folder`; returns the names it removed.
-Outcome<std::vector<std::string>> removeResults(const std::string& folder);
+// Removes the previous run's results from `folder`; returns the names it removed. With
+// `olderThan`, results written at or after that moment stay (temporaries always go: the
+// caller holds the folder lock, so no run is writing them).
+Outcome<std::vector<std::string>> removeResults(
+    const std::string& folder, std::optional<std::chrono::system_clock::time_point> olderThan = std::nullopt);
 
 }  // namespace simulator

@@ -8,6 +8,7 @@
 #include "simulator/folder_lock.h"
 #include "simulator/folder_mapping.h"
 #include "simulator/plant_folder.h"
+#include "simulator/process_start.h"
 #include "simulator/programs.h"
 
 namespace simulator {
@@ -69,29 +70,44 @@ TEST(Programs, PlantReportsBadInputOnStandardErrorAndInTheLog) {
   }
 }
 
-TEST(Programs, ClearRemovesResultsOnlyAndNeverUnderARunningPlant) {
+TEST(Programs, ClearRemovesOnlyThePreviousRunsResults) {
   testing::PlantFolder folder;
   writeTwoTypes(folder);
   std::ostringstream errors, output;
+  const auto beforeTheRun = std::chrono::system_clock::now() - std::chrono::minutes(1);
   ASSERT_EQ(runPlant({folder.dir(), "2", "3", "100", "0", "0", "0"}, errors), 0) << errors.str();
   folder.write("plantresults.txt.writing", "left by a crashed run");
   folder.write("notes.txt", "the engineer's own file");
+  const auto afterTheRun = std::chrono::system_clock::now() + std::chrono::seconds(1);
 
   {
-    // A plant run holds the lock: clear leaves its results alone.
+    // A plant run holds the lock: clear leaves everything alone.
     auto running = FolderLock::acquire(folder.dir(), FolderLock::Wait::No);
     ASSERT_TRUE(running.ok()) << running.message();
-    EXPECT_EQ(runClear({folder.dir()}, output, errors), 0);
+    EXPECT_EQ(runClear({folder.dir()}, output, errors, afterTheRun), 0);
     EXPECT_NE(output.str().find("a simulation run is under way"), std::string::npos) << output.str();
     EXPECT_TRUE(folder.has("plantresults.txt"));
+    EXPECT_TRUE(folder.has("plantresults.txt.writing"));
   }
-  EXPECT_EQ(runClear({folder.dir()}, output, errors), 0) << errors.str();
+  // A clear that started before the run (and got to work only after it) keeps its results.
+  EXPECT_EQ(runClear({folder.dir()}, output, errors, beforeTheRun), 0) << errors.str();
+  for (const char* name : kResults) EXPECT_TRUE(folder.has(name)) << name;
+  EXPECT_TRUE(folder.has("plant.log"));
+  EXPECT_FALSE(folder.has("plantresults.txt.writing"));
+
+  EXPECT_EQ(runClear({folder.dir()}, output, errors, afterTheRun), 0) << errors.str();
   for (const char* name : kResults) EXPECT_FALSE(folder.has(name)) << name;
   EXPECT_FALSE(folder.has("plant.log"));
-  EXPECT_FALSE(folder.has("plantresults.txt.writing"));
   for (const char* kept : {"notes.txt", "partplantstate1.txt", "partprocessplan2.txt"}) {
     EXPECT_TRUE(folder.has(kept)) << kept;
   }
+}
+
+TEST(Programs, TheProcessStartIsAMomentJustPast) {
+  const auto start = processStartTime();
+  const auto now = std::chrono::system_clock::now();
+  EXPECT_LE(start, now);
+  EXPECT_GT(start, now - std::chrono::hours(1));
 }
 
 TEST(Programs, TheDriveFolderMapsLikeTheDesktopProgramsPaths) {
