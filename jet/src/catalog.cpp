@@ -1,0 +1,50 @@
+// Reading MSysObjects with the ordinary table scan.
+#include "catalog.h"
+
+#include "errors.h"
+#include "table_cursor.h"
+#include "text_codec.h"
+
+namespace jet {
+
+Result<Catalog> Catalog::Read(std::shared_ptr<Pager> pager) {
+  const std::string path = pager->path();
+  Result<std::unique_ptr<TableCursor>> opened =
+      TableCursor::Open(pager, kCatalogTableDefPage, "MSysObjects", false, "the catalog");
+  if (!opened.ok()) return opened.status();
+  TableCursor& cursor = **opened;
+  const TableDef& def = cursor.table();
+  const int id_col = def.ColumnIndex("Id");
+  const int parent_col = def.ColumnIndex("ParentId");
+  const int name_col = def.ColumnIndex("Name");
+  const int type_col = def.ColumnIndex("Type");
+  const int flags_col = def.ColumnIndex("Flags");
+  if (id_col < 0 || name_col < 0 || type_col < 0 || flags_col < 0) {
+    return CorruptPage(path, kCatalogTableDefPage,
+                       "the catalog (MSysObjects) lacks its Id, Name, Type or Flags column");
+  }
+  Catalog catalog;
+  for (; !cursor.at_end(); ) {
+    CatalogEntry entry;
+    int64_t v = 0;
+    if (cursor.GetInt(id_col, &v)) entry.id = static_cast<int32_t>(v);
+    if (parent_col >= 0 && cursor.GetInt(parent_col, &v)) entry.parent_id = static_cast<int32_t>(v);
+    if (cursor.GetInt(type_col, &v)) entry.type = static_cast<int32_t>(v);
+    if (cursor.GetInt(flags_col, &v)) entry.flags = static_cast<uint32_t>(v);
+    Result<Value> name = cursor.Get(name_col);
+    if (!name.ok()) return name.status();
+    entry.name = name->text();
+    catalog.entries.push_back(std::move(entry));
+    JET_RETURN_IF_ERROR(cursor.MoveNext());
+  }
+  return catalog;
+}
+
+const CatalogEntry* Catalog::FindTable(std::string_view name) const {
+  for (const CatalogEntry& e : entries) {
+    if (e.is_table() && NamesEqual(e.name, name)) return &e;
+  }
+  return nullptr;
+}
+
+}  // namespace jet

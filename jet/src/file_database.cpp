@@ -1,0 +1,97 @@
+// Opening a file and the reading operations of the Database interface.
+#include "file_database.h"
+
+#include "errors.h"
+#include "table_cursor.h"
+
+namespace jet {
+
+Result<std::unique_ptr<Database>> Database::Open(const std::string& path, OpenMode mode) {
+  Result<std::unique_ptr<FileDatabase>> db = FileDatabase::OpenFile(path, mode);
+  if (!db.ok()) return db.status();
+  return std::unique_ptr<Database>(std::move(*db));
+}
+
+Result<std::unique_ptr<FileDatabase>> FileDatabase::OpenFile(const std::string& path,
+                                                             OpenMode mode) {
+  Result<std::unique_ptr<Pager>> opened = Pager::Open(path, mode);
+  if (!opened.ok()) return opened.status();
+  std::shared_ptr<Pager> pager(std::move(*opened));
+  if (pager->page_count() == 0) {
+    return FileError(ErrorCode::kNotADatabase, path,
+                     "not an Access database (shorter than one 4096-byte page)");
+  }
+  Result<PageRef> first = pager->Read(0);
+  if (!first.ok()) return first.status();
+  HeaderPage header;
+  JET_RETURN_IF_ERROR(HeaderPage::DecodeFrom((*first)->bytes, path, &header));
+  if (pager->page_count() <= kCatalogTableDefPage) {
+    return CorruptFile(path, "the file is too short to hold the catalog (" +
+                                 std::to_string(pager->page_count()) + " pages)");
+  }
+  std::unique_ptr<FileDatabase> db(new FileDatabase(std::move(pager), header));
+  Result<const Catalog*> catalog = db->CurrentCatalog();
+  if (!catalog.ok()) return catalog.status();
+  return db;
+}
+
+Result<const Catalog*> FileDatabase::CurrentCatalog() {
+  JET_RETURN_IF_ERROR(pager_->Refresh());
+  if (catalog_generation_ != pager_->generation()) {
+    Result<Catalog> catalog = Catalog::Read(pager_);
+    if (!catalog.ok()) return catalog.status();
+    catalog_ = std::move(*catalog);
+    catalog_generation_ = pager_->generation();
+  }
+  return &catalog_;
+}
+
+Result<CatalogEntry> FileDatabase::FindTable(std::string_view name) {
+  Result<const Catalog*> catalog = CurrentCatalog();
+  if (!catalog.ok()) return catalog.status();
+  const CatalogEntry* entry = (*catalog)->FindTable(name);
+  if (entry == nullptr) {
+    return FileError(ErrorCode::kNotFound, path(), "no table named '" + std::string(name) + "'");
+  }
+  return *entry;
+}
+
+Result<std::vector<std::string>> FileDatabase::TableNames() {
+  Result<const Catalog*> catalog = CurrentCatalog();
+  if (!catalog.ok()) return catalog.status();
+  std::vector<std::string> names;
+  for (const CatalogEntry& e : (*catalog)->entries) {
+    if (e.is_user_table()) names.push_back(e.name);
+  }
+  return names;
+}
+
+Result<std::shared_ptr<const TableLayout>> FileDatabase::ReadLayout(std::string_view name) {
+  Result<CatalogEntry> entry = FindTable(name);
+  if (!entry.ok()) return entry.status();
+  return TableLayout::Read(*pager_, entry->table_page(), entry->name);
+}
+
+Result<TableDef> FileDatabase::GetTable(std::string_view name) {
+  Result<std::shared_ptr<const TableLayout>> layout = ReadLayout(name);
+  if (!layout.ok()) return layout.status();
+  TableDef def = (*layout)->ToTableDef();
+  if (mode() == OpenMode::kReadOnly) {
+    def.writable = false;
+    def.read_only_reason = "the database was opened read-only";
+  }
+  return def;
+}
+
+Result<std::unique_ptr<Cursor>> FileDatabase::OpenCursor(std::string_view table) {
+  Result<CatalogEntry> entry = FindTable(table);
+  if (!entry.ok()) return entry.status();
+  const bool writable = mode() == OpenMode::kReadWrite;
+  Result<std::unique_ptr<TableCursor>> cursor =
+      TableCursor::Open(pager_, entry->table_page(), entry->name, writable,
+                        writable ? "" : "the database was opened read-only");
+  if (!cursor.ok()) return cursor.status();
+  return std::unique_ptr<Cursor>(std::move(*cursor));
+}
+
+}  // namespace jet

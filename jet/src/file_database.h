@@ -1,0 +1,61 @@
+// FileDatabase: the Database of one open Jet 4 file.
+//
+// It owns the pager (shared with its cursors, so a cursor stays usable even after the database
+// object is gone) and the decoded catalog, which it reads again whenever the pager's generation
+// moved (another handle wrote).
+//
+// The reading side lives in file_database.cpp; the write entry points (Insert, Update, Delete,
+// Check) in database_writes.cpp.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "catalog.h"
+#include "header_page.h"
+#include "jet/database.h"
+#include "pager.h"
+#include "table_definition.h"
+
+namespace jet {
+
+class FileDatabase : public Database {
+ public:
+  static Result<std::unique_ptr<FileDatabase>> OpenFile(const std::string& path, OpenMode mode);
+
+  const std::string& path() const override { return pager_->path(); }
+  OpenMode mode() const override { return pager_->mode(); }
+
+  Result<std::vector<std::string>> TableNames() override;
+  Result<TableDef> GetTable(std::string_view name) override;
+  Result<std::unique_ptr<Cursor>> OpenCursor(std::string_view table) override;
+
+  Result<RowId> Insert(std::string_view table, const NamedValues& values) override;
+  Status Update(std::string_view table, RowId row, const NamedValues& changes) override;
+  Status Delete(std::string_view table, RowId row) override;
+  Result<std::vector<std::string>> Check() override;
+
+  // For the engine's own write paths.
+  Pager& pager() { return *pager_; }
+  const std::shared_ptr<Pager>& shared_pager() const { return pager_; }
+  const HeaderPage& header() const { return header_; }
+  // The catalog, read again if another handle wrote since it was last read.
+  Result<const Catalog*> CurrentCatalog();
+  // The catalog entry of a user or system table, or kNotFound naming the table.
+  Result<CatalogEntry> FindTable(std::string_view name);
+  // The decoded definition of a table.
+  Result<std::shared_ptr<const TableLayout>> ReadLayout(std::string_view name);
+
+ private:
+  FileDatabase(std::shared_ptr<Pager> pager, HeaderPage header)
+      : pager_(std::move(pager)), header_(header) {}
+
+  std::shared_ptr<Pager> pager_;
+  HeaderPage header_;
+  Catalog catalog_;
+  uint64_t catalog_generation_ = 0;
+};
+
+}  // namespace jet

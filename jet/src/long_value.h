@@ -1,0 +1,36 @@
+// Long values (Memo and OLE): a 12-byte reference in the row, the bytes inline or on pages.
+//
+// The reference, as stored in the row's variable part:
+//   +0  4  length in the low 30 bits; the top two bits say where the bytes are:
+//          0x80000000 inline, right after this reference, in the row itself
+//          0x40000000 in one row of a long value page ("single page")
+//          0x00000000 in a chain of rows on long value pages
+//   +4  4  row pointer to the (first) long value row, when not inline
+//   +8  4  unknown
+// A chained row starts with a 4-byte row pointer to the next row (0 at the end), then its part
+// of the bytes. Long value rows live on data pages whose owner field reads "LVAL".
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "jet/status.h"
+#include "pager.h"
+
+namespace jet {
+
+struct LongValueRef {
+  static constexpr size_t kSize = 12;
+  static constexpr uint32_t kInlineFlag = 0x80000000;
+  static constexpr uint32_t kSinglePageFlag = 0x40000000;
+  static constexpr uint32_t kLengthMask = 0x3FFFFFFF;
+  static constexpr size_t kChainPointerSize = 4;
+};
+
+// Reads the long value referenced by the `size` bytes at `ref` (a row's variable column) on page
+// `row_page`, appending its bytes to `out`. Every pointer is checked, chains are bounded by the
+// declared length, and a value longer than the file is refused.
+Status ReadLongValue(Pager& pager, uint32_t row_page, const uint8_t* ref, size_t size,
+                     std::string* out);
+
+}  // namespace jet

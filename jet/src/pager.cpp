@@ -1,0 +1,140 @@
+// Pager: page reads with pread, a bounded direct-mapped cache, and change detection by fstat.
+#include "pager.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "errors.h"
+
+namespace jet {
+
+namespace {
+
+const char* TypeName(PageType type) {
+  switch (type) {
+    case PageType::kHeader: return "header";
+    case PageType::kData: return "data";
+    case PageType::kTableDef: return "table definition";
+    case PageType::kIndexNode: return "index";
+    case PageType::kIndexLeaf: return "index leaf";
+    case PageType::kUsageBitmap: return "usage bitmap";
+  }
+  return "unknown";
+}
+
+}  // namespace
+
+Pager::Pager(std::string path, OpenMode mode, int fd)
+    : path_(std::move(path)), mode_(mode), fd_(fd), cache_(kCacheSlots) {}
+
+Pager::~Pager() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+Result<std::unique_ptr<Pager>> Pager::Open(const std::string& path, OpenMode mode) {
+  const int flags = (mode == OpenMode::kReadWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC;
+  const int fd = ::open(path.c_str(), flags);
+  if (fd < 0) {
+    const int err = errno;
+    const ErrorCode code = err == ENOENT ? ErrorCode::kNotFound : ErrorCode::kIo;
+    return FileError(code, path, std::string("cannot open: ") + std::strerror(err));
+  }
+  std::unique_ptr<Pager> pager(new Pager(path, mode, fd));
+  struct stat st;
+  if (::fstat(fd, &st) != 0) {
+    return FileError(ErrorCode::kIo, path, std::string("cannot measure: ") + std::strerror(errno));
+  }
+  if (!S_ISREG(st.st_mode)) {
+    return FileError(ErrorCode::kNotADatabase, path, "not a regular file");
+  }
+  JET_RETURN_IF_ERROR(pager->Measure());
+  return pager;
+}
+
+Status Pager::Measure() {
+  struct stat st;
+  if (::fstat(fd_, &st) != 0) {
+    return FileError(ErrorCode::kIo, path_, std::string("cannot measure: ") + std::strerror(errno));
+  }
+  seen_size_ = static_cast<int64_t>(st.st_size);
+  seen_mtime_ns_ = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  seen_ctime_ns_ = static_cast<int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+  const uint64_t pages = static_cast<uint64_t>(st.st_size) / kPageSize;
+  // Page numbers are at most 24 bits wide in row pointers; a bigger file is not a Jet 4 file
+  // the engine can address, and the count must fit the type.
+  page_count_ = pages > 0xFFFFFFu ? 0xFFFFFFu : static_cast<uint32_t>(pages);
+  return Status::Ok();
+}
+
+Status Pager::Refresh() {
+  struct stat st;
+  if (::fstat(fd_, &st) != 0) {
+    return FileError(ErrorCode::kIo, path_, std::string("cannot measure: ") + std::strerror(errno));
+  }
+  const int64_t mtime = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  const int64_t ctime = static_cast<int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+  if (static_cast<int64_t>(st.st_size) == seen_size_ && mtime == seen_mtime_ns_ &&
+      ctime == seen_ctime_ns_) {
+    return Status::Ok();
+  }
+  return Invalidate();
+}
+
+Status Pager::Invalidate() {
+  for (PageRef& slot : cache_) slot.reset();
+  ++generation_;
+  return Measure();
+}
+
+Result<PageRef> Pager::Read(uint32_t number) {
+  if (number >= page_count_) {
+    return CorruptPage(path_, number,
+                       "lies past the end of the file, which has " + std::to_string(page_count_) +
+                           " pages");
+  }
+  PageRef& slot = cache_[number % kCacheSlots];
+  if (slot && slot->number == number) return slot;
+
+  auto page = std::make_shared<Page>();
+  page->number = number;
+  size_t done = 0;
+  const off_t base = static_cast<off_t>(number) * static_cast<off_t>(kPageSize);
+  while (done < kPageSize) {
+    const ssize_t n = ::pread(fd_, page->bytes + done, kPageSize - done,
+                              base + static_cast<off_t>(done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return FileError(ErrorCode::kIo, path_,
+                       "page " + std::to_string(number) + ": read failed: " + std::strerror(errno));
+    }
+    if (n == 0) {
+      return CorruptPage(path_, number, "the file ended inside the page (it was shortened)");
+    }
+    done += static_cast<size_t>(n);
+  }
+  slot = page;
+  return PageRef(std::move(page));
+}
+
+Result<PageRef> Pager::ReadTyped(uint32_t number, PageType type, uint32_t from,
+                                 std::string_view what) {
+  if (number == 0 || number >= page_count_) {
+    return CorruptPage(path_, from,
+                       std::string(what) + " points to page " + std::to_string(number) +
+                           ", outside the file's " + std::to_string(page_count_) + " pages");
+  }
+  Result<PageRef> page = Read(number);
+  if (!page.ok()) return page;
+  if ((*page)->type() != type) {
+    return CorruptPage(path_, from,
+                       std::string(what) + " points to page " + std::to_string(number) +
+                           ", which is not a " + TypeName(type) + " page");
+  }
+  return page;
+}
+
+}  // namespace jet

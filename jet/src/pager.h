@@ -1,0 +1,91 @@
+// Pager: hands out the file's pages by number, each checked against the size of the file.
+//
+// The pager is the only code that reads the file. Structures above it (table definitions, rows,
+// usage maps) ask for pages by number and get an immutable, shared page buffer that stays valid
+// for as long as they hold it, even when the pager drops it from its cache.
+//
+// Invariants:
+// - Every page handed out lies wholly inside the file as it was when last measured; a page
+//   number at or past page_count() is refused with kCorrupt, never read.
+// - The cache never outlives a write by another handle unchecked: Refresh() (called by cursors at
+//   every page change and by the database before every operation) drops all cached pages when
+//   the file has changed since it last looked, and generation() then moves on, so holders of
+//   decoded structures know to decode them again.
+// - The cache is bounded (kCacheSlots pages), so a scan of a large table runs in small memory.
+//
+// Writing: a write transaction (journal, locks) sits on top of this class. It writes pages
+// through the file descriptor (fd()), then calls Invalidate() so that the next reads see them.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "jet/database.h"
+#include "jet/status.h"
+#include "page_format.h"
+
+namespace jet {
+
+struct Page {
+  uint32_t number = 0;
+  uint8_t bytes[kPageSize];
+
+  PageType type() const { return static_cast<PageType>(bytes[0]); }
+};
+using PageRef = std::shared_ptr<const Page>;
+
+class Pager {
+ public:
+  // Direct-mapped cache of this many pages (2 MB): a page lives in slot number % kCacheSlots.
+  static constexpr size_t kCacheSlots = 512;
+
+  static Result<std::unique_ptr<Pager>> Open(const std::string& path, OpenMode mode);
+  ~Pager();
+  Pager(const Pager&) = delete;
+  Pager& operator=(const Pager&) = delete;
+
+  const std::string& path() const { return path_; }
+  OpenMode mode() const { return mode_; }
+  int fd() const { return fd_; }
+
+  // Whole pages in the file; a trailing partial page does not count.
+  uint32_t page_count() const { return page_count_; }
+
+  // Page `number`, from the cache or the file.
+  Result<PageRef> Read(uint32_t number);
+
+  // Page `number` only if it exists and has the expected type; the error names the page that
+  // referred to it (`from`) and what the reference was for.
+  Result<PageRef> ReadTyped(uint32_t number, PageType type, uint32_t from, std::string_view what);
+
+  // Drops the cache when the file changed since it was last measured (size or modification
+  // time differ). Cheap: one fstat. Returns kIo only when the file cannot be measured.
+  Status Refresh();
+
+  // Drops every cached page, measures the file again and moves generation() on.
+  Status Invalidate();
+
+  // Changes each time the cache was dropped; decoded structures remember the generation they
+  // were decoded in and decode again when it moved.
+  uint64_t generation() const { return generation_; }
+
+ private:
+  Pager(std::string path, OpenMode mode, int fd);
+  Status Measure();
+
+  std::string path_;
+  OpenMode mode_;
+  int fd_ = -1;
+  uint32_t page_count_ = 0;
+  uint64_t generation_ = 1;
+  // What the last measure saw, to notice writes by others.
+  int64_t seen_size_ = -1;
+  int64_t seen_mtime_ns_ = -1;
+  int64_t seen_ctime_ns_ = -1;
+  std::vector<PageRef> cache_;
+};
+
+}  // namespace jet

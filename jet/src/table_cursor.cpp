@@ -1,0 +1,297 @@
+// The table scan: page walk, slot walk, overflow rows, freshness checks, value reads.
+#include "table_cursor.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "bytes.h"
+#include "column_value.h"
+#include "data_page.h"
+#include "errors.h"
+#include "usage_map.h"
+
+namespace jet {
+
+namespace {
+
+// An overflow row points to its data; the data could in principle overflow again. More hops
+// than this is a loop.
+constexpr int kMaxOverflowHops = 8;
+// Retries of a page when another handle keeps writing while we read it.
+constexpr int kMaxRefreshRetries = 1000;
+
+}  // namespace
+
+TableCursor::TableCursor(std::shared_ptr<Pager> pager, uint32_t table_page, std::string name)
+    : pager_(std::move(pager)), table_page_(table_page), name_(std::move(name)) {}
+
+Result<std::unique_ptr<TableCursor>> TableCursor::Open(std::shared_ptr<Pager> pager,
+                                                       uint32_t table_page, std::string name,
+                                                       bool writable,
+                                                       std::string read_only_reason) {
+  std::unique_ptr<TableCursor> cursor(new TableCursor(std::move(pager), table_page, std::move(name)));
+  cursor->writable_ = writable;
+  cursor->read_only_reason_ = std::move(read_only_reason);
+  JET_RETURN_IF_ERROR(cursor->Load());
+  JET_RETURN_IF_ERROR(cursor->SeekForward(0, 0));
+  return cursor;
+}
+
+Status TableCursor::Load() {
+  generation_ = pager_->generation();
+  Result<std::shared_ptr<const TableLayout>> layout = TableLayout::Read(*pager_, table_page_, name_);
+  if (!layout.ok()) return layout.status();
+  layout_ = std::move(*layout);
+  def_ = layout_->ToTableDef();
+  def_.writable = writable_;
+  def_.read_only_reason = read_only_reason_;
+  fast_.clear();
+  for (const ColumnLayout& c : layout_->columns) {
+    FastColumn f;
+    f.type_code = c.type_code;
+    f.fixed = c.fixed();
+    f.number = c.number;
+    f.offset = static_cast<uint16_t>(RowView::kColumnCountSize + c.fixed_offset);
+    fast_.push_back(f);
+  }
+  UsageMap map;
+  JET_RETURN_IF_ERROR(UsageMap::Read(*pager_, layout_->usage_map, table_page_, &map));
+  pages_ = std::move(map.pages);
+  page_.reset();
+  slot_count_ = 0;
+  return Status::Ok();
+}
+
+Status TableCursor::RefreshIfChanged(bool* changed) {
+  JET_RETURN_IF_ERROR(pager_->Refresh());
+  *changed = pager_->generation() != generation_;
+  if (*changed) JET_RETURN_IF_ERROR(Load());
+  return Status::Ok();
+}
+
+Status TableCursor::LoadPage(uint32_t page_no) {
+  if (page_ && page_no_ == page_no) return Status::Ok();
+  Result<PageRef> page = pager_->Read(page_no);
+  if (!page.ok()) return page.status();
+  page_ = std::move(*page);
+  page_no_ = page_no;
+  slot_count_ = 0;
+  if (page_->type() == PageType::kData && DataPage::Owner(*page_) == table_page_) {
+    JET_RETURN_IF_ERROR(DataPage::SlotCount(*page_, pager_->path(), &slot_count_));
+  }
+  return Status::Ok();
+}
+
+Status TableCursor::TryRow(uint16_t slot, bool* live) {
+  const std::string& path = pager_->path();
+  DataPage::Slot s;
+  JET_RETURN_IF_ERROR(DataPage::ReadSlot(*page_, slot_count_, slot, path, &s));
+  *live = false;
+  if (s.deleted) return Status::Ok();
+
+  PageRef row_page = page_;
+  uint16_t count = slot_count_;
+  for (int hops = 0; s.overflow; ++hops) {
+    if (hops >= kMaxOverflowHops) {
+      return CorruptPage(path, page_no_, "row " + std::to_string(slot) + " overflows in a loop");
+    }
+    if (s.end - s.start < 4) {
+      return CorruptPage(path, row_page->number, "an overflow row is too short for its pointer");
+    }
+    const RowPointer target = RowPointer::FromRaw(GetU32(row_page->bytes + s.start));
+    const uint32_t from = row_page->number;
+    Result<PageRef> next = pager_->ReadTyped(target.page, PageType::kData, from, "an overflow row");
+    if (!next.ok()) return next.status();
+    row_page = std::move(*next);
+    if (DataPage::Owner(*row_page) != table_page_) {
+      return CorruptPage(path, from,
+                         "an overflow row points to page " + std::to_string(target.page) +
+                             ", which belongs to another table");
+    }
+    JET_RETURN_IF_ERROR(DataPage::SlotCount(*row_page, path, &count));
+    if (target.slot >= count) {
+      return CorruptPage(path, from,
+                         "an overflow row points to row " + std::to_string(target.slot) +
+                             " of page " + std::to_string(target.page) + ", which has " +
+                             std::to_string(count));
+    }
+    JET_RETURN_IF_ERROR(DataPage::ReadSlot(*row_page, count, target.slot, path, &s, true));
+  }
+
+  RowView view;
+  if (!RowView::Decode(row_page->bytes + s.start, s.end - s.start, layout_->var_columns > 0,
+                       &view)) {
+    return CorruptPage(path, row_page->number,
+                       "row " + std::to_string(slot) + " of table '" + name_ +
+                           "': its column counts do not fit its " + std::to_string(s.end - s.start) +
+                           " bytes");
+  }
+  // Every fixed value the row holds must lie inside its fixed part. Most rows are long enough
+  // for all of them; only shorter (older or damaged) rows need the column-by-column check.
+  if (view.data_end < RowView::kColumnCountSize + layout_->fixed_area_end) {
+    for (const ColumnLayout& c : layout_->columns) {
+      if (!c.fixed() || c.type_code == static_cast<uint8_t>(ColumnType::kBoolean)) continue;
+      if (!view.HasValue(c.number)) continue;
+      if (RowView::kColumnCountSize + c.fixed_offset + c.fixed_size() > view.data_end) {
+        return CorruptPage(path, row_page->number,
+                           "row " + std::to_string(slot) + " of table '" + name_ + "': column '" +
+                               c.name + "' lies past the row's fixed part");
+      }
+    }
+  }
+  row_ = view;
+  row_page_ = std::move(row_page);
+  position_page_ = page_no_;
+  position_slot_ = slot;
+  at_end_ = false;
+  *live = true;
+  return Status::Ok();
+}
+
+Status TableCursor::SeekForward(uint32_t page_no, uint32_t slot) {
+  for (int retries = 0;;) {
+    auto it = std::lower_bound(pages_.begin(), pages_.end(), page_no);
+    if (it == pages_.end()) {
+      at_end_ = true;
+      row_page_.reset();
+      return Status::Ok();
+    }
+    if (*it != page_no) {
+      page_no = *it;
+      slot = 0;
+    }
+    JET_RETURN_IF_ERROR(LoadPage(page_no));
+    for (; slot < slot_count_; ++slot) {
+      bool live = false;
+      JET_RETURN_IF_ERROR(TryRow(static_cast<uint16_t>(slot), &live));
+      if (live) return Status::Ok();
+    }
+    // Leaving the page: look for writes by others first, and read this page again if so.
+    bool changed = false;
+    JET_RETURN_IF_ERROR(RefreshIfChanged(&changed));
+    if (changed && ++retries < kMaxRefreshRetries) continue;
+    if (page_no == std::numeric_limits<uint32_t>::max()) {
+      at_end_ = true;
+      return Status::Ok();
+    }
+    ++page_no;
+    slot = 0;
+  }
+}
+
+Status TableCursor::SeekBackward(uint32_t page_no, uint32_t slot) {
+  // `slot` is one past the first slot to try; max() means from the page's last slot.
+  for (int retries = 0;;) {
+    auto it = std::upper_bound(pages_.begin(), pages_.end(), page_no);
+    if (it == pages_.begin()) {
+      at_end_ = true;
+      row_page_.reset();
+      return Status::Ok();
+    }
+    --it;
+    if (*it != page_no) {
+      page_no = *it;
+      slot = std::numeric_limits<uint32_t>::max();
+    }
+    JET_RETURN_IF_ERROR(LoadPage(page_no));
+    for (uint32_t s = std::min<uint32_t>(slot, slot_count_); s > 0; --s) {
+      bool live = false;
+      JET_RETURN_IF_ERROR(TryRow(static_cast<uint16_t>(s - 1), &live));
+      if (live) return Status::Ok();
+    }
+    bool changed = false;
+    JET_RETURN_IF_ERROR(RefreshIfChanged(&changed));
+    if (changed && ++retries < kMaxRefreshRetries) continue;
+    if (page_no == 0) {
+      at_end_ = true;
+      return Status::Ok();
+    }
+    --page_no;
+    slot = std::numeric_limits<uint32_t>::max();
+  }
+}
+
+Status TableCursor::MoveFirst() {
+  bool changed = false;
+  JET_RETURN_IF_ERROR(RefreshIfChanged(&changed));
+  return SeekForward(0, 0);
+}
+
+Status TableCursor::MoveNext() {
+  if (at_end_) return Status::Ok();
+  return SeekForward(position_page_, static_cast<uint32_t>(position_slot_) + 1);
+}
+
+Status TableCursor::MovePrevious() {
+  if (at_end_) return MoveLast();
+  return SeekBackward(position_page_, position_slot_);
+}
+
+Status TableCursor::MoveLast() {
+  bool changed = false;
+  JET_RETURN_IF_ERROR(RefreshIfChanged(&changed));
+  return SeekBackward(std::numeric_limits<uint32_t>::max(), std::numeric_limits<uint32_t>::max());
+}
+
+Status TableCursor::MoveTo(RowId id) {
+  bool changed = false;
+  JET_RETURN_IF_ERROR(RefreshIfChanged(&changed));
+  auto not_found = [&] {
+    return Status(ErrorCode::kNotFound, pager_->path() + ": table '" + name_ + "' has no live row " +
+                                            std::to_string(id.page) + ":" + std::to_string(id.slot));
+  };
+  if (!std::binary_search(pages_.begin(), pages_.end(), id.page)) return not_found();
+  JET_RETURN_IF_ERROR(LoadPage(id.page));
+  if (id.slot >= slot_count_) return not_found();
+  // Keep the old position if the row is gone.
+  const bool old_at_end = at_end_;
+  const uint32_t old_page = position_page_;
+  const uint16_t old_slot = position_slot_;
+  bool live = false;
+  JET_RETURN_IF_ERROR(TryRow(id.slot, &live));
+  if (!live) {
+    at_end_ = old_at_end;
+    position_page_ = old_page;
+    position_slot_ = old_slot;
+    if (!at_end_) {
+      JET_RETURN_IF_ERROR(LoadPage(old_page));
+      JET_RETURN_IF_ERROR(TryRow(old_slot, &live));
+      if (!live) at_end_ = true;
+    }
+    return not_found();
+  }
+  return Status::Ok();
+}
+
+Result<Value> TableCursor::Get(int column) const {
+  if (column < 0 || static_cast<size_t>(column) >= layout_->columns.size()) {
+    return Status(ErrorCode::kNotFound, "table '" + name_ + "' has no column " + std::to_string(column));
+  }
+  if (at_end_) {
+    return Status(ErrorCode::kNotFound, "table '" + name_ + "': no current row");
+  }
+  Value value;
+  JET_RETURN_IF_ERROR(DecodeColumnValue(*pager_, row_page_->number, layout_->columns[column], row_,
+                                        &value));
+  return value;
+}
+
+bool TableCursor::GetInt(int column, int64_t* out) const {
+  if (at_end_ || column < 0 || static_cast<size_t>(column) >= fast_.size()) return false;
+  const FastColumn& c = fast_[column];
+  if (c.type_code == static_cast<uint8_t>(ColumnType::kBoolean)) {
+    *out = row_.HasValue(c.number) ? 1 : 0;
+    return true;
+  }
+  if (!c.fixed || !row_.HasValue(c.number)) return false;
+  // TryRow checked that every fixed value of the row lies inside its fixed part.
+  const uint8_t* p = row_.data + c.offset;
+  switch (c.type_code) {
+    case 0x02: *out = p[0]; return true;
+    case 0x03: *out = GetI16(p); return true;
+    case 0x04: *out = GetI32(p); return true;
+    default: return false;
+  }
+}
+
+}  // namespace jet

@@ -1,0 +1,93 @@
+// TableCursor: the scan of one table in table order.
+//
+// Table order: the data pages the table's usage map lists, in ascending page order, and on each
+// page its rows in slot order. Deleted rows are skipped. A row whose slot is an overflow pointer
+// is read where the pointer leads (that target is marked deleted on its own page, so the scan
+// does not visit it twice). Pages the map lists that are not data pages of this table are
+// skipped.
+//
+// Freshness: at every page change (and at MoveFirst, MoveLast and MoveTo) the cursor asks the
+// pager to Refresh(). When the pager's generation moved, another handle has written: the cursor
+// reads the table definition and the usage map again and carries on from where it stood, so
+// rows added behind it are seen.
+//
+// The current row's frame (RowView) is decoded once per move; Get and GetInt read from it. GetInt
+// never allocates.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "jet/database.h"
+#include "pager.h"
+#include "row_format.h"
+#include "table_definition.h"
+
+namespace jet {
+
+class TableCursor : public Cursor {
+ public:
+  // Opens a cursor on the table whose definition starts on `table_page`; stands on the first row.
+  static Result<std::unique_ptr<TableCursor>> Open(std::shared_ptr<Pager> pager,
+                                                   uint32_t table_page, std::string name,
+                                                   bool writable, std::string read_only_reason);
+
+  const TableDef& table() const override { return def_; }
+  Status MoveFirst() override;
+  Status MoveNext() override;
+  Status MovePrevious() override;
+  Status MoveLast() override;
+  Status MoveTo(RowId id) override;
+  bool at_end() const override { return at_end_; }
+  RowId row_id() const override { return RowId{position_page_, position_slot_}; }
+  Result<Value> Get(int column) const override;
+  bool GetInt(int column, int64_t* out) const override;
+
+  // The decoded definition this cursor reads with (for the engine's own write paths).
+  const std::shared_ptr<const TableLayout>& layout() const { return layout_; }
+
+ private:
+  // What GetInt needs of a column, flat.
+  struct FastColumn {
+    uint8_t type_code = 0;
+    bool fixed = false;
+    uint16_t number = 0;
+    uint16_t offset = 0;  // from the row's first byte
+  };
+
+  TableCursor(std::shared_ptr<Pager> pager, uint32_t table_page, std::string name);
+  Status Load();
+  Status RefreshIfChanged(bool* changed);
+  Status LoadPage(uint32_t page_no);
+  Status TryRow(uint16_t slot, bool* live);
+  Status SeekForward(uint32_t page_no, uint32_t slot);
+  Status SeekBackward(uint32_t page_no, uint32_t slot);
+
+  std::shared_ptr<Pager> pager_;
+  uint32_t table_page_;
+  std::string name_;
+  bool writable_ = false;
+  std::string read_only_reason_;
+
+  std::shared_ptr<const TableLayout> layout_;
+  TableDef def_;
+  std::vector<FastColumn> fast_;
+  std::vector<uint32_t> pages_;  // the usage map's pages, ascending
+  uint64_t generation_ = 0;
+
+  // The page being walked: its number, buffer and slot count (0 when it is not this table's).
+  PageRef page_;
+  uint32_t page_no_ = 0;
+  uint16_t slot_count_ = 0;
+
+  // The current row.
+  bool at_end_ = true;
+  uint32_t position_page_ = 0;
+  uint16_t position_slot_ = 0;
+  PageRef row_page_;  // the page holding the row's data (another page for an overflow row)
+  RowView row_;
+};
+
+}  // namespace jet

@@ -1,0 +1,276 @@
+// Reading a table definition: the page chain, then the fields in order, every count and length
+// checked against the bytes that are there.
+#include "table_definition.h"
+
+#include <algorithm>
+#include <string>
+
+#include "bytes.h"
+#include "errors.h"
+#include "text_codec.h"
+
+namespace jet {
+
+namespace {
+
+// Offsets in the definition's header.
+constexpr size_t kNextPageOffset = 0x04;
+constexpr size_t kRowCountOffset = 0x10;
+constexpr size_t kAutonumberOffset = 0x14;
+constexpr size_t kTableTypeOffset = 0x28;
+constexpr size_t kMaxColumnsOffset = 0x29;
+constexpr size_t kVarColumnsOffset = 0x2B;
+constexpr size_t kColumnCountOffset = 0x2D;
+constexpr size_t kIndexCountOffset = 0x2F;
+constexpr size_t kRealIndexCountOffset = 0x33;
+constexpr size_t kUsageMapOffset = 0x37;
+constexpr size_t kFreeSpaceMapOffset = 0x3B;
+constexpr size_t kHeaderSize = 0x3F;
+constexpr size_t kRealIndexCounterSize = 12;
+// Continuation pages carry their part of the definition after an 8-byte page header.
+constexpr size_t kContinuationHeader = 8;
+// No definition the product writes needs more pages than this (255 columns with long names and
+// many indexes fit in a few); a longer chain is a loop or damage.
+constexpr size_t kMaxDefinitionPages = 64;
+// Real indexes a table can have (Access allows 32) and logical ones (shared by relationships).
+constexpr uint32_t kMaxIndexes = 1024;
+
+// A cursor over the definition bytes that refuses to read past them.
+class Reader {
+ public:
+  Reader(const std::vector<uint8_t>& bytes, size_t pos) : bytes_(bytes), pos_(pos) {}
+  bool Has(size_t n) const { return pos_ <= bytes_.size() && bytes_.size() - pos_ >= n; }
+  const uint8_t* At() const { return bytes_.data() + pos_; }
+  void Skip(size_t n) { pos_ += n; }
+  size_t pos() const { return pos_; }
+
+ private:
+  const std::vector<uint8_t>& bytes_;
+  size_t pos_;
+};
+
+bool ReadName(Reader* r, std::string* name) {
+  if (!r->Has(2)) return false;
+  const uint16_t len = GetU16(r->At());
+  r->Skip(2);
+  if (!r->Has(len)) return false;
+  *name = DecodeStoredText(r->At(), len);
+  r->Skip(len);
+  return true;
+}
+
+}  // namespace
+
+bool ColumnLayout::known_type() const {
+  switch (type_code) {
+    case 0x01: case 0x02: case 0x03: case 0x04: case 0x05: case 0x06: case 0x07: case 0x08:
+    case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x0F: case 0x10:
+      return true;
+    default:
+      return false;
+  }
+}
+
+uint16_t ColumnLayout::fixed_size() const {
+  switch (type_code) {
+    case 0x01: return 0;   // Boolean: the value is the null-mask bit
+    case 0x02: return 1;   // Byte
+    case 0x03: return 2;   // Integer
+    case 0x04: return 4;   // Long Integer
+    case 0x05: return 8;   // Currency
+    case 0x06: return 4;   // Single
+    case 0x07: return 8;   // Double
+    case 0x08: return 8;   // Date/Time
+    case 0x0F: return 16;  // replication ID
+    case 0x10: return 17;  // Decimal: sign byte and a 128-bit magnitude
+    default: return length;
+  }
+}
+
+int TableLayout::PositionOfNumber(uint16_t number) const {
+  for (size_t i = 0; i < columns.size(); ++i) {
+    if (columns[i].number == number) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+Result<std::shared_ptr<const TableLayout>> TableLayout::Read(Pager& pager, uint32_t first_page,
+                                                             std::string name) {
+  const std::string& path = pager.path();
+  auto layout = std::make_shared<TableLayout>();
+  layout->name = std::move(name);
+  layout->page = first_page;
+
+  // Gather the chain of definition pages.
+  uint32_t page_no = first_page;
+  uint32_t from = first_page;
+  while (page_no != 0) {
+    if (layout->pages.size() >= kMaxDefinitionPages ||
+        std::find(layout->pages.begin(), layout->pages.end(), page_no) != layout->pages.end()) {
+      return CorruptPage(path, from, "the table definition's page chain loops or never ends");
+    }
+    const std::string what = layout->pages.empty()
+                                 ? "the catalog entry of table '" + layout->name + "'"
+                                 : std::string("the table definition's next-page field");
+    Result<PageRef> page = pager.ReadTyped(page_no, PageType::kTableDef, from, what);
+    if (!page.ok()) return page.status();
+    const Page& p = **page;
+    if (layout->pages.empty()) {
+      layout->bytes.assign(p.bytes, p.bytes + kPageSize);
+    } else {
+      layout->bytes.insert(layout->bytes.end(), p.bytes + kContinuationHeader, p.bytes + kPageSize);
+    }
+    layout->pages.push_back(page_no);
+    from = page_no;
+    page_no = GetU32(p.bytes + kNextPageOffset);
+  }
+
+  const std::vector<uint8_t>& b = layout->bytes;
+  auto damaged = [&](const std::string& what) {
+    return CorruptPage(path, first_page, "table definition of '" + layout->name + "': " + what);
+  };
+
+  layout->row_count = GetU32(b.data() + kRowCountOffset);
+  layout->next_autonumber = GetU32(b.data() + kAutonumberOffset);
+  layout->table_type = b[kTableTypeOffset];
+  layout->max_columns = GetU16(b.data() + kMaxColumnsOffset);
+  layout->var_columns = GetU16(b.data() + kVarColumnsOffset);
+  const uint16_t column_count = GetU16(b.data() + kColumnCountOffset);
+  const uint32_t index_count = GetU32(b.data() + kIndexCountOffset);
+  const uint32_t real_index_count = GetU32(b.data() + kRealIndexCountOffset);
+  layout->usage_map = RowPointer::FromRaw(GetU32(b.data() + kUsageMapOffset));
+  layout->free_space_map = RowPointer::FromRaw(GetU32(b.data() + kFreeSpaceMapOffset));
+
+  if (column_count == 0 || column_count > kMaxColumns) {
+    return damaged("it claims " + std::to_string(column_count) + " columns");
+  }
+  if (real_index_count > kMaxIndexes || index_count > kMaxIndexes) {
+    return damaged("it claims " + std::to_string(index_count) + " indexes");
+  }
+
+  Reader r(b, kHeaderSize);
+  if (!r.Has(kRealIndexCounterSize * real_index_count)) return damaged("the index counters are cut off");
+  std::vector<uint32_t> real_row_counts(real_index_count);
+  for (uint32_t i = 0; i < real_index_count; ++i) {
+    real_row_counts[i] = GetU32(r.At() + 4);
+    r.Skip(kRealIndexCounterSize);
+  }
+
+  if (!r.Has(ColumnLayout::kSize * column_count)) return damaged("the column descriptors are cut off");
+  std::vector<ColumnLayout> columns(column_count);
+  for (ColumnLayout& c : columns) {
+    const uint8_t* d = r.At();
+    c.type_code = d[0];
+    c.number = GetU16(d + 5);
+    c.var_index = GetU16(d + 7);
+    c.sort_order = GetU16(d + 11);
+    c.precision = d[11];
+    c.scale = d[12];
+    c.code_page = GetU16(d + 13);
+    c.flags = d[15];
+    c.ext_flags = d[16];
+    c.fixed_offset = GetU16(d + 21);
+    c.length = GetU16(d + 23);
+    r.Skip(ColumnLayout::kSize);
+  }
+  for (ColumnLayout& c : columns) {
+    if (!ReadName(&r, &c.name)) return damaged("the column names are cut off");
+  }
+  for (const ColumnLayout& c : columns) {
+    if (c.fixed()) {
+      const uint32_t end = static_cast<uint32_t>(c.fixed_offset) + c.fixed_size();
+      if (end > kPageSize) {
+        return damaged("column '" + c.name + "' lies outside any row (offset " +
+                       std::to_string(c.fixed_offset) + ")");
+      }
+      layout->fixed_area_end = std::max(layout->fixed_area_end, end);
+    }
+  }
+  std::stable_sort(columns.begin(), columns.end(),
+                   [](const ColumnLayout& a, const ColumnLayout& b) { return a.number < b.number; });
+  for (size_t i = 1; i < columns.size(); ++i) {
+    if (columns[i].number == columns[i - 1].number) {
+      return damaged("two columns share the number " + std::to_string(columns[i].number));
+    }
+  }
+  layout->columns = std::move(columns);
+
+  if (!r.Has(RealIndexLayout::kSize * real_index_count)) return damaged("the index descriptors are cut off");
+  layout->real_indexes.resize(real_index_count);
+  for (uint32_t i = 0; i < real_index_count; ++i) {
+    RealIndexLayout& ri = layout->real_indexes[i];
+    const uint8_t* d = r.At();
+    for (size_t k = 0; k < RealIndexLayout::kMaxColumns; ++k) {
+      const uint16_t number = GetU16(d + 4 + 3 * k);
+      if (number == RealIndexLayout::kNoColumn) continue;
+      if (layout->PositionOfNumber(number) < 0) {
+        return damaged("an index names column number " + std::to_string(number) +
+                       ", which the table does not have");
+      }
+      ri.columns.push_back({number, d[4 + 3 * k + 2] != 0x02});
+    }
+    ri.row_count = real_row_counts[i];
+    ri.usage_map = RowPointer::FromRaw(GetU32(d + 34));
+    ri.first_page = GetU32(d + 38);
+    ri.flags = d[42];
+    r.Skip(RealIndexLayout::kSize);
+  }
+
+  if (!r.Has(LogicalIndexLayout::kSize * index_count)) return damaged("the index list is cut off");
+  layout->indexes.resize(index_count);
+  for (LogicalIndexLayout& li : layout->indexes) {
+    const uint8_t* d = r.At();
+    li.number = GetU32(d + 4);
+    li.real_index = GetU32(d + 8);
+    li.related_index = GetI32(d + 13);
+    li.related_table_page = GetU32(d + 17);
+    li.kind = d[23];
+    if (li.real_index >= real_index_count) {
+      return damaged("an index refers to real index " + std::to_string(li.real_index) +
+                     " of " + std::to_string(real_index_count));
+    }
+    r.Skip(LogicalIndexLayout::kSize);
+  }
+  for (LogicalIndexLayout& li : layout->indexes) {
+    if (!ReadName(&r, &li.name)) return damaged("the index names are cut off");
+  }
+  return std::shared_ptr<const TableLayout>(std::move(layout));
+}
+
+TableDef TableLayout::ToTableDef() const {
+  TableDef def;
+  def.name = name;
+  def.row_count = row_count;
+  def.columns.reserve(columns.size());
+  for (const ColumnLayout& c : columns) {
+    ColumnDef col;
+    col.name = c.name;
+    col.type = c.known_type() ? c.type() : ColumnType::kBinary;
+    col.number = c.number;
+    col.size = c.fixed() ? c.fixed_size() : c.length;
+    col.fixed = c.fixed();
+    col.nullable = (c.flags & ColumnLayout::kNullableFlag) != 0;
+    col.autonumber = (c.flags & ColumnLayout::kAutonumberFlag) != 0;
+    if (c.type() == ColumnType::kNumeric) {
+      col.precision = c.precision;
+      col.scale = c.scale;
+    }
+    def.columns.push_back(std::move(col));
+  }
+  for (const LogicalIndexLayout& li : indexes) {
+    const RealIndexLayout& ri = real_indexes[li.real_index];
+    IndexDef idx;
+    idx.name = li.name;
+    for (const RealIndexLayout::Column& c : ri.columns) {
+      idx.columns.push_back({PositionOfNumber(c.number), c.ascending});
+    }
+    idx.primary = li.kind == LogicalIndexLayout::kPrimaryKind;
+    idx.unique = idx.primary || (ri.flags & RealIndexLayout::kUniqueFlag) != 0;
+    idx.ignore_nulls = (ri.flags & RealIndexLayout::kIgnoreNullsFlag) != 0;
+    idx.foreign = li.kind == LogicalIndexLayout::kForeignKind;
+    def.indexes.push_back(std::move(idx));
+  }
+  return def;
+}
+
+}  // namespace jet
