@@ -1,0 +1,60 @@
+// ostrevan-mdb: a command-line tool over the engine. It only dispatches; the commands are in
+// command_*.cpp.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "command.h"
+
+namespace mdbtool {
+
+std::vector<Command>& Commands() {
+  static std::vector<Command> commands;
+  return commands;
+}
+
+CommandRegistration::CommandRegistration(std::string name, std::string usage, std::string help,
+                                         CommandFunction run) {
+  Commands().push_back({std::move(name), std::move(usage), std::move(help), std::move(run)});
+}
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "ostrevan-mdb: %s\n", message.c_str());
+  return 1;
+}
+
+int UsageError(const std::string& command) {
+  for (const Command& c : Commands()) {
+    if (c.name == command) {
+      std::fprintf(stderr, "usage: ostrevan-mdb %s %s\n", c.name.c_str(), c.usage.c_str());
+    }
+  }
+  return 2;
+}
+
+}  // namespace mdbtool
+
+namespace {
+
+void PrintUsage() {
+  std::fprintf(stderr, "usage: ostrevan-mdb COMMAND ARGS...\n");
+  for (const mdbtool::Command& c : mdbtool::Commands()) {
+    std::fprintf(stderr, "  %-8s %-24s %s\n", c.name.c_str(), c.usage.c_str(), c.help.c_str());
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    PrintUsage();
+    return 2;
+  }
+  const std::string name = argv[1];
+  for (const mdbtool::Command& c : mdbtool::Commands()) {
+    if (c.name == name) return c.run(std::vector<std::string>(argv + 2, argv + argc));
+  }
+  std::fprintf(stderr, "ostrevan-mdb: unknown command '%s'\n", name.c_str());
+  PrintUsage();
+  return 2;
+}
