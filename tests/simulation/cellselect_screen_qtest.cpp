@@ -69,8 +69,11 @@ Rows finalRows(const PlantDatabase& db) {
 }
 // While the engine cannot open files yet, the tests over database files say so and skip.
 bool engineOpens(const PlantDatabase& db) {
-  const auto opened = jet::Database::Open(db.databasePath(), jet::OpenMode::kReadOnly);
-  return opened.ok() || opened.status().code() != jet::ErrorCode::kUnsupported;
+  const auto opened = jet::Database::Open(db.databasePath(), jet::OpenMode::kReadWrite);
+  if (!opened.ok()) return opened.status().code() != jet::ErrorCode::kUnsupported;
+  // The screens write too: an engine that can read but not yet write cannot run them.
+  const auto probe = (*opened)->Insert("no such table", {});
+  return probe.ok() || probe.status().code() != jet::ErrorCode::kUnsupported;
 }
 
 const Rows kOldFinal = {{901, 1, 9, 99, 9, 9}, {902, 1, 9, 99, 9, 9}};

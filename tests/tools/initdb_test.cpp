@@ -52,6 +52,13 @@ class InitDbTest : public ::testing::Test {
       auto probe = jet::Database::Create((dir_ / "probe.mdb").string(), {});
       if (!probe.ok() && probe.status().code() == jet::ErrorCode::kUnsupported)
         GTEST_SKIP() << "the engine cannot open database files yet: " << probe.status().message();
+      // The tool inserts the demo rows: an engine that cannot write yet cannot run it.
+      if (probe.ok()) {
+        auto insert = (*probe)->Insert("no such table", {});
+        if (!insert.ok() && insert.status().code() == jet::ErrorCode::kUnsupported)
+          GTEST_SKIP() << "the engine cannot write database files yet: "
+                       << insert.status().message();
+      }
     }
     fs::remove(dir_ / "probe.mdb");
   }
