@@ -32,6 +32,27 @@ std::string Shell(const std::string& command, int* status = nullptr) {
   return out;
 }
 
+// The npm reader of the format, where the test setup installed it; empty when it did not.
+std::string MdbReaderEntry() {
+  const fs::path entry = fs::path(OSTREVAN_SOURCE_DIR) / "tests/readers/node_modules/mdb-reader/lib/node/index.js";
+  if (!fs::exists(entry) || std::system("command -v node >/dev/null 2>&1") != 0) return {};
+  return entry.string();
+}
+
+// Every table (system ones too) as mdb-reader sees it: one line per table with its row count
+// and its columns as name:type:size.
+std::string MdbReaderTables(const std::string& entry, const std::string& file) {
+  const std::string script =
+      "import MDBReader from 'file://" + entry + "';"
+      "import { readFileSync } from 'fs';"
+      "const r = new MDBReader(readFileSync(process.argv[1]));"
+      "for (const n of r.getTableNames({normalTables: true, systemTables: true})) {"
+      "  const t = r.getTable(n); t.getData();"
+      "  console.log(n + ' ' + t.rowCount + ' ' + t.getColumns().map(c => c.name + ':' + c.type + ':' + c.size).join(' '));"
+      "}";
+  return Shell("node --input-type=module -e \"" + script + "\" '" + file + "' 2>&1");
+}
+
 bool HaveMdbtools() { return std::system("command -v mdb-export >/dev/null 2>&1") == 0; }
 
 std::string ReadAll(const fs::path& p) {
@@ -107,6 +128,22 @@ TEST_F(CreateDatabaseTest, EveryColumnKindReadsBackInMdbtools) {
   EXPECT_NE(indexes.find("PRIMARY KEY (\"ident\")"), std::string::npos) << indexes;
   EXPECT_NE(indexes.find("CREATE UNIQUE INDEX \"samples_label_idx\""), std::string::npos) << indexes;
   EXPECT_NE(indexes.find("(\"rate\", \"stamp\")"), std::string::npos) << indexes;
+}
+
+TEST_F(CreateDatabaseTest, EveryColumnKindReadsBackInMdbReader) {
+  const std::string entry = MdbReaderEntry();
+  if (entry.empty()) GTEST_SKIP() << "mdb-reader is not installed in tests/readers";
+  const std::string path = PathOf("kinds.mdb");
+  ASSERT_TRUE(jet::create::WriteNewDatabaseFile(path, {EveryKind()}).ok());
+  const std::string tables = MdbReaderTables(entry, path);
+  EXPECT_NE(tables.find("Samples 0 Ident:long:4 Flag:boolean:0 Small:byte:1 Count:integer:2 "
+                        "Money:currency:8 Ratio:float:4 Rate:double:8 Stamp:datetime:8 "
+                        "Raw:binary:255 Label:text:80 Blob:ole:0 Notes:memo:0 "
+                        "Tag:repid:16 Amount:numeric:17"),
+            std::string::npos)
+      << tables;
+  EXPECT_NE(tables.find("MSysObjects 9 Id:long:4 ParentId:long:4 Name:text:510"), std::string::npos)
+      << tables;
 }
 
 // The rows the catalog of every new file holds, against those of a file the product created:
