@@ -1,0 +1,80 @@
+// The plant schema, created by `ostrevan-mdb create`, reads back in the engine as it is
+// defined: every table, column kind and size, and every key and index.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "data/ostrevan_schema.h"
+#include "jet/database.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class PlantSchemaTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("plant_schema_" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  fs::path dir_;
+  std::string tool_ = std::string(OSTREVAN_BINARY_DIR) + "/jet/ostrevan-mdb";
+};
+
+TEST_F(PlantSchemaTest, CreateCommandMakesTheSchemaAndRefusesAnExistingFile) {
+  const std::string path = (dir_ / "plant.mdb").string();
+  ASSERT_EQ(std::system((tool_ + " create '" + path + "' >/dev/null").c_str()), 0);
+
+  auto db = jet::Database::Open(path, jet::OpenMode::kReadWrite);
+  if (!db.ok() && db.status().code() == jet::ErrorCode::kUnsupported)
+    GTEST_SKIP() << "the engine cannot open database files yet";
+  ASSERT_TRUE(db.ok()) << db.status().message();
+  auto names = (*db)->TableNames();
+  ASSERT_TRUE(names.ok());
+  const std::vector<jet::TableSpec> specs = schema::PlantTables();
+  ASSERT_EQ(names->size(), specs.size());
+  for (size_t t = 0; t < specs.size(); ++t) {
+    const jet::TableSpec& spec = specs[t];
+    EXPECT_EQ((*names)[t], spec.name);
+    auto def = (*db)->GetTable(spec.name);
+    ASSERT_TRUE(def.ok()) << def.status().message();
+    EXPECT_TRUE(def->writable) << spec.name << ": " << def->read_only_reason;
+    EXPECT_EQ(def->row_count, 0u);
+    ASSERT_EQ(def->columns.size(), spec.columns.size()) << spec.name;
+    for (size_t c = 0; c < spec.columns.size(); ++c) {
+      const jet::ColumnDef& col = def->columns[c];
+      EXPECT_EQ(col.name, spec.columns[c].name) << spec.name;
+      EXPECT_EQ(col.type, spec.columns[c].type) << spec.name << "." << col.name;
+      if (col.type == jet::ColumnType::kText) EXPECT_EQ(col.size, 2 * spec.columns[c].size);
+    }
+    ASSERT_EQ(def->indexes.size(), spec.indexes.size()) << spec.name;
+    for (const jet::IndexSpec& is : spec.indexes) {
+      const jet::IndexDef* found = nullptr;
+      for (const jet::IndexDef& d : def->indexes)
+        if (d.name == is.name) found = &d;
+      ASSERT_NE(found, nullptr) << spec.name << " lacks index " << is.name;
+      EXPECT_EQ(found->primary, is.primary) << spec.name << "." << is.name;
+      EXPECT_EQ(found->unique, is.unique) << spec.name << "." << is.name;
+      ASSERT_EQ(found->columns.size(), is.columns.size());
+      for (size_t k = 0; k < is.columns.size(); ++k)
+        EXPECT_EQ(def->columns[found->columns[k].column].name, is.columns[k]);
+    }
+  }
+
+  db.value().reset();
+  std::stringstream before;
+  before << std::ifstream(path, std::ios::binary).rdbuf();
+  EXPECT_NE(std::system((tool_ + " create '" + path + "' 2>/dev/null").c_str()), 0);
+  std::stringstream after;
+  after << std::ifstream(path, std::ios::binary).rdbuf();
+  EXPECT_EQ(before.str(), after.str());
+}
+
+}  // namespace
