@@ -7,12 +7,12 @@ namespace simulator {
 
 namespace {
 
+#ifndef _WIN32
 bool hasDriveLetter(const std::string& path) {
   return path.size() >= 2 && path[1] == ':' &&
          ((path[0] >= 'a' && path[0] <= 'z') || (path[0] >= 'A' && path[0] <= 'Z'));
 }
 
-#ifndef _WIN32
 Outcome<std::string> driveRoot() {
   const char* dataHome = std::getenv("XDG_DATA_HOME");
   std::string base;

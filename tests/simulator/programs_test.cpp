@@ -10,6 +10,7 @@
 #include "simulator/plant_folder.h"
 #include "simulator/process_start.h"
 #include "simulator/programs.h"
+#include "simulator/version.h"
 
 namespace simulator {
 namespace {
@@ -136,6 +137,45 @@ TEST(Programs, TheDriveFolderMapsLikeTheDesktopProgramsPaths) {
     EXPECT_EQ(localFolder("c:/files/").value(), std::string(home) + "/.local/share/Ostrevan/drive_c/files/");
   }
   if (saved) setenv("XDG_DATA_HOME", previous.c_str(), 1); else unsetenv("XDG_DATA_HOME");
+#endif
+}
+
+}  // namespace
+}  // namespace simulator
+
+namespace simulator {
+namespace {
+
+// The built programs, as the desktop program starts them: arguments reach runPlant and
+// runClear, errors reach standard error, and the version line marks them for the installer.
+TEST(Programs, TheBuiltProgramsRunFromTheirCommandLines) {
+#ifdef _WIN32
+  GTEST_SKIP() << "uses a POSIX shell";
+#else
+  const std::string bin = std::string(OSTREVAN_BINARY_DIR) + "/simulator/";
+  testing::PlantFolder folder;
+  writeTwoTypes(folder);
+  const std::string errors = folder.dir() + "stderr.txt";
+  const std::string plant = bin + "plant " + folder.dir() + " 2 3 50 0.01 0.01 0.01 2>" + errors;
+  EXPECT_EQ(std::system(plant.c_str()), 0);
+  EXPECT_TRUE(folder.has("plantresults.json"));
+  EXPECT_EQ(folder.read("stderr.txt"), "");
+
+  const std::string bad = bin + "plant " + folder.dir() + " 2 3 50 0.01 0.01 2>" + errors;
+  EXPECT_NE(std::system(bad.c_str()), 0);
+  EXPECT_NE(folder.read("stderr.txt").find("plant: error: NMACHINES is 3"), std::string::npos);
+
+  // clear keeps what was written after (or just before) it started; an hour-old log goes.
+  std::filesystem::last_write_time(folder.path("plant.log"),
+                                   std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+  const std::string clear = bin + "clear " + folder.dir() + " >/dev/null";
+  EXPECT_EQ(std::system(clear.c_str()), 0);
+  EXPECT_FALSE(folder.has("plant.log"));
+  EXPECT_TRUE(folder.has("partplantstate1.txt"));
+
+  const std::string version = bin + "clear --version >" + folder.dir() + "version.txt";
+  EXPECT_EQ(std::system(version.c_str()), 0);
+  EXPECT_EQ(folder.read("version.txt"), std::string(kVersionLine) + "\n");
 #endif
 }
 
