@@ -7,7 +7,9 @@
 # if either name is taken by a program that is not an earlier copy of these, nothing is
 # installed and the script says so. Earlier copies are replaced.
 #
-# Usage: scripts/install-simulator.sh [BUILD_DIR]     (default: build; builds the two targets)
+# Usage: scripts/install-simulator.sh [BUILD_DIR]
+#   BUILD_DIR: the CMake build folder, relative to the checkout or absolute (default: build);
+#   the two programs are built there first if they are missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
@@ -23,9 +25,14 @@ case "$(uname -s)" in
     ;;
 esac
 
-if [ ! -x "$build/simulator/plant$suffix" ] || [ ! -x "$build/simulator/clear$suffix" ]; then
+# Single-configuration builds put the programs in simulator/, multi-configuration ones (Visual
+# Studio) in simulator/Release/.
+programs="$build/simulator"
+[ -x "$programs/plant$suffix" ] || [ ! -d "$build/simulator/Release" ] || programs="$build/simulator/Release"
+if [ ! -x "$programs/plant$suffix" ] || [ ! -x "$programs/clear$suffix" ]; then
   [ -f "$build/CMakeCache.txt" ] || cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build "$build" --target plant clear
+  cmake --build "$build" --config Release --target plant clear
+  [ -x "$programs/plant$suffix" ] || programs="$build/simulator/Release"
 fi
 
 mkdir -p "$folder"
@@ -39,7 +46,7 @@ for name in clear plant; do
 done
 for name in clear plant; do
   # Copy beside, then rename over: a `plant` that is running keeps its old file.
-  cp "$build/simulator/$name$suffix" "$folder/.$name$suffix.installing"
+  cp "$programs/$name$suffix" "$folder/.$name$suffix.installing"
   chmod 755 "$folder/.$name$suffix.installing"
   mv -f "$folder/.$name$suffix.installing" "$folder/$name$suffix"
 done

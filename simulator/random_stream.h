@@ -1,6 +1,7 @@
-// A small, fast generator whose sequence is the same on every platform and compiler, so that a
-// run with a given seed repeats exactly everywhere (the standard library's distributions are
-// not specified bit for bit). xoshiro256** seeded through splitmix64.
+// A small, fast generator whose sequence of random bits is the same with every compiler and
+// standard library, so that a run with a given seed repeats exactly (the standard library's
+// engines are portable but its distributions are not specified bit for bit). xoshiro256**,
+// seeded through splitmix64.
 #pragma once
 
 #include <cmath>

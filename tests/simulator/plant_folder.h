@@ -1,4 +1,4 @@
-// A temporary simulator folder for tests, with helpers to put input files into it.
+// A temporary simulator folder for tests, and functions that put input files into it.
 #pragma once
 
 #include <filesystem>
