@@ -72,6 +72,36 @@ void BM_WalkComparingText(benchmark::State& state) {
 }
 BENCHMARK(BM_WalkComparingText)->Unit(benchmark::kMillisecond);
 
+// The engine's cursor alone, through the source's cursor(): what the source adds is the
+// difference to the walk above.
+void BM_WalkCursorGet(benchmark::State& state) {
+  Plant plant;
+  RecordSource source(QString::fromLatin1(schema::kProcessPlanStep));
+  if (!plant.ok || !source.open()) {
+    state.SkipWithError("cannot open the 100,000-step fixture");
+    return;
+  }
+  jet::Cursor* c = source.cursor();
+  const int id = source.fieldIndex(QString::fromLatin1(schema::kProcessPlanId));
+  const int machine = source.fieldIndex(QString::fromLatin1(schema::kMachineId));
+  const int part = source.fieldIndex(QString::fromLatin1(schema::kPartId));
+  int64_t rows = 0;
+  for (auto _ : state) {
+    int64_t sum = 0;
+    for (c->MoveFirst(); !c->at_end(); c->MoveNext()) {
+      int64_t a = 0, b = 0, p = 0;
+      c->GetInt(id, &a);
+      c->GetInt(machine, &b);
+      c->GetInt(part, &p);
+      sum += a + b + p;
+      ++rows;
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(rows);
+}
+BENCHMARK(BM_WalkCursorGet)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -105,6 +105,7 @@ struct RecordSource::State {
   std::unique_ptr<jet::Database> db;
   std::unique_ptr<jet::Cursor> cursor;
   std::vector<QString> columnNames;
+  std::vector<bool> wholeColumn;  // Byte, Integer, Long: read through the cursor's fast path
 
   bool enabled = true;
   bool openFailed = false;
@@ -207,8 +208,13 @@ bool RecordSource::open() {
   d_->error.clear();
 
   d_->columnNames.clear();
-  for (const jet::ColumnDef& c : d_->cursor->table().columns)
+  d_->wholeColumn.clear();
+  for (const jet::ColumnDef& c : d_->cursor->table().columns) {
     d_->columnNames.push_back(qs(c.name));
+    d_->wholeColumn.push_back(c.type == jet::ColumnType::kByte ||
+                              c.type == jet::ColumnType::kInteger ||
+                              c.type == jet::ColumnType::kLong);
+  }
   d_->newValues.assign(d_->columnNames.size(), std::nullopt);
   for (Binding& b : d_->bindings) b.column = fieldIndex(b.field);
   d_->newRecord = false;
@@ -351,6 +357,10 @@ jet::Value RecordSource::value(int field) const {
     return v ? *v : jet::Value();
   }
   if (!d_->onRecord()) return {};
+  if (d_->wholeColumn[static_cast<size_t>(field)]) {
+    int64_t v = 0;
+    return d_->cursor->GetInt(field, &v) ? jet::Value::Int(v) : jet::Value();
+  }
   jet::Result<jet::Value> r = d_->cursor->Get(field);
   if (!r) return {};
   return std::move(r).value();
