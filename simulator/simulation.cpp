@@ -79,7 +79,8 @@ class CellSimulation {
     freeSlots_.pop_back();
     PartInCell& part = parts_[slot];
     part.number = ++released_;
-    part.type = static_cast<int>((part.number - 1) % static_cast<std::int64_t>(cell_.partTypes.size()));
+    part.type = nextType_;  // the types in turn, counted rather than divided out
+    if (++nextType_ == static_cast<int>(cell_.partTypes.size())) nextType_ = 0;
     part.plan = -1;
     part.step = nullptr;
     part.released = now;
@@ -242,6 +243,7 @@ class CellSimulation {
   EventQueue events_;
   GanttWindow gantt_;
   std::int64_t released_ = 0;
+  int nextType_ = 0;  // type of the next part to release, 0-based
   RunResults results_;
 };
 

@@ -21,7 +21,8 @@ class SlotQueue {
   // back: arrivals are nearly always the last in order, so this is one comparison.
   template <class GoesFirst>
   void insert(int slot, GoesFirst goesFirst) {
-    std::size_t place = (head_ + size_) % ring_.size();
+    std::size_t place = head_ + size_;  // no modulo: a division costs more than the whole insert
+    if (place >= ring_.size()) place -= ring_.size();
     for (std::size_t left = size_; left > 0; --left) {
       const std::size_t before = place == 0 ? ring_.size() - 1 : place - 1;
       if (goesFirst(ring_[before])) break;

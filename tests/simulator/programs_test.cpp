@@ -41,6 +41,14 @@ TEST(Programs, PlantWritesReportsAndALog) {
   EXPECT_NE(log.find("progress: 500 of 1000 parts finished"), std::string::npos) << log;
   EXPECT_NE(log.find("results written"), std::string::npos) << log;
 
+  // The JSON and the SVG parse (checked with Python's own parsers, where there is a Python).
+  if (std::system("python3 -c 0 >/dev/null 2>&1") == 0) {
+    const std::string check = "python3 -c \"import json, sys, xml.dom.minidom as x; "
+                              "json.load(open(sys.argv[1])); x.parse(sys.argv[2])\" " +
+                              folder.dir() + "plantresults.json " + folder.dir() + "plantgantt.svg";
+    EXPECT_EQ(std::system(check.c_str()), 0);
+  }
+
   // The same run again gives the same figures: the seed is fixed.
   ASSERT_EQ(runPlant({folder.dir(), "2", "3", "1000", "0.01", "0,02", "0.05"}, errors), 0);
   EXPECT_EQ(folder.read("plantresults.json"), json);
