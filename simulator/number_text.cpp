@@ -14,6 +14,7 @@ std::string exactText(double value) {
 }
 
 std::string readableText(double value, int decimals) {
+  if (std::isnan(value)) return "undefined";
   char buffer[64];
   if (std::nearbyint(value) == value && std::fabs(value) < 1e15) {
     std::snprintf(buffer, sizeof buffer, "%.0f", value);

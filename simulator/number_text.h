@@ -5,10 +5,12 @@
 
 namespace simulator {
 
-// Shortest text that reads back as the same double ("12", "0.05", "1e-07").
+// Shortest text that reads back as the same double ("12", "0.05", "1e-07"); "null" for NaN,
+// as JSON has it.
 std::string exactText(double value);
 
-// For people: whole numbers as they are, others with `decimals` digits after the point.
+// For people: whole numbers as they are, others with `decimals` digits after the point;
+// "undefined" for NaN.
 std::string readableText(double value, int decimals = 3);
 
 }  // namespace simulator

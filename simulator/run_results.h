@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace simulator {
@@ -39,10 +40,13 @@ struct RunResults {
   double ganttEnd = 0;                    // the chart covers [0, ganttEnd]
   bool ganttWholeRun = true;              // false when the chart is a window of the run
 
-  double throughput() const { return makespan > 0 ? static_cast<double>(parts) / makespan : 0; }
+  // Rates need a run that took time: when every part finished at time 0 (all times zero)
+  // they are not defined, and are NaN rather than a made-up figure.
+  double throughput() const { return makespan > 0 ? static_cast<double>(parts) / makespan : kUndefined; }
   double utilisation(int machine) const {
-    return makespan > 0 ? machines[machine - 1].workingTime / makespan : 0;
+    return makespan > 0 ? machines[machine - 1].workingTime / makespan : kUndefined;
   }
+  static constexpr double kUndefined = std::numeric_limits<double>::quiet_NaN();
 };
 
 }  // namespace simulator

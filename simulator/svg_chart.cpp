@@ -114,10 +114,15 @@ std::string svgChart(const RunDescription& run, const RunResults& results) {
       << "\" font-size=\"16\" font-weight=\"bold\">Utilisation over the whole run (makespan "
       << readableText(results.makespan) << ")</text>\n";
   for (int m = 1; m <= machines; ++m) {
-    const double fraction = results.utilisation(m);
+    const double measured = results.utilisation(m);
+    const double fraction = std::isnan(measured) ? 0 : measured;  // a run that took no time
     const double top = utilisationTop + (m - 1) * kRow;
     char label[32];
-    std::snprintf(label, sizeof label, "%.1f%%", fraction * 100);
+    if (std::isnan(measured)) {
+      std::snprintf(label, sizeof label, "undefined");
+    } else {
+      std::snprintf(label, sizeof label, "%.1f%%", fraction * 100);
+    }
     out << "<text x=\"" << kLeft - 10 << "\" y=\"" << fixed(top + kBar - 4) << "\" text-anchor=\"end\">M" << m
         << "</text>\n";
     out << "<rect x=\"" << kLeft << "\" y=\"" << fixed(top) << "\" width=\"" << kWidth << "\" height=\"" << kBar

@@ -1,4 +1,5 @@
 // The text report: the figures of a run laid out in columns for reading.
+#include <cmath>
 #include <cstdio>
 #include <sstream>
 
@@ -14,6 +15,7 @@ std::string padded(const std::string& text, std::size_t width) {
 }
 
 std::string percent(double fraction) {
+  if (std::isnan(fraction)) return "undefined";
   char buffer[32];
   std::snprintf(buffer, sizeof buffer, "%.1f%%", fraction * 100);
   return buffer;
