@@ -1,0 +1,192 @@
+// Row decoding for writes; see row_decoder.h.
+#include "row_decoder.h"
+
+#include <array>
+#include <bit>
+#include <cstring>
+
+#include "long_value_store.h"
+
+namespace jet {
+
+namespace {
+
+uint64_t Get(const std::string& b, size_t at, int n) {
+  uint64_t v = 0;
+  for (int i = n - 1; i >= 0; --i) v = v << 8 | static_cast<uint8_t>(b[at + i]);
+  return v;
+}
+
+void AppendUtf8(uint32_t cp, std::string* out) {
+  if (cp < 0x80) {
+    out->push_back(static_cast<char>(cp));
+  } else if (cp < 0x800) {
+    out->push_back(static_cast<char>(0xC0 | cp >> 6));
+    out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else if (cp < 0x10000) {
+    out->push_back(static_cast<char>(0xE0 | cp >> 12));
+    out->push_back(static_cast<char>(0x80 | (cp >> 6 & 0x3F)));
+    out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else {
+    out->push_back(static_cast<char>(0xF0 | cp >> 18));
+    out->push_back(static_cast<char>(0x80 | (cp >> 12 & 0x3F)));
+    out->push_back(static_cast<char>(0x80 | (cp >> 6 & 0x3F)));
+    out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  }
+}
+
+struct Frame {
+  size_t mask_at = 0;
+  uint16_t columns = 0;
+  uint16_t var_count = 0;
+};
+
+Status Damaged(const std::string& what) { return Status(ErrorCode::kCorrupt, "row: " + what); }
+
+Status ReadFrame(const RowShape& shape, const std::string& row, Frame* f) {
+  if (row.size() < 3) return Damaged("too short");
+  f->columns = static_cast<uint16_t>(Get(row, 0, 2));
+  const size_t mask = (static_cast<size_t>(f->columns) + 7) / 8;
+  if (mask + 2 > row.size()) return Damaged("null mask outside the row");
+  f->mask_at = row.size() - mask;
+  if (shape.var_slots > 0) {
+    if (f->mask_at < 4) return Damaged("no variable column count");
+    f->var_count = static_cast<uint16_t>(Get(row, f->mask_at - 2, 2));
+    if (2u * (f->var_count + 1) + 2 + 2 > f->mask_at) return Damaged("offset table outside the row");
+  }
+  return Status::Ok();
+}
+
+bool Present(const std::string& row, const Frame& f, uint16_t number) {
+  if (number >= f.columns) return false;
+  return (static_cast<uint8_t>(row[f.mask_at + number / 8]) >> (number % 8)) & 1;
+}
+
+bool VarBounds(const std::string& row, const Frame& f, uint16_t k, size_t* start, size_t* end) {
+  if (k >= f.var_count) return false;
+  const size_t table_end = f.mask_at - 2;  // entry 0 lies just before the count
+  *start = Get(row, table_end - 2 * (k + 1), 2);
+  *end = Get(row, table_end - 2 * (k + 2), 2);
+  return *start <= *end && *end <= row.size();
+}
+
+}  // namespace
+
+std::string DecodeStoredTextBytes(const std::string& stored) {
+  std::string out;
+  if (stored.size() >= 2 && static_cast<uint8_t>(stored[0]) == 0xFF &&
+      static_cast<uint8_t>(stored[1]) == 0xFE) {
+    bool one_byte = true;
+    for (size_t i = 2; i < stored.size();) {
+      if (stored[i] == 0) {
+        one_byte = !one_byte;
+        ++i;
+        continue;
+      }
+      if (one_byte) {
+        AppendUtf8(static_cast<uint8_t>(stored[i]), &out);
+        ++i;
+      } else {
+        if (i + 1 >= stored.size()) break;
+        AppendUtf8(static_cast<uint32_t>(Get(stored, i, 2)), &out);
+        i += 2;
+      }
+    }
+    return out;
+  }
+  for (size_t i = 0; i + 1 < stored.size(); i += 2) {
+    uint32_t u = static_cast<uint32_t>(Get(stored, i, 2));
+    if (u >= 0xD800 && u < 0xDC00 && i + 3 < stored.size()) {
+      const uint32_t low = static_cast<uint32_t>(Get(stored, i + 2, 2));
+      if (low >= 0xDC00 && low < 0xE000) {
+        u = 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00);
+        i += 2;
+      }
+    }
+    AppendUtf8(u, &out);
+  }
+  return out;
+}
+
+Result<std::string> LongValueField(const RowShape& shape, const RowColumn& column,
+                                   const std::string& row) {
+  Frame f;
+  JET_RETURN_IF_ERROR(ReadFrame(shape, row, &f));
+  size_t start = 0, end = 0;
+  if (!Present(row, f, column.number) || !VarBounds(row, f, column.var_index, &start, &end)) {
+    return std::string();
+  }
+  return row.substr(start, end - start);
+}
+
+Status DecodeRowValues(const RowShape& shape, const std::string& row, PageStore* store,
+                       std::vector<Value>* out) {
+  Frame f;
+  JET_RETURN_IF_ERROR(ReadFrame(shape, row, &f));
+  out->assign(shape.columns.size(), Value::Null());
+  for (size_t i = 0; i < shape.columns.size(); ++i) {
+    const RowColumn& c = shape.columns[i];
+    if (c.type == ColumnType::kBoolean) {
+      (*out)[i] = Value::Bool(Present(row, f, c.number));
+      continue;
+    }
+    if (!Present(row, f, c.number)) continue;
+    std::string bytes;
+    if (c.fixed) {
+      const size_t at = 2 + c.fixed_offset;
+      if (at + c.length > row.size()) return Damaged("fixed column " + c.name + " outside the row");
+      bytes = row.substr(at, c.length);
+    } else {
+      size_t start = 0, end = 0;
+      if (!VarBounds(row, f, c.var_index, &start, &end)) continue;
+      bytes = row.substr(start, end - start);
+    }
+    Value& v = (*out)[i];
+    switch (c.type) {
+      case ColumnType::kByte: v = Value::Int(static_cast<uint8_t>(bytes[0])); break;
+      case ColumnType::kInteger: v = Value::Int(static_cast<int16_t>(Get(bytes, 0, 2))); break;
+      case ColumnType::kLong: v = Value::Int(static_cast<int32_t>(Get(bytes, 0, 4))); break;
+      case ColumnType::kCurrency: v = Value::Currency(static_cast<int64_t>(Get(bytes, 0, 8))); break;
+      case ColumnType::kSingle:
+        v = Value::Double(std::bit_cast<float>(static_cast<uint32_t>(Get(bytes, 0, 4))));
+        break;
+      case ColumnType::kDouble: v = Value::Double(std::bit_cast<double>(Get(bytes, 0, 8))); break;
+      case ColumnType::kDateTime: v = Value::DateTime(std::bit_cast<double>(Get(bytes, 0, 8))); break;
+      case ColumnType::kGuid: {
+        std::array<uint8_t, 16> raw{};
+        std::memcpy(raw.data(), bytes.data(), std::min<size_t>(16, bytes.size()));
+        v = Value::Guid(raw);
+        break;
+      }
+      case ColumnType::kNumeric: {
+        unsigned __int128 mag = 0;
+        for (int w = 0; w < 4; ++w) mag = mag << 32 | static_cast<uint32_t>(Get(bytes, 1 + 4 * w, 4));
+        std::string digits;
+        do {
+          digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(mag % 10)));
+          mag /= 10;
+        } while (mag != 0);
+        if (c.scale > 0) {
+          if (digits.size() <= c.scale) digits.insert(0, c.scale + 1 - digits.size(), '0');
+          digits.insert(digits.size() - c.scale, ".");
+        }
+        const bool negative = static_cast<uint8_t>(bytes[0]) & 0x80;
+        v = Value::Decimal((negative ? "-" : "") + digits);
+        break;
+      }
+      case ColumnType::kText: v = Value::Text(DecodeStoredTextBytes(bytes)); break;
+      case ColumnType::kBinary: v = Value::Bytes(bytes); break;
+      case ColumnType::kMemo:
+      case ColumnType::kOle: {
+        std::string data;
+        JET_RETURN_IF_ERROR(ReadLongValueBytes(store, bytes, &data));
+        v = c.type == ColumnType::kMemo ? Value::Text(DecodeStoredTextBytes(data)) : Value::Bytes(data);
+        break;
+      }
+      default: break;
+    }
+  }
+  return Status::Ok();
+}
+
+}  // namespace jet

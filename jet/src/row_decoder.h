@@ -1,0 +1,25 @@
+// Row decoding for writes: the values of a row as the writer needs them to update or delete it
+// (old index keys, unchanged columns) and the long value references it must free.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "page_store.h"
+#include "row_encoder.h"
+
+namespace jet {
+
+// The 12-byte long value reference of `column` in `row`, or empty when null; the bytes kept
+// inside the row follow the reference when it says so.
+Result<std::string> LongValueField(const RowShape& shape, const RowColumn& column,
+                                   const std::string& row);
+
+// Decodes `row` into one value per shape column; long values are read through `store`.
+Status DecodeRowValues(const RowShape& shape, const std::string& row, PageStore* store,
+                       std::vector<Value>* out);
+
+// The stored text (compressed or UTF-16LE) as UTF-8.
+std::string DecodeStoredTextBytes(const std::string& stored);
+
+}  // namespace jet

@@ -1,0 +1,516 @@
+// Row writes of one table; see table_writer.h for the rules of table order.
+#include "table_writer.h"
+
+#include <algorithm>
+
+#include "index_tree.h"
+#include "long_value_store.h"
+#include "row_decoder.h"
+#include "row_page.h"
+#include "usage_map_edit.h"
+#include "value_convert.h"
+
+namespace jet {
+
+namespace {
+
+// A page keeps its bit in the free space map while it can take a small row.
+constexpr size_t kFreeSpaceWorthNoting = 64;
+// Slot numbers are one byte in row pointers and index entries.
+constexpr size_t kMaxSlots = 255;
+
+uint32_t Get32(const std::string& b, size_t at) {
+  return static_cast<uint32_t>(static_cast<uint8_t>(b[at])) |
+         static_cast<uint32_t>(static_cast<uint8_t>(b[at + 1])) << 8 |
+         static_cast<uint32_t>(static_cast<uint8_t>(b[at + 2])) << 16 |
+         static_cast<uint32_t>(static_cast<uint8_t>(b[at + 3])) << 24;
+}
+void Put32(std::string* b, size_t at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) (*b)[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+std::string Pointer(RowId id) {
+  std::string p(4, '\0');
+  Put32(&p, 0, id.page << 8 | id.slot);
+  return p;
+}
+
+std::string ValueText(const Value& v) {
+  switch (v.kind()) {
+    case Value::Kind::kNull: return "null";
+    case Value::Kind::kBool: return v.bool_value() ? "true" : "false";
+    case Value::Kind::kInt: return std::to_string(v.int_value());
+    case Value::Kind::kCurrency: {
+      const int64_t t = v.int_value();
+      const uint64_t m = t < 0 ? 0 - static_cast<uint64_t>(t) : static_cast<uint64_t>(t);
+      std::string frac = std::to_string(m % 10000);
+      frac.insert(0, 4 - frac.size(), '0');
+      return (t < 0 ? "-" : "") + std::to_string(m / 10000) + "." + frac;
+    }
+    case Value::Kind::kDouble:
+    case Value::Kind::kDateTime: {
+      char buf[64];
+      snprintf(buf, sizeof buf, "%.17g", v.double_value());
+      return buf;
+    }
+    case Value::Kind::kText:
+    case Value::Kind::kDecimal: return "\"" + v.text() + "\"";
+    default: return std::to_string(v.text().size()) + " bytes";
+  }
+}
+
+constexpr uint32_t kRowCountOffset = 0x10;
+constexpr uint32_t kAutonumberOffset = 0x14;
+
+}  // namespace
+
+Status TableWriter::Writable() const {
+  if (!table_.read_only_reason.empty()) {
+    return Status(ErrorCode::kReadOnly,
+                  "table " + table_.name + " cannot be written: " + table_.read_only_reason);
+  }
+  return Status::Ok();
+}
+
+std::string TableWriter::Describe(const WriteIndex& index, const std::vector<Value>& values) const {
+  std::string out = "index " + index.name + " already holds ";
+  for (size_t i = 0; i < index.positions.size(); ++i) {
+    if (i > 0) out += ", ";
+    const int pos = index.positions[i];
+    out += table_.columns[pos].name + " = " + ValueText(values[pos]);
+  }
+  return out + "; the row is not written";
+}
+
+Result<std::vector<Value>> TableWriter::Convert(const NamedValues& values, std::vector<Value> base,
+                                                std::vector<bool>* changed) {
+  changed->assign(table_.columns.size(), false);
+  for (const auto& [name, value] : values) {
+    TableDef lookup;
+    const int pos = [&] {
+      for (size_t i = 0; i < table_.columns.size(); ++i) {
+        const auto& n = table_.columns[i].name;
+        if (n.size() == name.size() &&
+            std::equal(n.begin(), n.end(), name.begin(), [](char a, char b) {
+              return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+            }))
+          return static_cast<int>(i);
+      }
+      return -1;
+    }();
+    if (pos < 0) {
+      return Status(ErrorCode::kNotFound, "table " + table_.name + " has no column " + name);
+    }
+    auto converted = ConvertForColumn(table_.columns[pos], value);
+    if (!converted.ok()) return converted.status();
+    base[pos] = std::move(*converted);
+    (*changed)[pos] = true;
+  }
+  return base;
+}
+
+Status TableWriter::FillAutonumber(std::vector<Value>* values, const std::vector<bool>& given) {
+  std::optional<int64_t> used;
+  std::string definition;
+  for (size_t i = 0; i < table_.columns.size(); ++i) {
+    const ColumnDef& c = table_.columns[i];
+    if (!c.autonumber || (given[i] && !(*values)[i].is_null())) continue;
+    if (definition.empty()) JET_RETURN_IF_ERROR(save_->Read(table_.definition_page, &definition));
+    // The definition keeps the last number given out.
+    const int64_t next = static_cast<int64_t>(Get32(definition, kAutonumberOffset)) + 1;
+    if (next > 2147483647LL) {
+      return Status(ErrorCode::kInvalidValue, "column " + c.name + ": the autonumbers are used up");
+    }
+    (*values)[i] = Value::Int(next);
+  }
+  return Status::Ok();
+}
+
+Result<std::optional<std::string>> TableWriter::IndexKey(const WriteIndex& index,
+                                                         const std::vector<Value>& values) {
+  std::vector<Value> parts;
+  bool all_null = true;
+  for (int pos : index.positions) {
+    parts.push_back(values[pos]);
+    all_null = all_null && values[pos].is_null();
+  }
+  if (index.ignore_nulls && all_null) return std::optional<std::string>();
+  auto key = EncodeIndexKey(index.key, parts);
+  if (!key.ok()) return key.status();
+  return std::optional<std::string>(std::move(*key));
+}
+
+Status TableWriter::CheckUnique(const std::vector<Value>& values, const std::optional<RowId>& self,
+                                std::vector<std::optional<std::string>>* keys) {
+  keys->clear();
+  for (const auto& index : table_.indexes) {
+    auto key = IndexKey(index, values);
+    if (!key.ok()) return key.status();
+    keys->push_back(*key);
+    if (!index.unique || !key->has_value()) continue;
+    bool any_null = false;
+    for (int pos : index.positions) any_null = any_null || values[pos].is_null();
+    if (any_null) continue;  // nulls never collide in a unique index
+    IndexTree tree(save_, index.root, table_.definition_page, index.usage_map);
+    const uint32_t except = self ? (self->page << 8 | self->slot) : ~0u;
+    auto found = tree.FindKey(**key, except);
+    if (!found.ok()) return found.status();
+    if (*found) return Status(ErrorCode::kConstraint, "table " + table_.name + ": " + Describe(index, values));
+  }
+  return Status::Ok();
+}
+
+Result<std::string> TableWriter::Encode(const std::vector<Value>& values) {
+  return EncodeRow(table_.shape, values,
+                   [&](const RowColumn& column, const std::string& bytes, size_t room) -> Result<std::string> {
+                     size_t pos = 0;
+                     while (pos < table_.shape.columns.size() && &table_.shape.columns[pos] != &column) ++pos;
+                     const uint32_t map = pos < table_.long_value_maps.size() ? table_.long_value_maps[pos] : 0;
+                     return WriteLongValue(save_, bytes, room, map);
+                   });
+}
+
+Result<std::vector<uint32_t>> TableWriter::TablePages() {
+  UsageMapEdit map;
+  JET_RETURN_IF_ERROR(UsageMapEdit::Load(save_, table_.usage_map, &map));
+  return map.Pages();
+}
+
+Result<bool> TableWriter::HasLiveRow(uint32_t page, std::string* bytes) {
+  JET_RETURN_IF_ERROR(save_->Read(page, bytes));
+  if (static_cast<uint8_t>((*bytes)[0]) != kDataPageType || Get32(*bytes, 4) != table_.definition_page) {
+    return false;
+  }
+  const uint16_t count = static_cast<uint16_t>(static_cast<uint8_t>((*bytes)[12]) |
+                                               static_cast<uint8_t>((*bytes)[13]) << 8);
+  for (uint16_t s = 0; s < count && 14u + 2u * s + 1 < bytes->size(); ++s) {
+    const uint16_t word = static_cast<uint16_t>(static_cast<uint8_t>((*bytes)[14 + 2 * s]) |
+                                                static_cast<uint8_t>((*bytes)[15 + 2 * s]) << 8);
+    if (!(word & kSlotDeleted)) return true;
+  }
+  return false;
+}
+
+Status TableWriter::CollectOverflowTargets() {
+  if (overflow_targets_) return Status::Ok();
+  std::set<uint32_t> targets;
+  auto pages = TablePages();
+  if (!pages.ok()) return pages.status();
+  for (uint32_t p : *pages) {
+    std::string bytes;
+    JET_RETURN_IF_ERROR(save_->Read(p, &bytes));
+    if (static_cast<uint8_t>(bytes[0]) != kDataPageType || Get32(bytes, 4) != table_.definition_page) continue;
+    RowPage content;
+    JET_RETURN_IF_ERROR(RowPage::DecodeFrom(bytes, p, &content));
+    for (const auto& r : content.rows) {
+      if (r.pointer() && !r.deleted() && r.bytes.size() >= 4) targets.insert(Get32(r.bytes, 0));
+    }
+  }
+  overflow_targets_ = std::move(targets);
+  return Status::Ok();
+}
+
+Status TableWriter::Compact(uint32_t page, RowPage* content) {
+  JET_RETURN_IF_ERROR(CollectOverflowTargets());
+  for (size_t s = 0; s < content->rows.size(); ++s) {
+    auto& r = content->rows[s];
+    if (r.deleted() && !overflow_targets_->count(page << 8 | static_cast<uint32_t>(s))) r.bytes.clear();
+  }
+  // Deleted slots after the last row in use are dropped: nothing refers to them.
+  while (!content->rows.empty()) {
+    const size_t s = content->rows.size() - 1;
+    const auto& r = content->rows[s];
+    if (!r.deleted() || overflow_targets_->count(page << 8 | static_cast<uint32_t>(s))) break;
+    content->rows.pop_back();
+  }
+  return Status::Ok();
+}
+
+Status TableWriter::WriteDataPage(uint32_t page, const RowPage& content) {
+  const std::string bytes = content.EncodeTo(save_->page_size());
+  JET_RETURN_IF_ERROR(save_->Write(page, bytes));
+  const size_t free_space = static_cast<uint8_t>(bytes[2]) | static_cast<uint8_t>(bytes[3]) << 8;
+  if (table_.free_space_map == 0) return Status::Ok();
+  UsageMapEdit map;
+  JET_RETURN_IF_ERROR(UsageMapEdit::Load(save_, table_.free_space_map, &map));
+  auto set = map.Set(save_, page, free_space >= kFreeSpaceWorthNoting,
+                     [&]() { return save_->Allocate(0); });
+  return set.ok() ? Status::Ok() : set.status();  // a page the map cannot record is left out
+}
+
+Result<RowId> TableWriter::Place(const std::string& bytes, uint16_t flags) {
+  auto pages = TablePages();
+  if (!pages.ok()) return pages.status();
+  // The last page holding a live row: the new row goes there or after it.
+  int last_live = -1;
+  for (int i = static_cast<int>(pages->size()) - 1; i >= 0; --i) {
+    std::string page;
+    auto live = HasLiveRow((*pages)[i], &page);
+    if (!live.ok()) return live.status();
+    if (*live) {
+      last_live = i;
+      break;
+    }
+  }
+  for (int i = std::max(last_live, 0); i < static_cast<int>(pages->size()); ++i) {
+    const uint32_t number = (*pages)[i];
+    std::string raw;
+    JET_RETURN_IF_ERROR(save_->Read(number, &raw));
+    if (static_cast<uint8_t>(raw[0]) != kDataPageType || Get32(raw, 4) != table_.definition_page) continue;
+    RowPage content;
+    JET_RETURN_IF_ERROR(RowPage::DecodeFrom(raw, number, &content));
+    bool compacted = false;
+    if (i > last_live) {
+      JET_RETURN_IF_ERROR(Compact(number, &content));  // only deleted rows lie here
+      compacted = true;
+    }
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      if (content.rows.size() < kMaxSlots) {
+        content.rows.push_back(PageRow{flags, bytes});
+        if (content.Fits(save_->page_size())) {
+          JET_RETURN_IF_ERROR(WriteDataPage(number, content));
+          return RowId{number, static_cast<uint16_t>(content.rows.size() - 1)};
+        }
+        content.rows.pop_back();
+      }
+      if (compacted) break;
+      JET_RETURN_IF_ERROR(Compact(number, &content));
+      compacted = true;
+    }
+  }
+  // A new page, after every page that holds a live row.
+  allocator_->set_floor(last_live >= 0 ? (*pages)[last_live] : 0);
+  auto number = save_->Allocate(table_.usage_map);
+  allocator_->set_floor(0);
+  if (!number.ok()) return number.status();
+  RowPage content;
+  content.owner = table_.definition_page;
+  content.rows.push_back(PageRow{flags, bytes});
+  JET_RETURN_IF_ERROR(WriteDataPage(*number, content));
+  return RowId{*number, 0};
+}
+
+Status TableWriter::Locate(RowId row, Located* out) {
+  const std::string missing = "table " + table_.name + " has no row " + std::to_string(row.page) +
+                              ":" + std::to_string(row.slot);
+  if (row.page == 0 || row.page >= save_->page_count()) return Status(ErrorCode::kNotFound, missing);
+  JET_RETURN_IF_ERROR(save_->Read(row.page, &out->slot_page));
+  const std::string& page = out->slot_page;
+  if (static_cast<uint8_t>(page[0]) != kDataPageType || Get32(page, 4) != table_.definition_page) {
+    return Status(ErrorCode::kNotFound, missing);
+  }
+  const uint16_t count = static_cast<uint16_t>(static_cast<uint8_t>(page[12]) | static_cast<uint8_t>(page[13]) << 8);
+  if (row.slot >= count) return Status(ErrorCode::kNotFound, missing);
+  PageRow slot;
+  JET_RETURN_IF_ERROR(RowAt(page, row.page, row.slot, &slot));
+  if (slot.deleted()) return Status(ErrorCode::kNotFound, missing + " (it was deleted)");
+  out->flags = slot.flags;
+  out->data = row;
+  out->bytes = slot.bytes;
+  if (slot.pointer()) {
+    if (slot.bytes.size() < 4) return Status(ErrorCode::kCorrupt, missing + ": overflow pointer cut short");
+    const uint32_t target = Get32(slot.bytes, 0);
+    out->data = RowId{target >> 8, static_cast<uint16_t>(target & 0xFF)};
+    if (out->data.page == 0 || out->data.page >= save_->page_count()) {
+      return Status(ErrorCode::kCorrupt, missing + ": overflow pointer outside the file");
+    }
+    std::string target_page;
+    JET_RETURN_IF_ERROR(save_->Read(out->data.page, &target_page));
+    PageRow data;
+    JET_RETURN_IF_ERROR(RowAt(target_page, out->data.page, out->data.slot, &data));
+    out->bytes = data.bytes;
+  }
+  return Status::Ok();
+}
+
+Status TableWriter::FreeLongValues(const std::string& row) {
+  for (size_t i = 0; i < table_.shape.columns.size(); ++i) {
+    const RowColumn& c = table_.shape.columns[i];
+    if (c.type != ColumnType::kMemo && c.type != ColumnType::kOle) continue;
+    auto field = LongValueField(table_.shape, c, row);
+    if (!field.ok()) return field.status();
+    const uint32_t map = i < table_.long_value_maps.size() ? table_.long_value_maps[i] : 0;
+    JET_RETURN_IF_ERROR(FreeLongValue(save_, *field, map));
+  }
+  return Status::Ok();
+}
+
+Status TableWriter::AdjustDefinition(int row_delta, std::optional<int64_t> autonumber_used) {
+  std::string page;
+  JET_RETURN_IF_ERROR(save_->Read(table_.definition_page, &page));
+  const uint32_t rows = Get32(page, kRowCountOffset);
+  Put32(&page, kRowCountOffset, static_cast<uint32_t>(std::max<int64_t>(0, int64_t{rows} + row_delta)));
+  if (autonumber_used && *autonumber_used > static_cast<int64_t>(Get32(page, kAutonumberOffset))) {
+    Put32(&page, kAutonumberOffset, static_cast<uint32_t>(*autonumber_used));
+  }
+  return save_->Write(table_.definition_page, page);
+}
+
+Status TableWriter::RemoveFromIndexes(RowId row, const std::vector<Value>& values) {
+  for (const auto& index : table_.indexes) {
+    auto key = IndexKey(index, values);
+    if (!key.ok()) return key.status();
+    if (!key->has_value()) continue;
+    IndexTree tree(save_, index.root, table_.definition_page, index.usage_map);
+    IndexEntry e;
+    e.key = **key;
+    e.page = row.page;
+    e.slot = static_cast<uint8_t>(row.slot);
+    JET_RETURN_IF_ERROR(tree.Remove(e));
+  }
+  return Status::Ok();
+}
+
+Result<RowId> TableWriter::Insert(const NamedValues& values) {
+  JET_RETURN_IF_ERROR(Writable());
+  std::vector<bool> given;
+  auto row = Convert(values, std::vector<Value>(table_.columns.size()), &given);
+  if (!row.ok()) return row.status();
+  JET_RETURN_IF_ERROR(FillAutonumber(&*row, given));
+  std::optional<int64_t> autonumber;
+  for (size_t i = 0; i < table_.columns.size(); ++i) {
+    const ColumnDef& c = table_.columns[i];
+    if (c.autonumber && !(*row)[i].is_null()) autonumber = std::max(autonumber.value_or(0), (*row)[i].int_value());
+    if (!c.nullable && (*row)[i].is_null() && c.type != ColumnType::kBoolean) {
+      return Status(ErrorCode::kInvalidValue, "column " + c.name + " requires a value; the row is not written");
+    }
+  }
+  std::vector<std::optional<std::string>> keys;
+  JET_RETURN_IF_ERROR(CheckUnique(*row, std::nullopt, &keys));
+  auto bytes = Encode(*row);
+  if (!bytes.ok()) return bytes.status();
+  auto id = Place(*bytes, 0);
+  if (!id.ok()) return id.status();
+  for (size_t k = 0; k < table_.indexes.size(); ++k) {
+    if (!keys[k]) continue;
+    const auto& index = table_.indexes[k];
+    IndexTree tree(save_, index.root, table_.definition_page, index.usage_map);
+    IndexEntry e;
+    e.key = *keys[k];
+    e.page = id->page;
+    e.slot = static_cast<uint8_t>(id->slot);
+    JET_RETURN_IF_ERROR(tree.Insert(e));
+  }
+  JET_RETURN_IF_ERROR(AdjustDefinition(+1, autonumber));
+  return *id;
+}
+
+Status TableWriter::Delete(RowId row) {
+  JET_RETURN_IF_ERROR(Writable());
+  Located at;
+  JET_RETURN_IF_ERROR(Locate(row, &at));
+  std::vector<Value> values;
+  JET_RETURN_IF_ERROR(DecodeRowValues(table_.shape, at.bytes, save_, &values));
+  JET_RETURN_IF_ERROR(RemoveFromIndexes(row, values));
+  JET_RETURN_IF_ERROR(FreeLongValues(at.bytes));
+  if (!(at.data == row)) {
+    std::string raw;
+    JET_RETURN_IF_ERROR(save_->Read(at.data.page, &raw));
+    RowPage target;
+    JET_RETURN_IF_ERROR(RowPage::DecodeFrom(raw, at.data.page, &target));
+    if (at.data.slot < target.rows.size()) {
+      target.rows[at.data.slot].flags |= kSlotDeleted;
+      target.rows[at.data.slot].bytes.clear();
+      JET_RETURN_IF_ERROR(WriteDataPage(at.data.page, target));
+    }
+  }
+  std::string raw;
+  JET_RETURN_IF_ERROR(save_->Read(row.page, &raw));
+  RowPage content;
+  JET_RETURN_IF_ERROR(RowPage::DecodeFrom(raw, row.page, &content));
+  content.rows[row.slot].flags = kSlotDeleted;
+  content.rows[row.slot].bytes.clear();
+  JET_RETURN_IF_ERROR(WriteDataPage(row.page, content));
+  return AdjustDefinition(-1, std::nullopt);
+}
+
+Status TableWriter::Update(RowId row, const NamedValues& changes) {
+  JET_RETURN_IF_ERROR(Writable());
+  Located at;
+  JET_RETURN_IF_ERROR(Locate(row, &at));
+  std::vector<Value> old_values;
+  JET_RETURN_IF_ERROR(DecodeRowValues(table_.shape, at.bytes, save_, &old_values));
+  std::vector<bool> changed;
+  auto values = Convert(changes, old_values, &changed);
+  if (!values.ok()) return values.status();
+  std::optional<int64_t> autonumber;
+  for (size_t i = 0; i < table_.columns.size(); ++i) {
+    const ColumnDef& c = table_.columns[i];
+    if (!changed[i]) continue;
+    if (!c.nullable && (*values)[i].is_null() && c.type != ColumnType::kBoolean) {
+      return Status(ErrorCode::kInvalidValue, "column " + c.name + " requires a value; the row is not changed");
+    }
+    if (c.autonumber && !(*values)[i].is_null()) autonumber = (*values)[i].int_value();
+  }
+  std::vector<std::optional<std::string>> old_keys, new_keys;
+  for (const auto& index : table_.indexes) {
+    auto key = IndexKey(index, old_values);
+    if (!key.ok()) return key.status();
+    old_keys.push_back(*key);
+  }
+  JET_RETURN_IF_ERROR(CheckUnique(*values, row, &new_keys));
+
+  JET_RETURN_IF_ERROR(FreeLongValues(at.bytes));
+  auto bytes = Encode(*values);
+  if (!bytes.ok()) return bytes.status();
+
+  // In place, where the row's bytes are now.
+  std::string raw;
+  JET_RETURN_IF_ERROR(save_->Read(at.data.page, &raw));
+  RowPage content;
+  JET_RETURN_IF_ERROR(RowPage::DecodeFrom(raw, at.data.page, &content));
+  content.rows[at.data.slot].bytes = *bytes;
+  bool placed = content.Fits(save_->page_size());
+  if (!placed) {
+    JET_RETURN_IF_ERROR(Compact(at.data.page, &content));
+    placed = at.data.slot < content.rows.size() && content.Fits(save_->page_size());
+  }
+  if (placed) {
+    JET_RETURN_IF_ERROR(WriteDataPage(at.data.page, content));
+  } else {
+    // Too big for its page: the data moves behind the last live row, the slot points there.
+    if (!(at.data == row)) {
+      JET_RETURN_IF_ERROR(save_->Read(at.data.page, &raw));
+      RowPage old_target;
+      JET_RETURN_IF_ERROR(RowPage::DecodeFrom(raw, at.data.page, &old_target));
+      old_target.rows[at.data.slot].bytes.clear();
+      JET_RETURN_IF_ERROR(WriteDataPage(at.data.page, old_target));
+      overflow_targets_.reset();
+    } else {
+      // Free the old bytes first so that the page can take the pointer.
+      JET_RETURN_IF_ERROR(save_->Read(row.page, &raw));
+      RowPage origin;
+      JET_RETURN_IF_ERROR(RowPage::DecodeFrom(raw, row.page, &origin));
+      origin.rows[row.slot] = PageRow{kSlotPointer, std::string(4, '\0')};
+      JET_RETURN_IF_ERROR(WriteDataPage(row.page, origin));
+    }
+    auto target = Place(*bytes, kSlotDeleted);
+    if (!target.ok()) return target.status();
+    JET_RETURN_IF_ERROR(save_->Read(row.page, &raw));
+    RowPage origin;
+    JET_RETURN_IF_ERROR(RowPage::DecodeFrom(raw, row.page, &origin));
+    origin.rows[row.slot] = PageRow{kSlotPointer, Pointer(*target)};
+    JET_RETURN_IF_ERROR(WriteDataPage(row.page, origin));
+    overflow_targets_.reset();
+  }
+
+  for (size_t k = 0; k < table_.indexes.size(); ++k) {
+    if (old_keys[k] == new_keys[k]) continue;
+    const auto& index = table_.indexes[k];
+    IndexTree tree(save_, index.root, table_.definition_page, index.usage_map);
+    IndexEntry e;
+    e.page = row.page;
+    e.slot = static_cast<uint8_t>(row.slot);
+    if (old_keys[k]) {
+      e.key = *old_keys[k];
+      JET_RETURN_IF_ERROR(tree.Remove(e));
+    }
+    if (new_keys[k]) {
+      e.key = *new_keys[k];
+      JET_RETURN_IF_ERROR(tree.Insert(e));
+    }
+  }
+  if (autonumber) JET_RETURN_IF_ERROR(AdjustDefinition(0, autonumber));
+  return Status::Ok();
+}
+
+}  // namespace jet

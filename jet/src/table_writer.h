@@ -1,0 +1,100 @@
+// TableWriter: the rows and indexes of one table changed inside one save.
+//
+// Table order (the order a scan visits rows: the table's pages in usage map order, the slots of
+// each page in order) is insertion order, so:
+// - a new row goes after the last live row: into a new slot on the last page holding a live
+//   row, or onto a page after it (one the table already owns and left empty, or a new one);
+//   space in front of a live row is never filled;
+// - an update keeps the row in its slot; when the row no longer fits its page, the slot keeps
+//   a pointer to the row's data on another page (an overflow row), so the row's place in table
+//   order and its RowId stay;
+// - a delete marks the slot deleted; the space is reused only behind the last live row.
+// Every index of the table is updated; a key already held by a unique index refuses the write,
+// naming the index and the value, before anything is changed.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "index_key.h"
+#include "jet/database.h"
+#include "page_allocator.h"
+#include "row_encoder.h"
+#include "row_page.h"
+#include "save.h"
+
+namespace jet {
+
+// One real index as writes need it.
+struct WriteIndex {
+  std::string name;              // the logical index name(s), for messages
+  std::vector<KeyColumn> key;    // the key columns
+  std::vector<int> positions;    // their positions in WriteTable::columns
+  uint32_t root = 0;             // first page of the tree
+  uint32_t usage_map = 0;        // row of its page usage map
+  bool unique = false;
+  bool ignore_nulls = false;
+};
+
+// One table as writes need it.
+struct WriteTable {
+  std::string name;
+  uint32_t definition_page = 0;
+  uint32_t usage_map = 0;         // pages of the table
+  uint32_t free_space_map = 0;    // its pages with free space
+  std::vector<ColumnDef> columns; // in column order
+  RowShape shape;                 // shape.columns parallel to columns
+  std::vector<uint32_t> long_value_maps;  // per column: the map owning its long value pages
+  std::vector<WriteIndex> indexes;
+  std::string read_only_reason;   // set: the table may not be written, and why
+};
+
+class TableWriter {
+ public:
+  TableWriter(Save* save, FileAllocator* allocator, const WriteTable& table)
+      : save_(save), allocator_(allocator), table_(table) {}
+
+  Result<RowId> Insert(const NamedValues& values);
+  Status Update(RowId row, const NamedValues& changes);
+  Status Delete(RowId row);
+
+ private:
+  struct Located {
+    std::string slot_page;   // the page of the row's slot
+    uint16_t flags = 0;
+    RowId data;              // where its bytes are (the slot itself, or an overflow target)
+    std::string bytes;       // the row
+  };
+
+  Status Writable() const;
+  Result<std::vector<Value>> Convert(const NamedValues& values, std::vector<Value> base,
+                                     std::vector<bool>* changed);
+  Status FillAutonumber(std::vector<Value>* values, const std::vector<bool>& given);
+  Result<std::optional<std::string>> IndexKey(const WriteIndex& index, const std::vector<Value>& values);
+  Status CheckUnique(const std::vector<Value>& values, const std::optional<RowId>& self,
+                     std::vector<std::optional<std::string>>* keys);
+  Result<std::string> Encode(const std::vector<Value>& values);
+  Status Locate(RowId row, Located* out);
+  // Puts `bytes` after the last live row; `flags` for an overflow target.
+  Result<RowId> Place(const std::string& bytes, uint16_t flags);
+  Result<std::vector<uint32_t>> TablePages();
+  Result<bool> HasLiveRow(uint32_t page, std::string* bytes);
+  Status CollectOverflowTargets();
+  // Packs a page's rows, dropping the bytes of deleted rows no pointer refers to.
+  Status Compact(uint32_t page, RowPage* content);
+  Status WriteDataPage(uint32_t page, const RowPage& content);
+  Status FreeLongValues(const std::string& row);
+  Status AdjustDefinition(int row_delta, std::optional<int64_t> autonumber_used);
+  Status RemoveFromIndexes(RowId row, const std::vector<Value>& values);
+  std::string Describe(const WriteIndex& index, const std::vector<Value>& values) const;
+
+  Save* save_;
+  FileAllocator* allocator_;
+  const WriteTable& table_;
+  std::optional<std::set<uint32_t>> overflow_targets_;  // rows (page << 8 | slot) pointed to
+};
+
+}  // namespace jet

@@ -1,0 +1,35 @@
+// Checking and converting the values handed to a write for the columns that will hold them.
+//
+// Every value is converted to the kind its column stores before anything is written, and a
+// value the column cannot take is refused with kInvalidValue, naming the column and the value:
+// - whole-number columns (Byte, Integer, Long Integer) take whole numbers in range, and text
+//   holding a decimal number: blanks around it are ignored and a fraction is rounded to the
+//   nearest whole number, a half to the even neighbour ("2.5" gives 2, "3.5" gives 4);
+// - Single, Double and Currency take numbers, and text holding a decimal number (Currency keeps
+//   four digits after the point, rounding a half to even); Decimal keeps its column's scale;
+// - Text takes text of at most the column's length in characters (and numbers, as their text);
+// - Boolean takes true/false, numbers (0 is false) and the texts true, false, yes, no, on, off;
+// - Date/Time takes a date (days since 1899-12-30) or a number of days;
+// - Binary and OLE take bytes (Binary at most its length); GUID takes 16 bytes or
+//   "{xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx}".
+// A null is refused for a required column.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "jet/database.h"
+#include "jet/status.h"
+#include "jet/value.h"
+
+namespace jet {
+
+// The value `in` converted for `column`.
+Result<Value> ConvertForColumn(const ColumnDef& column, const Value& in);
+
+// Reads a decimal number ("-12.5", " 3 ", "1e3") scaled by 10^scale and rounded to a whole
+// number, a half to the even neighbour. False when the text is no number or out of the
+// 64-bit range.
+bool ParseScaledDecimal(std::string_view text, int scale, int64_t* out);
+
+}  // namespace jet
