@@ -1,27 +1,81 @@
-// The write entry points of FileDatabase. Writing is not built yet: each refuses, changing
-// nothing.
+// The write entry points of FileDatabase: each is one save, serialised with other writers by
+// the file's writer lock and made atomic by the journal (see save.h, journal.h).
+#include <chrono>
+#include <functional>
+
 #include "errors.h"
 #include "file_database.h"
+#include "page_allocator.h"
+#include "save.h"
+#include "table_writer.h"
+#include "write_table.h"
 
 namespace jet {
 
-Result<RowId> FileDatabase::Insert(std::string_view table, const NamedValues&) {
-  return FileError(ErrorCode::kUnsupported, path(),
-                   "cannot insert into '" + std::string(table) + "': writing is not supported yet");
+namespace {
+
+// How long a save waits for another handle's save to finish.
+constexpr std::chrono::milliseconds kWriterPatience(10000);
+
+Status Named(const std::string& path, Status s) {
+  if (s.ok()) return s;
+  return FileError(s.code(), path, s.message());
 }
 
-Status FileDatabase::Update(std::string_view table, RowId, const NamedValues&) {
-  return FileError(ErrorCode::kUnsupported, path(),
-                   "cannot update '" + std::string(table) + "': writing is not supported yet");
+}  // namespace
+
+Status FileDatabase::RunSave(std::string_view table,
+                             const std::function<Status(TableWriter&)>& write) {
+  if (mode() != OpenMode::kReadWrite) {
+    return FileError(ErrorCode::kReadOnly, path(), "the database was opened read-only");
+  }
+  Pager& pager = *pager_;
+  JET_RETURN_IF_ERROR(Named(path(), pager.locks().LockWriter(kWriterPatience)));
+  Status result = [&]() -> Status {
+    // With the writer lock held, a hot journal belongs to a writer that died: roll it back.
+    JET_RETURN_IF_ERROR(pager.locks().LockPagesExclusive(kWriterPatience));
+    Status rolled = pager.journal().RollBack(pager.fd());
+    pager.locks().UnlockPages();
+    JET_RETURN_IF_ERROR(rolled);
+    JET_RETURN_IF_ERROR(pager.Refresh());
+    Result<std::shared_ptr<const TableLayout>> layout = ReadLayout(table);
+    if (!layout.ok()) return layout.status();
+    const WriteTable target = BuildWriteTable(**layout);
+    Save save(kPageSize, pager.page_count(), [&pager](uint32_t page, std::string* out) -> Status {
+      Result<PageRef> ref = pager.Read(page);
+      if (!ref.ok()) return ref.status();
+      out->assign(reinterpret_cast<const char*>((*ref)->bytes), kPageSize);
+      return Status::Ok();
+    });
+    FileAllocator allocator;
+    save.set_allocator(&allocator);
+    TableWriter writer(&save, &allocator, target);
+    JET_RETURN_IF_ERROR(Named(path(), write(writer)));
+    uint64_t counter = 0;
+    JET_RETURN_IF_ERROR(Named(path(), save.Commit(pager.fd(), &pager.journal(), &pager.locks(), &counter)));
+    return pager.AfterOwnSave(counter);
+  }();
+  pager.locks().UnlockWriter();
+  return result;
 }
 
-Status FileDatabase::Delete(std::string_view table, RowId) {
-  return FileError(ErrorCode::kUnsupported, path(),
-                   "cannot delete from '" + std::string(table) + "': writing is not supported yet");
+Result<RowId> FileDatabase::Insert(std::string_view table, const NamedValues& values) {
+  RowId id;
+  JET_RETURN_IF_ERROR(RunSave(table, [&](TableWriter& w) -> Status {
+    auto placed = w.Insert(values);
+    if (!placed.ok()) return placed.status();
+    id = *placed;
+    return Status::Ok();
+  }));
+  return id;
 }
 
-Result<std::vector<std::string>> FileDatabase::Check() {
-  return FileError(ErrorCode::kUnsupported, path(), "checking a file is not supported yet");
+Status FileDatabase::Update(std::string_view table, RowId row, const NamedValues& changes) {
+  return RunSave(table, [&](TableWriter& w) { return w.Update(row, changes); });
+}
+
+Status FileDatabase::Delete(std::string_view table, RowId row) {
+  return RunSave(table, [&](TableWriter& w) { return w.Delete(row); });
 }
 
 }  // namespace jet

@@ -3,6 +3,7 @@
 
 #include "errors.h"
 #include "table_cursor.h"
+#include "write_table.h"
 
 namespace jet {
 
@@ -79,6 +80,9 @@ Result<TableDef> FileDatabase::GetTable(std::string_view name) {
   if (mode() == OpenMode::kReadOnly) {
     def.writable = false;
     def.read_only_reason = "the database was opened read-only";
+  } else if (std::string refusal = WriteRefusal(**layout); !refusal.empty()) {
+    def.writable = false;
+    def.read_only_reason = refusal;
   }
   return def;
 }
@@ -86,10 +90,17 @@ Result<TableDef> FileDatabase::GetTable(std::string_view name) {
 Result<std::unique_ptr<Cursor>> FileDatabase::OpenCursor(std::string_view table) {
   Result<CatalogEntry> entry = FindTable(table);
   if (!entry.ok()) return entry.status();
-  const bool writable = mode() == OpenMode::kReadWrite;
+  std::string reason;
+  if (mode() != OpenMode::kReadWrite) {
+    reason = "the database was opened read-only";
+  } else {
+    Result<std::shared_ptr<const TableLayout>> layout =
+        TableLayout::Read(*pager_, entry->table_page(), entry->name);
+    if (!layout.ok()) return layout.status();
+    reason = WriteRefusal(**layout);
+  }
   Result<std::unique_ptr<TableCursor>> cursor =
-      TableCursor::Open(pager_, entry->table_page(), entry->name, writable,
-                        writable ? "" : "the database was opened read-only");
+      TableCursor::Open(pager_, entry->table_page(), entry->name, reason.empty(), reason);
   if (!cursor.ok()) return cursor.status();
   return std::unique_ptr<Cursor>(std::move(*cursor));
 }

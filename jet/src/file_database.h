@@ -4,10 +4,11 @@
 // object is gone) and the decoded catalog, which it reads again whenever the pager's generation
 // moved (another handle wrote).
 //
-// The reading side lives in file_database.cpp; the write entry points (Insert, Update, Delete,
-// Check) in database_writes.cpp.
+// The reading side lives in file_database.cpp; the write entry points (Insert, Update, Delete)
+// in database_writes.cpp, Check in database_check.cpp.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -20,6 +21,8 @@
 #include "table_definition.h"
 
 namespace jet {
+
+class TableWriter;
 
 class FileDatabase : public Database {
  public:
@@ -49,6 +52,9 @@ class FileDatabase : public Database {
   Result<std::shared_ptr<const TableLayout>> ReadLayout(std::string_view name);
 
  private:
+  // Runs `write` as one save on `table`: under the writer lock, through the journal.
+  Status RunSave(std::string_view table, const std::function<Status(TableWriter&)>& write);
+
   FileDatabase(std::shared_ptr<Pager> pager, HeaderPage header)
       : pager_(std::move(pager)), header_(header) {}
 

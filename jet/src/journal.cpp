@@ -95,7 +95,11 @@ Journal::~Journal() {
 
 Result<bool> Journal::ReadHeader(Header* out) {
   *out = Header();
-  if (fd_ < 0) return false;
+  if (fd_ < 0) {
+    // A handle that opened the file before any save had a journal looks again.
+    fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) return false;
+  }
   std::string b(kHeaderSize, '\0');
   auto got = ReadSome(fd_, b.data(), b.size(), 0, path_);
   if (!got.ok()) return got.status();

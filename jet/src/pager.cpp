@@ -1,4 +1,5 @@
-// Pager: page reads with pread, a bounded direct-mapped cache, and change detection by fstat.
+// Pager: page reads with pread, a bounded direct-mapped cache, and change detection by the
+// journal's change counter and fstat.
 #include "pager.h"
 
 #include <fcntl.h>
@@ -6,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 
 #include "errors.h"
@@ -51,8 +53,48 @@ Result<std::unique_ptr<Pager>> Pager::Open(const std::string& path, OpenMode mod
   if (!S_ISREG(st.st_mode)) {
     return FileError(ErrorCode::kNotADatabase, path, "not a regular file");
   }
+  auto journal = Journal::Open(path, mode == OpenMode::kReadWrite);
+  if (!journal.ok()) return journal.status();
+  pager->journal_ = std::move(*journal);
+  pager->locks_ = std::make_unique<FileLocks>(fd);
+  JET_RETURN_IF_ERROR(pager->RecoverIfAbandoned());
+  auto counter = pager->journal_->ReadCounter();
+  if (!counter.ok()) return counter.status();
+  pager->seen_counter_ = *counter;
   JET_RETURN_IF_ERROR(pager->Measure());
   return pager;
+}
+
+Status Pager::RecoverIfAbandoned() {
+  auto hot = journal_->IsHot();
+  if (!hot.ok()) return hot.status();
+  if (!*hot) return Status::Ok();
+  // A live writer holds the writer lock from before its journal turns hot until it is clean.
+  auto mine = locks_->TryLockWriter();
+  if (!mine.ok()) return mine.status();
+  if (!*mine) return Status::Ok();
+  Status s = locks_->LockPagesExclusive(std::chrono::seconds(10));
+  if (s.ok()) {
+    int fd = fd_;
+    if (mode_ != OpenMode::kReadWrite) fd = ::open(path_.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) {
+      s = FileError(ErrorCode::kReadOnly, path_,
+                    "a save was left unfinished and must be rolled back, but the file cannot be "
+                    "opened for writing");
+    } else {
+      auto writable = Journal::Open(path_, true);
+      s = writable.ok() ? (*writable)->RollBack(fd) : writable.status();
+      if (fd != fd_) ::close(fd);
+    }
+    locks_->UnlockPages();
+  }
+  locks_->UnlockWriter();
+  return s;
+}
+
+Status Pager::AfterOwnSave(uint64_t counter) {
+  seen_counter_ = counter;
+  return Invalidate();
 }
 
 Status Pager::Measure() {
@@ -71,6 +113,17 @@ Status Pager::Measure() {
 }
 
 Status Pager::Refresh() {
+  JET_RETURN_IF_ERROR(locks_->LockPagesShared(std::chrono::seconds(10)));
+  auto counter = journal_->ReadCounter();
+  locks_->UnlockPages();
+  if (!counter.ok()) return counter.status();
+  if (*counter != seen_counter_) {
+    JET_RETURN_IF_ERROR(RecoverIfAbandoned());
+    auto again = journal_->ReadCounter();
+    if (!again.ok()) return again.status();
+    seen_counter_ = *again;
+    return Invalidate();
+  }
   struct stat st;
   if (::fstat(fd_, &st) != 0) {
     return FileError(ErrorCode::kIo, path_, std::string("cannot measure: ") + std::strerror(errno));
@@ -81,6 +134,7 @@ Status Pager::Refresh() {
       ctime == seen_ctime_ns_) {
     return Status::Ok();
   }
+  JET_RETURN_IF_ERROR(RecoverIfAbandoned());
   return Invalidate();
 }
 

@@ -13,8 +13,9 @@
 //   decoded structures know to decode them again.
 // - The cache is bounded (kCacheSlots pages), so a scan of a large table runs in small memory.
 //
-// Writing: a write transaction (journal, locks) sits on top of this class. It writes pages
-// through the file descriptor (fd()), then calls Invalidate() so that the next reads see them.
+// Writing: a save (save.h) sits on top of this class. It writes pages through the file
+// descriptor (fd()) under the journal and the locks kept here, then calls AfterOwnSave() so
+// that the next reads see them.
 #pragma once
 
 #include <cstdint>
@@ -23,8 +24,10 @@
 #include <string_view>
 #include <vector>
 
+#include "file_lock.h"
 #include "jet/database.h"
 #include "jet/status.h"
+#include "journal.h"
 #include "page_format.h"
 
 namespace jet {
@@ -61,9 +64,17 @@ class Pager {
   // referred to it (`from`) and what the reference was for.
   Result<PageRef> ReadTyped(uint32_t number, PageType type, uint32_t from, std::string_view what);
 
-  // Drops the cache when the file changed since it was last measured (size or modification
-  // time differ). Cheap: one fstat. Returns kIo only when the file cannot be measured.
+  // Drops the cache when the file changed since it was last measured: another handle's save
+  // moved the journal's change counter, or the size or modification time differ. A save left
+  // unfinished by a handle that died (a hot journal nobody writes) is rolled back first.
+  // Cheap: one fstat, two small locks and one small read.
   Status Refresh();
+
+  // The journal and the locks by which this handle shares the file.
+  Journal& journal() { return *journal_; }
+  FileLocks& locks() { return *locks_; }
+  // After this handle's own save: the cache goes, the new counter is taken as seen.
+  Status AfterOwnSave(uint64_t counter);
 
   // Drops every cached page, measures the file again and moves generation() on.
   Status Invalidate();
@@ -75,6 +86,8 @@ class Pager {
  private:
   Pager(std::string path, OpenMode mode, int fd);
   Status Measure();
+  // Plays back a hot journal left by a handle that died; nothing when a writer is alive.
+  Status RecoverIfAbandoned();
 
   std::string path_;
   OpenMode mode_;
@@ -85,6 +98,9 @@ class Pager {
   int64_t seen_size_ = -1;
   int64_t seen_mtime_ns_ = -1;
   int64_t seen_ctime_ns_ = -1;
+  uint64_t seen_counter_ = 0;
+  std::unique_ptr<Journal> journal_;
+  std::unique_ptr<FileLocks> locks_;
   std::vector<PageRef> cache_;
 };
 

@@ -207,7 +207,7 @@ Result<std::shared_ptr<const TableLayout>> TableLayout::Read(Pager& pager, uint3
         return damaged("an index names column number " + std::to_string(number) +
                        ", which the table does not have");
       }
-      ri.columns.push_back({number, d[4 + 3 * k + 2] != 0x02});
+      ri.columns.push_back({number, d[4 + 3 * k + 2] != 0x00});  // 0x01 ascending, 0x00 descending
     }
     ri.row_count = real_row_counts[i];
     ri.usage_map = RowPointer::FromRaw(GetU32(d + 34));

@@ -97,7 +97,7 @@ struct ColumnLayout {
 // One real index descriptor (52 bytes):
 //   +0   4  unknown
 //   +4  30  ten (column number 2 bytes, order 1 byte) pairs; number 0xFFFF = unused,
-//           order 1 ascending, 2 descending
+//           order 1 ascending, 0 descending
 //   +34  4  row pointer to the index's usage map
 //   +38  4  first page of the index tree
 //   +42  1  flags (kUniqueFlag, kIgnoreNullsFlag, kRequiredFlag)

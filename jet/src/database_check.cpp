@@ -1,0 +1,216 @@
+// Check: walks every user table and its indexes and reports each fault found.
+//
+// For each table: the rows in table order (decoded, overflow rows followed) and the row count
+// of its definition; each page its usage map lists must be a data page of the table (or a long
+// value page); each index must hold exactly one entry per row, with the key the row's values
+// give, in key order, its pages linked as the tree says and listed in the index's usage map.
+// No page in use may be marked free in the file's free page map.
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "errors.h"
+#include "file_database.h"
+#include "index_tree.h"
+#include "long_value_store.h"
+#include "row_decoder.h"
+#include "row_page.h"
+#include "save.h"
+#include "usage_map_edit.h"
+#include "write_table.h"
+
+namespace jet {
+
+namespace {
+
+std::string RowText(uint32_t page, uint32_t slot) {
+  return std::to_string(page) + ":" + std::to_string(slot);
+}
+
+
+}  // namespace
+
+Result<std::vector<std::string>> FileDatabase::Check() {
+  std::vector<std::string> faults;
+  Result<const Catalog*> catalog = CurrentCatalog();
+  if (!catalog.ok()) return catalog.status();
+  Pager& pager = *pager_;
+  JET_RETURN_IF_ERROR(pager.locks().LockPagesShared(std::chrono::seconds(10)));
+  struct Unlock {
+    Pager& p;
+    ~Unlock() { p.locks().UnlockPages(); }
+  } unlock{pager};
+  Save pages(kPageSize, pager.page_count(), [&pager](uint32_t page, std::string* out) -> Status {
+    Result<PageRef> ref = pager.Read(page);
+    if (!ref.ok()) return ref.status();
+    out->assign(reinterpret_cast<const char*>((*ref)->bytes), kPageSize);
+    return Status::Ok();
+  });
+  std::set<uint32_t> in_use;  // every page some structure uses
+
+  for (const CatalogEntry& entry : (*catalog)->entries) {
+    if (!entry.is_user_table()) continue;
+    const std::string where = "table " + entry.name;
+    auto layout = TableLayout::Read(pager, entry.table_page(), entry.name);
+    if (!layout.ok()) {
+      faults.push_back(where + ": " + layout.status().message());
+      continue;
+    }
+    const WriteTable t = BuildWriteTable(**layout);
+    in_use.insert(t.definition_page);
+    UsageMapEdit map;
+    Status s = UsageMapEdit::Load(&pages, t.usage_map, &map);
+    if (!s.ok()) {
+      faults.push_back(where + ": usage map: " + s.message());
+      continue;
+    }
+    // The rows, in table order, with each index's expected entries.
+    std::vector<std::vector<IndexEntry>> expected(t.indexes.size());
+    std::vector<bool> comparable(t.indexes.size(), true);
+    uint32_t rows = 0;
+    for (uint32_t p : map.Pages()) {
+      if (p >= pager.page_count()) {
+        faults.push_back(where + ": usage map lists page " + std::to_string(p) + ", past the end of the file");
+        continue;
+      }
+      in_use.insert(p);
+      std::string bytes;
+      JET_RETURN_IF_ERROR(pages.Read(p, &bytes));
+      const uint32_t owner = static_cast<uint8_t>(bytes[4]) | static_cast<uint8_t>(bytes[5]) << 8 |
+                             static_cast<uint8_t>(bytes[6]) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(bytes[7])) << 24;
+      if (bytes[0] != kDataPageType || (owner != t.definition_page && owner != kLongValueOwner)) {
+        faults.push_back(where + ": usage map lists page " + std::to_string(p) +
+                         ", which is not a data page of the table");
+        continue;
+      }
+      if (owner == kLongValueOwner) continue;
+      RowPage content;
+      s = RowPage::DecodeFrom(bytes, p, &content);
+      if (!s.ok()) {
+        faults.push_back(where + ": " + s.message());
+        continue;
+      }
+      for (size_t slot = 0; slot < content.rows.size(); ++slot) {
+        const PageRow& r = content.rows[slot];
+        if (r.deleted()) continue;
+        std::string row = r.bytes;
+        if (r.pointer()) {
+          if (row.size() < 4) {
+            faults.push_back(where + ": row " + RowText(p, slot) + ": overflow pointer cut short");
+            continue;
+          }
+          const uint32_t target = static_cast<uint8_t>(row[0]) | static_cast<uint8_t>(row[1]) << 8 |
+                                  static_cast<uint8_t>(row[2]) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(row[3])) << 24;
+          std::string tp;
+          PageRow data;
+          Status read = (target >> 8) < pager.page_count() ? pages.Read(target >> 8, &tp)
+                                                            : Status(ErrorCode::kCorrupt, "outside the file");
+          if (read.ok()) read = RowAt(tp, target >> 8, target & 0xFF, &data);
+          if (!read.ok()) {
+            faults.push_back(where + ": row " + RowText(p, slot) + ": overflow row: " + read.message());
+            continue;
+          }
+          row = data.bytes;
+        }
+        ++rows;
+        std::vector<Value> values;
+        s = DecodeRowValues(t.shape, row, &pages, &values);
+        if (!s.ok()) {
+          faults.push_back(where + ": row " + RowText(p, slot) + ": " + s.message());
+          continue;
+        }
+        for (size_t k = 0; k < t.indexes.size(); ++k) {
+          const WriteIndex& index = t.indexes[k];
+          std::vector<Value> parts;
+          bool all_null = true;
+          for (int pos : index.positions) {
+            parts.push_back(values[pos]);
+            all_null = all_null && values[pos].is_null();
+          }
+          if (index.ignore_nulls && all_null) continue;
+          IndexEntry e;
+          e.page = p;
+          e.slot = static_cast<uint8_t>(slot);
+          auto key = EncodeIndexKey(index.key, parts);
+          if (key.ok()) e.key = *key;
+          else comparable[k] = false;
+          expected[k].push_back(std::move(e));
+        }
+      }
+    }
+    if (rows != (*layout)->row_count) {
+      faults.push_back(where + ": the definition counts " + std::to_string((*layout)->row_count) +
+                       " rows, the table holds " + std::to_string(rows));
+    }
+    for (size_t k = 0; k < t.indexes.size(); ++k) {
+      const WriteIndex& index = t.indexes[k];
+      const std::string iwhere = where + ", index " + index.name;
+      if (!t.read_only_reason.empty()) break;  // kinds the engine cannot key are not checked
+      IndexTree tree(&pages, index.root, t.definition_page, index.usage_map);
+      std::vector<IndexEntry> walked;
+      std::vector<std::string> tree_faults;
+      s = tree.Walk(&walked, &tree_faults);
+      if (!s.ok()) tree_faults.push_back(s.message());
+      for (const auto& f : tree_faults) faults.push_back(iwhere + ": " + f);
+      std::vector<IndexEntry> want = expected[k];
+      if (comparable[k]) {
+        std::sort(want.begin(), want.end());
+        size_t shown = 0;
+        std::vector<IndexEntry> missing, extra;
+        std::set_difference(want.begin(), want.end(), walked.begin(), walked.end(), std::back_inserter(missing));
+        std::set_difference(walked.begin(), walked.end(), want.begin(), want.end(), std::back_inserter(extra));
+        for (const auto& e : missing) {
+          if (shown++ < 10) faults.push_back(iwhere + ": no entry for row " + RowText(e.page, e.slot));
+        }
+        for (const auto& e : extra) {
+          if (shown++ < 10) faults.push_back(iwhere + ": entry for row " + RowText(e.page, e.slot) +
+                                             " that the table does not hold with that key");
+        }
+      } else {
+        auto by_row = [](const IndexEntry& a, const IndexEntry& b) {
+          return std::make_pair(a.page, a.slot) < std::make_pair(b.page, b.slot);
+        };
+        std::sort(want.begin(), want.end(), by_row);
+        std::vector<IndexEntry> have = walked;
+        std::sort(have.begin(), have.end(), by_row);
+        bool same = want.size() == have.size();
+        for (size_t i = 0; same && i < want.size(); ++i) same = want[i].page == have[i].page && want[i].slot == have[i].slot;
+        if (!same) faults.push_back(iwhere + ": its entries are not exactly the table's rows");
+      }
+      // The index's pages: in its usage map, and in use.
+      UsageMapEdit index_map;
+      const bool have_map = UsageMapEdit::Load(&pages, index.usage_map, &index_map).ok();
+      std::vector<uint32_t> stack = {index.root};
+      std::set<uint32_t> seen;
+      while (!stack.empty() && seen.size() < 1000000) {
+        const uint32_t p = stack.back();
+        stack.pop_back();
+        if (p == 0 || p >= pager.page_count() || !seen.insert(p).second) continue;
+        in_use.insert(p);
+        if (have_map && !index_map.Contains(p) && p != index.root) {
+          faults.push_back(iwhere + ": page " + std::to_string(p) + " is not in the index's usage map");
+        }
+        std::string bytes;
+        if (!pages.Read(p, &bytes).ok()) continue;
+        IndexPage ip;
+        if (!IndexPage::DecodeFrom(bytes, p, &ip).ok() || ip.leaf) continue;
+        for (const auto& e : ip.entries) stack.push_back(e.child);
+        stack.push_back(ip.tail);
+      }
+    }
+  }
+
+  UsageMapEdit free_map;
+  if (UsageMapEdit::Load(&pages, kFreePageMapRow, &free_map).ok()) {
+    for (uint32_t p : free_map.Pages()) {
+      if (in_use.count(p)) {
+        faults.push_back("page " + std::to_string(p) + " is in use but marked free in the free page map");
+      }
+    }
+  } else {
+    faults.push_back("the free page map (page 1, row 0) cannot be read");
+  }
+  return faults;
+}
+
+}  // namespace jet

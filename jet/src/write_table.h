@@ -1,0 +1,19 @@
+// The bridge from a decoded table definition to what writes need: row shape, columns and the
+// indexes to keep, and whether the engine may write the table at all.
+#pragma once
+
+#include <string>
+
+#include "table_definition.h"
+#include "table_writer.h"
+
+namespace jet {
+
+// Why the engine will not write this table (an index it cannot keep true), or empty.
+// Index columns of kinds the engine has no key encoding for (Boolean, Binary, GUID, Decimal,
+// Memo, OLE) make the table read-only.
+std::string WriteRefusal(const TableLayout& layout);
+
+WriteTable BuildWriteTable(const TableLayout& layout);
+
+}  // namespace jet

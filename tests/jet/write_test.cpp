@@ -1,0 +1,160 @@
+// Writes on copies of the plant fixture: rows land after the last row, indexes stay true,
+// refusals change nothing, and other handles see each save at their next read.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "jet/database.h"
+#include "jet_test_support.h"
+
+namespace jet {
+namespace {
+
+using jet_test::ScratchDir;
+
+std::unique_ptr<Database> OpenCopy(const ScratchDir& dir, const std::string& fixture, std::string* path) {
+  *path = dir.File(fixture);
+  std::filesystem::copy_file(jet_test::Fixture(fixture), *path);
+  std::filesystem::permissions(*path, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+  auto db = Database::Open(*path, OpenMode::kReadWrite);
+  EXPECT_TRUE(db.ok()) << db.status().message();
+  return db.ok() ? std::move(*db) : nullptr;
+}
+
+std::vector<std::vector<Value>> Rows(Database* db, const std::string& table) {
+  std::vector<std::vector<Value>> rows;
+  auto cursor = db->OpenCursor(table);
+  EXPECT_TRUE(cursor.ok()) << cursor.status().message();
+  if (!cursor.ok()) return rows;
+  for (Status s = (*cursor)->MoveFirst(); s.ok() && !(*cursor)->at_end(); s = (*cursor)->MoveNext()) {
+    std::vector<Value> row;
+    for (size_t c = 0; c < (*cursor)->table().columns.size(); ++c) row.push_back(*(*cursor)->Get(static_cast<int>(c)));
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+void ExpectSound(Database* db) {
+  auto faults = db->Check();
+  ASSERT_TRUE(faults.ok()) << faults.status().message();
+  for (const auto& f : *faults) ADD_FAILURE() << f;
+}
+
+RowId LastRow(Database* db, const std::string& table) {
+  auto cursor = db->OpenCursor(table);
+  EXPECT_TRUE((*cursor)->MoveLast().ok());
+  return (*cursor)->row_id();
+}
+
+TEST(Write, RealFilesCheckSound) {
+  REQUIRE_FIXTURES();
+  for (const char* name : {"ostrevan-small.mdb", "ostrevan-100k.mdb", "indexTestV2000.mdb",
+                           "compIndexTestV2000.mdb", "bigIndexTestV2000.mdb", "delTestV2000.mdb",
+                           "test2V2000.mdb", "fixedNumericTestV2000.mdb", "fixedTextTestV2000.mdb"}) {
+    auto db = Database::Open(jet_test::Fixture(name), OpenMode::kReadOnly);
+    ASSERT_TRUE(db.ok()) << name << ": " << db.status().message();
+    auto faults = (*db)->Check();
+    ASSERT_TRUE(faults.ok()) << name << ": " << faults.status().message();
+    for (const auto& f : *faults) ADD_FAILURE() << name << ": " << f;
+  }
+}
+
+TEST(Write, InsertUpdateDeleteKeepOrderAndIndexes) {
+  REQUIRE_FIXTURES();
+  ScratchDir dir;
+  std::string path;
+  auto db = OpenCopy(dir, "ostrevan-small.mdb", &path);
+  ASSERT_TRUE(db);
+  auto before = Rows(db.get(), "PROCESS_PLAN_STEP");
+  auto id = db->Insert("PROCESS_PLAN_STEP", {{"PROCESS_PLAN_ID", Value::Int(1301)},
+                                             {"OPERATION_NO", Value::Text(" 2.5 ")},
+                                             {"MACHINE_ID", Value::Text("3.5")},
+                                             {"MACHINE_TIME", Value::Int(40)},
+                                             {"part_id", Value::Int(13)}});
+  ASSERT_TRUE(id.ok()) << id.status().message();
+  auto after = Rows(db.get(), "PROCESS_PLAN_STEP");
+  ASSERT_EQ(after.size(), before.size() + 1);
+  EXPECT_EQ(after.back()[0], Value::Int(1301));
+  EXPECT_EQ(after.back()[1], Value::Int(2));  // a half goes to the even neighbour
+  EXPECT_EQ(after.back()[2], Value::Int(4));
+  ExpectSound(db.get());
+
+  ASSERT_TRUE(db->Update("PROCESS_PLAN_STEP", *id, {{"PART_ID", Value::Int(2)}}).ok());
+  EXPECT_EQ(Rows(db.get(), "PROCESS_PLAN_STEP").back()[4], Value::Int(2));
+  ExpectSound(db.get());
+
+  const RowId first = [&] {
+    auto c = db->OpenCursor("PROCESS_PLAN_STEP");
+    return (*c)->row_id();
+  }();
+  ASSERT_TRUE(db->Delete("PROCESS_PLAN_STEP", first).ok());
+  auto rows = Rows(db.get(), "PROCESS_PLAN_STEP");
+  ASSERT_EQ(rows.size(), before.size());
+  EXPECT_EQ(rows.front(), before[1]);
+  ExpectSound(db.get());
+  EXPECT_EQ(db->Delete("PROCESS_PLAN_STEP", first).code(), ErrorCode::kNotFound);
+}
+
+TEST(Write, RefusalsNameWhatWasWrongAndChangeNothing) {
+  REQUIRE_FIXTURES();
+  ScratchDir dir;
+  std::string path;
+  auto db = OpenCopy(dir, "ostrevan-small.mdb", &path);
+  ASSERT_TRUE(db);
+  const auto original = jet_test::ReadFileBytes(path);
+  const std::string long_text(51, 'x');
+  struct Case {
+    const char* table;
+    NamedValues values;
+    ErrorCode code;
+    std::vector<std::string> named;
+  } cases[] = {
+      {"PART", {{"PART_ID", Value::Int(1)}}, ErrorCode::kConstraint, {"PART_ID", "1"}},
+      {"PART", {{"PART_ID", Value::Text("abc")}}, ErrorCode::kInvalidValue, {"PART_ID", "abc"}},
+      {"PART", {{"PART_ID", Value::Text("40000")}}, ErrorCode::kInvalidValue, {"PART_ID", "40000"}},
+      {"PART", {{"PART_ID", Value::Text("")}}, ErrorCode::kInvalidValue, {"PART_ID"}},
+      {"PART", {{"PART_ID", Value::Int(99)}, {"PART_DESCRIPTION", Value::Text(long_text)}},
+       ErrorCode::kInvalidValue, {"PART_DESCRIPTION"}},
+      {"PART", {{"NO_SUCH", Value::Int(1)}}, ErrorCode::kNotFound, {"NO_SUCH"}},
+      {"PART", {{"PART_DESCRIPTION", Value::Text("no key")}}, ErrorCode::kInvalidValue, {"PART_ID"}},
+      {"MACHINE", {{"MACHINE_ID", Value::Int(100)}, {"Failure_rate", Value::Text("often")}},
+       ErrorCode::kInvalidValue, {"Failure_rate", "often"}},
+  };
+  for (const auto& c : cases) {
+    auto r = db->Insert(c.table, c.values);
+    ASSERT_FALSE(r.ok()) << c.table;
+    EXPECT_EQ(r.status().code(), c.code) << r.status().message();
+    for (const auto& n : c.named) EXPECT_NE(r.status().message().find(n), std::string::npos) << r.status().message();
+  }
+  EXPECT_EQ(jet_test::ReadFileBytes(path), original);
+  // An update to a key another row holds is refused too.
+  EXPECT_EQ(db->Update("PART", LastRow(db.get(), "PART"), {{"PART_ID", Value::Int(1)}}).code(),
+            ErrorCode::kConstraint);
+  EXPECT_EQ(jet_test::ReadFileBytes(path), original);
+}
+
+TEST(Write, OtherHandlesSeeEachSaveAtTheirNextRead) {
+  REQUIRE_FIXTURES();
+  ScratchDir dir;
+  std::string path;
+  auto a = OpenCopy(dir, "ostrevan-small.mdb", &path);
+  auto b = Database::Open(path, OpenMode::kReadWrite);
+  ASSERT_TRUE(b.ok());
+  auto cursor = (*b)->OpenCursor("FINAL");
+  ASSERT_TRUE(cursor.ok());
+  const size_t rows = Rows(b->get(), "FINAL").size();
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(a->Insert("FINAL", {{"PROCESS_PLAN_ID", Value::Int(100 + i)}}).ok());
+    ASSERT_TRUE((*b)->Insert("FINAL", {{"PROCESS_PLAN_ID", Value::Int(200 + i)}}).ok());
+  }
+  ASSERT_TRUE((*cursor)->MoveLast().ok());
+  EXPECT_EQ(*(*cursor)->Get(0), Value::Int(202));
+  auto seen = Rows(a.get(), "FINAL");
+  ASSERT_EQ(seen.size(), rows + 6);
+  EXPECT_EQ(seen[rows][0], Value::Int(100));
+  EXPECT_EQ(seen[rows + 1][0], Value::Int(200));
+  ExpectSound(a.get());
+}
+
+}  // namespace
+}  // namespace jet
