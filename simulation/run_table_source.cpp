@@ -1,6 +1,7 @@
 #include "simulation/run_table_source.h"
 
 #include "data/record_source.h"
+#include "jet/database.h"
 #include "data/schema_names.h"
 
 namespace runtable {
@@ -89,9 +90,11 @@ QString readFailureRates(RecordSource& machines, int count, QStringList* rates) 
   fault = fieldIndexes(machines, {schema::kFailureRate}, &fields);
   if (!fault.isEmpty()) return fault;
 
+  // A Single column's rates arrive widened to double; written for their column they stay short.
+  const jet::ColumnType column = machines.cursor()->table().columns[static_cast<size_t>(fields[0])].type;
   if (!machines.moveFirst()) return readFault(machines);
   while (!machines.eof() && rates->size() < count) {
-    *rates << valuetext::of(machines.value(fields[0]), true);
+    *rates << valuetext::of(machines.value(fields[0]), column, true);
     if (!machines.moveNext()) return readFault(machines);
   }
   return QString();
