@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -37,10 +38,10 @@ struct ModelRow {
   std::string notes;
 };
 
-jet::TableSpec Stock() {
+jet::TableSpec PartsTable() {
   using T = jet::ColumnType;
   jet::TableSpec t;
-  t.name = "Stock";
+  t.name = "Parts";
   t.columns = {{"Ident", T::kLong},  {"Count", T::kInteger}, {"Label", T::kText, 30},
                {"Flag", T::kBoolean}, {"Rate", T::kDouble}, {"Notes", T::kMemo}};
   t.indexes = {{"PrimaryKey", {"Ident"}, true, true},
@@ -63,12 +64,15 @@ TEST(CreateThenWrite, ThousandsOfRandomWritesKeepEveryReaderInStep) {
   const fs::path dir = fs::temp_directory_path() / ("create_write_" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
-  const std::string path = (dir / "stock.mdb").string();
-  auto created = jet::Database::Create(path, {Stock()});
-  if (!created.ok() && created.status().code() == jet::ErrorCode::kUnsupported)
-    GTEST_SKIP() << "the engine cannot open or write files yet: " << created.status().message();
+  const std::string path = (dir / "parts.mdb").string();
+  auto created = jet::Database::Create(path, {PartsTable()});
   ASSERT_TRUE(created.ok()) << created.status().message();
   jet::Database& db = **created;
+  {
+    auto probe = db.Insert("no such table", {});
+    if (probe.status().code() == jet::ErrorCode::kUnsupported)
+      GTEST_SKIP() << "the engine cannot write yet: " << probe.status().message();
+  }
 
   std::mt19937 rng(20261222);
   std::vector<ModelRow> model;
@@ -76,7 +80,7 @@ TEST(CreateThenWrite, ThousandsOfRandomWritesKeepEveryReaderInStep) {
   const bool mdbtools = std::system("command -v mdb-export >/dev/null 2>&1") == 0;
 
   auto verify = [&](int batch) {
-    auto cursor = db.OpenCursor("Stock");
+    auto cursor = db.OpenCursor("Parts");
     ASSERT_TRUE(cursor.ok()) << cursor.status().message();
     size_t i = 0;
     for (; !(*cursor)->at_end(); ++i) {
@@ -91,12 +95,18 @@ TEST(CreateThenWrite, ThousandsOfRandomWritesKeepEveryReaderInStep) {
     ASSERT_TRUE(faults.ok()) << faults.status().message();
     EXPECT_TRUE(faults->empty()) << "batch " << batch << ": " << (faults->empty() ? "" : faults->front());
     if (mdbtools) {
-      std::string expected = "Ident|Count|Label|Flag\n";
+      // mdbtools reads a row that an update moved to another page where it now lies, not where
+      // the table order has it, so its rows are compared as a sorted list.
+      std::vector<std::string> expected;
       for (const ModelRow& r : model)
-        expected += std::to_string(r.key) + "|" + std::to_string(r.count) + "|" + r.label + "|" +
-                    (r.flag ? "1" : "0") + "\n";
-      EXPECT_EQ(Shell("mdb-export -Q -d '|' '" + path + "' Stock | cut -d'|' -f1-4"), expected)
-          << "batch " << batch;
+        expected.push_back(std::to_string(r.key) + "|" + std::to_string(r.count) + "|" + r.label +
+                           "|" + (r.flag ? "1" : "0"));
+      std::vector<std::string> exported;
+      std::stringstream out(Shell("mdb-export -H -Q -d '|' '" + path + "' Parts | cut -d'|' -f1-4"));
+      for (std::string line; std::getline(out, line);) exported.push_back(line);
+      std::sort(expected.begin(), expected.end());
+      std::sort(exported.begin(), exported.end());
+      EXPECT_EQ(exported, expected) << "batch " << batch;
     }
   };
 
@@ -107,7 +117,7 @@ TEST(CreateThenWrite, ThousandsOfRandomWritesKeepEveryReaderInStep) {
       if (what < 5) {  // insert
         ModelRow r{{}, next_key++, static_cast<int16_t>(rng() % 2000 - 1000), RandomText(rng, 30),
                    rng() % 2 == 0, RandomText(rng, rng() % 8 == 0 ? 3000 : 40)};
-        auto id = db.Insert("Stock", {{"Ident", jet::Value::Int(r.key)},
+        auto id = db.Insert("Parts", {{"Ident", jet::Value::Int(r.key)},
                                       {"Count", jet::Value::Int(r.count)},
                                       {"Label", jet::Value::Text(r.label)},
                                       {"Flag", jet::Value::Bool(r.flag)},
@@ -121,13 +131,13 @@ TEST(CreateThenWrite, ThousandsOfRandomWritesKeepEveryReaderInStep) {
         r.label = RandomText(rng, 30);
         r.count = static_cast<int16_t>(rng() % 2000 - 1000);
         r.notes = RandomText(rng, rng() % 8 == 0 ? 3000 : 40);
-        const jet::Status st = db.Update("Stock", r.id, {{"Label", jet::Value::Text(r.label)},
+        const jet::Status st = db.Update("Parts", r.id, {{"Label", jet::Value::Text(r.label)},
                                                          {"Count", jet::Value::Int(r.count)},
                                                          {"Notes", jet::Value::Text(r.notes)}});
         ASSERT_TRUE(st.ok()) << st.message();
       } else {  // delete
         const size_t at = rng() % model.size();
-        const jet::Status st = db.Delete("Stock", model[at].id);
+        const jet::Status st = db.Delete("Parts", model[at].id);
         ASSERT_TRUE(st.ok()) << st.message();
         model.erase(model.begin() + static_cast<long>(at));
       }
@@ -137,7 +147,7 @@ TEST(CreateThenWrite, ThousandsOfRandomWritesKeepEveryReaderInStep) {
   }
   // A duplicate primary key is refused whole.
   if (!model.empty()) {
-    auto dup = db.Insert("Stock", {{"Ident", jet::Value::Int(model.front().key)}});
+    auto dup = db.Insert("Parts", {{"Ident", jet::Value::Int(model.front().key)}});
     EXPECT_EQ(dup.status().code(), jet::ErrorCode::kConstraint);
     verify(99);
   }

@@ -7,10 +7,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 
 #include "jet/database.h"
+#include "tools/demo_plant.h"
 
 namespace fs = std::filesystem;
 
@@ -67,6 +69,54 @@ class InitDbTest : public ::testing::Test {
   std::string tool_ = std::string(OSTREVAN_BINARY_DIR) + "/tools/ostrevan-initdb";
   fs::path dir_;
 };
+
+// The text mdb-export writes for a value (no quotes), and for a demo row in column order.
+std::string ExportText(const jet::Value& v) {
+  std::ostringstream out;
+  if (v.kind() == jet::Value::Kind::kInt) out << v.int_value();
+  if (v.kind() == jet::Value::Kind::kDouble) out << v.double_value();
+  if (v.kind() == jet::Value::Kind::kText) out << v.text();
+  return out.str();
+}
+
+TEST_F(InitDbTest, TheDemoPlantReadsBackTheSameInTheEngineAndMdbtools) {
+  const fs::path db = dir_ / "Ostrevan.mdb";
+  Ran made = Shell(tool_ + " '" + db.string() + "'");
+  ASSERT_EQ(made.exit_code, 0) << made.output;
+  const bool mdbtools = std::system("command -v mdb-export >/dev/null 2>&1") == 0;
+  auto opened = jet::Database::Open(db.string(), jet::OpenMode::kReadOnly);
+  ASSERT_TRUE(opened.ok()) << opened.status().message();
+  auto faults = (*opened)->Check();
+  ASSERT_TRUE(faults.ok()) << faults.status().message();
+  EXPECT_TRUE(faults->empty()) << faults->front();
+
+  std::map<std::string, std::vector<const demo::DemoRow*>> by_table;
+  const std::vector<demo::DemoRow> rows = demo::DemoPlantRows();
+  for (const demo::DemoRow& r : rows) by_table[r.table].push_back(&r);
+  for (const auto& [table, demo_rows] : by_table) {
+    auto def = (*opened)->GetTable(table);
+    ASSERT_TRUE(def.ok()) << def.status().message();
+    std::string expected;
+    for (const demo::DemoRow* r : demo_rows) {
+      std::vector<std::string> fields(def->columns.size());
+      for (const auto& [name, value] : r->values) fields[def->ColumnIndex(name)] = ExportText(value);
+      for (size_t i = 0; i < fields.size(); ++i) expected += (i ? "|" : "") + fields[i];
+      expected += "\n";
+    }
+    std::string engine;
+    auto cursor = (*opened)->OpenCursor(table);
+    ASSERT_TRUE(cursor.ok());
+    while (!(*cursor)->at_end()) {
+      for (size_t i = 0; i < def->columns.size(); ++i)
+        engine += (i ? "|" : "") + ExportText(*(*cursor)->Get(static_cast<int>(i)));
+      engine += "\n";
+      ASSERT_TRUE((*cursor)->MoveNext().ok());
+    }
+    EXPECT_EQ(engine, expected) << table;
+    if (mdbtools)
+      EXPECT_EQ(Shell("mdb-export -H -Q -d '|' '" + db.string() + "' " + table).output, expected) << table;
+  }
+}
 
 TEST_F(InitDbTest, CreatesTheDemoPlantAndNeverOverwritesUnasked) {
   const fs::path db = dir_ / "plant" / "Ostrevan.mdb";
