@@ -44,21 +44,12 @@ std::string joined(const std::vector<std::string>& args) {
 }  // namespace
 
 int runPlant(const std::vector<std::string>& args, std::ostream& errors) {
-  // Without a folder there is no log of this run; the message goes to standard error and, when
-  // it exists, to the log in the default folder, where the engineer looks.
+  // Without a folder there is no log to write to. The desktop program always passes one, so
+  // this is someone at a terminal, who sees standard error; an earlier run's log and results
+  // stay as they are.
   if (args.empty() || args[0].empty()) {
-    const std::string message = "no arguments; usage: plant DIR NTYPES NMACHINES NPARTS RATE1 ... RATEn";
-    auto fallback = defaultFolder();
-    std::error_code ignored;
-    if (fallback && std::filesystem::is_directory(fallback.value(), ignored)) {
-      auto lock = FolderLock::acquire(fallback.value(), FolderLock::Wait::Yes);
-      if (lock) {
-        removeResults(fallback.value());
-        RunLog(fallback.value() + kLogName, errors).error(message);
-        return kBadInput;
-      }
-    }
-    errors << "plant: error: " << message << "\n";
+    errors << "plant: error: " << (args.empty() ? "no arguments" : "argument 1 (DIR) is empty")
+           << "; usage: plant DIR NTYPES NMACHINES NPARTS RATE1 ... RATEn\n";
     return kBadInput;
   }
 

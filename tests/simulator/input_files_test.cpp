@@ -26,7 +26,7 @@ Route routeOf(const PartType& type) {
   return route;
 }
 
-TEST(InputFiles, ReadsTheWrittenFormsIntoPlans) {
+TEST(PlantInputFiles, ReadsTheWrittenFormsIntoPlans) {
   struct Case {
     const char* plantState;
     const char* processPlan;
@@ -48,7 +48,7 @@ TEST(InputFiles, ReadsTheWrittenFormsIntoPlans) {
   }
 }
 
-TEST(InputFiles, RefusesMalformedLinesNamingFileAndColumn) {
+TEST(PlantInputFiles, RefusesMalformedLinesNamingFileAndColumn) {
   struct Case {
     std::string content;  // the whole plant-state file
     const char* expected;
@@ -73,7 +73,7 @@ TEST(InputFiles, RefusesMalformedLinesNamingFileAndColumn) {
   }
 }
 
-TEST(InputFiles, RefusesPlantStatesThatBreakTheFormat) {
+TEST(PlantInputFiles, RefusesPlantStatesThatBreakTheFormat) {
   struct Case {
     const char* plantState;
     const char* expected;
@@ -99,7 +99,7 @@ TEST(InputFiles, RefusesPlantStatesThatBreakTheFormat) {
   }
 }
 
-TEST(InputFiles, RefusesProcessPlansThatBreakTheFormat) {
+TEST(PlantInputFiles, RefusesProcessPlansThatBreakTheFormat) {
   const char* plantState = "10,0,11,1,12,2,13,4,99,0";
   struct Case {
     const char* processPlan;
@@ -128,7 +128,7 @@ TEST(InputFiles, RefusesProcessPlansThatBreakTheFormat) {
   }
 }
 
-TEST(InputFiles, ReadsPartTypesInTurnAndNamesAMissingFileByPath) {
+TEST(PlantInputFiles, ReadsPartTypesInTurnAndNamesAMissingFileByPath) {
   testing::PlantFolder folder;
   folder.writePartType(1, "10,0,11,1,99,0", "10,11,5,11,99,10");
   folder.writePartType(2, "10,0,11,2,99,0", "10,11,6,11,99,10");

@@ -22,7 +22,7 @@ void writeTwoTypes(const testing::PlantFolder& folder) {
   folder.writePartType(2, "10,0,11,1,12,4,13,2,14,4,99,0", "10,11,5,11,12,7,12,99,10,10,13,4,13,14,6,14,99,10");
 }
 
-TEST(Programs, PlantWritesReportsAndALog) {
+TEST(PlantPrograms, PlantWritesReportsAndALog) {
   testing::PlantFolder folder;
   writeTwoTypes(folder);
   std::ostringstream errors;
@@ -54,7 +54,7 @@ TEST(Programs, PlantWritesReportsAndALog) {
   EXPECT_EQ(folder.read("plantresults.json"), json);
 }
 
-TEST(Programs, PlantReportsBadInputOnStandardErrorAndInTheLog) {
+TEST(PlantPrograms, PlantReportsBadInputOnStandardErrorAndInTheLog) {
   using Args = std::vector<std::string>;
   const std::pair<Args, std::string> cases[] = {
       {{"", "2"}, ""},  // folder replaced below
@@ -79,7 +79,7 @@ TEST(Programs, PlantReportsBadInputOnStandardErrorAndInTheLog) {
   }
 }
 
-TEST(Programs, ClearRemovesOnlyThePreviousRunsResults) {
+TEST(PlantPrograms, ClearRemovesOnlyThePreviousRunsResults) {
   testing::PlantFolder folder;
   writeTwoTypes(folder);
   std::ostringstream errors, output;
@@ -112,14 +112,14 @@ TEST(Programs, ClearRemovesOnlyThePreviousRunsResults) {
   }
 }
 
-TEST(Programs, TheProcessStartIsAMomentJustPast) {
+TEST(PlantPrograms, TheProcessStartIsAMomentJustPast) {
   const auto start = processStartTime();
   const auto now = std::chrono::system_clock::now();
   EXPECT_LE(start, now);
   EXPECT_GT(start, now - std::chrono::hours(1));
 }
 
-TEST(Programs, TheDriveFolderMapsLikeTheDesktopProgramsPaths) {
+TEST(PlantPrograms, TheDriveFolderMapsLikeTheDesktopProgramsPaths) {
 #ifdef _WIN32
   GTEST_SKIP() << "on Windows the folder is used as it stands";
 #else
@@ -156,7 +156,7 @@ namespace {
 
 // The built programs, as the desktop program starts them: arguments reach runPlant and
 // runClear, errors reach standard error, and the version line marks them for the installer.
-TEST(Programs, TheBuiltProgramsRunFromTheirCommandLines) {
+TEST(PlantPrograms, TheBuiltProgramsRunFromTheirCommandLines) {
 #ifdef _WIN32
   GTEST_SKIP() << "uses a POSIX shell";
 #else

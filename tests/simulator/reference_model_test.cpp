@@ -117,7 +117,7 @@ Plant randomPlant(unsigned seed) {
   return plant;
 }
 
-TEST(ReferenceModel, AgreesPartByPartWithTheSimPyModel) {
+TEST(SimPyReferenceModel, AgreesPartByPartWithTheSimPyModel) {
   if (std::string(OSTREVAN_SIMPY_PYTHON).empty()) {
     GTEST_SKIP() << "no python3 with SimPy (Debian's python3-simpy) was found when configuring";
   }

@@ -9,7 +9,7 @@
 namespace simulator {
 namespace {
 
-TEST(Reports, ARunThatTookNoTimeShowsNoMadeUpRates) {
+TEST(PlantReports, ARunThatTookNoTimeShowsNoMadeUpRates) {
   auto type = readPartType("10,0,11,1,99,0\r\n", "state", "10,11,0,11,99,0\r\n", "plan", 1);
   ASSERT_TRUE(type.ok()) << type.message();
   Cell cell;

@@ -6,7 +6,7 @@
 namespace simulator {
 namespace {
 
-TEST(RunArguments, ReadsTheDesktopProgramsCommandLine) {
+TEST(PlantArguments, ReadsTheDesktopProgramsCommandLine) {
   auto run = parseRunArguments({"c:/files/", "2", "3", "100", "0.01", "0,02", "5E-02"});
   ASSERT_TRUE(run.ok()) << run.message();
   EXPECT_EQ(run.value().folder, "c:/files/");
@@ -16,7 +16,7 @@ TEST(RunArguments, ReadsTheDesktopProgramsCommandLine) {
   EXPECT_EQ(run.value().failureRates, (std::vector<double>{0.01, 0.02, 0.05}));
 }
 
-TEST(RunArguments, ReadsRatesInTheFormsALocaleGives) {
+TEST(PlantArguments, ReadsRatesInTheFormsALocaleGives) {
   const std::pair<const char*, double> cases[] = {
       {"0", 0}, {"0.05", 0.05}, {"0,05", 0.05}, {".5", 0.5}, {"2", 2}, {"1E-05", 1e-5}, {"1.5e+2", 150},
   };
@@ -27,7 +27,7 @@ TEST(RunArguments, ReadsRatesInTheFormsALocaleGives) {
   }
 }
 
-TEST(RunArguments, RefusesBadCommandLinesNamingTheArgument) {
+TEST(PlantArguments, RefusesBadCommandLinesNamingTheArgument) {
   using Args = std::vector<std::string>;
   const std::pair<Args, const char*> cases[] = {
       {{"dir", "1", "1"}, "expected at least 4 arguments, got 3"},

@@ -59,7 +59,7 @@ const std::vector<std::pair<std::string, std::string>> kChoiceCell = {
     {"10,0,11,1,12,2,99,0", "10,11,2,11,12,2,12,99,10"},
 };
 
-TEST(Simulation, MatchesHandWorkedRuns) {
+TEST(CellSimulation, MatchesHandWorkedRuns) {
   struct Case {
     const char* name;
     int machines;
@@ -88,7 +88,7 @@ TEST(Simulation, MatchesHandWorkedRuns) {
   }
 }
 
-TEST(Simulation, SumsUpFlowTimesAndMachineWork) {
+TEST(CellSimulation, SumsUpFlowTimesAndMachineWork) {
   const RunResults results = run(cellOf(2, kChoiceCell), 6);
   // Type 1: parts 1, 3, 5 flow 14, 16, 14; type 2: parts 2, 4, 6 flow 18, 20, 16.
   ASSERT_EQ(results.partTypes.size(), 2u);
@@ -109,7 +109,7 @@ TEST(Simulation, SumsUpFlowTimesAndMachineWork) {
 const std::vector<std::pair<std::string, std::string>> kTwoMachineLine = {
     {"10,0,11,1,12,2,99,0", "10,11,10,11,12,5,12,99,10"}};
 
-TEST(Simulation, ARunRepeatsExactlyWithItsSeed) {
+TEST(CellSimulation, ARunRepeatsExactlyWithItsSeed) {
   const Cell cell = cellOf(2, kTwoMachineLine, {0.02, 0.05});
   const RunResults first = run(cell, 500);
   const RunResults again = run(cell, 500);
@@ -124,7 +124,7 @@ TEST(Simulation, ARunRepeatsExactlyWithItsSeed) {
 // count over a run is Poisson distributed, and the sum over many seeds must lie within a few
 // standard deviations of rate x working time. One part at a time leaves the machines idle most
 // of the time, which would show if breakdowns were counted on the clock instead.
-TEST(Simulation, BreakdownsFollowTheFailureRatesOfWorkingTime) {
+TEST(CellSimulation, BreakdownsFollowTheFailureRatesOfWorkingTime) {
   const std::vector<double> rates = {0.01, 0.05};
   const Cell cell = cellOf(2, kTwoMachineLine, rates);
   const int seeds = 200;
@@ -152,7 +152,7 @@ TEST(Simulation, BreakdownsFollowTheFailureRatesOfWorkingTime) {
   }
 }
 
-TEST(Simulation, TheGanttChartKeepsAWindowOfALongRun) {
+TEST(CellSimulation, TheGanttChartKeepsAWindowOfALongRun) {
   const Cell cell = cellOf(2, kTwoMachineLine, {0.02, 0.05});
   RunSettings settings;
   settings.parts = 20000;
