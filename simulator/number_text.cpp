@@ -21,7 +21,14 @@ std::string readableText(double value, int decimals) {
   } else {
     std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
   }
-  return buffer;
+  // Sums of interrupted work come out a hair off whole numbers: 158430.000 reads as 158430.
+  std::string text = buffer;
+  if (text.find('.') != std::string::npos) {
+    text.erase(text.find_last_not_of('0') + 1);
+    if (text.back() == '.') text.pop_back();
+  }
+  if (text == "-0") text = "0";
+  return text;
 }
 
 }  // namespace simulator

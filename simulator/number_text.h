@@ -9,8 +9,8 @@ namespace simulator {
 // as JSON has it.
 std::string exactText(double value);
 
-// For people: whole numbers as they are, others with `decimals` digits after the point;
-// "undefined" for NaN.
+// For people: at most `decimals` digits after the point, trailing zeros dropped ("12",
+// "0.05", "3.142"); "undefined" for NaN.
 std::string readableText(double value, int decimals = 3);
 
 }  // namespace simulator

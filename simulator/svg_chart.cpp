@@ -129,8 +129,11 @@ std::string svgChart(const RunDescription& run, const RunResults& results) {
         << "\" fill=\"#f2f2f2\"/>";
     out << "<rect x=\"" << kLeft << "\" y=\"" << fixed(top) << "\" width=\"" << fixed(fraction * kWidth)
         << "\" height=\"" << kBar << "\" fill=\"#4c78a8\"/>";
-    out << "<text x=\"" << fixed(kLeft + 6 + std::min(fraction, 0.9) * kWidth) << "\" y=\"" << fixed(top + kBar - 4)
-        << "\">" << label << ", " << results.machines[m - 1].breakdowns << " breakdowns</text>\n";
+    // The label follows the bar, or sits inside a long one.
+    const bool inside = fraction > 0.75;
+    out << "<text x=\"" << fixed(kLeft + fraction * kWidth + (inside ? -6 : 6)) << "\" y=\"" << fixed(top + kBar - 4)
+        << "\"" << (inside ? " text-anchor=\"end\" fill=\"white\"" : "") << ">" << label << ", "
+        << results.machines[m - 1].breakdowns << " breakdowns</text>\n";
   }
   out << "</svg>\n";
   return out.str();
