@@ -10,29 +10,13 @@
 
 namespace legalparts {
 
-StepRunJudge::StepRunJudge(std::vector<int16_t> cellMachines) : machines_(std::move(cellMachines)) {}
+StepRunJudge::StepRunJudge(std::vector<int16_t> cellMachines) : machines_(std::move(cellMachines)) {
+  for (int16_t m : machines_)
+    if (m >= 0 && m < 64) smallMachines_ |= uint64_t{1} << m;
+}
 
-bool StepRunJudge::inCell(int16_t machine) const {
+bool StepRunJudge::inOtherMachines(int16_t machine) const {
   return std::find(machines_.begin(), machines_.end(), machine) != machines_.end();
-}
-
-void StepRunJudge::endRun() {
-  if (inRun_ && runLegal_) legal_.push_back(runPart_);
-  inRun_ = false;
-}
-
-void StepRunJudge::step(std::optional<int16_t> partNumber, std::optional<int16_t> machine) {
-  if (!partNumber) {
-    endRun();
-    return;
-  }
-  if (!inRun_ || *partNumber != runPart_) {
-    endRun();
-    inRun_ = true;
-    runPart_ = *partNumber;
-    runLegal_ = true;
-  }
-  if (runLegal_ && !(machine && inCell(*machine))) runLegal_ = false;
 }
 
 std::vector<int16_t> StepRunJudge::finish() {
@@ -92,12 +76,25 @@ CellScan scanCell(jet::Cursor& xref, jet::Cursor& steps, const QString& cellText
   StepRunJudge judge(scan.machines);
   const WholeColumn planId(steps, steps.table().ColumnIndex(schema::kProcessPlanId));
   const WholeColumn machine(steps, steps.table().ColumnIndex(schema::kMachineId));
+  const bool integers = planId.isInteger() && machine.isInteger();
   for (jet::Status s = steps.MoveFirst();; s = steps.MoveNext()) {
     if (!s.ok()) return CellScan{{}, {}, readError(steps, s)};
     if (steps.at_end()) break;
-    std::optional<int16_t> part = planId.read(steps);
-    if (part) part = keys::hundreds(*part);
-    judge.step(part, machine.read(steps));
+    std::optional<int16_t> part;
+    std::optional<int16_t> onMachine;
+    if (integers) {
+      // The common case, read straight through the cursor's integer path.
+      int64_t v = 0;
+      if (steps.GetInt(planId.column(), &v) && v >= INT16_MIN && v <= INT16_MAX)
+        part = keys::hundreds(static_cast<int16_t>(v));
+      if (steps.GetInt(machine.column(), &v) && v >= INT16_MIN && v <= INT16_MAX)
+        onMachine = static_cast<int16_t>(v);
+    } else {
+      part = planId.read(steps);
+      if (part) part = keys::hundreds(*part);
+      onMachine = machine.read(steps);
+    }
+    judge.step(part, onMachine);
   }
   scan.parts = judge.finish();
   return scan;

@@ -11,6 +11,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -28,16 +29,37 @@ class StepRunJudge {
   // One step: its part number and machine, each empty when the field holds no whole number.
   // A step without a part number belongs to no part: it ends the run before it and is never
   // listed. A step without a machine number runs on no machine of the cell.
-  void step(std::optional<int16_t> partNumber, std::optional<int16_t> machine);
+  void step(std::optional<int16_t> partNumber, std::optional<int16_t> machine) {
+    if (!partNumber) {
+      endRun();
+      return;
+    }
+    if (!inRun_ || *partNumber != runPart_) {
+      endRun();
+      inRun_ = true;
+      runPart_ = *partNumber;
+      runLegal_ = true;
+    }
+    if (runLegal_ && !(machine && inCell(*machine))) runLegal_ = false;
+  }
 
   // Ends the last run; the legal parts in table order, one entry per legal run.
   std::vector<int16_t> finish();
 
  private:
-  void endRun();
-  bool inCell(int16_t machine) const;
+  void endRun() {
+    if (inRun_ && runLegal_) legal_.push_back(runPart_);
+    inRun_ = false;
+  }
+  // Machines 0 to 63 are looked up in a bit mask, since the scan asks once for every step.
+  bool inCell(int16_t machine) const {
+    if (machine >= 0 && machine < 64) return (smallMachines_ >> machine) & 1u;
+    return inOtherMachines(machine);
+  }
+  bool inOtherMachines(int16_t machine) const;
 
   std::vector<int16_t> machines_;
+  uint64_t smallMachines_ = 0;
   std::vector<int16_t> legal_;
   bool inRun_ = false;       // a run with a part number is open
   int16_t runPart_ = 0;

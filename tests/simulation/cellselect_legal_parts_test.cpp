@@ -78,6 +78,13 @@ TEST(CellselectLegalParts, CellMachinesMatchTheIdsTextCharacterForCharacter) {
   }
 }
 
+TEST(CellselectLegalParts, MachineNumbersOfAnySizeAreFound) {
+  MemoryCursor xref = xrefTable({{I(1), I(63)}, {I(1), I(64)}, {I(1), I(-2)}, {I(1), I(32767)}});
+  MemoryCursor steps = stepTable({{I(101), I(63)}, {I(101), I(64)}, {I(201), I(-2)},
+                                  {I(301), I(32767)}, {I(401), I(0)}, {I(501), I(62)}});
+  EXPECT_EQ(legalparts::scanCell(xref, steps, QStringLiteral("1")).parts, parts({1, 2, 3}));
+}
+
 TEST(CellselectLegalParts, TextCellIdsAreComparedAsStored) {
   MemoryCursor xref = xrefTable({{T("7"), I(2)}, {T("07"), I(3)}, {T("7"), I(4)}}, Type::kText);
   MemoryCursor steps = stepTable({{I(101), I(2)}, {I(201), I(3)}});

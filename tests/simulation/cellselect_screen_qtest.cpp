@@ -14,6 +14,7 @@
 #include "jet/database.h"
 #include "simulation/cellselect.h"
 #include "simulation/run_table_generation.h"
+#include "simulation/cellselect_engine_ready.h"
 #include "support/plant_database.h"
 
 namespace {
@@ -67,15 +68,6 @@ Rows finalRows(const PlantDatabase& db) {
   }
   return out;
 }
-// While the engine cannot open files yet, the tests over database files say so and skip.
-bool engineOpens(const PlantDatabase& db) {
-  const auto opened = jet::Database::Open(db.databasePath(), jet::OpenMode::kReadWrite);
-  if (!opened.ok()) return opened.status().code() != jet::ErrorCode::kUnsupported;
-  // The screens write too: an engine that can read but not yet write cannot run them.
-  const auto probe = (*opened)->Insert("no such table", {});
-  return probe.ok() || probe.status().code() != jet::ErrorCode::kUnsupported;
-}
-
 const Rows kOldFinal = {{901, 1, 9, 99, 9, 9}, {902, 1, 9, 99, 9, 9}};
 
 // One opened screen, as the main screen opens it, with its messages captured.
@@ -150,7 +142,7 @@ class CellselectScreenTest : public QObject {
  private slots:
   void init() {
     db = std::make_unique<PlantDatabase>();
-    if (!engineOpens(*db)) QSKIP("the engine cannot open database files yet");
+    if (!engineWritesFiles(*db)) QSKIP("the engine cannot write database files yet");
     fillPlant(*db);
     QVERIFY2(db->ok(), db->error().c_str());
   }
@@ -397,7 +389,7 @@ class CellselectRunTableWriteTest : public QObject {
 
   void emptyStepsTableEmptiesTheRunTable() {
     PlantDatabase db;
-    if (!engineOpens(db)) QSKIP("the engine cannot open database files yet");
+    if (!engineWritesFiles(db)) QSKIP("the engine cannot write database files yet");
     db.insert("FINAL", {{"PROCESS_PLAN_ID", I(101)}});
     QVERIFY2(db.ok(), db.error().c_str());
     RecordSource steps(QStringLiteral("PROCESS_PLAN_STEP"));
@@ -411,7 +403,7 @@ class CellselectRunTableWriteTest : public QObject {
 
   void saveRefusedHalfwayPutsThePreviousRunTableBack() {
     PlantDatabase db;
-    if (!engineOpens(db)) QSKIP("the engine cannot open database files yet");
+    if (!engineWritesFiles(db)) QSKIP("the engine cannot write database files yet");
     fillPlant(db);
     QVERIFY2(db.ok(), db.error().c_str());
     RecordSource final(QStringLiteral("FINAL"));
