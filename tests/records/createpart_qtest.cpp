@@ -1,0 +1,303 @@
+// The part screen over real database files: the step lists that follow Text1, the step entry
+// of a new part, and the writing of its steps at DONE.
+#include <QLabel>
+#include <QListWidget>
+#include <QTest>
+
+#include "support/plant_database.h"
+#include "record_screen_support.h"
+#include "records/createpart.h"
+
+using jet::Value;
+
+namespace {
+
+void addPart(PlantDatabase& db, int id, const char* description) {
+  db.insert("PART", {{"PART_ID", Value::Int(id)}, {"PART_DESCRIPTION", Value::Text(description)}});
+}
+
+void addStep(PlantDatabase& db, int plan, int op, int machine, int time, int part) {
+  db.insert("PROCESS_PLAN_STEP", {{"PROCESS_PLAN_ID", Value::Int(plan)},
+                                  {"OPERATION_NO", Value::Int(op)},
+                                  {"MACHINE_ID", Value::Int(machine)},
+                                  {"MACHINE_TIME", Value::Int(time)},
+                                  {"PART_ID", Value::Int(part)}});
+}
+
+QStringList items(QWidget* screen, const char* list) {
+  QListWidget* l = control<QListWidget>(screen, list);
+  QStringList out;
+  for (int i = 0; i < l->count(); ++i) out << l->item(i)->text();
+  return out;
+}
+
+// The four step lists, row by row: "plan,op,machine,time".
+QStringList stepRows(QWidget* screen) {
+  const QStringList a = items(screen, "List1"), b = items(screen, "List2"),
+                    c = items(screen, "List3"), d = items(screen, "List4");
+  QStringList rows;
+  for (int i = 0; i < a.size(); ++i) {
+    rows << QStringList({a[i], b.value(i, "?"), c.value(i, "?"), d.value(i, "?")}).join(',');
+  }
+  if (b.size() != a.size() || c.size() != a.size() || d.size() != a.size()) rows << "uneven";
+  return rows;
+}
+
+void enterStep(QWidget* s, const QString& plan, const QString& op, const QString& machine,
+               const QString& time) {
+  type(s, "Text3", plan);
+  type(s, "Text4", op);
+  type(s, "Text5", machine);
+  type(s, "Text6", time);
+  click(s, "Command5");
+}
+
+// Stored steps as "plan,op,machine,time,part", in table order.
+QStringList storedSteps(const PlantDatabase& db) {
+  QStringList out;
+  const auto plan = db.columnText("PROCESS_PLAN_STEP", "PROCESS_PLAN_ID");
+  const auto op = db.columnText("PROCESS_PLAN_STEP", "OPERATION_NO");
+  const auto machine = db.columnText("PROCESS_PLAN_STEP", "MACHINE_ID");
+  const auto time = db.columnText("PROCESS_PLAN_STEP", "MACHINE_TIME");
+  const auto part = db.columnText("PROCESS_PLAN_STEP", "PART_ID");
+  for (size_t i = 0; i < plan.size(); ++i) {
+    out << QStringList({plan[i], op[i], machine[i], time[i], part[i]}).join(',');
+  }
+  return out;
+}
+
+bool stepEntryShown(QWidget* s) {
+  for (const char* name : {"Label5", "Label6", "Text3", "Text4", "Text5", "Text6", "Command5"}) {
+    if (!control<QWidget>(s, name)->isVisible()) return false;
+  }
+  return true;
+}
+
+bool stepEntryHidden(QWidget* s) {
+  for (const char* name : {"Label5", "Label6", "Text3", "Text4", "Text5", "Text6", "Command5"}) {
+    if (control<QWidget>(s, name)->isVisible()) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+class CreatepartTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    log_ = std::make_unique<MessageLog>();
+    db_ = std::make_unique<PlantDatabase>();
+    addPart(*db_, 1, "Bracket");
+    addPart(*db_, 3, "Gear");
+    addPart(*db_, 12, "Coupling");
+    addStep(*db_, 101, 1, 3, 25, 1);
+    addStep(*db_, 1201, 1, 4, 10, 12);
+    addStep(*db_, 102, 2, 5, 40, 1);
+    addStep(*db_, 1202, 2, 2, 15, 12);
+    QVERIFY2(db_->ok(), db_->error().c_str());
+  }
+  void cleanup() {
+    db_.reset();
+    log_.reset();
+  }
+
+  void opensOnTheFirstPartWithItsStepsListedInTableOrder() {
+    Createpart screen;
+    QVERIFY(showActive(&screen));
+    QCOMPARE(screen.windowTitle(), QStringLiteral("Form2"));
+    QCOMPARE(box(&screen, "Text1")->text(), QStringLiteral("1"));
+    QCOMPARE(stepRows(&screen), QStringList({"101,1,3,25", "102,2,5,40"}));
+    QVERIFY(box(&screen, "Text1")->isReadOnly());
+    QVERIFY(stepEntryHidden(&screen));
+    QVERIFY(!button(&screen, "Command4")->isVisible());
+    QVERIFY(navigationBar(&screen)->isEnabled());
+    QCOMPARE(navigationBar(&screen)->caption(), QStringLiteral("Part Table"));
+    QCOMPARE(control<QLabel>(&screen, "Label5")->text(),
+             QStringLiteral("Process Plan ID           Operation       Machine"));
+    QCOMPARE(control<QLabel>(&screen, "Label4")->text(),
+             QStringLiteral("Corresponding      Process Plans  ID    Operations        Machines  "
+                            "     Machine Time"));
+    QCOMPARE(control<QListWidget>(&screen, "List3")->geometry(), QRect(440, 272, 97, 69));
+    QVERIFY(log_->texts.isEmpty());
+  }
+
+  void movingToAPartWithoutStepsEmptiesTheLists() {
+    Createpart screen;
+    QVERIFY(showActive(&screen));
+    bar(&screen, "next");
+    QCOMPARE(box(&screen, "Text1")->text(), QStringLiteral("3"));
+    QCOMPARE(stepRows(&screen), QStringList());
+    bar(&screen, "next");
+    QCOMPARE(stepRows(&screen), QStringList({"1201,1,4,10", "1202,2,2,15"}));
+  }
+
+  // Every keystroke refills; the IDs are compared as text.
+  void typingIntoTheIdListsTheStepsOfEachTextInTurn() {
+    Createpart screen;
+    QVERIFY(showActive(&screen));
+    click(&screen, "Command2");
+    QCOMPARE(stepRows(&screen), QStringList());
+    type(&screen, "Text1", "1");
+    QCOMPARE(stepRows(&screen), QStringList({"101,1,3,25", "102,2,5,40"}));
+    type(&screen, "Text1", "2");
+    QCOMPARE(stepRows(&screen), QStringList({"1201,1,4,10", "1202,2,2,15"}));
+    erase(&screen, "Text1");
+    type(&screen, "Text1", "01");
+    QCOMPARE(stepRows(&screen), QStringList());
+  }
+
+  void addNewGreysTheBarUntilDoneWhileEditLeavesItUsable() {
+    Createpart screen;
+    QVERIFY(showActive(&screen));
+    click(&screen, "Command2");
+    QVERIFY(!navigationBar(&screen)->isEnabled());
+    QVERIFY(stepEntryShown(&screen));
+    bar(&screen, "next");
+    QCOMPARE(box(&screen, "Text1")->text(), QString());
+    click(&screen, "Command4");
+    QVERIFY(navigationBar(&screen)->isEnabled());
+    QVERIFY(stepEntryHidden(&screen));
+
+    click(&screen, "Command1");
+    QVERIFY(navigationBar(&screen)->isEnabled());
+    QVERIFY(stepEntryHidden(&screen));
+    QVERIFY(!box(&screen, "Text1")->isReadOnly());
+    bar(&screen, "next");
+    QVERIFY(!box(&screen, "Text1")->text().isEmpty());
+  }
+
+  // The entered steps are listed as typed and written, converted, in the order entered with the
+  // part ID typed at DONE.
+  void doneWritesTheEnteredStepsInOrderUnderThePartIdTyped() {
+    Createpart screen;
+    QVERIFY(showActive(&screen));
+    click(&screen, "Command2");
+    enterStep(&screen, "701", "1", "3", "25");
+    enterStep(&screen, "701", "2", " 5", "40");
+    QCOMPARE(stepRows(&screen), QStringList({"701,1,3,25", "701,2, 5,40"}));
+    QCOMPARE(box(&screen, "Text3")->text(), QString());
+    type(&screen, "Text1", "7");  // refills from the table: the entered steps leave the lists
+    QCOMPARE(stepRows(&screen), QStringList());
+    type(&screen, "Text2", "Spindle");
+    click(&screen, "Command4");
+    QCOMPARE(storedSteps(*db_).mid(4), QStringList({"701,1,3,25,7", "701,2,5,40,7"}));
+    QVERIFY(box(&screen, "Text1")->isReadOnly());
+    QCOMPARE(screen.pendingSteps().count(), 0);
+    screen.close();
+    QCOMPARE(db_->columnText("PART", "PART_ID").back(), QStringLiteral("7"));
+  }
+
+  void doneWithoutStepsOrAfterEditWritesNoStep() {
+    Createpart screen;
+    QVERIFY(showActive(&screen));
+    click(&screen, "Command2");
+    click(&screen, "Command4");
+    QCOMPARE(storedSteps(*db_).size(), 4);
+
+    click(&screen, "Command2");
+    type(&screen, "Text1", "8");
+    enterStep(&screen, "801", "1", "3", "25");
+    click(&screen, "Command4");
+    QCOMPARE(storedSteps(*db_).size(), 5);
+    click(&screen, "Command1");
+    click(&screen, "Command4");
+    QCOMPARE(storedSteps(*db_).size(), 5);
+  }
+
+  void tenStepsAreWrittenAndAnEleventhIsRefused() {
+    Createpart screen;
+    QVERIFY(showActive(&screen));
+    click(&screen, "Command2");
+    type(&screen, "Text1", "9");
+    for (int k = 1; k <= 10; ++k) enterStep(&screen, "901", QString::number(k), "3", "5");
+    QVERIFY(log_->texts.isEmpty());
+    enterStep(&screen, "901", "11", "3", "5");
+    QCOMPARE(log_->texts.size(), 1);
+    QVERIFY(log_->texts[0].contains("10"));
+    QCOMPARE(items(&screen, "List2").size(), 10);
+    QCOMPARE(box(&screen, "Text4")->text(), QStringLiteral("11"));  // kept for the user
+    click(&screen, "Command4");
+    const QStringList stored = storedSteps(*db_).mid(4);
+    QCOMPARE(stored.size(), 10);
+    QCOMPARE(stored.first(), QStringLiteral("901,1,3,5,9"));
+    QCOMPARE(stored.last(), QStringLiteral("901,10,3,5,9"));
+  }
+
+  void aStepWithABoxThatIsNoNumberIsNotTakenAndTheBoxIsNamed() {
+    struct Case {
+      const char* plan;
+      const char* op;
+      const char* machine;
+      const char* time;
+      const char* box;
+    };
+    const Case cases[] = {{"", "1", "3", "25", "Process Plan ID"},
+                          {"701", "one", "3", "25", "Operation"},
+                          {"701", "1", "3", "99999", "Machine Time"}};
+    for (const Case& c : cases) {
+      log_->texts.clear();
+      Createpart screen;
+      QVERIFY(showActive(&screen));
+      click(&screen, "Command2");
+      enterStep(&screen, c.plan, c.op, c.machine, c.time);
+      QCOMPARE(log_->texts.size(), 1);
+      QVERIFY2(log_->texts[0].contains(QLatin1String(c.box)), qPrintable(log_->texts[0]));
+      QCOMPARE(stepRows(&screen), QStringList());
+      QCOMPARE(screen.pendingSteps().count(), 0);
+      QCOMPARE(box(&screen, "Text6")->text(), QString::fromLatin1(c.time));
+      type(&screen, "Text1", "7");
+      click(&screen, "Command4");
+      QCOMPARE(storedSteps(*db_).size(), 4);
+      screen.close();
+    }
+  }
+
+  // A part ID the column cannot take, or none, writes no step: the screen stays in edit mode
+  // with the steps pending until the ID is corrected.
+  void aPartIdTheDatabaseCannotTakeWritesNoStepAndKeepsThem() {
+    Createpart screen;
+    QVERIFY(showActive(&screen));
+    click(&screen, "Command2");
+    enterStep(&screen, "701", "1", "3", "25");
+    enterStep(&screen, "701", "2", "5", "40");
+    click(&screen, "Command4");
+    QCOMPARE(log_->texts.size(), 1);
+    QVERIFY(log_->texts[0].contains("Part ID box is empty"));
+    type(&screen, "Text1", "7x");
+    click(&screen, "Command4");
+    QCOMPARE(log_->texts.size(), 2);
+    QVERIFY2(log_->texts[1].contains("\"7x\""), qPrintable(log_->texts[1]));
+    QCOMPARE(storedSteps(*db_).size(), 4);
+    QVERIFY(button(&screen, "Command4")->isVisible());
+    QVERIFY(!navigationBar(&screen)->isEnabled());
+
+    erase(&screen, "Text1");
+    type(&screen, "Text1", "7");
+    click(&screen, "Command4");
+    QCOMPARE(storedSteps(*db_).mid(4), QStringList({"701,1,3,25,7", "701,2,5,40,7"}));
+    QVERIFY(navigationBar(&screen)->isEnabled());
+  }
+
+  // Closing the screen writes the new part's typing, and so its entered steps as well.
+  void closingInEditModeWritesThePendingSteps() {
+    {
+      Createpart screen;
+      QVERIFY(showActive(&screen));
+      click(&screen, "Command2");
+      type(&screen, "Text1", "5");
+      enterStep(&screen, "501", "1", "3", "25");
+      screen.close();
+    }
+    QCOMPARE(storedSteps(*db_).mid(4), QStringList({"501,1,3,25,5"}));
+    QCOMPARE(db_->columnText("PART", "PART_ID").back(), QStringLiteral("5"));
+  }
+
+ private:
+  std::unique_ptr<MessageLog> log_;  // every message of a test, instead of a modal box
+  std::unique_ptr<PlantDatabase> db_;
+};
+
+QTEST_MAIN(CreatepartTest)
+#include "createpart_qtest.moc"
