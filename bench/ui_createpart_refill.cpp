@@ -69,10 +69,12 @@ void Keystroke(benchmark::State& state) {
   messages::setSink([&state](const QString& text) { state.SkipWithError(qPrintable(text)); });
   auto screen = std::make_unique<Createpart>();
   QLineEdit* text1 = screen->findChild<QLineEdit*>(QStringLiteral("Text1"));
-  // Typing 2 after 1 and erasing it again: each change is one refill.
-  const QString texts[] = {QStringLiteral("12"), QStringLiteral("1")};
+  // The first part's ID with a 2 typed after it, and erased again: each change is one refill.
+  const QString shown = text1->text();
+  const QString texts[] = {shown + QLatin1Char('2'), shown};
   int k = 0;
   for (auto _ : state) text1->setText(texts[k++ % 2]);
+  text1->setText(shown);  // nothing typed stays, so closing writes nothing
   screen.reset();
   messages::setSink({});
 }

@@ -3,7 +3,8 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
+#include <QStringListModel>
 #include <QPushButton>
 
 #include "data/form_metrics.h"
@@ -19,12 +20,25 @@ using namespace screencontrols;
 
 namespace {
 
-QListWidget* stepList(QWidget* screen, const char* name, int left, int top, int width, int height) {
-  auto* list = new QListWidget(screen);
+// A step list shows its texts in the order given. A plain string model is filled in one step,
+// with no item object per row, so a refill over a part with hundreds of steps stays quick.
+QListView* stepList(QWidget* screen, const char* name, int left, int top, int width, int height) {
+  auto* list = new QListView(screen);
   list->setObjectName(QString::fromLatin1(name));
-  list->setSortingEnabled(false);
+  list->setModel(new QStringListModel(list));
+  list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  list->setUniformItemSizes(true);
   form::place(list, left, top, width, height);
   return list;
+}
+
+QStringListModel* texts(QListView* list) { return static_cast<QStringListModel*>(list->model()); }
+
+void append(QListView* list, const QString& text) {
+  QStringListModel* model = texts(list);
+  const int row = model->rowCount();
+  model->insertRows(row, 1);
+  model->setData(model->index(row), text);
 }
 
 }  // namespace
@@ -98,18 +112,13 @@ Createpart::Createpart(QWidget* parent) : QWidget(parent, Qt::Window) {
 }
 
 void Createpart::refillStepLists() {
-  List1->clear();
-  List2->clear();
-  List3->clear();
-  List4->clear();
-  jet::Cursor* cursor = pps->cursor();
-  if (!cursor) return;
   StepRows rows;
-  const jet::Status status = findStepsOfPart(*cursor, Text1->text(), &rows);
-  List1->addItems(rows.processPlanIds);
-  List2->addItems(rows.operations);
-  List3->addItems(rows.machines);
-  List4->addItems(rows.machineTimes);
+  jet::Status status;
+  if (jet::Cursor* cursor = pps->cursor()) status = findStepsOfPart(*cursor, Text1->text(), &rows);
+  texts(List1)->setStringList(rows.processPlanIds);
+  texts(List2)->setStringList(rows.operations);
+  texts(List3)->setStringList(rows.machines);
+  texts(List4)->setStringList(rows.machineTimes);
   if (!status.ok()) {
     messages::show(this, QStringLiteral("The steps of the part could not all be read: %1")
                              .arg(QString::fromStdString(status.message())));
@@ -126,16 +135,16 @@ void Createpart::enterEditMode(bool newRecord) {
 }
 
 void Createpart::addStep() {
-  const StepTexts texts{Text3->text(), Text4->text(), Text5->text(), Text6->text()};
-  const QString refusal = pending_.add(texts);
+  const StepTexts typed{Text3->text(), Text4->text(), Text5->text(), Text6->text()};
+  const QString refusal = pending_.add(typed);
   if (!refusal.isEmpty()) {
     messages::show(this, refusal);
     return;
   }
-  List1->addItem(texts.processPlanId);
-  List2->addItem(texts.operation);
-  List3->addItem(texts.machine);
-  List4->addItem(texts.machineTime);
+  append(List1, typed.processPlanId);
+  append(List2, typed.operation);
+  append(List3, typed.machine);
+  append(List4, typed.machineTime);
   Text3->clear();
   Text4->clear();
   Text5->clear();

@@ -12,7 +12,7 @@
 class QCloseEvent;
 class QLabel;
 class QLineEdit;
-class QListWidget;
+class QListView;
 class QPushButton;
 class RecordEditingPattern;
 class RecordSource;
@@ -55,8 +55,8 @@ class Createpart : public QWidget {
   QLineEdit* Text5;  // machine ID
   QLineEdit* Text6;  // machine time
   QPushButton* Command5;  // "Add Step"
-  QListWidget* List1;
-  QListWidget* List2;
-  QListWidget* List3;
-  QListWidget* List4;
+  QListView* List1;
+  QListView* List2;
+  QListView* List3;
+  QListView* List4;
 };
