@@ -1,7 +1,7 @@
 // The part screen over real database files: the step lists that follow Text1, the step entry
 // of a new part, and the writing of its steps at DONE.
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QTest>
 
 #include "support/plant_database.h"
@@ -25,9 +25,9 @@ void addStep(PlantDatabase& db, int plan, int op, int machine, int time, int par
 }
 
 QStringList items(QWidget* screen, const char* list) {
-  QListWidget* l = control<QListWidget>(screen, list);
+  QListView* l = control<QListView>(screen, list);
   QStringList out;
-  for (int i = 0; i < l->count(); ++i) out << l->item(i)->text();
+  for (int i = 0; i < l->model()->rowCount(); ++i) out << l->model()->index(i, 0).data().toString();
   return out;
 }
 
@@ -119,7 +119,7 @@ class CreatepartTest : public QObject {
     QCOMPARE(control<QLabel>(&screen, "Label4")->text(),
              QStringLiteral("Corresponding      Process Plans  ID    Operations        Machines  "
                             "     Machine Time"));
-    QCOMPARE(control<QListWidget>(&screen, "List3")->geometry(), QRect(440, 272, 97, 69));
+    QCOMPARE(control<QListView>(&screen, "List3")->geometry(), QRect(440, 272, 97, 69));
     QVERIFY(log_->texts.isEmpty());
   }
 
