@@ -1,15 +1,18 @@
 // One refill of the part screen's step lists, as one keystroke in the part ID box causes it,
 // over the 100,000 steps of the large plant fixture.
 //
-//   StepScan     the scan alone: every PROCESS_PLAN_STEP row read once, the part's steps kept
-//   Keystroke    the whole keystroke on the real screen: Text1 changes, the lists are emptied,
-//                the scan runs and the four lists are filled
+//   StepScan     every PROCESS_PLAN_STEP row read once through the engine and the part's steps
+//                kept: what a refill costs when the file may have changed since the last one
+//   Keystroke    the whole keystroke on the real screen over a file last written a minute ago:
+//                Text1 changes, the steps held in memory are filtered, the four lists filled
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <chrono>
+#include <filesystem>
 #include <memory>
 
 #include "app/paths.h"
@@ -32,6 +35,14 @@ struct LargePlant {
     const QString target = paths::localPath(QString::fromLatin1(paths::kDatabase));
     ok = QFile::copy(QString::fromLatin1(kFixture), target) &&
          QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+    if (ok) {
+      std::error_code error;
+      std::filesystem::last_write_time(QFile::encodeName(target).toStdString(),
+                                       std::filesystem::file_time_type::clock::now() -
+                                           std::chrono::minutes(1),
+                                       error);
+      ok = !error;
+    }
   }
 };
 

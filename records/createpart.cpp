@@ -114,7 +114,10 @@ Createpart::Createpart(QWidget* parent) : QWidget(parent, Qt::Window) {
 void Createpart::refillStepLists() {
   StepRows rows;
   jet::Status status;
-  if (jet::Cursor* cursor = pps->cursor()) status = findStepsOfPart(*cursor, Text1->text(), &rows);
+  if (jet::Cursor* cursor = pps->cursor()) {
+    status = steps_.refresh(*cursor, pps->database()->path());
+    steps_.find(Text1->text(), &rows);
+  }
   texts(List1)->setStringList(rows.processPlanIds);
   texts(List2)->setStringList(rows.operations);
   texts(List3)->setStringList(rows.machines);
@@ -155,7 +158,9 @@ void Createpart::addStep() {
 // steps under the part ID now in Text1. If they cannot all be written the screen stays in
 // edit mode with the rest still pending, and the user has been told why.
 bool Createpart::writeSteps() {
+  const int before = pending_.count();
   const QString problem = writePendingSteps(*pps, Text1->text(), pending_);
+  if (pending_.count() != before) steps_.invalidate();
   if (!problem.isEmpty()) {
     messages::show(this, problem);
     return false;

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "records/pending_steps.h"
+#include "records/step_list.h"
 
 class QCloseEvent;
 class QLabel;
@@ -41,6 +42,7 @@ class Createpart : public QWidget {
   RecordEditingPattern* pattern_;
   RecordSource* pps;
   PendingSteps pending_;
+  StepTableCopy steps_;  // the stored steps in memory, read again when the file changes
 
   QLabel* Label1;
   QLabel* Label2;

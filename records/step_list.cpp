@@ -1,8 +1,5 @@
 #include "records/step_list.h"
 
-#include <array>
-#include <string>
-
 #include "data/schema_names.h"
 #include "data/whole_number.h"
 #include "records/id_text_match.h"
@@ -14,58 +11,81 @@ bool isWholeNumberColumn(jet::ColumnType type) {
          type == jet::ColumnType::kLong;
 }
 
-// One field of the current row as the lists show it: decimal digits for a whole number,
-// the value's text form otherwise, empty when null.
-QString fieldText(const jet::Cursor& cursor, int column, bool wholeNumber) {
-  if (wholeNumber) {
-    int64_t v = 0;
-    return cursor.GetInt(column, &v) ? QString::number(v) : QString();
-  }
-  jet::Result<jet::Value> value = cursor.Get(column);
-  return value.ok() ? valuetext::of(*value) : QString();
-}
-
 }  // namespace
 
-jet::Status findStepsOfPart(jet::Cursor& steps, const QString& partIdText, StepRows* rows) {
-  const jet::TableDef& table = steps.table();
-  const std::array<const char*, 4> listed = {schema::kProcessPlanId, schema::kOperationNo,
-                                             schema::kMachineId, schema::kMachineTime};
-  std::array<int, 4> columns{};
-  std::array<bool, 4> whole{};
-  for (size_t i = 0; i < listed.size(); ++i) {
-    columns[i] = table.ColumnIndex(listed[i]);
-    if (columns[i] < 0) {
-      return jet::Status(jet::ErrorCode::kNotFound,
-                         std::string("The table ") + table.name + " has no field " + listed[i] + ".");
-    }
-    whole[i] = isWholeNumberColumn(table.columns[columns[i]].type);
-  }
-  const int partColumn = table.ColumnIndex(schema::kPartId);
-  if (partColumn < 0) {
-    return jet::Status(jet::ErrorCode::kNotFound,
-                       std::string("The table ") + table.name + " has no field PART_ID.");
-  }
-  const bool partIsWhole = isWholeNumberColumn(table.columns[partColumn].type);
-  const IdTextMatch match(partIdText);
+void StepTableCopy::Column::clear() {
+  numbers.clear();
+  present.clear();
+  texts.clear();
+}
 
-  QStringList* lists[4] = {&rows->processPlanIds, &rows->operations, &rows->machines,
-                           &rows->machineTimes};
+void StepTableCopy::Column::read(const jet::Cursor& cursor, int column) {
+  if (whole) {
+    int64_t v = 0;
+    const bool has = cursor.GetInt(column, &v);
+    numbers.push_back(has ? v : 0);
+    present.push_back(has ? 1 : 0);
+    return;
+  }
+  jet::Result<jet::Value> value = cursor.Get(column);
+  const bool has = value.ok() && !value->is_null();
+  texts.push_back(has ? valuetext::of(*value) : QString());
+  present.push_back(has ? 1 : 0);
+}
+
+QString StepTableCopy::Column::text(size_t row) const {
+  if (!present[row]) return QString();
+  return whole ? QString::number(numbers[row]) : texts[row];
+}
+
+jet::Status StepTableCopy::load(jet::Cursor& steps) {
+  for (Column& c : columns_) c.clear();
+  rows_ = 0;
+  const jet::TableDef& table = steps.table();
+  const char* names[5] = {schema::kPartId, schema::kProcessPlanId, schema::kOperationNo,
+                          schema::kMachineId, schema::kMachineTime};
+  int positions[5];
+  for (int i = 0; i < 5; ++i) {
+    positions[i] = table.ColumnIndex(names[i]);
+    if (positions[i] < 0) {
+      return jet::Status(jet::ErrorCode::kNotFound,
+                         "The table " + table.name + " has no field " + names[i] + ".");
+    }
+    columns_[i].whole = isWholeNumberColumn(table.columns[positions[i]].type);
+  }
   JET_RETURN_IF_ERROR(steps.MoveFirst());
   while (!steps.at_end()) {
-    bool hit = false;
-    if (partIsWhole) {
-      int64_t part = 0;
-      hit = steps.GetInt(partColumn, &part) && match.matchesInt(part);
-    } else {
-      jet::Result<jet::Value> part = steps.Get(partColumn);
-      if (!part.ok()) return part.status();
-      hit = match.matches(*part);
-    }
-    if (hit) {
-      for (int i = 0; i < 4; ++i) lists[i]->append(fieldText(steps, columns[i], whole[i]));
-    }
+    for (int i = 0; i < 5; ++i) columns_[i].read(steps, positions[i]);
+    ++rows_;
     JET_RETURN_IF_ERROR(steps.MoveNext());
   }
   return jet::Status::Ok();
+}
+
+jet::Status StepTableCopy::refresh(jet::Cursor& steps, const std::string& path) {
+  if (stamp_.unchanged(path)) return jet::Status::Ok();
+  stamp_.takeBeforeRead(path);
+  const jet::Status status = load(steps);
+  if (!status.ok()) stamp_.clear();
+  return status;
+}
+
+void StepTableCopy::find(const QString& partIdText, StepRows* rows) const {
+  const IdTextMatch match(partIdText);
+  const Column& part = columns_[0];
+  QStringList* lists[4] = {&rows->processPlanIds, &rows->operations, &rows->machines,
+                           &rows->machineTimes};
+  for (size_t r = 0; r < static_cast<size_t>(rows_); ++r) {
+    if (!part.present[r]) continue;
+    const bool hit = part.whole ? match.matchesInt(part.numbers[r]) : part.texts[r] == partIdText;
+    if (!hit) continue;
+    for (int i = 0; i < 4; ++i) lists[i]->append(columns_[i + 1].text(r));
+  }
+}
+
+jet::Status findStepsOfPart(jet::Cursor& steps, const QString& partIdText, StepRows* rows) {
+  StepTableCopy copy;
+  const jet::Status status = copy.load(steps);
+  copy.find(partIdText, rows);
+  return status;
 }

@@ -4,12 +4,21 @@
 // PROCESS_PLAN_STEP in table order. A step matches when its PART_ID, in its text form, equals
 // the part ID text exactly (IdTextMatch). A matching step without a value in a listed field
 // shows that field empty, so the rows stay aligned.
+//
+// The screen refills its lists on every keystroke in the part ID. StepTableCopy holds the five
+// fields of every step in memory, so a refill filters memory; the copy is read again only when
+// the database file may have changed (FileChangeStamp).
 #pragma once
 
 #include <QStringList>
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
 
 #include "jet/database.h"
 #include "jet/status.h"
+#include "records/file_change_stamp.h"
 
 struct StepRows {
   QStringList processPlanIds;
@@ -20,8 +29,42 @@ struct StepRows {
   int size() const { return static_cast<int>(processPlanIds.size()); }
 };
 
-// Reads every row of `steps` (a cursor on PROCESS_PLAN_STEP) from the first, once, and collects
-// the steps whose PART_ID matches `partIdText`. Leaves the cursor at the end. Fails only when
-// the file cannot be read or the table lacks one of the five fields; `rows` then holds what was
-// found before the failure.
+class StepTableCopy {
+ public:
+  // Reads every row of `steps` (a cursor on PROCESS_PLAN_STEP) from the first, once, leaving
+  // the cursor at the end. Fails when the file cannot be read or the table lacks one of the five
+  // fields; the copy then holds the rows read before the failure.
+  jet::Status load(jet::Cursor& steps);
+
+  // Reads the table again unless the file at `path` is certainly unchanged since the last load.
+  jet::Status refresh(jet::Cursor& steps, const std::string& path);
+  // Makes the next refresh read the table again (after this screen wrote to it).
+  void invalidate() { stamp_.clear(); }
+
+  // Adds the steps of `partIdText` to `rows`, in table order.
+  void find(const QString& partIdText, StepRows* rows) const;
+
+  int size() const { return rows_; }
+
+ private:
+  // One field of every row: whole numbers kept as numbers, other kinds as their text form.
+  struct Column {
+    bool whole = false;
+    std::vector<int64_t> numbers;
+    std::vector<uint8_t> present;  // 0 for a null value
+    std::vector<QString> texts;
+
+    void clear();
+    void read(const jet::Cursor& cursor, int column);
+    QString text(size_t row) const;
+  };
+
+  // PART_ID first, then the four listed fields.
+  std::array<Column, 5> columns_;
+  int rows_ = 0;
+  FileChangeStamp stamp_;
+};
+
+// Reads `steps` once and adds the steps of `partIdText` to `rows`; on failure `rows` holds what
+// was found before it.
 jet::Status findStepsOfPart(jet::Cursor& steps, const QString& partIdText, StepRows* rows);
