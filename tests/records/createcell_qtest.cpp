@@ -80,9 +80,6 @@ class CreatecellTest : public QObject {
   void init() {
     log_ = std::make_unique<MessageLog>();
     db_ = std::make_unique<PlantDatabase>();
-    if (!db_->ok() && !engineWrites(db_->databasePath())) {
-      QSKIP("the engine cannot write database files yet");
-    }
     addCell(*db_, 4, "Assembly prep");
     addCell(*db_, 2, "Milling");
     addCell(*db_, 5, "Empty");
@@ -93,6 +90,9 @@ class CreatecellTest : public QObject {
     assign(*db_, 2, 2);
     assign(*db_, 1, 3);
     assign(*db_, 2, 10);
+    if (!db_->ok() && !engineWrites(db_->databasePath())) {
+      QSKIP("the engine cannot write database files yet");
+    }
     QVERIFY2(db_->ok(), db_->error().c_str());
   }
   void cleanup() {
