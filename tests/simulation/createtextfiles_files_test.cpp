@@ -1,16 +1,17 @@
-// The input files written from a run table: byte for byte, for the worked examples and the
-// edge cases, with the files found in "c:\files" before and after.
+// The input files written from the run table of a real database file: byte for byte, for the
+// worked examples and the edge cases, with the files found in "c:\files" before and after.
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <map>
+#include <memory>
 #include <string>
 
-#include "app/paths.h"
+#include "data/record_source.h"
 #include "simulation/input_files.h"
-#include "simulation/run_table.h"
+#include "simulation/run_table_source.h"
+#include "support/plant_database.h"
 
 namespace {
 
@@ -21,13 +22,16 @@ using Files = std::map<std::string, std::string>;  // file name in c:\files -> w
 
 class InputFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(drive_.isValid());
-    paths::setDriveRoot(drive_.path());
-  }
-  void TearDown() override { paths::setDriveRoot(QString()); }
+  void SetUp() override { fresh(); }
 
-  QString folder() const { return drive_.path() + QStringLiteral("/files"); }
+  // A new, empty plant database on a new drive C.
+  void fresh() {
+    db_.reset();
+    db_ = std::make_unique<PlantDatabase>();
+    ASSERT_TRUE(db_->ok()) << db_->error();
+  }
+
+  QString folder() const { return db_->driveRoot() + QStringLiteral("/files"); }
 
   void put(const Files& files) {
     QDir().mkpath(folder());
@@ -48,19 +52,33 @@ class InputFiles : public ::testing::Test {
     return files;
   }
 
-  // What one press of "CREATE TEXT FILES" does with this run table.
-  inputfiles::Outcome press(const std::vector<Row>& rows) {
-    std::vector<runtable::Record> records;
+  void load(const std::vector<Row>& rows) {
     for (const Row& r : rows) {
-      records.push_back({runtable::WholeField::of(r.processPlanId), runtable::WholeField::of(r.machine),
-                         runtable::WholeField::of(r.time)});
+      db_->insert("FINAL", {{"PROCESS_PLAN_ID", jet::Value::Int(r.processPlanId)},
+                            {"OPERATION_NO", jet::Value::Int(1)},
+                            {"MACHINE_ID", jet::Value::Int(r.machine)},
+                            {"MACHINE_TIME", jet::Value::Int(r.time)},
+                            {"CELL_ID", jet::Value::Int(1)},
+                            {"PART_ID", jet::Value::Int(4)}});
     }
-    const runtable::Collection collection = runtable::collectPartTypes(records);
+    ASSERT_TRUE(db_->ok()) << db_->error();
+  }
+
+  // What one press of "CREATE TEXT FILES" does with the run table in the database.
+  inputfiles::Outcome press() {
+    RecordSource final(QStringLiteral("FINAL"));
+    EXPECT_TRUE(final.open()) << final.errorText().toStdString();
+    const runtable::Collection collection = runtable::collectFrom(final);
     EXPECT_TRUE(collection.ok()) << collection.refusal.toStdString();
     return inputfiles::writeAll(collection.partTypes);
   }
 
-  QTemporaryDir drive_;
+  inputfiles::Outcome press(const std::vector<Row>& rows) {
+    load(rows);
+    return press();
+  }
+
+  std::unique_ptr<PlantDatabase> db_;
 };
 
 std::vector<Row> tenSteps() {
@@ -152,10 +170,11 @@ TEST_F(InputFiles, WritesEachPartTypeExactly) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    QDir(folder()).removeRecursively();
+    fresh();
     put(c.before);
+    load(c.final);
     for (int i = 0; i < c.presses; ++i) {
-      const inputfiles::Outcome outcome = press(c.final);
+      const inputfiles::Outcome outcome = press();
       EXPECT_TRUE(outcome.ok()) << outcome.failure.toStdString();
     }
     EXPECT_EQ(present(), c.after);

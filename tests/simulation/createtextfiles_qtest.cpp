@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <chrono>
 #include <thread>
@@ -13,7 +15,6 @@
 #include "app/paths.h"
 #include "data/messages.h"
 #include "data/record_source.h"
-#include "jet/database.h"
 #include "simulation/createtextfiles.h"
 #include "support/plant_database.h"
 
@@ -37,20 +38,7 @@ constexpr char kRecorder[] =
     "{ for a in \"$@\"; do printf '%s\\0' \"$a\"; done; } > \"$out.part\"\n"
     "mv \"$out.part\" \"$out.ran\"\n";
 
-// While the engine reads but cannot write yet, the tests that fill tables say so and skip.
-bool engineWrites() {
-  PlantDatabase probe;
-  if (!probe.ok()) return true;  // let the test report the failure
-  const auto opened = jet::Database::Open(probe.databasePath(), jet::OpenMode::kReadWrite);
-  if (!opened.ok()) return opened.status().code() != jet::ErrorCode::kUnsupported;
-  const auto inserted = (*opened)->Insert("no such table", {});
-  return inserted.ok() || inserted.status().code() != jet::ErrorCode::kUnsupported;
-}
-
 }  // namespace
-
-#define SKIP_UNLESS_ENGINE_WRITES() \
-  if (!engineWrites()) QSKIP("the engine cannot write database files yet")
 
 class CreatetextfilesTest : public QObject {
   Q_OBJECT
@@ -146,7 +134,6 @@ class CreatetextfilesTest : public QObject {
   }
 
   void createTextFilesSeesARunTableRewrittenWhileOpen() {
-    SKIP_UNLESS_ENGINE_WRITES();
     PlantDatabase db;
     db.insert("FINAL", finalRow(101, 1, 5));
     QVERIFY2(db.ok(), db.error().c_str());
@@ -173,7 +160,6 @@ class CreatetextfilesTest : public QObject {
   }
 
   void aBrokenRunTableWritesNothing() {
-    SKIP_UNLESS_ENGINE_WRITES();
     PlantDatabase db;
     db.insert("FINAL", finalRow(101, 1, 5));
     db.insert("FINAL", finalRow(201, 12, 5));
@@ -187,7 +173,6 @@ class CreatetextfilesTest : public QObject {
   }
 
   void runSimulationStartsClearAndPlantThenCloses() {
-    SKIP_UNLESS_ENGINE_WRITES();
     PlantDatabase db;
     db.insert("FINAL", finalRow(101, 2, 5));
     db.insert("FINAL", finalRow(201, 3, 5));
@@ -242,7 +227,6 @@ class CreatetextfilesTest : public QObject {
   // The whole road through the stand-in simulator built beside this program: the files this
   // screen writes and the command line it starts are what the simulator reads.
   void theStandInSimulatorRunsFromThisScreen() {
-    SKIP_UNLESS_ENGINE_WRITES();
     const QString built = QStringLiteral(OSTREVAN_BINARY_DIR "/simulator/");
     if (!QFile::exists(built + "plant") || !QFile::exists(built + "clear")) QSKIP("the stand-in simulator is not built");
     PlantDatabase db;
@@ -255,6 +239,16 @@ class CreatetextfilesTest : public QObject {
     for (const char* program : {"clear", "plant"}) {
       QVERIFY(QFile::copy(built + QLatin1String(program), folder() + QLatin1Char('/') + QLatin1String(program)));
     }
+
+    // "clear" takes no arguments and finds its folder by the default mapping of drive C: point
+    // that at an empty folder, never at the user's own.
+    QTemporaryDir dataHome;
+    const QByteArray userDataHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", dataHome.path().toLocal8Bit());
+    const auto restore = qScopeGuard([&] {
+      if (userDataHome.isEmpty()) qunsetenv("XDG_DATA_HOME");
+      else qputenv("XDG_DATA_HOME", userDataHome);
+    });
 
     QPointer<Createtextfiles> screen = openScreen();
     click(screen, "Command1");
