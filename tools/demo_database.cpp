@@ -1,6 +1,8 @@
 // Creating the demo plant database; see demo_database.h.
 #include "tools/demo_database.h"
 
+#include <fcntl.h>
+#include <stdio.h>  // renameat2
 #include <unistd.h>
 
 #include <cerrno>
@@ -48,11 +50,20 @@ jet::Result<std::string> CreateDemoDatabase(const std::string& path, bool replac
       ++counts[row.table];
     }
   }
-  // rename() replaces atomically; link() puts the file in place only if the name is free.
-  const int placed = replace ? std::rename(temp.c_str(), path.c_str())
-                             : ::link(temp.c_str(), path.c_str());
-  const int error = errno;
+  // rename() replaces atomically; without `replace` the file goes in place only if the name is
+  // free (RENAME_NOREPLACE, or a hard link where the file system lacks it).
+  int placed = 0;
+  if (replace) {
+    placed = std::rename(temp.c_str(), path.c_str());
+  } else {
+    placed = ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE);
+    if (placed != 0 && (errno == EINVAL || errno == ENOSYS || errno == ENOTSUP))
+      placed = ::link(temp.c_str(), path.c_str());
+  }
+  const int error = placed == 0 ? 0 : errno;
   RemoveBuilding(temp);
+  if (placed != 0 && error == EEXIST)
+    return jet::Status(jet::ErrorCode::kIo, path + ": a file of that name exists already; it is left as it is");
   if (placed != 0) {
     return jet::Status(jet::ErrorCode::kIo,
                        path + ": the new database could not be put in place: " + std::strerror(error));

@@ -1,8 +1,9 @@
 // Writing a new database file: build the image, write it under a temporary name, sync, then
-// link it into place without replacing anything.
+// move it into place without replacing anything.
 #include "create_file.h"
 
 #include <fcntl.h>
+#include <stdio.h>  // renameat2
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -76,15 +77,24 @@ Status WriteNewDatabaseFile(const std::string& path, const std::vector<TableSpec
     return IoError(temp, "cannot sync the file", error);
   }
   ::close(fd);
-  // link() never replaces: a file that appeared at `path` meanwhile is kept and we fail.
-  if (::link(temp.c_str(), path.c_str()) != 0) {
-    const int error = errno;
+  // Put the file in place without ever replacing one that appeared meanwhile: rename with
+  // RENAME_NOREPLACE where the file system has it, else a hard link (which fails on an
+  // existing name too).
+  int placed = ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE);
+  int error = placed == 0 ? 0 : errno;
+  bool linked = false;
+  if (placed != 0 && (error == EINVAL || error == ENOSYS || error == ENOTSUP)) {
+    placed = ::link(temp.c_str(), path.c_str());
+    error = placed == 0 ? 0 : errno;
+    linked = placed == 0;
+  }
+  if (placed != 0) {
     ::unlink(temp.c_str());
     if (error == EEXIST)
       return Status(ErrorCode::kIo, path + ": a file of that name exists already; it is left as it is");
     return IoError(path, "cannot put the new file in place", error);
   }
-  ::unlink(temp.c_str());
+  if (linked) ::unlink(temp.c_str());  // the link left the temporary name behind
   return SyncFolder(path);
 }
 
