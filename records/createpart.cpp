@@ -11,6 +11,7 @@
 #include "data/messages.h"
 #include "data/record_source.h"
 #include "data/schema_names.h"
+#include "records/new_part_id.h"
 #include "records/record_editing_pattern.h"
 #include "records/screen_controls.h"
 #include "records/step_list.h"
@@ -158,15 +159,27 @@ void Createpart::addStep() {
 // steps under the part ID now in Text1. If they cannot all be written the screen stays in
 // edit mode with the rest still pending, and the user has been told why.
 bool Createpart::writeSteps() {
-  const int before = pending_.count();
-  const QString problem = writePendingSteps(*pps, Text1->text(), pending_);
-  if (pending_.count() != before) steps_.invalidate();
+  const QString problem = storePendingSteps();
   if (!problem.isEmpty()) {
     messages::show(this, problem);
     return false;
   }
   pattern_->source()->setEnabled(true);
   return true;
+}
+
+// Writes the pending steps under the part ID in Text1, unless that ID belongs to a stored part
+// the new one could not be stored beside. Returns what went wrong, for the user.
+QString Createpart::storePendingSteps() {
+  if (pending_.empty()) return QString();
+  if (jet::Database* db = pps->database()) {
+    const QString refusal = existingPartRefusal(*db, Text1->text());
+    if (!refusal.isEmpty()) return refusal;
+  }
+  const int before = pending_.count();
+  const QString problem = writePendingSteps(*pps, Text1->text(), pending_);
+  if (pending_.count() != before) steps_.invalidate();
+  return problem;
 }
 
 void Createpart::showStepEntry(bool shown) {
@@ -182,7 +195,7 @@ void Createpart::closeEvent(QCloseEvent* event) {
   // Closing while a new part's steps are pending writes them, as closing writes the part's own
   // typing: a part is not stored without the steps entered with it.
   if (!pending_.empty()) {
-    const QString problem = writePendingSteps(*pps, Text1->text(), pending_);
+    const QString problem = storePendingSteps();
     if (!problem.isEmpty()) {
       messages::show(this, problem + QStringLiteral("\nThe screen closes; these steps are not "
                                                     "stored."));

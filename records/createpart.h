@@ -37,6 +37,7 @@ class Createpart : public QWidget {
 
  private:
   bool writeSteps();
+  QString storePendingSteps();
   void showStepEntry(bool shown);
 
   RecordEditingPattern* pattern_;

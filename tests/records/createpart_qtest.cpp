@@ -257,8 +257,8 @@ class CreatepartTest : public QObject {
     }
   }
 
-  // A part ID the column cannot take, or none, writes no step: the screen stays in edit mode
-  // with the steps pending until the ID is corrected.
+  // A part ID the column cannot take, none, or one a stored part has, writes no step: the
+  // screen stays in edit mode with the steps pending until the ID is corrected.
   void aPartIdTheDatabaseCannotTakeWritesNoStepAndKeepsThem() {
     Createpart screen;
     QVERIFY(showActive(&screen));
@@ -275,6 +275,15 @@ class CreatepartTest : public QObject {
     QCOMPARE(storedSteps(*db_).size(), 4);
     QVERIFY(button(&screen, "Command4")->isVisible());
     QVERIFY(!navigationBar(&screen)->isEnabled());
+
+    // The ID of a stored part (as the database reads it, 03 is 3): the new part could not be
+    // stored beside it, so neither are its steps.
+    erase(&screen, "Text1");
+    type(&screen, "Text1", "03");
+    click(&screen, "Command4");
+    QCOMPARE(log_->texts.size(), 3);
+    QVERIFY2(log_->texts[2].contains("exists already"), qPrintable(log_->texts[2]));
+    QCOMPARE(storedSteps(*db_).size(), 4);
 
     erase(&screen, "Text1");
     type(&screen, "Text1", "7");
