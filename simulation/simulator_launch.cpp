@@ -7,6 +7,7 @@
 #include "app/paths.h"
 
 #ifdef Q_OS_WIN
+#define NOMINMAX
 #include <windows.h>
 #endif
 
@@ -16,10 +17,11 @@ namespace {
 
 // Why the program at `localPath` cannot be started, or an empty text when it can.
 QString programFault(const QString& fixedPath, const QString& localPath) {
-  QFileInfo info(localPath);
 #ifdef Q_OS_WIN
-  // Windows finds "plant.exe" for "plant".
-  if (!info.exists() && QFileInfo::exists(localPath + QStringLiteral(".exe"))) info.setFile(localPath + QStringLiteral(".exe"));
+  // Windows runs "plant.exe" for a program named "plant" without an extension.
+  const QFileInfo info(QFileInfo(localPath).suffix().isEmpty() ? localPath + QStringLiteral(".exe") : localPath);
+#else
+  const QFileInfo info(localPath);
 #endif
   const QString shown = QDir::toNativeSeparators(localPath);
   const QString name = fixedPath == QDir::fromNativeSeparators(localPath)

@@ -260,6 +260,31 @@ class CreatetextfilesTest : public QObject {
     QVERIFY2(!read("plant.log").contains("error"), read("plant.log").constData());
   }
 
+  void aMissingDatabaseIsSaidOncePerPressAndStartsNothing() {
+    PlantDatabase db;
+    QVERIFY2(db.ok(), db.error().c_str());
+    QVERIFY(QFile::remove(QString::fromStdString(db.databasePath())));
+    install("clear");
+    install("plant");
+    QPointer<Createtextfiles> screen = openScreen();
+    const int atOpening = shown_.size();
+    QVERIFY(atOpening <= 1);
+
+    click(screen, "Command1");
+    QCOMPARE(shown_.size(), atOpening + 1);
+    QVERIFY2(shown_.last().startsWith(QStringLiteral("The table FINAL could not be read: ")) &&
+                 shown_.last().endsWith(QStringLiteral(" No input file was written.")),
+             qPrintable(shown_.last()));
+    QTest::keyClicks(screen->findChild<QLineEdit*>("Text1"), QStringLiteral("10"));
+    click(screen, "Command3");
+    QCOMPARE(shown_.size(), atOpening + 2);
+    QVERIFY2(shown_.last().endsWith(QStringLiteral(" Nothing was started.")), qPrintable(shown_.last()));
+    QVERIFY(screen->isVisible());
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    QCOMPARE(QDir(folder()).entryList(QDir::Files), (QStringList{"clear", "plant"}));
+    screen->close();
+  }
+
   void cancelClosesAndChangesNothing() {
     PlantDatabase db;
     QVERIFY2(db.ok(), db.error().c_str());
