@@ -4,6 +4,7 @@
 #include <QToolButton>
 #include <algorithm>
 
+#include "data/messages.h"
 #include "data/record_source.h"
 
 NavigationBar::NavigationBar(RecordSource* source, const QString& caption, QWidget* parent)
@@ -69,18 +70,27 @@ void NavigationBar::layOut() {
 
 void NavigationBar::followSource(bool enabled) { setEnabled(enabled); }
 
+// A refused edit has been reported by the source itself; a file that cannot be read is
+// reported here, since only the user's own moves should end in a message.
+void NavigationBar::reportFailure(bool moved) {
+  if (!moved && source_->moveFailedReading()) {
+    messages::show(this, QStringLiteral("The table %1 could not be read: %2")
+                             .arg(source_->table(), source_->errorText()));
+  }
+}
+
 void NavigationBar::moveToFirst() {
-  if (source_ && source_->isEnabled()) source_->moveFirst();
+  if (source_ && source_->isEnabled()) reportFailure(source_->moveFirst());
 }
 
 void NavigationBar::moveToPrevious() {
-  if (source_ && source_->isEnabled()) source_->stepPrevious();
+  if (source_ && source_->isEnabled()) reportFailure(source_->stepPrevious());
 }
 
 void NavigationBar::moveToNext() {
-  if (source_ && source_->isEnabled()) source_->stepNext();
+  if (source_ && source_->isEnabled()) reportFailure(source_->stepNext());
 }
 
 void NavigationBar::moveToLast() {
-  if (source_ && source_->isEnabled()) source_->moveLast();
+  if (source_ && source_->isEnabled()) reportFailure(source_->moveLast());
 }

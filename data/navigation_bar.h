@@ -41,6 +41,7 @@ class NavigationBar : public QWidget {
  private:
   QToolButton* makeButton(const char* name, const QString& symbol, const QString& tip);
   void layOut();
+  void reportFailure(bool moved);
 
   RecordSource* source_;
   QLabel* caption_;

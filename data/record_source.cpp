@@ -125,7 +125,13 @@ struct RecordSource::State {
   bool announceConnected = false;
   QPointer<QWidget> messageParent;
 
-  bool onRecord() const { return cursor && !newRecord && !afterDelete && !cursor->at_end(); }
+  // The last move could not read the file: no record is current, so that a walk to the end
+  // stops instead of repeating the failing move.
+  bool readFailed = false;
+
+  bool onRecord() const {
+    return cursor && !newRecord && !afterDelete && !readFailed && !cursor->at_end();
+  }
   bool newRecordTouched() const {
     for (const auto& v : newValues)
       if (v) return true;
@@ -256,6 +262,7 @@ void RecordSource::disconnectNotify(const QMetaMethod& signal) {
 
 bool RecordSource::finishMove(const jet::Status& status) {
   d_->afterDelete = false;
+  d_->readFailed = !status.ok();
   if (!status.ok()) d_->error = qs(status.message());
   refreshBoxes();
   announce();
@@ -280,6 +287,7 @@ bool RecordSource::moveNext() {
   // Fast path for scans: nothing bound, nothing pending.
   if (d_->bindings.empty() && !d_->newRecord && !d_->afterDelete) {
     const jet::Status s = c->MoveNext();
+    d_->readFailed = !s.ok();
     if (!s.ok()) d_->error = qs(s.message());
     announce();
     return s.ok();
@@ -339,8 +347,10 @@ bool RecordSource::stepPrevious() {
 }
 
 bool RecordSource::eof() const {
-  return !d_->cursor || d_->afterDelete || d_->cursor->at_end();
+  return !d_->cursor || d_->afterDelete || d_->readFailed || d_->cursor->at_end();
 }
+
+bool RecordSource::moveFailedReading() const { return d_->readFailed; }
 
 // ---- fields ----
 

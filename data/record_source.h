@@ -62,6 +62,9 @@ class RecordSource : public QObject {
   // that followed (preceded) the deleted one.
   bool stepNext();
   bool stepPrevious();
+  // True when the last move failed because the file could not be read (rather than because
+  // typed text was refused); no record is then current.
+  bool moveFailedReading() const;
   // True when no record is current: an empty table, a move past the last, after deleteCurrent().
   bool eof() const;
 

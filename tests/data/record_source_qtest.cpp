@@ -10,6 +10,8 @@
 
 #include "app/paths.h"
 #include "data/messages.h"
+#include "data/navigation_bar.h"
+#include <QToolButton>
 #include "data/record_source.h"
 #include "data/schema_names.h"
 #include "support/plant_database.h"
@@ -324,6 +326,28 @@ class RecordSourceTest : public QObject {
     QVERIFY(messages_[0].contains(QStringLiteral("MACHINE_TIME")));
     QVERIFY(messages_[0].contains(QStringLiteral("lost")));
     QCOMPARE(texts(db_->columnText(schema::kMachine, schema::kMachineTime)), QStringList({"10"}));
+  }
+
+  // A file damaged while it is open: the move that reads it fails, no record is current (so a
+  // walk to the end stops), and a move by the bar is reported to the user.
+  void damageWhileOpenEndsTheWalk() {
+    QVERIFY(plantWithMachines(3));
+    QWidget screen;
+    RecordSource source(QString::fromLatin1(schema::kMachine), &screen);
+    NavigationBar bar(&source, QStringLiteral("Machine Table"), &screen);
+    QVERIFY(source.open());
+    QFile file(paths::localPath(QString::fromLatin1(paths::kDatabase)));
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.resize(4096));  // only the header page is left
+    file.close();
+    QTest::mouseClick(bar.firstButton(), Qt::LeftButton);
+    QCOMPARE(messages_.size(), 1);
+    QVERIFY2(messages_[0].contains(QStringLiteral("MACHINE")), qPrintable(messages_[0]));
+    QVERIFY(source.eof());
+    QVERIFY(source.moveFailedReading());
+    int moves = 0;
+    for (source.moveFirst(); !source.eof() && moves < 10; source.moveNext()) ++moves;
+    QVERIFY(moves < 10);
   }
 
   // A file that cannot be opened gives one message naming the mapped path; the sources then act
