@@ -12,28 +12,6 @@ namespace {
 
 std::string localName(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
-// Until the engine can create files: the small plant fixture, copied and emptied.
-std::string copyEmptiedFixture(const std::string& target) {
-  const QString fixture =
-      QStringLiteral(OSTREVAN_SHARED_DIR) + QStringLiteral("/fixtures/jet4/ostrevan-small.mdb");
-  const QString to = QString::fromStdString(target);
-  if (!QFile::copy(fixture, to)) return "cannot copy " + fixture.toStdString();
-  QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner);
-  auto db = jet::Database::Open(target, jet::OpenMode::kReadWrite);
-  if (!db) return db.status().message();
-  for (const jet::TableSpec& table : schema::PlantTables()) {
-    auto cursor = (*db)->OpenCursor(table.name);
-    if (!cursor) return cursor.status().message();
-    while (!(*cursor)->at_end()) {
-      const jet::Status s = (*db)->Delete(table.name, (*cursor)->row_id());
-      if (!s.ok()) return s.message();
-      const jet::Status m = (*cursor)->MoveFirst();
-      if (!m.ok()) return m.message();
-    }
-  }
-  return {};
-}
-
 }  // namespace
 
 PlantDatabase::PlantDatabase() {
@@ -44,13 +22,7 @@ PlantDatabase::PlantDatabase() {
   paths::setDriveRoot(dir_.path());
   const std::string path = databasePath();
   auto created = jet::Database::Create(path, schema::PlantTables());
-  if (created) return;
-  if (created.status().code() != jet::ErrorCode::kUnsupported) {
-    error_ = created.status().message();
-    return;
-  }
-  QFile::remove(QString::fromStdString(path));
-  error_ = copyEmptiedFixture(path);
+  if (!created) error_ = created.status().message();
 }
 
 PlantDatabase::~PlantDatabase() {
