@@ -19,5 +19,12 @@ ensure_packages() {
 BUILD_PACKAGES=(build-essential cmake qt6-base-dev libgl1-mesa-dev fonts-liberation)
 # What the tests need on top: test frameworks, the independent readers of the file format,
 # a fuzzing compiler, the simulator's reference model.
-TEST_PACKAGES=(libgtest-dev libbenchmark-dev mdbtools nodejs npm clang libclang-rt-14-dev
+TEST_PACKAGES=(libgtest-dev libbenchmark-dev mdbtools clang libclang-rt-14-dev
                python3 python3-simpy xvfb xauth)
+
+# Node.js with npm, for the npm reader of the file format. A machine may have them from
+# elsewhere than Debian (Debian's npm package then conflicts): only a missing one is installed.
+ensure_node() {
+  command -v node >/dev/null 2>&1 && command -v npm >/dev/null 2>&1 && return 0
+  ensure_packages nodejs npm
+}
