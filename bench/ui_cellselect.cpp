@@ -19,11 +19,13 @@
 
 namespace {
 
-// A fresh copy of the fixture as drive C's database; false when the fixture is absent.
-bool useFixtureCopy(QTemporaryDir& drive, benchmark::State& state) {
-  const QString fixture = QStringLiteral(OSTREVAN_SHARED_DIR "/fixtures/jet4/ostrevan-100k.mdb");
+// A fresh copy of a fixture as drive C's database; false when the fixture is absent.
+bool useFixtureCopy(QTemporaryDir& drive, benchmark::State& state,
+                    const char* name = "ostrevan-100k.mdb") {
+  const QString fixture =
+      QStringLiteral(OSTREVAN_SHARED_DIR "/fixtures/jet4/") + QString::fromLatin1(name);
   if (!QFile::exists(fixture)) {
-    state.SkipWithError("fixtures/jet4/ostrevan-100k.mdb is absent");
+    state.SkipWithError("a fixture is absent");
     return false;
   }
   paths::setDriveRoot(drive.path());
@@ -73,16 +75,18 @@ void BM_SelectCellClick(benchmark::State& state) {
 }
 BENCHMARK(BM_SelectCellClick)->Unit(benchmark::kMillisecond);
 
-void BM_CreateInputsTenPartTypes(benchmark::State& state) {
+// CREATE INPUTS for `combination`, again and again: each pass deletes the records the pass
+// before saved, and saves them anew.
+void createInputs(benchmark::State& state, const char* fixture,
+                  const std::vector<int16_t>& combination) {
   QTemporaryDir drive;
-  if (!useFixtureCopy(drive, state)) return;
+  if (!useFixtureCopy(drive, state, fixture)) return;
   RecordSource steps(QString::fromLatin1(schema::kProcessPlanStep));
   RecordSource final(QString::fromLatin1(schema::kFinal));
   if (!steps.open() || !final.open()) {
     state.SkipWithError("cannot open the record sources");
     return;
   }
-  const std::vector<int16_t> combination = {3, 7, 12, 45, 101, 150, 200, 250, 300, 327};
   int records = 0;
   for (auto _ : state) {
     const runtable::Generation g = runtable::generate(steps, final, combination, QStringLiteral("3"));
@@ -94,7 +98,19 @@ void BM_CreateInputsTenPartTypes(benchmark::State& state) {
   }
   state.counters["records"] = records;
 }
+
+// Ten part types of about 300 steps each in the 100,000 steps: some 3,000 records.
+void BM_CreateInputsTenPartTypes(benchmark::State& state) {
+  createInputs(state, "ostrevan-100k.mdb", {3, 7, 12, 45, 101, 150, 200, 250, 300, 327});
+}
 BENCHMARK(BM_CreateInputsTenPartTypes)->Unit(benchmark::kMillisecond);
+
+// Ten part types of the small plant, a run table of the size the simulator takes (at most ten
+// steps per part type).
+void BM_CreateInputsTenPartTypesSmallPlant(benchmark::State& state) {
+  createInputs(state, "ostrevan-small.mdb", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+}
+BENCHMARK(BM_CreateInputsTenPartTypesSmallPlant)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
