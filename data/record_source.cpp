@@ -105,7 +105,7 @@ struct RecordSource::State {
   std::unique_ptr<jet::Database> db;
   std::unique_ptr<jet::Cursor> cursor;
   std::vector<QString> columnNames;
-  std::vector<bool> wholeColumn;  // Byte, Integer, Long: read through the cursor's fast path
+  std::vector<uint8_t> wholeColumn;  // Byte, Integer, Long: read through the cursor's fast path
 
   bool enabled = true;
   bool openFailed = false;
@@ -192,7 +192,11 @@ bool RecordSource::open() {
     failOpen(cannot + QStringLiteral("the file does not exist."));
     return false;
   }
-  if (!QFileInfo(local).isWritable()) {
+  // A file nobody may write is read-only also for an administrator, who could write it anyway.
+  const QFileInfo info(local);
+  const QFile::Permissions anyWrite =
+      QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+  if (!info.isWritable() || !(info.permissions() & anyWrite)) {
     failOpen(cannot + QStringLiteral("the file is read-only."));
     return false;
   }

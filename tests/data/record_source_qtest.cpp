@@ -6,7 +6,6 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <memory>
-#include <unistd.h>
 
 #include "app/paths.h"
 #include "data/messages.h"
@@ -372,7 +371,6 @@ class RecordSourceTest : public QObject {
       QVERIFY(junk.open(QIODevice::WriteOnly));
       junk.write(QByteArray(8192, 'x'));
     } else {
-      if (geteuid() == 0) QSKIP("running as root: every file is writable");
       QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadUser);
     }
     QWidget screen;
