@@ -1,0 +1,147 @@
+#!/usr/bin/env python3
+"""Compares what `ostrevan-mdb` reads with what two independent readers of the format read.
+
+For every user table of every .mdb file given (files, or folders holding them), the table list
+and then every row in table order, value by value, must agree with
+  - mdb-reader (npm, through dump.mjs beside this script): the same JSON forms, exactly;
+  - mdb-export (Debian's mdbtools): CSV, compared per column kind (numbers by value, dates to the
+    second, binary as hex).
+Exit code 0 when all agree, 1 on a difference, 77 when a reader is not installed (skipped).
+"""
+import argparse
+import csv
+import datetime
+import decimal
+import io
+import json
+import os
+import shutil
+import subprocess
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+NULL = "@@NULL@@"
+SKIP = 77
+
+
+def run(args):
+    done = subprocess.run(args, capture_output=True)
+    if done.returncode != 0:
+        raise RuntimeError("%s failed (%d): %s" % (" ".join(args), done.returncode,
+                                                    done.stderr.decode(errors="replace")))
+    return done.stdout.decode("utf-8")
+
+
+def json_lines(text):
+    return [json.loads(line) for line in text.splitlines() if line]
+
+
+def same_csv_value(kind, ours, theirs):
+    """Whether mdb-export's text `theirs` is the value `ours` (our JSON form) of a `kind` column."""
+    if ours is None or theirs == NULL:
+        return ours is None and theirs == NULL
+    if kind == "boolean":
+        return theirs == ("1" if ours else "0")
+    if kind in ("byte", "integer", "long"):
+        return int(theirs) == ours
+    if kind in ("float", "double"):
+        a, b = float(ours), float(theirs)
+        return a == b or abs(a - b) <= 1e-9 * max(abs(a), abs(b))
+    if kind in ("currency", "numeric"):
+        return decimal.Decimal(ours) == decimal.Decimal(theirs)
+    if kind == "datetime":
+        a = datetime.datetime.fromisoformat(ours)
+        b = datetime.datetime.fromisoformat(theirs)
+        return abs((a - b).total_seconds()) < 1.0
+    if kind in ("binary", "ole"):
+        return ours == theirs.lower()
+    if kind == "repid":
+        return ours.upper() == theirs.upper().strip()
+    return ours == theirs
+
+
+def compare_table(tool, path, table, problems):
+    where = "%s: table %s" % (os.path.basename(path), table)
+    ours = json_lines(run([tool, "dump", path, table]))
+    reader = json_lines(run(["node", os.path.join(HERE, "dump.mjs"), path, table, "--types"]))
+    kinds, reader_rows = reader[0], reader[1:]
+    if ours != reader_rows:
+        if ours[0] != reader_rows[0]:
+            problems.append("%s: columns differ from mdb-reader: %s vs %s" % (where, ours[0], reader_rows[0]))
+        elif len(ours) != len(reader_rows):
+            problems.append("%s: %d rows, mdb-reader %d" % (where, len(ours) - 1, len(reader_rows) - 1))
+        else:
+            for n, (a, b) in enumerate(zip(ours[1:], reader_rows[1:]), 1):
+                if a != b:
+                    problems.append("%s: row %d differs from mdb-reader:\n  ours %s\n  mdb-reader %s"
+                                    % (where, n, a, b))
+                    break
+
+    text = run(["mdb-export", "-b", "hex", "-0", NULL, "-D", "%Y-%m-%dT%H:%M:%S",
+                "-T", "%Y-%m-%dT%H:%M:%S", path, table])
+    exported = list(csv.reader(io.StringIO(text, newline="")))
+    if exported[0] != ours[0]:
+        problems.append("%s: columns differ from mdb-export: %s vs %s" % (where, ours[0], exported[0]))
+        return
+    if len(exported) != len(ours):
+        problems.append("%s: %d rows, mdb-export %d" % (where, len(ours) - 1, len(exported) - 1))
+        return
+    for n, (row, their_row) in enumerate(zip(ours[1:], exported[1:]), 1):
+        for kind, name, a, b in zip(kinds, ours[0], row, their_row):
+            if not same_csv_value(kind, a, b):
+                problems.append("%s: row %d column %s: ours %r, mdb-export %r" % (where, n, name, a, b))
+                return
+
+
+def compare_file(tool, path, problems):
+    name = os.path.basename(path)
+    ours = run([tool, "tables", path]).splitlines()
+    reader = run(["node", os.path.join(HERE, "dump.mjs"), path]).splitlines()
+    exported = run(["mdb-tables", "-1", path]).splitlines()
+    if ours != reader:
+        problems.append("%s: tables %s, mdb-reader %s" % (name, ours, reader))
+    if ours != exported:
+        problems.append("%s: tables %s, mdb-tables %s" % (name, ours, exported))
+    for table in ours:
+        compare_table(tool, path, table, problems)
+    return len(ours)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--tool", required=True, help="the ostrevan-mdb program")
+    parser.add_argument("paths", nargs="+", help=".mdb files or folders of them")
+    args = parser.parse_args()
+
+    if not shutil.which("mdb-export") or not shutil.which("node"):
+        print("SKIPPED: mdb-export (mdbtools) or node is not installed")
+        return SKIP
+    if not os.path.isdir(os.path.join(HERE, "node_modules", "mdb-reader")):
+        print("SKIPPED: mdb-reader is not installed (npm ci in %s)" % HERE)
+        return SKIP
+
+    files = []
+    for p in args.paths:
+        if os.path.isdir(p):
+            files += sorted(os.path.join(p, f) for f in os.listdir(p) if f.lower().endswith(".mdb"))
+        elif os.path.exists(p):
+            files.append(p)
+    if not files:
+        print("SKIPPED: no database files in %s" % " ".join(args.paths))
+        return SKIP
+
+    problems = []
+    tables = 0
+    for path in files:
+        try:
+            tables += compare_file(args.tool, path, problems)
+        except RuntimeError as e:
+            problems.append("%s: %s" % (os.path.basename(path), e))
+    for p in problems:
+        print(p)
+    print("%d files, %d tables compared, %d differences" % (len(files), tables, len(problems)))
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
