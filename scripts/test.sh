@@ -17,3 +17,18 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
 cmake --build build -j"$jobs"
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir build --output-on-failure -j"$jobs" --timeout 600
+
+# Fuzzing the engine's file reading: a short, bounded libFuzzer run with AddressSanitizer and
+# UndefinedBehaviorSanitizer, seeded with the fixtures (files larger than 512 KB are left out of
+# the seeds to keep each run fast). Any crash, hang or sanitizer report fails the test command.
+fixtures=../shared/fixtures/jet4
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -DOSTREVAN_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build-fuzz -j"$jobs" --target jet_read_fuzzer
+fuzz_dir=$(mktemp -d)
+mkdir -p "$fuzz_dir/corpus" "$fuzz_dir/seeds"
+if [ -d "$fixtures" ]; then
+  find "$fixtures" -name '*.mdb' -size -512k -exec cp {} "$fuzz_dir/seeds/" \;
+fi
+build-fuzz/tests/fuzz/jet_read_fuzzer -max_total_time=60 -max_len=300000 -timeout=10 \
+  -rss_limit_mb=2048 -artifact_prefix="$fuzz_dir/" "$fuzz_dir/corpus" "$fuzz_dir/seeds"
+rm -rf "$fuzz_dir"
