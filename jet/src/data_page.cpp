@@ -18,28 +18,12 @@ Status DataPage::SlotCount(const Page& page, std::string_view path, uint16_t* co
   return Status::Ok();
 }
 
-Status DataPage::ReadSlot(const Page& page, uint16_t count, uint16_t slot, std::string_view path,
-                          Slot* out, bool bounds_when_deleted) {
-  const uint16_t raw = GetU16(page.bytes + kSlotTableOffset + 2u * slot);
+Status DataPage::SlotError(const Page& page, uint16_t slot, std::string_view path) {
   Slot s;
-  s.deleted = (raw & kDeletedFlag) != 0;
-  s.overflow = (raw & kOverflowFlag) != 0;
-  s.start = raw & kOffsetMask;
-  if (slot == 0) {
-    s.end = static_cast<uint16_t>(kPageSize);
-  } else {
-    s.end = GetU16(page.bytes + kSlotTableOffset + 2u * (slot - 1)) & kOffsetMask;
-  }
-  if (!s.deleted || bounds_when_deleted) {
-    const size_t table_end = kSlotTableOffset + 2u * count;
-    if (s.start < table_end || s.start > s.end) {
-      return CorruptPage(path, page.number,
-                         "row " + std::to_string(slot) + " has impossible bounds " +
-                             std::to_string(s.start) + ".." + std::to_string(s.end));
-    }
-  }
-  *out = s;
-  return Status::Ok();
+  ReadSlot(page, 0, slot, &s);
+  return CorruptPage(path, page.number,
+                     "row " + std::to_string(slot) + " has impossible bounds " +
+                         std::to_string(s.start) + ".." + std::to_string(s.end));
 }
 
 }  // namespace jet

@@ -53,12 +53,27 @@ struct DataPage {
   // Number of slots, checked against the page: the slot table must fit before the rows.
   static Status SlotCount(const Page& page, std::string_view path, uint16_t* count);
 
-  // Slot `slot` (< SlotCount). For a live row, its bounds are checked to lie after the slot
-  // table and inside the page; a deleted slot is reported without bounds unless
-  // `bounds_when_deleted` (the target of an overflow row is marked deleted on its own page, so
-  // that a scan skips it, yet it holds the row's data).
-  static Status ReadSlot(const Page& page, uint16_t count, uint16_t slot, std::string_view path,
-                         Slot* out, bool bounds_when_deleted = false);
+  // Slot `slot` (< SlotCount); false when its bounds are impossible (SlotError says so). For a
+  // live row, its bounds are checked to lie after the slot table and inside the page; a deleted
+  // slot is reported without bounds unless `bounds_when_deleted` (the target of an overflow row
+  // is marked deleted on its own page, so that a scan skips it, yet it holds the row's data).
+  // Inline and without a Status: it runs once per row of a scan.
+  static bool ReadSlot(const Page& page, uint16_t count, uint16_t slot, Slot* out,
+                       bool bounds_when_deleted = false) {
+    const uint8_t* table = page.bytes + kSlotTableOffset;
+    const uint16_t raw = static_cast<uint16_t>(table[2 * slot] | (table[2 * slot + 1] << 8));
+    out->deleted = (raw & kDeletedFlag) != 0;
+    out->overflow = (raw & kOverflowFlag) != 0;
+    out->start = raw & kOffsetMask;
+    out->end = slot == 0 ? static_cast<uint16_t>(kPageSize)
+                         : static_cast<uint16_t>((table[2 * slot - 2] | (table[2 * slot - 1] << 8)) &
+                                                 kOffsetMask);
+    return !((!out->deleted || bounds_when_deleted) &&
+             (out->start < kSlotTableOffset + 2u * count || out->start > out->end));
+  }
+
+  // The error of a slot ReadSlot refused.
+  static Status SlotError(const Page& page, uint16_t slot, std::string_view path);
 };
 
 }  // namespace jet

@@ -26,7 +26,9 @@ Status LongValueRow(Pager& pager, RowPointer where, uint32_t from, PageRef* keep
                            std::to_string(where.page) + ", which has " + std::to_string(count));
   }
   DataPage::Slot slot;
-  JET_RETURN_IF_ERROR(DataPage::ReadSlot(page, count, where.slot, pager.path(), &slot));
+  if (!DataPage::ReadSlot(page, count, where.slot, &slot)) {
+    return DataPage::SlotError(page, where.slot, pager.path());
+  }
   if (slot.deleted) {
     return CorruptPage(pager.path(), from,
                        "a long value points to deleted row " + std::to_string(where.slot) +

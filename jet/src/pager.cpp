@@ -153,7 +153,8 @@ Result<PageRef> Pager::Read(uint32_t number) {
   PageRef& slot = cache_[number % kCacheSlots];
   if (slot && slot->number == number) return slot;
 
-  auto page = std::make_shared<Page>();
+  // Default-initialised: the read fills every byte, so no zeroing first.
+  std::shared_ptr<Page> page(new Page);
   page->number = number;
   size_t done = 0;
   const off_t base = static_cast<off_t>(number) * static_cast<off_t>(kPageSize);

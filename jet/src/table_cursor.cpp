@@ -82,49 +82,58 @@ Status TableCursor::LoadPage(uint32_t page_no) {
   return Status::Ok();
 }
 
-Status TableCursor::TryRow(uint16_t slot, bool* live) {
+bool TableCursor::TryRow(uint16_t slot, bool* live) {
   const std::string& path = pager_->path();
   DataPage::Slot s;
-  JET_RETURN_IF_ERROR(DataPage::ReadSlot(*page_, slot_count_, slot, path, &s));
   *live = false;
-  if (s.deleted) return Status::Ok();
+  if (!DataPage::ReadSlot(*page_, slot_count_, slot, &s)) {
+    return Fail(DataPage::SlotError(*page_, slot, path));
+  }
+  if (s.deleted) return true;
 
-  PageRef row_page = page_;
+  // The row's data is on the walked page unless the slot is an overflow pointer.
+  const Page* row_page = page_.get();
+  PageRef overflow_page;
   uint16_t count = slot_count_;
   for (int hops = 0; s.overflow; ++hops) {
     if (hops >= kMaxOverflowHops) {
-      return CorruptPage(path, page_no_, "row " + std::to_string(slot) + " overflows in a loop");
+      return Fail(CorruptPage(path, page_no_, "row " + std::to_string(slot) + " overflows in a loop"));
     }
     if (s.end - s.start < 4) {
-      return CorruptPage(path, row_page->number, "an overflow row is too short for its pointer");
+      return Fail(CorruptPage(path, row_page->number, "an overflow row is too short for its pointer"));
     }
     const RowPointer target = RowPointer::FromRaw(GetU32(row_page->bytes + s.start));
     const uint32_t from = row_page->number;
     Result<PageRef> next = pager_->ReadTyped(target.page, PageType::kData, from, "an overflow row");
-    if (!next.ok()) return next.status();
-    row_page = std::move(*next);
+    if (!next.ok()) return Fail(next.status());
+    overflow_page = std::move(*next);
+    row_page = overflow_page.get();
     if (DataPage::Owner(*row_page) != table_page_) {
-      return CorruptPage(path, from,
+      return Fail(CorruptPage(path, from,
                          "an overflow row points to page " + std::to_string(target.page) +
-                             ", which belongs to another table");
+                             ", which belongs to another table"));
     }
-    JET_RETURN_IF_ERROR(DataPage::SlotCount(*row_page, path, &count));
+    if (Status counted = DataPage::SlotCount(*row_page, path, &count); !counted.ok()) {
+      return Fail(std::move(counted));
+    }
     if (target.slot >= count) {
-      return CorruptPage(path, from,
+      return Fail(CorruptPage(path, from,
                          "an overflow row points to row " + std::to_string(target.slot) +
                              " of page " + std::to_string(target.page) + ", which has " +
-                             std::to_string(count));
+                             std::to_string(count)));
     }
-    JET_RETURN_IF_ERROR(DataPage::ReadSlot(*row_page, count, target.slot, path, &s, true));
+    if (!DataPage::ReadSlot(*row_page, count, target.slot, &s, true)) {
+      return Fail(DataPage::SlotError(*row_page, target.slot, path));
+    }
   }
 
   RowView view;
   if (!RowView::Decode(row_page->bytes + s.start, s.end - s.start, layout_->var_columns > 0,
                        &view)) {
-    return CorruptPage(path, row_page->number,
+    return Fail(CorruptPage(path, row_page->number,
                        "row " + std::to_string(slot) + " of table '" + name_ +
                            "': its column counts do not fit its " + std::to_string(s.end - s.start) +
-                           " bytes");
+                           " bytes"));
   }
   // Every fixed value the row holds must lie inside its fixed part. Most rows are long enough
   // for all of them; only shorter (older or damaged) rows need the column-by-column check.
@@ -133,37 +142,49 @@ Status TableCursor::TryRow(uint16_t slot, bool* live) {
       if (!c.fixed() || c.type_code == static_cast<uint8_t>(ColumnType::kBoolean)) continue;
       if (!view.HasValue(c.number)) continue;
       if (RowView::kColumnCountSize + c.fixed_offset + c.fixed_size() > view.data_end) {
-        return CorruptPage(path, row_page->number,
+        return Fail(CorruptPage(path, row_page->number,
                            "row " + std::to_string(slot) + " of table '" + name_ + "': column '" +
-                               c.name + "' lies past the row's fixed part");
+                               c.name + "' lies past the row's fixed part"));
       }
     }
   }
   row_ = view;
-  row_page_ = std::move(row_page);
+  if (overflow_page) {
+    row_page_ = std::move(overflow_page);
+  } else if (row_page_.get() != page_.get()) {
+    row_page_ = page_;
+  }
   position_page_ = page_no_;
   position_slot_ = slot;
   at_end_ = false;
   *live = true;
-  return Status::Ok();
+  return true;
+}
+
+bool TableCursor::Fail(Status status) {
+  error_ = std::move(status);
+  return false;
 }
 
 Status TableCursor::SeekForward(uint32_t page_no, uint32_t slot) {
   for (int retries = 0;;) {
-    auto it = std::lower_bound(pages_.begin(), pages_.end(), page_no);
-    if (it == pages_.end()) {
-      at_end_ = true;
-      row_page_.reset();
-      return Status::Ok();
+    // Staying on the walked page needs no search of the page list.
+    if (!page_ || page_no_ != page_no) {
+      auto it = std::lower_bound(pages_.begin(), pages_.end(), page_no);
+      if (it == pages_.end()) {
+        at_end_ = true;
+        row_page_.reset();
+        return Status::Ok();
+      }
+      if (*it != page_no) {
+        page_no = *it;
+        slot = 0;
+      }
+      JET_RETURN_IF_ERROR(LoadPage(page_no));
     }
-    if (*it != page_no) {
-      page_no = *it;
-      slot = 0;
-    }
-    JET_RETURN_IF_ERROR(LoadPage(page_no));
     for (; slot < slot_count_; ++slot) {
       bool live = false;
-      JET_RETURN_IF_ERROR(TryRow(static_cast<uint16_t>(slot), &live));
+      if (!TryRow(static_cast<uint16_t>(slot), &live)) return std::move(error_);
       if (live) return Status::Ok();
     }
     // Leaving the page: look for writes by others first, and read this page again if so.
@@ -196,7 +217,7 @@ Status TableCursor::SeekBackward(uint32_t page_no, uint32_t slot) {
     JET_RETURN_IF_ERROR(LoadPage(page_no));
     for (uint32_t s = std::min<uint32_t>(slot, slot_count_); s > 0; --s) {
       bool live = false;
-      JET_RETURN_IF_ERROR(TryRow(static_cast<uint16_t>(s - 1), &live));
+      if (!TryRow(static_cast<uint16_t>(s - 1), &live)) return std::move(error_);
       if (live) return Status::Ok();
     }
     bool changed = false;
@@ -248,14 +269,14 @@ Status TableCursor::MoveTo(RowId id) {
   const uint32_t old_page = position_page_;
   const uint16_t old_slot = position_slot_;
   bool live = false;
-  JET_RETURN_IF_ERROR(TryRow(id.slot, &live));
+  if (!TryRow(id.slot, &live)) return std::move(error_);
   if (!live) {
     at_end_ = old_at_end;
     position_page_ = old_page;
     position_slot_ = old_slot;
     if (!at_end_) {
       JET_RETURN_IF_ERROR(LoadPage(old_page));
-      JET_RETURN_IF_ERROR(TryRow(old_slot, &live));
+      if (!TryRow(old_slot, &live)) return std::move(error_);
       if (!live) at_end_ = true;
     }
     return not_found();

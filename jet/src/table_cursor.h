@@ -61,7 +61,10 @@ class TableCursor : public Cursor {
   Status Load();
   Status RefreshIfChanged(bool* changed);
   Status LoadPage(uint32_t page_no);
-  Status TryRow(uint16_t slot, bool* live);
+  // Stands on `slot` of the walked page if it holds a live row (*live). False when the row is
+  // damaged; the error is then in error_. No Status on the way: this runs once per row.
+  bool TryRow(uint16_t slot, bool* live);
+  bool Fail(Status status);
   Status SeekForward(uint32_t page_no, uint32_t slot);
   Status SeekBackward(uint32_t page_no, uint32_t slot);
 
@@ -88,6 +91,7 @@ class TableCursor : public Cursor {
   uint16_t position_slot_ = 0;
   PageRef row_page_;  // the page holding the row's data (another page for an overflow row)
   RowView row_;
+  Status error_;  // why the last TryRow failed
 };
 
 }  // namespace jet

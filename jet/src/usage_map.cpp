@@ -46,7 +46,9 @@ Status UsageMap::Read(Pager& pager, RowPointer where, uint32_t owner, UsageMap* 
                            std::to_string(where.page) + ", which has " + std::to_string(count));
   }
   DataPage::Slot slot;
-  JET_RETURN_IF_ERROR(DataPage::ReadSlot(page, count, where.slot, pager.path(), &slot));
+  if (!DataPage::ReadSlot(page, count, where.slot, &slot)) {
+    return DataPage::SlotError(page, where.slot, pager.path());
+  }
   if (slot.deleted || slot.end - slot.start < 1) {
     return CorruptPage(pager.path(), where.page, "the usage map row is missing");
   }
