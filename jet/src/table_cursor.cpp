@@ -291,6 +291,16 @@ Result<Value> TableCursor::Get(int column) const {
   if (at_end_) {
     return Status(ErrorCode::kNotFound, "table '" + name_ + "': no current row");
   }
+  // Whole numbers and Booleans straight from the row, as GetInt reads them.
+  const uint8_t type = fast_[column].type_code;
+  if (type == static_cast<uint8_t>(ColumnType::kBoolean)) {
+    return Value::Bool(row_.HasValue(fast_[column].number));
+  }
+  if (fast_[column].fixed && type >= static_cast<uint8_t>(ColumnType::kByte) &&
+      type <= static_cast<uint8_t>(ColumnType::kLong)) {
+    int64_t v = 0;
+    return GetInt(column, &v) ? Value::Int(v) : Value::Null();
+  }
   Value value;
   JET_RETURN_IF_ERROR(DecodeColumnValue(*pager_, row_page_->number, layout_->columns[column], row_,
                                         &value));

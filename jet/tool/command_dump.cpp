@@ -37,10 +37,33 @@ int RunDump(const std::vector<std::string>& args) {
   }
   out.append("]\n");
 
+  // Whole-number and Boolean columns go through the cursor's allocation-free path.
+  std::vector<jet::ColumnType> types;
+  for (const jet::ColumnDef& col : c.table().columns) types.push_back(col.type);
+  auto whole_number = [](jet::ColumnType t) {
+    return t == jet::ColumnType::kByte || t == jet::ColumnType::kInteger ||
+           t == jet::ColumnType::kLong;
+  };
+
   for (; !c.at_end();) {
     out.push_back('[');
     for (size_t i = 0; i < columns; ++i) {
       if (i > 0) out.push_back(',');
+      if (whole_number(types[i]) && c.table().columns[i].fixed) {
+        int64_t v = 0;
+        if (c.GetInt(static_cast<int>(i), &v)) {
+          AppendInteger(v, &out);
+        } else {
+          out.append("null");
+        }
+        continue;
+      }
+      if (types[i] == jet::ColumnType::kBoolean) {
+        int64_t v = 0;
+        c.GetInt(static_cast<int>(i), &v);
+        out.append(v != 0 ? "true" : "false");
+        continue;
+      }
       auto value = c.Get(static_cast<int>(i));
       if (!value.ok()) {
         Flush(&out);

@@ -93,6 +93,12 @@ std::string GuidText(std::string_view raw) {
   return buf;
 }
 
+void AppendInteger(int64_t value, std::string* out) {
+  char buf[32];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+  out->append(buf, end);
+}
+
 void AppendJsonString(std::string_view text, std::string* out) {
   static const char kHex[] = "0123456789abcdef";
   out->push_back('"');
@@ -122,12 +128,7 @@ void AppendJson(const jet::Value& value, std::string* out) {
   switch (value.kind()) {
     case Kind::kNull: out->append("null"); break;
     case Kind::kBool: out->append(value.bool_value() ? "true" : "false"); break;
-    case Kind::kInt: {
-      char buf[32];
-      auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value.int_value());
-      out->append(buf, end);
-      break;
-    }
+    case Kind::kInt: AppendInteger(value.int_value(), out); break;
     case Kind::kDouble: AppendDouble(value.double_value(), out); break;
     case Kind::kCurrency: AppendJsonString(CurrencyText(value.int_value()), out); break;
     case Kind::kDecimal: AppendJsonString(value.text(), out); break;

@@ -7,6 +7,7 @@
 //   replication IDs as "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" in upper case.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,8 @@ namespace mdbtool {
 
 // Appends the JSON form of `value` to `out`.
 void AppendJson(const jet::Value& value, std::string* out);
+// Appends a whole number.
+void AppendInteger(int64_t value, std::string* out);
 // Appends `text` (UTF-8) as a JSON string.
 void AppendJsonString(std::string_view text, std::string* out);
 // "YYYY-MM-DDTHH:MM:SS.mmm" of a day count since 1899-12-30 (the fraction is the time of day,
