@@ -84,7 +84,10 @@ std::string TableWriter::Describe(const WriteIndex& index, const std::vector<Val
 Result<std::vector<Value>> TableWriter::Convert(const NamedValues& values, std::vector<Value> base,
                                                 std::vector<bool>* changed) {
   changed->assign(table_.columns.size(), false);
-  for (const auto& [name, value] : values) {
+  for (const auto& entry : values) {
+    // Named copies, not a structured binding: clang cannot capture those in the lambda below.
+    const std::string& name = entry.first;
+    const Value& value = entry.second;
     TableDef lookup;
     const int pos = [&] {
       for (size_t i = 0; i < table_.columns.size(); ++i) {
