@@ -7,7 +7,9 @@
 // Bound text boxes show their field of the current record after every move. Text the user
 // changed in them is written into the record (or into the new record begun by addNew()) when the
 // source leaves that record (a move, addNew) or closes; a new record in which nothing was typed
-// is dropped. If the database refuses what was typed, nothing of that record is written, the
+// is dropped. Text typed while no record is current (an empty table, after a deletion) is stored
+// as a new record rather than lost. A new record with values set by setValue() but not saved is
+// stored when the source leaves it, like typed text. If the database refuses what was typed, nothing of that record is written, the
 // source stays on it with the typed text still in the boxes, and an OK-only message names the
 // field and the reason.
 //
@@ -52,7 +54,8 @@ class RecordSource : public QObject {
 
   // Moves. Leaving a record writes its pending bound edits first; if they are refused the source
   // stays on the record, shows the message and the move returns false. A move that cannot read
-  // the file also returns false with errorText() set.
+  // the file also returns false with errorText() set, and leaves no record current
+  // (moveFailedReading()); the source shows no message for it, the navigation bar does.
   bool moveFirst();
   bool moveNext();  // past the last record: eof() is true
   bool movePrevious();
