@@ -21,6 +21,8 @@ cp bench/simulator_cell/*.txt "$folder/"
 rates="0 0 0 0 0 0 0 0 0 0"
 wip=20   # the simulator's default for ten machines: two parts per machine
 
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.0f", a / b }'; }
+
 seconds_of() {  # command... -> mean wall-clock seconds
   if command -v hyperfine >/dev/null; then
     hyperfine --style none --warmup 1 --runs 5 --export-json "$folder/h.json" "$*" >/dev/null
@@ -35,12 +37,12 @@ printf "%10s %12s %14s %16s\n" parts seconds "parts/s" "peak memory KiB"
 for parts in 10000 100000 1000000; do
   s=$(seconds_of "$plant" "$folder/" 5 10 $parts $rates)
   peak=$(/usr/bin/time -f "%M" "$plant" "$folder/" 5 10 $parts $rates 2>&1 >/dev/null | tail -1)
-  printf "%10d %12s %14.0f %16s\n" $parts "$s" "$(echo "$parts / $s" | bc -l)" "$peak"
-  [ $parts -eq 1000000 ] && plant_rate=$(echo "$parts / $s" | bc -l)
+  printf "%10d %12s %14s %16s\n" $parts "$s" "$(ratio $parts "$s")" "$peak"
+  [ $parts -eq 1000000 ] && plant_rate=$(ratio $parts "$s")
 done
 
 simpy_parts=10000
 s=$(seconds_of "$python" tests/simulator/reference_model.py "$folder" 5 10 $simpy_parts $wip)
-simpy_rate=$(echo "$simpy_parts / $s" | bc -l)
-printf "\nSimPy model, %d parts: %s s, %.0f parts/s\n" $simpy_parts "$s" "$simpy_rate"
-printf "plant at 10^6 parts is %.0f times the SimPy model's speed\n" "$(echo "$plant_rate / $simpy_rate" | bc -l)"
+simpy_rate=$(ratio $simpy_parts "$s")
+printf "\nSimPy model, %d parts: %s s, %s parts/s\n" $simpy_parts "$s" "$simpy_rate"
+printf "plant at 10^6 parts is %s times the SimPy model's speed\n" "$(ratio "$plant_rate" "$simpy_rate")"
