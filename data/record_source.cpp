@@ -128,6 +128,9 @@ struct RecordSource::State {
   // The last move could not read the file: no record is current, so that a walk to the end
   // stops instead of repeating the failing move.
   bool readFailed = false;
+  // A move went before the first record: the next move forward comes back to the first (the
+  // cursor itself has only one end).
+  bool beforeFirst = false;
 
   bool onRecord() const {
     return cursor && !newRecord && !afterDelete && !readFailed && !cursor->at_end();
@@ -264,8 +267,9 @@ void RecordSource::disconnectNotify(const QMetaMethod& signal) {
   d_->announceConnected = isSignalConnected(QMetaMethod::fromSignal(&RecordSource::currentChanged));
 }
 
-bool RecordSource::finishMove(const jet::Status& status) {
+bool RecordSource::finishMove(const jet::Status& status, bool backward) {
   d_->afterDelete = false;
+  d_->beforeFirst = backward && status.ok() && d_->cursor->at_end();
   d_->readFailed = !status.ok();
   if (!status.ok()) d_->error = qs(status.message());
   refreshBoxes();
@@ -289,7 +293,7 @@ bool RecordSource::moveNext() {
   jet::Cursor* c = d_->cursor.get();
   if (!c) return false;
   // Fast path for scans: nothing bound, nothing pending.
-  if (d_->bindings.empty() && !d_->newRecord && !d_->afterDelete) {
+  if (d_->bindings.empty() && !d_->newRecord && !d_->afterDelete && !d_->beforeFirst) {
     const jet::Status s = c->MoveNext();
     d_->readFailed = !s.ok();
     if (!s.ok()) d_->error = qs(s.message());
@@ -307,6 +311,7 @@ bool RecordSource::moveNext() {
     }
     return finishMove(s);
   }
+  if (d_->beforeFirst) return finishMove(c->MoveFirst());
   return finishMove(c->MoveNext());
 }
 
@@ -321,9 +326,10 @@ bool RecordSource::movePrevious() {
       s = c->MoveFirst();
       if (s.ok() && !c->at_end()) s = c->MovePrevious();
     }
-    return finishMove(s);
+    return finishMove(s, true);
   }
-  return finishMove(c->MovePrevious());
+  if (d_->beforeFirst) return finishMove(jet::Status::Ok(), true);  // stays before the first
+  return finishMove(c->MovePrevious(), true);
 }
 
 bool RecordSource::stepNext() {
@@ -331,7 +337,8 @@ bool RecordSource::stepNext() {
   if (!c) return false;
   if (!leaveRecord(Leaving::kMove)) return false;
   jet::Status s;
-  if (d_->afterDelete && d_->deletedNext) s = c->MoveTo(*d_->deletedNext);
+  if (d_->beforeFirst && !d_->afterDelete) s = c->MoveFirst();
+  else if (d_->afterDelete && d_->deletedNext) s = c->MoveTo(*d_->deletedNext);
   else if (!d_->afterDelete) s = c->MoveNext();
   if (d_->afterDelete && !d_->deletedNext) s = c->MoveLast();
   if (s.code() == jet::ErrorCode::kNotFound || (s.ok() && c->at_end())) s = c->MoveLast();
@@ -343,7 +350,8 @@ bool RecordSource::stepPrevious() {
   if (!c) return false;
   if (!leaveRecord(Leaving::kMove)) return false;
   jet::Status s;
-  if (d_->afterDelete && d_->deletedPrevious) s = c->MoveTo(*d_->deletedPrevious);
+  if (d_->beforeFirst && !d_->afterDelete) s = c->MoveFirst();
+  else if (d_->afterDelete && d_->deletedPrevious) s = c->MoveTo(*d_->deletedPrevious);
   else if (!d_->afterDelete) s = c->MovePrevious();
   if (d_->afterDelete && !d_->deletedPrevious) s = c->MoveFirst();
   if (s.code() == jet::ErrorCode::kNotFound || (s.ok() && c->at_end())) s = c->MoveFirst();
@@ -477,6 +485,8 @@ bool RecordSource::insertNewRecord(Leaving how, bool fromLeaving) {
   }
   dropNewRecord();
   d_->afterDelete = false;
+  d_->beforeFirst = false;
+  d_->readFailed = false;
   const jet::Status s = d_->cursor->MoveTo(*row);
   if (!s.ok()) d_->error = qs(s.message());
   return true;

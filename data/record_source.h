@@ -127,7 +127,7 @@ class RecordSource : public QObject {
   bool writeBoundEdits(Leaving how);
   bool insertNewRecord(Leaving how, bool fromLeaving);
   void dropNewRecord();
-  bool finishMove(const jet::Status& status);
+  bool finishMove(const jet::Status& status, bool backward = false);
   void refreshBoxes();
   void announce();
   void refuse(Leaving how, const QString& field, const QString& reason);

@@ -92,6 +92,15 @@ class RecordSourceTest : public QObject {
     source.moveFirst();
     source.movePrevious();  // before the first: no record current
     QVERIFY(source.eof());
+    source.movePrevious();  // stays there
+    QVERIFY(source.eof());
+    source.moveNext();  // and comes back to the first
+    QCOMPARE(source.eof(), rows == 0);
+    if (rows > 0) QCOMPARE(source.text(QStringLiteral("MACHINE_ID")), QStringLiteral("1"));
+    source.moveLast();
+    source.moveNext();
+    source.movePrevious();  // from past the last back to the last
+    if (rows > 0) QCOMPARE(source.text(QStringLiteral("MACHINE_ID")), QString::number(rows));
     QVERIFY(messages_.isEmpty());
   }
 
@@ -108,13 +117,15 @@ class RecordSourceTest : public QObject {
     QVERIFY(source.value(QStringLiteral("NO_SUCH_FIELD")).is_null());
   }
 
-  // Saved records come after all others, in the order saved; this source sees them at once and
-  // a source opened afterwards sees them too. A new record with nothing set is dropped.
+  // Saved records come after all others, in the order saved; this source sees them at once,
+  // another one at its next read, and a source opened afterwards sees them too. A new record with nothing set is dropped.
   void newRecordsAreSavedInOrder() {
     QVERIFY(plantWithMachines(0));
     db_->insert(schema::kFinal, {{schema::kProcessPlanId, Value::Int(101)}});
     RecordSource final(QString::fromLatin1(schema::kFinal));
     QVERIFY(final.open());
+    RecordSource openBefore(QString::fromLatin1(schema::kFinal));
+    QVERIFY(openBefore.open());
     for (int id : {201, 202, 203}) {
       QVERIFY(final.addNew());
       QVERIFY(final.isNewRecord());
@@ -131,6 +142,7 @@ class RecordSourceTest : public QObject {
     RecordSource later(QString::fromLatin1(schema::kFinal));
     QVERIFY(later.open());
     QCOMPARE(walk(later, QStringLiteral("PROCESS_PLAN_ID")), expected);
+    QCOMPARE(walk(openBefore, QStringLiteral("PROCESS_PLAN_ID")), expected);  // at its next read
     QCOMPARE(texts(db_->columnText(schema::kFinal, schema::kCellId)),
              QStringList({"", "4", "4", "4"}));
     final.addNew();
