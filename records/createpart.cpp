@@ -6,6 +6,7 @@
 #include <QListView>
 #include <QStringListModel>
 #include <QPushButton>
+#include <QScrollBar>
 
 #include "data/form_metrics.h"
 #include "data/messages.h"
@@ -74,6 +75,15 @@ Createpart::Createpart(QWidget* parent) : QWidget(parent, Qt::Window) {
   List2 = stepList(this, "List2", 312, 272, 105, 69);
   List3 = stepList(this, "List3", 440, 272, 97, 69);
   List4 = stepList(this, "List4", 560, 272, 89, 69);
+  // Row k of the four lists is one step: scrolling one list scrolls the others along.
+  for (QListView* from : {List1, List2, List3, List4}) {
+    for (QListView* to : {List1, List2, List3, List4}) {
+      if (from != to) {
+        connect(from->verticalScrollBar(), &QScrollBar::valueChanged, to->verticalScrollBar(),
+                &QScrollBar::setValue);
+      }
+    }
+  }
 
   pattern_ = new RecordEditingPattern(this, QString::fromLatin1(schema::kPart),
                                       QStringLiteral("Part Table"));

@@ -2,6 +2,7 @@
 // of a new part, and the writing of its steps at DONE.
 #include <QLabel>
 #include <QListView>
+#include <QScrollBar>
 #include <QTest>
 
 #include "support/plant_database.h"
@@ -221,6 +222,13 @@ class CreatepartTest : public QObject {
     QVERIFY(log_->texts[0].contains("10"));
     QCOMPARE(items(&screen, "List2").size(), 10);
     QCOMPARE(box(&screen, "Text4")->text(), QStringLiteral("11"));  // kept for the user
+    // The rows of the four lists stay side by side when one of them is scrolled.
+    QScrollBar* first = control<QListView>(&screen, "List1")->verticalScrollBar();
+    QTRY_VERIFY(first->maximum() > 0);
+    first->setValue(first->maximum());
+    for (const char* other : {"List2", "List3", "List4"}) {
+      QCOMPARE(control<QListView>(&screen, other)->verticalScrollBar()->value(), first->value());
+    }
     click(&screen, "Command4");
     const QStringList stored = storedSteps(*db_).mid(4);
     QCOMPARE(stored.size(), 10);
