@@ -1,148 +1,23 @@
 #include "data/record_source.h"
 
-#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
-#include <QKeyEvent>
-#include <QLineEdit>
 #include <QMetaMethod>
-#include <QPointer>
-#include <QStringList>
-#include <QWidget>
-#include <optional>
-#include <vector>
 
 #include "app/paths.h"
 #include "data/messages.h"
+#include "data/record_source_messages.h"
+#include "data/record_source_state.h"
 #include "data/typed_value.h"
 #include "data/whole_number.h"
 
 namespace {
 
-// One text box bound to one field. The typed text is kept here as well as in the box, so that
-// edits still reach the table when the box is destroyed before its source closes.
-struct Binding {
-  QPointer<QLineEdit> box;
-  QString field;
-  int column = -1;  // position in the table's columns; -1 for a name the table lacks
-  QString shown;    // what the last refresh put in the box
-  QString typed;    // the box's text as last seen
-  bool changed() const { return typed != shown; }
-};
-
-// The open failure last shown and the screen (parent) of its source, so that the other sources
-// of the same screen, opening right after with the same failure, do not repeat the message.
-// Cleared when a source opens or a failed one goes away.
-struct ShownFailure {
-  const QObject* screen = nullptr;
-  QString text;
-  void clear() {
-    screen = nullptr;
-    text.clear();
-  }
-};
-
-ShownFailure& lastOpenFailureShown() {
-  static ShownFailure shown;
-  return shown;
-}
-
 QString fixedDatabasePath() { return QString::fromLatin1(paths::kDatabase); }
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 
-QString openFailureReason(const QString& local, const jet::Status& status) {
-  switch (status.code()) {
-    case jet::ErrorCode::kNotADatabase:
-      return QStringLiteral("it is not an Access 2000 database (%1)").arg(qs(status.message()));
-    case jet::ErrorCode::kUnsupportedFormat:
-      return QStringLiteral("it is not in the Access 2000 format (%1)").arg(qs(status.message()));
-    case jet::ErrorCode::kEncrypted:
-      return QStringLiteral("it is protected by a password or encrypted");
-    case jet::ErrorCode::kLocked:
-      return QStringLiteral("another program holds it locked (%1)").arg(qs(status.message()));
-    case jet::ErrorCode::kReadOnly:
-      return QStringLiteral("it cannot be written (%1)").arg(qs(status.message()));
-    default:
-      break;
-  }
-  if (!QFileInfo::exists(local)) return QStringLiteral("the file does not exist");
-  return qs(status.message());
-}
-
-// The fields of the unique indexes that a refused write touched, for a message in the user's
-// terms ("PART_ID"), or empty when none is known.
-QString uniqueFields(const jet::TableDef& def, const jet::NamedValues& written) {
-  QStringList names;
-  for (const jet::IndexDef& index : def.indexes) {
-    if (!index.unique && !index.primary) continue;
-    bool touched = false;
-    for (const jet::IndexColumn& c : index.columns)
-      for (const auto& w : written)
-        if (def.ColumnIndex(w.first) == c.column) touched = true;
-    if (!touched) continue;
-    for (const jet::IndexColumn& c : index.columns) {
-      if (c.column < 0 || static_cast<size_t>(c.column) >= def.columns.size()) continue;
-      const QString name = qs(def.columns[static_cast<size_t>(c.column)].name);
-      if (!names.contains(name)) names << name;
-    }
-  }
-  return names.join(QStringLiteral(", "));
-}
-
-// What a refused write means to the user.
-QString refusalReason(const jet::Status& status) {
-  if (status.code() == jet::ErrorCode::kConstraint)
-    return QStringLiteral("another record already has this value (%1)").arg(qs(status.message()));
-  return qs(status.message());
-}
-
 }  // namespace
-
-struct RecordSource::State {
-  QString table;
-  QString error;
-  std::unique_ptr<jet::Database> db;
-  std::unique_ptr<jet::Cursor> cursor;
-  std::vector<QString> columnNames;
-  std::vector<uint8_t> wholeColumn;  // Byte, Integer, Long: read through the cursor's fast path
-
-  bool enabled = true;
-  bool openFailed = false;
-
-  // The new record begun by addNew(): values set by setValue(), by column.
-  bool newRecord = false;
-  std::vector<std::optional<jet::Value>> newValues;
-
-  // After deleteCurrent() no record is current; the next move goes on from the deleted row's
-  // neighbours.
-  bool afterDelete = false;
-  std::optional<jet::RowId> deletedNext;
-  std::optional<jet::RowId> deletedPrevious;
-
-  std::vector<Binding> bindings;
-  bool refreshing = false;  // bound boxes are being filled: their changes are not typing
-  bool announceConnected = false;
-  QPointer<QWidget> messageParent;
-
-  // The last move could not read the file: no record is current, so that a walk to the end
-  // stops instead of repeating the failing move.
-  bool readFailed = false;
-  // A move went before the first record: the next move forward comes back to the first (the
-  // cursor itself has only one end).
-  bool beforeFirst = false;
-
-  bool onRecord() const {
-    return cursor && !newRecord && !afterDelete && !readFailed && !cursor->at_end();
-  }
-  bool newRecordTouched() const {
-    for (const auto& v : newValues)
-      if (v) return true;
-    for (const Binding& b : bindings)
-      if (b.column >= 0 && b.changed()) return true;
-    return false;
-  }
-};
 
 RecordSource::RecordSource(const QString& table, QObject* parent)
     : QObject(parent), d_(std::make_unique<State>()) {
@@ -154,7 +29,7 @@ RecordSource::~RecordSource() {
   // The parent may be half destroyed by now: a refusal while closing gets a box of its own.
   d_->messageParent = nullptr;
   close();
-  if (d_->openFailed) lastOpenFailureShown().clear();
+  if (d_->openFailed) sourcemessages::forgetOpenFailure();
   for (Binding& b : d_->bindings)
     if (b.box) b.box->removeEventFilter(this);
 }
@@ -173,12 +48,7 @@ void RecordSource::failOpen(const QString& text) {
   for (Binding& b : d_->bindings) b.column = -1;
   d_->error = text;
   d_->openFailed = true;
-  ShownFailure& shown = lastOpenFailureShown();
-  if (shown.text != text || shown.screen != parent() || !parent()) {
-    shown.screen = parent();
-    shown.text = text;
-    messages::show(d_->messageParent, text);
-  }
+  if (sourcemessages::firstOpenFailure(parent(), text)) messages::show(d_->messageParent, text);
   refreshBoxes();
   announce();
 }
@@ -205,7 +75,7 @@ bool RecordSource::open() {
   }
   auto db = jet::Database::Open(QFile::encodeName(local).toStdString(), jet::OpenMode::kReadWrite);
   if (!db) {
-    failOpen(cannot + openFailureReason(local, db.status()) + QLatin1Char('.'));
+    failOpen(cannot + sourcemessages::openFailureReason(local, db.status()) + QLatin1Char('.'));
     return false;
   }
   auto cursor = (*db)->OpenCursor(d_->table.toStdString());
@@ -217,7 +87,7 @@ bool RecordSource::open() {
   d_->db = std::move(db).value();
   d_->cursor = std::move(cursor).value();
   d_->openFailed = false;
-  lastOpenFailureShown().clear();
+  sourcemessages::forgetOpenFailure();
   d_->error.clear();
 
   d_->columnNames.clear();
@@ -476,11 +346,11 @@ bool RecordSource::insertNewRecord(Leaving how, bool fromLeaving) {
   jet::Result<jet::RowId> row = d_->db->Insert(def.name, named);
   if (!row) {
     const QString fields = row.status().code() == jet::ErrorCode::kConstraint
-                               ? uniqueFields(def, named)
+                               ? sourcemessages::uniqueFields(def, named)
                                : QString();
-    d_->error = fields.isEmpty() ? refusalReason(row.status())
-                                 : QStringLiteral("%1: %2").arg(fields, refusalReason(row.status()));
-    if (fromLeaving) refuse(how, fields, refusalReason(row.status()));
+    d_->error = fields.isEmpty() ? sourcemessages::refusalReason(row.status())
+                                 : QStringLiteral("%1: %2").arg(fields, sourcemessages::refusalReason(row.status()));
+    if (fromLeaving) refuse(how, fields, sourcemessages::refusalReason(row.status()));
     return false;
   }
   dropNewRecord();
@@ -537,142 +407,3 @@ void RecordSource::setEnabled(bool enabled) {
 
 bool RecordSource::isEnabled() const { return d_->enabled; }
 
-// ---- bound boxes ----
-
-void RecordSource::bind(QLineEdit* box, const QString& field) {
-  if (!box) return;
-  Binding b;
-  b.box = box;
-  b.field = field;
-  b.column = fieldIndex(field);
-  d_->bindings.push_back(b);
-  const size_t index = d_->bindings.size() - 1;
-  connect(box, &QLineEdit::textChanged, this, [this, index](const QString& text) {
-    if (d_->refreshing || index >= d_->bindings.size()) return;
-    d_->bindings[index].typed = text;
-  });
-  box->installEventFilter(this);
-  refreshBoxes();
-}
-
-bool RecordSource::hasPendingEdits() const {
-  for (const Binding& b : d_->bindings)
-    if (b.column >= 0 && b.changed()) return true;
-  return false;
-}
-
-void RecordSource::discardEdits() {
-  d_->refreshing = true;
-  for (Binding& b : d_->bindings) {
-    b.typed = b.shown;
-    if (b.box && b.box->text() != b.shown) b.box->setText(b.shown);
-  }
-  d_->refreshing = false;
-}
-
-bool RecordSource::eventFilter(QObject* watched, QEvent* event) {
-  const QEvent::Type type = event->type();
-  if (type == QEvent::KeyPress || type == QEvent::ShortcutOverride) {
-    auto* key = static_cast<QKeyEvent*>(event);
-    if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
-      for (const Binding& b : d_->bindings) {
-        if (b.box != watched) continue;
-        if (!hasPendingEdits()) break;
-        // Claim the key before any shortcut does, then give the stored values back.
-        event->accept();
-        if (type == QEvent::KeyPress) discardEdits();
-        return true;
-      }
-    }
-  }
-  return QObject::eventFilter(watched, event);
-}
-
-void RecordSource::refreshBoxes() {
-  if (d_->bindings.empty()) return;
-  d_->refreshing = true;
-  const bool on = d_->onRecord();
-  for (Binding& b : d_->bindings) {
-    QString text;
-    if (b.column >= 0 && (on || d_->newRecord)) {
-      const jet::ColumnType type = d_->cursor->table().columns[static_cast<size_t>(b.column)].type;
-      text = valuetext::of(value(b.column), type);
-    }
-    b.shown = text;
-    b.typed = text;
-    if (b.box && b.box->text() != text) {
-      b.box->setText(text);
-      b.box->setCursorPosition(0);
-    }
-  }
-  d_->refreshing = false;
-}
-
-// ---- writing bound edits ----
-
-bool RecordSource::leaveRecord(Leaving how) {
-  if (d_->newRecord) {
-    if (!d_->newRecordTouched()) {
-      dropNewRecord();
-      return true;
-    }
-    return insertNewRecord(how, true);
-  }
-  if (!d_->onRecord()) {
-    // Text typed while no record was current (an empty table, after a deletion) would be lost
-    // on leaving: it becomes a new record, stored after all others.
-    if (!d_->cursor || !hasPendingEdits()) return true;
-    d_->newRecord = true;
-    d_->newValues.assign(d_->columnNames.size(), std::nullopt);
-    return insertNewRecord(how, true);
-  }
-  return writeBoundEdits(how);
-}
-
-// Writes what was typed into the bound boxes into the current record as one update; a field
-// the column cannot take refuses the whole update.
-bool RecordSource::writeBoundEdits(Leaving how) {
-  if (!hasPendingEdits()) return true;
-  const jet::TableDef& def = d_->cursor->table();
-  jet::NamedValues changes;
-  for (const Binding& b : d_->bindings) {
-    if (b.column < 0 || !b.changed()) continue;
-    const jet::ColumnDef& column = def.columns[static_cast<size_t>(b.column)];
-    typed::Converted c = typed::convert(b.typed, column);
-    if (!c.ok()) {
-      d_->error = QStringLiteral("%1: %2").arg(qs(column.name), c.failure);
-      refuse(how, qs(column.name), c.failure);
-      return false;
-    }
-    changes.emplace_back(column.name, std::move(c.value));
-  }
-  const jet::Status s = d_->db->Update(def.name, d_->cursor->row_id(), changes);
-  if (!s.ok()) {
-    const QString fields =
-        s.code() == jet::ErrorCode::kConstraint ? uniqueFields(def, changes) : QString();
-    d_->error = fields.isEmpty() ? refusalReason(s)
-                                 : QStringLiteral("%1: %2").arg(fields, refusalReason(s));
-    refuse(how, fields, refusalReason(s));
-    return false;
-  }
-  for (Binding& b : d_->bindings) b.shown = b.typed;
-  return true;
-}
-
-// Tells the user that a record was not written: which field and why, and what they can do.
-void RecordSource::refuse(Leaving how, const QString& field, const QString& reason) {
-  QString text = QStringLiteral("The record of the table %1 was not saved.\n").arg(d_->table);
-  text += field.isEmpty() ? reason : QStringLiteral("%1: %2").arg(field, reason);
-  if (!text.endsWith(QLatin1Char('.'))) text += QLatin1Char('.');
-  if (how == Leaving::kClose) {
-    text += QStringLiteral("\nThe changes typed into this record are lost.");
-  } else if (d_->newRecord) {
-    text += QStringLiteral(
-        "\nCorrect the text and move again, or press Escape in a box to give up the new record.");
-  } else {
-    text += QStringLiteral(
-        "\nCorrect the text and move again, or press Escape in a box to get the stored values "
-        "back.");
-  }
-  messages::show(d_->messageParent, text);
-}

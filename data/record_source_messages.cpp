@@ -1,0 +1,106 @@
+#include "data/record_source_messages.h"
+
+#include <QFileInfo>
+#include <QStringList>
+
+namespace sourcemessages {
+
+namespace {
+
+QString qs(const std::string& s) { return QString::fromStdString(s); }
+
+// The open failure last shown and the screen (parent) of its source, so that the other sources
+// of the same screen, opening right after with the same failure, do not repeat the message.
+// Cleared when a source opens or a failed one goes away.
+struct ShownFailure {
+  const QObject* screen = nullptr;
+  QString text;
+  void clear() {
+    screen = nullptr;
+    text.clear();
+  }
+};
+
+ShownFailure& lastOpenFailureShown() {
+  static ShownFailure shown;
+  return shown;
+}
+
+}  // namespace
+
+QString openFailureReason(const QString& local, const jet::Status& status) {
+  switch (status.code()) {
+    case jet::ErrorCode::kNotADatabase:
+      return QStringLiteral("it is not an Access 2000 database (%1)").arg(qs(status.message()));
+    case jet::ErrorCode::kUnsupportedFormat:
+      return QStringLiteral("it is not in the Access 2000 format (%1)").arg(qs(status.message()));
+    case jet::ErrorCode::kEncrypted:
+      return QStringLiteral("it is protected by a password or encrypted");
+    case jet::ErrorCode::kLocked:
+      return QStringLiteral("another program holds it locked (%1)").arg(qs(status.message()));
+    case jet::ErrorCode::kReadOnly:
+      return QStringLiteral("it cannot be written (%1)").arg(qs(status.message()));
+    default:
+      break;
+  }
+  if (!QFileInfo::exists(local)) return QStringLiteral("the file does not exist");
+  return qs(status.message());
+}
+
+// The fields of the unique indexes that a refused write touched, for a message in the user's
+// terms ("PART_ID"), or empty when none is known.
+QString uniqueFields(const jet::TableDef& def, const jet::NamedValues& written) {
+  QStringList names;
+  for (const jet::IndexDef& index : def.indexes) {
+    if (!index.unique && !index.primary) continue;
+    bool touched = false;
+    for (const jet::IndexColumn& c : index.columns)
+      for (const auto& w : written)
+        if (def.ColumnIndex(w.first) == c.column) touched = true;
+    if (!touched) continue;
+    for (const jet::IndexColumn& c : index.columns) {
+      if (c.column < 0 || static_cast<size_t>(c.column) >= def.columns.size()) continue;
+      const QString name = qs(def.columns[static_cast<size_t>(c.column)].name);
+      if (!names.contains(name)) names << name;
+    }
+  }
+  return names.join(QStringLiteral(", "));
+}
+
+// What a refused write means to the user.
+QString refusalReason(const jet::Status& status) {
+  if (status.code() == jet::ErrorCode::kConstraint)
+    return QStringLiteral("another record already has this value (%1)").arg(qs(status.message()));
+  return qs(status.message());
+}
+
+bool firstOpenFailure(const QObject* screen, const QString& text) {
+  ShownFailure& shown = lastOpenFailureShown();
+  if (screen && shown.screen == screen && shown.text == text) return false;
+  shown.screen = screen;
+  shown.text = text;
+  return true;
+}
+
+void forgetOpenFailure() { lastOpenFailureShown().clear(); }
+
+QString refusal(const QString& table, const QString& field, const QString& reason, Then then) {
+  QString text = QStringLiteral("The record of the table %1 was not saved.\n").arg(table);
+  text += field.isEmpty() ? reason : QStringLiteral("%1: %2").arg(field, reason);
+  if (!text.endsWith(QLatin1Char('.'))) text += QLatin1Char('.');
+  switch (then) {
+    case Then::kLost:
+      return text + QStringLiteral("\nThe changes typed into this record are lost.");
+    case Then::kCorrectOrGiveUpNew:
+      return text + QStringLiteral(
+                        "\nCorrect the text and move again, or press Escape in a box to give up "
+                        "the new record.");
+    case Then::kCorrectOrEscape:
+      break;
+  }
+  return text + QStringLiteral(
+                    "\nCorrect the text and move again, or press Escape in a box to get the "
+                    "stored values back.");
+}
+
+}  // namespace sourcemessages
