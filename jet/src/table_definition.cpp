@@ -212,7 +212,7 @@ Result<std::shared_ptr<const TableLayout>> TableLayout::Read(Pager& pager, uint3
     ri.row_count = real_row_counts[i];
     ri.usage_map = RowPointer::FromRaw(GetU32(d + 34));
     ri.first_page = GetU32(d + 38);
-    ri.flags = d[42];
+    ri.flags = d[46];  // after 4 bytes the product leaves uninitialised
     r.Skip(RealIndexLayout::kSize);
   }
 

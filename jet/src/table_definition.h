@@ -100,8 +100,9 @@ struct ColumnLayout {
 //           order 1 ascending, 0 descending
 //   +34  4  row pointer to the index's usage map
 //   +38  4  first page of the index tree
-//   +42  1  flags (kUniqueFlag, kIgnoreNullsFlag, kRequiredFlag)
-//   +43  9  unknown
+//   +42  4  unknown (whatever was in memory when the product wrote it)
+//   +46  1  flags (kUniqueFlag, kIgnoreNullsFlag, kRequiredFlag)
+//   +47  5  unknown
 struct RealIndexLayout {
   static constexpr size_t kSize = 52;
   static constexpr size_t kMaxColumns = 10;
@@ -118,7 +119,7 @@ struct RealIndexLayout {
   uint32_t row_count = 0;   // from the counters before the columns
   RowPointer usage_map;     // +34
   uint32_t first_page = 0;  // +38
-  uint8_t flags = 0;        // +42
+  uint8_t flags = 0;        // +46
 };
 
 // One logical index descriptor (28 bytes):

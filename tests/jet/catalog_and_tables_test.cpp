@@ -89,7 +89,7 @@ TEST(TableDefinition, IndexKindsOfPrimaryUniqueAndRelationshipIndexes) {
       {"Table1", "PrimaryKey", "id", true, true, false},
       {"Table1", "id", "id", false, false, false},
       {"Table1", "Table2Table1", "otherfk1", false, false, true},
-      {"Table3", "id", "id", false, true, false},
+      {"Table3", "id", "id", false, false, false},  // a plain index (flags 0x80)
   };
   for (const Expected& e : expected) {
     SCOPED_TRACE(std::string(e.table) + "." + e.index);
