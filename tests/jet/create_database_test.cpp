@@ -14,6 +14,8 @@
 
 #include "jet/src/create_file.h"
 #include "jet/src/index_page.h"
+#include "jet/src/pager.h"
+#include "jet/src/table_definition.h"
 
 namespace fs = std::filesystem;
 
@@ -186,6 +188,52 @@ TEST_F(CreateDatabaseTest, SystemTableColumnsMatchTheProductsEmptyDatabase) {
     };
     EXPECT_EQ(header(path), header(empty.string())) << table;
   }
+}
+
+// The system tables' definitions, column by column and index by index, against those of the
+// product's empty database: kinds, numbers, row slots and offsets, lengths, flags, sort orders;
+// the indexes' columns, flags, numbers and kinds. Row counts, pages and map pointers differ
+// by nature and are left out.
+TEST_F(CreateDatabaseTest, SystemTableDefinitionsMatchTheProductsEmptyDatabase) {
+  const fs::path empty = fs::path(OSTREVAN_SHARED_DIR) / "fixtures/jet4/empty.mdb";
+  if (!fs::exists(empty)) GTEST_SKIP() << "fixtures not found at " << empty;
+  const std::string path = PathOf("definitions.mdb");
+  ASSERT_TRUE(jet::create::WriteNewDatabaseFile(path, {}).ok());
+
+  auto describe = [](const std::string& file, uint32_t page) {
+    std::vector<std::string> lines;
+    auto pager = jet::Pager::Open(file, jet::OpenMode::kReadOnly);
+    EXPECT_TRUE(pager.ok()) << pager.status().message();
+    if (!pager.ok()) return lines;
+    auto table = jet::TableLayout::Read(**pager, page, "system table");
+    EXPECT_TRUE(table.ok()) << table.status().message();
+    if (!table.ok()) return lines;
+    const jet::TableLayout& t = **table;
+    lines.push_back("type " + std::to_string(t.table_type) + " columns " +
+                    std::to_string(t.max_columns) + " variable " + std::to_string(t.var_columns));
+    for (const jet::ColumnLayout& c : t.columns) {
+      std::ostringstream line;
+      line << "column " << c.name << " kind " << int(c.type_code) << " number " << c.number
+           << " flags " << int(c.flags) << " ext " << int(c.ext_flags) << " length " << c.length
+           << " sort " << c.sort_order << " code " << c.code_page;
+      if (c.fixed()) line << " at " << c.fixed_offset;
+      else line << " slot " << c.var_index;
+      lines.push_back(line.str());
+    }
+    for (const jet::RealIndexLayout& r : t.real_indexes) {
+      std::ostringstream line;
+      line << "real index flags " << int(r.flags) << " columns";
+      for (const auto& c : r.columns) line << " " << c.number << (c.ascending ? "+" : "-");
+      lines.push_back(line.str());
+    }
+    for (const jet::LogicalIndexLayout& l : t.indexes)
+      lines.push_back("index " + l.name + " number " + std::to_string(l.number) + " real " +
+                      std::to_string(l.real_index) + " kind " + std::to_string(l.kind) +
+                      " related " + std::to_string(l.related_index));
+    return lines;
+  };
+  for (uint32_t page : {2u, 3u, 4u, 5u})  // MSysObjects, MSysACEs, MSysQueries, MSysRelationships
+    EXPECT_EQ(describe(path, page), describe(empty.string(), page)) << "definition page " << page;
 }
 
 // The catalog's index keys for the rows every file has are byte for byte those the product
