@@ -137,10 +137,11 @@ TEST(CellSimulation, BreakdownsFollowTheFailureRatesOfWorkingTime) {
       repair[m] += results.machines[m].repairTime;
       // Interrupted steps resume: the working time is exactly the steps' time.
       EXPECT_DOUBLE_EQ(results.machines[m].workingTime, parts * (m == 0 ? 10.0 : 5.0));
-      EXPECT_EQ(results.gantt.size(),
-                static_cast<std::size_t>(2 * parts + 2 * (results.machines[0].breakdowns +
-                                                          results.machines[1].breakdowns)));
     }
+    // A breakdown splits its step's bar in two and adds a repair bar.
+    EXPECT_EQ(results.gantt.size(),
+              static_cast<std::size_t>(2 * parts + 2 * (results.machines[0].breakdowns +
+                                                        results.machines[1].breakdowns)));
   }
   for (int m = 0; m < 2; ++m) {
     const double expected = rates[m] * seeds * parts * (m == 0 ? 10.0 : 5.0);
