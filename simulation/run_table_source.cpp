@@ -1,8 +1,8 @@
 #include "simulation/run_table_source.h"
 
 #include "data/record_source.h"
-#include "jet/database.h"
 #include "data/schema_names.h"
+#include "jet/database.h"
 
 namespace runtable {
 
