@@ -7,18 +7,18 @@
 
 #include "app/paths.h"
 #include "simulation/input_files.h"
-#include "simulation/run_table.h"
+#include "simulation/final_table.h"
 #include "simulation/simulator_command.h"
 
 namespace {
 
-std::vector<runtable::Record> fullRunTable() {
-  std::vector<runtable::Record> records;
+std::vector<finaltable::Record> fullRunTable() {
+  std::vector<finaltable::Record> records;
   for (int type = 1; type <= 10; ++type) {
     for (int step = 1; step <= 10; ++step) {
-      records.push_back({runtable::WholeField::of(static_cast<int16_t>(type * 100 + step % 3)),
-                         runtable::WholeField::of(static_cast<int16_t>(step)),
-                         runtable::WholeField::of(static_cast<int16_t>(step * 7))});
+      records.push_back({finaltable::WholeField::of(static_cast<int16_t>(type * 100 + step % 3)),
+                         finaltable::WholeField::of(static_cast<int16_t>(step)),
+                         finaltable::WholeField::of(static_cast<int16_t>(step * 7))});
     }
   }
   return records;
@@ -26,14 +26,14 @@ std::vector<runtable::Record> fullRunTable() {
 
 void BM_CollectFullRunTable(benchmark::State& state) {
   const auto records = fullRunTable();
-  for (auto _ : state) benchmark::DoNotOptimize(runtable::collectPartTypes(records));
+  for (auto _ : state) benchmark::DoNotOptimize(finaltable::collectPartTypes(records));
 }
 BENCHMARK(BM_CollectFullRunTable);
 
 void BM_WriteInputFilesOfFullRun(benchmark::State& state) {
   QTemporaryDir drive;
   paths::setDriveRoot(drive.path());
-  const auto partTypes = runtable::collectPartTypes(fullRunTable()).partTypes;
+  const auto partTypes = finaltable::collectPartTypes(fullRunTable()).partTypes;
   for (auto _ : state) {
     const auto outcome = inputfiles::writeAll(partTypes);
     if (!outcome.ok()) state.SkipWithError(outcome.failure.toStdString().c_str());
@@ -43,9 +43,9 @@ void BM_WriteInputFilesOfFullRun(benchmark::State& state) {
 BENCHMARK(BM_WriteInputFilesOfFullRun)->Unit(benchmark::kMicrosecond);
 
 void BM_RunValuesOverLongRunTable(benchmark::State& state) {
-  std::vector<runtable::Record> records(static_cast<size_t>(state.range(0)),
-                                        {runtable::WholeField::of(101), runtable::WholeField::of(4),
-                                         runtable::WholeField::of(1)});
+  std::vector<finaltable::Record> records(static_cast<size_t>(state.range(0)),
+                                        {finaltable::WholeField::of(101), finaltable::WholeField::of(4),
+                                         finaltable::WholeField::of(1)});
   for (auto _ : state) benchmark::DoNotOptimize(simcommand::runValues(QStringLiteral("100"), records));
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }

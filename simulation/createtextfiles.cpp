@@ -10,7 +10,7 @@
 #include "data/record_source.h"
 #include "data/schema_names.h"
 #include "simulation/input_files.h"
-#include "simulation/run_table_source.h"
+#include "simulation/final_table_source.h"
 #include "simulation/simulator_command.h"
 #include "simulation/simulator_launch.h"
 
@@ -82,7 +82,7 @@ void Createtextfiles::closeEvent(QCloseEvent* event) {
 
 // Writes the input files of every part type of FINAL; says nothing when all went well.
 void Createtextfiles::createTextFiles() {
-  const runtable::Collection collection = runtable::collectFrom(*Data1);
+  const finaltable::Collection collection = finaltable::collectFrom(*Data1);
   if (!collection.ok()) {
     messages::show(this, collection.refusal + QStringLiteral(" No input file was written."));
     return;
@@ -93,8 +93,8 @@ void Createtextfiles::createTextFiles() {
 
 // Gathers the command line, starts "clear" and then the simulator, and closes the screen.
 void Createtextfiles::runSimulation() {
-  std::vector<runtable::Record> records;
-  QString fault = runtable::readAll(*Data1, &records);
+  std::vector<finaltable::Record> records;
+  QString fault = finaltable::readAll(*Data1, &records);
   if (!fault.isEmpty()) {
     messages::show(this, fault + QStringLiteral(" Nothing was started."));
     return;
@@ -105,7 +105,7 @@ void Createtextfiles::runSimulation() {
     return;
   }
   QStringList rates;
-  fault = runtable::readFailureRates(*Data3, values.machines, &rates);
+  fault = finaltable::readFailureRates(*Data3, values.machines, &rates);
   if (!fault.isEmpty()) {
     messages::show(this, fault + QStringLiteral(" Nothing was started."));
     return;

@@ -46,7 +46,7 @@ QString fileNames(const QStringList& localPaths) {
 
 }  // namespace
 
-QByteArray plantStateLine(const std::vector<runtable::Step>& steps) {
+QByteArray plantStateLine(const std::vector<finaltable::Step>& steps) {
   Line line;
   line.add(kEntryState);
   line.add(0);
@@ -59,7 +59,7 @@ QByteArray plantStateLine(const std::vector<runtable::Step>& steps) {
   return std::move(line).finish();
 }
 
-QByteArray processPlanLine(const std::vector<runtable::Step>& steps) {
+QByteArray processPlanLine(const std::vector<finaltable::Step>& steps) {
   Line line;
   const size_t n = steps.size();
   for (size_t i = 0; i < n; ++i) {
@@ -78,7 +78,7 @@ QByteArray processPlanLine(const std::vector<runtable::Step>& steps) {
   return std::move(line).finish();
 }
 
-bool filesetup(const runtable::PartType& partType, Outcome& outcome) {
+bool filesetup(const finaltable::PartType& partType, Outcome& outcome) {
   const std::pair<QString, QByteArray> files[] = {
       {paths::localPath(paths::plantStateFile(partType.index)), plantStateLine(partType.steps)},
       {paths::localPath(paths::processPlanFile(partType.index)), processPlanLine(partType.steps)},
@@ -96,7 +96,7 @@ bool filesetup(const runtable::PartType& partType, Outcome& outcome) {
   return true;
 }
 
-Outcome writeAll(const std::vector<runtable::PartType>& partTypes) {
+Outcome writeAll(const std::vector<finaltable::PartType>& partTypes) {
   Outcome outcome;
   if (partTypes.empty()) return outcome;
 
@@ -115,7 +115,7 @@ Outcome writeAll(const std::vector<runtable::PartType>& partTypes) {
     return outcome;
   }
 
-  for (const runtable::PartType& partType : partTypes) {
+  for (const finaltable::PartType& partType : partTypes) {
     if (filesetup(partType, outcome)) continue;
     if (outcome.written.isEmpty()) {
       outcome.failure += QStringLiteral(" No input file was written.");

@@ -13,14 +13,14 @@
 #include <QStringList>
 #include <vector>
 
-#include "simulation/run_table.h"
+#include "simulation/final_table.h"
 
 namespace inputfiles {
 
 // The whole content of a part type's plant-state file, CR LF included.
-QByteArray plantStateLine(const std::vector<runtable::Step>& steps);
+QByteArray plantStateLine(const std::vector<finaltable::Step>& steps);
 // The whole content of a part type's process-plan file, CR LF included (only CR LF without steps).
-QByteArray processPlanLine(const std::vector<runtable::Step>& steps);
+QByteArray processPlanLine(const std::vector<finaltable::Step>& steps);
 
 struct Outcome {
   QStringList written;  // local paths of the files written, in the order written
@@ -32,11 +32,11 @@ struct Outcome {
 // the process-plan file. A file is replaced whole or not at all, so one that cannot be written
 // keeps its earlier content. Appends what it wrote to `outcome.written`; returns false with
 // `outcome.failure` set at the first file that cannot be written.
-bool filesetup(const runtable::PartType& partType, Outcome& outcome);
+bool filesetup(const finaltable::PartType& partType, Outcome& outcome);
 
 // Writes the files of every part type in order, creating the folder "c:\files" when it is
 // missing. Stops at the first file that cannot be written; the files written before it stay,
 // and the message names them. Files of part types beyond the list are left as they are.
-Outcome writeAll(const std::vector<runtable::PartType>& partTypes);
+Outcome writeAll(const std::vector<finaltable::PartType>& partTypes);
 
 }  // namespace inputfiles

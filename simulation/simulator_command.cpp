@@ -32,7 +32,7 @@ QString partsFault(const QString& text, const whole::Conversion& conversion) {
 
 }  // namespace
 
-RunValues runValues(const QString& partsText, const std::vector<runtable::Record>& finalRecords) {
+RunValues runValues(const QString& partsText, const std::vector<finaltable::Record>& finalRecords) {
   const whole::Conversion parts = whole::fromText(partsText);
   if (!parts || *parts.value < 1) {
     whole::Conversion shown = parts;
@@ -45,30 +45,30 @@ RunValues runValues(const QString& partsText, const std::vector<runtable::Record
                                   "Create the inputs for a combination of part types first."));
   }
   const int lastNumber = static_cast<int>(finalRecords.size());
-  const runtable::WholeField& lastId = finalRecords.back().processPlanId;
+  const finaltable::WholeField& lastId = finalRecords.back().processPlanId;
   if (!lastId.value) {
-    return refused(runtable::recordName(lastNumber) + QStringLiteral(", the last, ") +
-                   runtable::fieldFault(schema::kProcessPlanId, lastId) + QLatin1Char('.'));
+    return refused(finaltable::recordName(lastNumber) + QStringLiteral(", the last, ") +
+                   finaltable::fieldFault(schema::kProcessPlanId, lastId) + QLatin1Char('.'));
   }
   const int partTypes = keys::hundreds(*lastId.value);
-  if (partTypes < 1 || partTypes > runtable::kMaxPartTypes) {
-    return refused(runtable::recordName(lastNumber) +
+  if (partTypes < 1 || partTypes > finaltable::kMaxPartTypes) {
+    return refused(finaltable::recordName(lastNumber) +
                    QStringLiteral(", the last, has PROCESS_PLAN_ID %1, whose hundreds (%2) are not a "
                                   "number of part types from 1 to %3.")
                        .arg(*lastId.value)
                        .arg(partTypes)
-                       .arg(runtable::kMaxPartTypes));
+                       .arg(finaltable::kMaxPartTypes));
   }
 
   int machines = 0;
   for (int i = 0; i < lastNumber; ++i) {
-    const runtable::WholeField& machine = finalRecords[static_cast<size_t>(i)].machineId;
+    const finaltable::WholeField& machine = finalRecords[static_cast<size_t>(i)].machineId;
     if (!machine.value) {
-      return refused(runtable::recordName(i + 1) + QLatin1Char(' ') +
-                     runtable::fieldFault(schema::kMachineId, machine) + QLatin1Char('.'));
+      return refused(finaltable::recordName(i + 1) + QLatin1Char(' ') +
+                     finaltable::fieldFault(schema::kMachineId, machine) + QLatin1Char('.'));
     }
     if (*machine.value > kMaxMachines) {
-      return refused(runtable::recordName(i + 1) +
+      return refused(finaltable::recordName(i + 1) +
                      QStringLiteral(" has MACHINE_ID %1; the simulator takes at most %2 machines.")
                          .arg(*machine.value)
                          .arg(kMaxMachines));

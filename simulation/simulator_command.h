@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "simulation/run_table.h"
+#include "simulation/final_table.h"
 
 namespace simcommand {
 
@@ -32,7 +32,7 @@ struct RunValues {
 
 // The number of parts is the text converted by the whole-number rule (0100 is 100, 12.5 is 12,
 // 13.5 is 14) and must be at least 1.
-RunValues runValues(const QString& partsText, const std::vector<runtable::Record>& finalRecords);
+RunValues runValues(const QString& partsText, const std::vector<finaltable::Record>& finalRecords);
 
 struct Command {
   QString program;        // local path of "c:/files/plant"

@@ -10,7 +10,7 @@
 
 #include "data/record_source.h"
 #include "simulation/input_files.h"
-#include "simulation/run_table_source.h"
+#include "simulation/final_table_source.h"
 #include "support/plant_database.h"
 
 namespace {
@@ -68,7 +68,7 @@ class InputFiles : public ::testing::Test {
   inputfiles::Outcome press() {
     RecordSource final(QStringLiteral("FINAL"));
     EXPECT_TRUE(final.open()) << final.errorText().toStdString();
-    const runtable::Collection collection = runtable::collectFrom(final);
+    const finaltable::Collection collection = finaltable::collectFrom(final);
     EXPECT_TRUE(collection.ok()) << collection.refusal.toStdString();
     return inputfiles::writeAll(collection.partTypes);
   }

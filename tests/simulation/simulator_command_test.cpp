@@ -10,8 +10,8 @@
 
 namespace {
 
-using runtable::Record;
-using runtable::WholeField;
+using finaltable::Record;
+using finaltable::WholeField;
 
 struct Row {
   int16_t processPlanId, machine;

@@ -58,9 +58,9 @@ class SimulatorLaunch : public ::testing::Test {
   }
 
   simcommand::Command commandWithRates(const QStringList& rates) {
-    const std::vector<runtable::Record> final{
-        {runtable::WholeField::of(201), runtable::WholeField::of(static_cast<int16_t>(rates.size())),
-         runtable::WholeField::of(1)}};
+    const std::vector<finaltable::Record> final{
+        {finaltable::WholeField::of(201), finaltable::WholeField::of(static_cast<int16_t>(rates.size())),
+         finaltable::WholeField::of(1)}};
     return simcommand::command(simcommand::runValues(QStringLiteral("100"), final), rates);
   }
 

@@ -1,10 +1,10 @@
-#include "simulation/run_table_source.h"
+#include "simulation/final_table_source.h"
 
 #include "data/record_source.h"
 #include "data/schema_names.h"
 #include "jet/database.h"
 
-namespace runtable {
+namespace finaltable {
 
 namespace {
 
@@ -100,4 +100,4 @@ QString readFailureRates(RecordSource& machines, int count, QStringList* rates) 
   return QString();
 }
 
-}  // namespace runtable
+}  // namespace finaltable

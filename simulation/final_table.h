@@ -16,7 +16,7 @@
 
 #include "data/whole_number.h"
 
-namespace runtable {
+namespace finaltable {
 
 inline constexpr int kMaxPartTypes = 10;
 inline constexpr int kMaxSteps = 10;  // steps of one part type
@@ -86,4 +86,4 @@ QString recordName(int recordNumber);
 // "has MACHINE_ID "abc", which is not a number", ...
 QString fieldFault(const char* fieldName, const WholeField& field);
 
-}  // namespace runtable
+}  // namespace finaltable

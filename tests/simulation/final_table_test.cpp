@@ -1,21 +1,21 @@
 // Collecting the part types of the run table, and refusing a run table that breaks its rules
 // before anything is written.
-#include "simulation/run_table.h"
+#include "simulation/final_table.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using runtable::Record;
-using runtable::Step;
-using runtable::WholeField;
+using finaltable::Record;
+using finaltable::Step;
+using finaltable::WholeField;
 
 Record rec(int16_t processPlanId, int16_t machine, int16_t time) {
   return Record{WholeField::of(processPlanId), WholeField::of(machine), WholeField::of(time)};
 }
 
-TEST(RunTable, SplitsByHundredsAndFillsMissingIndexes) {
-  const auto collection = runtable::collectPartTypes(
+TEST(FinalTable, SplitsByHundredsAndFillsMissingIndexes) {
+  const auto collection = finaltable::collectPartTypes(
       {rec(101, 1, 5), rec(102, 10, 7), rec(301, 3, -2), rec(301, 3, 32767)});
   ASSERT_TRUE(collection.ok()) << collection.refusal.toStdString();
   ASSERT_EQ(collection.partTypes.size(), 3u);
@@ -26,17 +26,17 @@ TEST(RunTable, SplitsByHundredsAndFillsMissingIndexes) {
   EXPECT_EQ(collection.partTypes[2].steps, (std::vector<Step>{{4, -2, 1}, {4, 32767, 1}}));
 }
 
-TEST(RunTable, TenStepsAndTenPartTypesAreTheLimits) {
+TEST(FinalTable, TenStepsAndTenPartTypesAreTheLimits) {
   std::vector<Record> records;
   for (int i = 0; i < 10; ++i) records.push_back(rec(101, static_cast<int16_t>(i + 1), 1));
   records.push_back(rec(1000, 1, 1));
-  const auto collection = runtable::collectPartTypes(records);
+  const auto collection = finaltable::collectPartTypes(records);
   ASSERT_TRUE(collection.ok()) << collection.refusal.toStdString();
   EXPECT_EQ(collection.partTypes.size(), 10u);
   EXPECT_EQ(collection.partTypes[0].steps.size(), 10u);
 }
 
-TEST(RunTable, RefusesARunTableThatBreaksItsRules) {
+TEST(FinalTable, RefusesARunTableThatBreaksItsRules) {
   const auto notANumber = WholeField::fromText(QStringLiteral("abc"));
   const auto tooLarge = WholeField::fromText(QStringLiteral("40000"));
   std::vector<Record> elevenSteps(11, rec(201, 2, 3));
@@ -79,15 +79,15 @@ TEST(RunTable, RefusesARunTableThatBreaksItsRules) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto collection = runtable::collectPartTypes(c.records);
+    const auto collection = finaltable::collectPartTypes(c.records);
     EXPECT_FALSE(collection.ok());
     EXPECT_TRUE(collection.partTypes.empty());
     EXPECT_EQ(collection.refusal.toStdString(), c.refusal);
   }
 }
 
-TEST(RunTable, CollectorStopsTakingRecordsOnceRefused) {
-  runtable::Collector collector;
+TEST(FinalTable, CollectorStopsTakingRecordsOnceRefused) {
+  finaltable::Collector collector;
   EXPECT_TRUE(collector.add(rec(101, 1, 5)));
   EXPECT_FALSE(collector.add(rec(101, 12, 5)));
   EXPECT_FALSE(collector.add(rec(101, 1, 5)));

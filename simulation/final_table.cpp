@@ -1,11 +1,11 @@
-#include "simulation/run_table.h"
+#include "simulation/final_table.h"
 
 #include <utility>
 
 #include "data/key_encoding.h"
 #include "data/schema_names.h"
 
-namespace runtable {
+namespace finaltable {
 
 WholeField WholeField::of(int16_t v) { return WholeField{v, whole::Failure::kNone, QString::number(v)}; }
 
@@ -104,4 +104,4 @@ Collection collectPartTypes(const std::vector<Record>& records) {
   return std::move(collector).finish();
 }
 
-}  // namespace runtable
+}  // namespace finaltable

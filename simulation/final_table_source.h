@@ -8,11 +8,11 @@
 #include <functional>
 
 #include "jet/value.h"
-#include "simulation/run_table.h"
+#include "simulation/final_table.h"
 
 class RecordSource;
 
-namespace runtable {
+namespace finaltable {
 
 // A stored value read as a whole number; the text form is kept only when it does not convert.
 WholeField wholeField(const jet::Value& value);
@@ -31,4 +31,4 @@ QString readAll(RecordSource& final, std::vector<Record>* records);
 // order (fewer when the table is shorter), with the user's locale decimal separator.
 QString readFailureRates(RecordSource& machines, int count, QStringList* rates);
 
-}  // namespace runtable
+}  // namespace finaltable
