@@ -26,6 +26,17 @@ std::optional<double> countAsWritten(const QString& text) {
   return value;
 }
 
+// "Cell 5", or "The cell" when no cell is shown, to begin a sentence with.
+QString cellName(const QString& cellText) {
+  return cellText.isEmpty() ? QStringLiteral("The cell") : QStringLiteral("Cell %1").arg(cellText);
+}
+
+// A reason to be set inside a sentence: without its own full stop.
+QString inSentence(QString reason) {
+  while (reason.endsWith(QLatin1Char('.'))) reason.chop(1);
+  return reason;
+}
+
 const QString kListKept =
     QStringLiteral("The list of parts allowed with the selected cell was not changed.");
 
@@ -35,20 +46,20 @@ PartTypeSelection::PartTypeSelection() = default;
 
 Outcome PartTypeSelection::selectCell(const legalparts::CellScan& scan, const QString& cellText) {
   if (!scan.error.isEmpty()) {
-    return refused(QStringLiteral("The parts of cell %1 could not be worked out: %2. %3")
-                       .arg(cellText, scan.error, kListKept));
+    return refused(QStringLiteral("The parts that %1 can make could not be worked out: %2. %3")
+                       .arg(cellName(cellText).toLower(), inSentence(scan.error), kListKept));
   }
   if (scan.machines.size() > static_cast<size_t>(kListSize)) {
-    return refused(QStringLiteral("Cell %1 has %2 machines in MACHINE_CELL_XREF, but a cell can "
+    return refused(QStringLiteral("%1 has %2 machines in MACHINE_CELL_XREF, but a cell can "
                                   "have at most %3. %4")
-                       .arg(cellText)
+                       .arg(cellName(cellText))
                        .arg(scan.machines.size())
                        .arg(kListSize)
                        .arg(kListKept));
   }
   if (scan.parts.size() > static_cast<size_t>(kListSize)) {
-    return refused(QStringLiteral("Cell %1 can make %2 parts, but at most %3 can be listed. %4")
-                       .arg(cellText)
+    return refused(QStringLiteral("%1 can make %2 parts, but at most %3 can be listed. %4")
+                       .arg(cellName(cellText))
                        .arg(scan.parts.size())
                        .arg(kListSize)
                        .arg(kListKept));

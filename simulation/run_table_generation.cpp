@@ -12,8 +12,15 @@ namespace {
 
 const QString kUnchanged = QStringLiteral("FINAL was not changed.");
 
+// A reason to be set inside a sentence: without its own full stop.
+QString inSentence(QString reason) {
+  while (reason.endsWith(QLatin1Char('.'))) reason.chop(1);
+  return reason;
+}
+
 Generation notWritten(const QString& why) {
-  return Generation{false, 0, QStringLiteral("The run table was not written: %1. %2").arg(why, kUnchanged)};
+  return Generation{false, 0,
+                    QStringLiteral("The run table was not written: %1. %2").arg(inSentence(why), kUnchanged)};
 }
 
 QString sourceError(const RecordSource& source, const char* what) {
@@ -151,7 +158,7 @@ Generation replaceAll(RecordSource& final, const std::vector<jet::NamedValues>& 
     return Generation{false, 0,
                       QStringLiteral("The run table could not be written: %1. The previous run "
                                      "table was put back: FINAL holds what it held before.")
-                          .arg(failure)};
+                          .arg(inSentence(failure))};
   }
   const int left = countRecords(final);
   const QString holds = left < 0 ? QStringLiteral("FINAL could not be read to count its records")
@@ -161,7 +168,7 @@ Generation replaceAll(RecordSource& final, const std::vector<jet::NamedValues>& 
       QStringLiteral("The run table could not be written: %1. Putting back the previous run table "
                      "failed as well (%2). %3, neither the previous run table nor the new one: "
                      "press \"CREATE INPUTS FOR THIS COMBINATION\" again to rewrite it.")
-          .arg(failure, restoreFailure, holds)};
+          .arg(inSentence(failure), inSentence(restoreFailure), holds)};
 }
 
 Generation generate(RecordSource& steps, RecordSource& final,

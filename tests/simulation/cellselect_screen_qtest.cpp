@@ -5,9 +5,11 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
 
+#include "app/paths.h"
 #include "data/messages.h"
 #include "data/navigation_bar.h"
 #include "data/record_source.h"
@@ -371,6 +373,28 @@ class CellselectScreenTest : public QObject {
   }
 };
 
+// Without a database file the screen opens, says so once, and refuses to work out parts.
+class CellselectWithoutDatabaseTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void opensAndRefusesWithAClearMessage() {
+    QTemporaryDir drive;
+    paths::setDriveRoot(drive.path());
+    {
+      Screen s;
+      QCOMPARE(s.messages.size(), 1);
+      QVERIFY2(s.messages[0].contains("could not be opened"), qPrintable(s.messages[0]));
+      s.click("Command1");
+      QCOMPARE(s.messages.size(), 2);
+      QVERIFY2(s.messages[1].contains("could not be worked out"), qPrintable(s.messages[1]));
+      QVERIFY(s.listed().isEmpty());
+      QVERIFY(!s.button("Command2")->isEnabled());
+    }
+    paths::setDriveRoot(QString());
+  }
+};
+
 // The generation over empty tables and a save refused halfway, driven without the screen.
 class CellselectRunTableWriteTest : public QObject {
   Q_OBJECT
@@ -428,6 +452,10 @@ int main(int argc, char** argv) {
   }
   {
     CellselectRunTableWriteTest t;
+    status |= QTest::qExec(&t, argc, argv);
+  }
+  {
+    CellselectWithoutDatabaseTest t;
     status |= QTest::qExec(&t, argc, argv);
   }
   return status;
