@@ -138,7 +138,7 @@ Status FreeLongValue(PageStore* store, const std::string& field, uint32_t usage_
     const uint16_t slot = pointer & 0xFF;
     if (p.owner != kLongValueOwner || slot >= p.rows.size()) break;
     const std::string row = p.rows[slot].bytes;
-    p.rows[slot].flags |= kSlotDeleted;
+    p.rows[slot].flags = kSlotDeletedRow;
     bool any_live = false;
     for (const auto& r : p.rows) any_live = any_live || !r.deleted();
     if (any_live) {

@@ -3,9 +3,12 @@
 // Layout (Jet 4): 0x00 type 0x01, 0x01 always 0x01, 0x02 free bytes (2), 0x04 owning table
 // definition page, or "LVAL" on a long-value page (4), 0x08 write stamp (4), 0x0C number of
 // slots (2), 0x0E the slots (2 bytes each). A slot holds the offset of its row in the low 13
-// bits, 0x8000 when the row is deleted and 0x4000 when the row is only a 4-byte pointer to
-// where its data moved (an overflow row). Rows lie from the end of the page downwards in slot
-// order: a row ends where the row of the slot before it starts (slot 0 ends at the page end).
+// bits and two flags: 0x4000 alone marks a row that is only a 4-byte pointer to where its data
+// moved (an overflow row), 0x8000 alone the moved data (reached only through its pointer), and
+// both together a deleted row. Readers that skip every slot with 0x4000 and read every other
+// one see deleted rows as gone only when both flags are set, so a delete always sets both.
+// Rows lie from the end of the page downwards in slot order: a row ends where the row of the
+// slot before it starts (slot 0 ends at the page end).
 #pragma once
 
 #include <cstdint>
@@ -17,15 +20,18 @@
 namespace jet {
 
 inline constexpr uint8_t kDataPageType = 0x01;
-inline constexpr uint16_t kSlotDeleted = 0x8000;
+inline constexpr uint16_t kSlotDeleted = 0x8000;  // with kSlotPointer: deleted; alone: moved data
 inline constexpr uint16_t kSlotPointer = 0x4000;
+inline constexpr uint16_t kSlotDeletedRow = kSlotDeleted | kSlotPointer;  // how a delete marks a slot
 inline constexpr uint16_t kSlotOffsetMask = 0x1FFF;
 inline constexpr size_t kDataPageHeader = 0x0E;
 
 struct PageRow {
   uint16_t flags = 0;  // kSlotDeleted and kSlotPointer
   std::string bytes;   // the row (or the 4-byte pointer)
+  // Not a live row of its own: deleted, or data reached through an overflow pointer.
   bool deleted() const { return (flags & kSlotDeleted) != 0; }
+  // An overflow pointer (when not deleted).
   bool pointer() const { return (flags & kSlotPointer) != 0; }
 };
 

@@ -18,6 +18,10 @@ namespace {
 constexpr size_t kFreeSpaceWorthNoting = 64;
 // Slot numbers are one byte in row pointers and index entries.
 constexpr size_t kMaxSlots = 255;
+// A page already holding rows takes a new one only if this much room stays free afterwards,
+// so that its rows can grow in place when updated (a row that no longer fits its page must
+// move to an overflow row, which some readers show out of table order).
+constexpr size_t kUpdateSlack = 256;
 
 uint32_t Get32(const std::string& b, size_t at) {
   return static_cast<uint32_t>(static_cast<uint8_t>(b[at])) |
@@ -268,8 +272,11 @@ Result<RowId> TableWriter::Place(const std::string& bytes, uint16_t flags) {
     }
     for (int attempt = 0; attempt < 2; ++attempt) {
       if (content.rows.size() < kMaxSlots) {
+        bool holds_rows = false;
+        for (const auto& r : content.rows) holds_rows = holds_rows || !r.bytes.empty();
         content.rows.push_back(PageRow{flags, bytes});
-        if (content.Fits(save_->page_size())) {
+        const size_t needed = kDataPageHeader + content.UsedBytes() + (holds_rows ? kUpdateSlack : 0);
+        if (needed <= save_->page_size()) {
           JET_RETURN_IF_ERROR(WriteDataPage(number, content));
           return RowId{number, static_cast<uint16_t>(content.rows.size() - 1)};
         }
@@ -411,7 +418,7 @@ Status TableWriter::Delete(RowId row) {
     RowPage target;
     JET_RETURN_IF_ERROR(RowPage::DecodeFrom(raw, at.data.page, &target));
     if (at.data.slot < target.rows.size()) {
-      target.rows[at.data.slot].flags |= kSlotDeleted;
+      target.rows[at.data.slot].flags = kSlotDeletedRow;
       target.rows[at.data.slot].bytes.clear();
       JET_RETURN_IF_ERROR(WriteDataPage(at.data.page, target));
     }
@@ -420,7 +427,7 @@ Status TableWriter::Delete(RowId row) {
   JET_RETURN_IF_ERROR(save_->Read(row.page, &raw));
   RowPage content;
   JET_RETURN_IF_ERROR(RowPage::DecodeFrom(raw, row.page, &content));
-  content.rows[row.slot].flags = kSlotDeleted;
+  content.rows[row.slot].flags = kSlotDeletedRow;
   content.rows[row.slot].bytes.clear();
   JET_RETURN_IF_ERROR(WriteDataPage(row.page, content));
   return AdjustDefinition(-1, std::nullopt);
@@ -475,7 +482,7 @@ Status TableWriter::Update(RowId row, const NamedValues& changes) {
       JET_RETURN_IF_ERROR(save_->Read(at.data.page, &raw));
       RowPage old_target;
       JET_RETURN_IF_ERROR(RowPage::DecodeFrom(raw, at.data.page, &old_target));
-      old_target.rows[at.data.slot].bytes.clear();
+      old_target.rows[at.data.slot] = PageRow{kSlotDeletedRow, ""};
       JET_RETURN_IF_ERROR(WriteDataPage(at.data.page, old_target));
       overflow_targets_.reset();
     } else {

@@ -136,6 +136,44 @@ Status UsageMapEdit::StoreRow(PageStore* store) {
   return store->Write(row_ >> 8, page);
 }
 
+Status UsageMapEdit::ConvertToReference(PageStore* store,
+                                        const std::function<Result<uint32_t>()>& new_map_page) {
+  // The same row, as a list of map pages: one 4-byte page number per 4 bytes after the kind.
+  const std::vector<uint32_t> pages = Pages();
+  const size_t row_size = 5 + bits_.size();
+  inline_ = false;
+  map_pages_.assign((row_size - 1) / 4, 0);
+  map_bits_.assign(map_pages_.size(), std::string());
+  const size_t per = (page_size_ - kMapPageHeader) * 8;
+  for (uint32_t p : pages) {
+    const size_t k = p / per;
+    if (k >= map_pages_.size()) return Status(ErrorCode::kUnsupported, "page beyond any usage map");
+    if (map_pages_[k] == 0) {
+      auto fresh = new_map_page();
+      if (!fresh.ok()) return fresh.status();
+      map_pages_[k] = *fresh;
+      map_bits_[k].assign(page_size_ - kMapPageHeader, '\0');
+    }
+    SetBit(&map_bits_[k], p % per, true);
+  }
+  for (size_t k = 0; k < map_pages_.size(); ++k) {
+    if (map_pages_[k] == 0) continue;
+    std::string mp(page_size_, '\0');
+    mp[0] = static_cast<char>(kUsageMapPageType);
+    mp[1] = 0x01;
+    mp.replace(kMapPageHeader, map_bits_[k].size(), map_bits_[k]);
+    JET_RETURN_IF_ERROR(store->Write(map_pages_[k], mp));
+  }
+  // The rest of the old bit map becomes unused pointers (zero).
+  std::string page;
+  JET_RETURN_IF_ERROR(store->Read(row_ >> 8, &page));
+  size_t start = 0, end = 0;
+  JET_RETURN_IF_ERROR(RowSpan(page, row_, &start, &end));
+  std::fill(page.begin() + static_cast<long>(start), page.begin() + static_cast<long>(end), '\0');
+  JET_RETURN_IF_ERROR(store->Write(row_ >> 8, page));
+  return StoreRow(store);
+}
+
 Result<bool> UsageMapEdit::Set(PageStore* store, uint32_t page, bool on,
                            const std::function<Result<uint32_t>()>& new_map_page) {
   if (Contains(page) == on) return true;
@@ -151,7 +189,11 @@ Result<bool> UsageMapEdit::Set(PageStore* store, uint32_t page, bool on,
         high = std::max(high, p);
       }
       low -= low % 8;
-      if (high - low >= window) return false;
+      if (high - low >= window) {
+        if (!new_map_page) return false;
+        JET_RETURN_IF_ERROR(ConvertToReference(store, new_map_page));
+        return Set(store, page, on, new_map_page);
+      }
       first_ = low;
       bits_.assign(bits_.size(), '\0');
       for (uint32_t p : pages) SetBit(&bits_, p - first_, true);

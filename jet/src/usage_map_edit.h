@@ -28,14 +28,16 @@ class UsageMapEdit {
   bool Contains(uint32_t page) const;
   // Every page in the map, ascending.
   std::vector<uint32_t> Pages() const;
-  // Records `page` in the map or takes it out. Returns false when an inline map cannot
-  // record the page (it lies outside the map's window, which cannot move to take it in).
-  // A reference map gains a new map page through `new_map_page` when it needs one.
+  // Records `page` in the map or takes it out. An inline map moves its window to take the
+  // page in, or (given `new_map_page`) becomes a reference map; a reference map gains map
+  // pages through `new_map_page`. Returns false when the page cannot be recorded.
   Result<bool> Set(PageStore* store, uint32_t page, bool on,
                    const std::function<Result<uint32_t>()>& new_map_page = nullptr);
 
  private:
   Status StoreRow(PageStore* store);
+  // Turns an inline map whose window cannot take a page into a reference map of the same row.
+  Status ConvertToReference(PageStore* store, const std::function<Result<uint32_t>()>& new_map_page);
 
   uint32_t row_ = 0;
   bool inline_ = true;
