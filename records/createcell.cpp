@@ -110,6 +110,8 @@ void Createcell::enterEditMode() {
   showPicker(true);
   fillMachineList();
   chosen_.clear();
+  // Text3 shows what CONFIRM would write; with the choice begun anew that is nothing yet.
+  Text3->clear();
 }
 
 void Createcell::returnToBrowseMode() { showPicker(false); }

@@ -127,10 +127,14 @@ class CreatecellTest : public QObject {
     QVERIFY(pickerShown(&screen, true));
     QCOMPARE(entries(&screen), all);
     QCOMPARE(control<QComboBox>(&screen, "Combo1")->currentText(), QStringLiteral("Machine List"));
+    choose(&screen, "3,Drill");
     click(&screen, "Command4");
     QVERIFY(pickerShown(&screen, false));
     click(&screen, "Command1");
     QCOMPARE(entries(&screen), all);
+    // The choice begins anew, and Text3 shows it so: nothing chosen yet.
+    QCOMPARE(box(&screen, "Text3")->text(), QString());
+    QCOMPARE(screen.chosenMachines().count(), 0);
   }
 
   void confirmWritesTheChosenMachinesInTheOrderChosen() {
