@@ -16,6 +16,7 @@
 #include "data/messages.h"
 #include "data/record_source.h"
 #include "simulation/createtextfiles.h"
+#include "simulation/run_table_generation.h"
 #include "support/plant_database.h"
 
 namespace {
@@ -143,10 +144,15 @@ class CreatetextfilesTest : public QObject {
     QCOMPARE(read("partplantstate1.txt"), QByteArray("10,0,11,1,99,0\r\n"));
     QCOMPARE(read("partprocessplan1.txt"), QByteArray("10,11,5,11,99,10\r\n"));
 
-    // Another writer adds to FINAL while the screen stays open; the next press sees it.
-    db.insert("FINAL", finalRow(101, 2, 6));
-    db.insert("FINAL", finalRow(302, 10, 9));
-    QVERIFY2(db.ok(), db.error().c_str());
+    // The run table generation rewrites FINAL while the screen stays open, deleting the record
+    // Data1 stands on; the next press sees the new run table.
+    {
+      RecordSource final(QStringLiteral("FINAL"));
+      QVERIFY(final.open());
+      const runtable::Generation rewritten =
+          runtable::replaceAll(final, {finalRow(101, 1, 5), finalRow(101, 2, 6), finalRow(302, 10, 9)});
+      QVERIFY2(rewritten.written, qPrintable(rewritten.message));
+    }
     click(screen, "Command1");
     QCOMPARE(read("partplantstate1.txt"), QByteArray("10,0,11,1,12,2,99,0\r\n"));
     QCOMPARE(read("partprocessplan1.txt"), QByteArray("10,11,5,11,12,6,12,99,10\r\n"));
