@@ -16,6 +16,7 @@ import io
 import json
 import os
 import shutil
+import struct
 import subprocess
 import sys
 
@@ -44,7 +45,11 @@ def same_csv_value(kind, ours, theirs):
         return theirs == ("1" if ours else "0")
     if kind in ("byte", "integer", "long"):
         return int(theirs) == ours
-    if kind in ("float", "double"):
+    if kind == "float":
+        # mdb-export prints a Single at single precision; compare as singles.
+        single = lambda x: struct.unpack("<f", struct.pack("<f", float(x)))[0]
+        return single(ours) == single(theirs)
+    if kind == "double":
         a, b = float(ours), float(theirs)
         return a == b or abs(a - b) <= 1e-9 * max(abs(a), abs(b))
     if kind in ("currency", "numeric"):
@@ -56,7 +61,18 @@ def same_csv_value(kind, ours, theirs):
     if kind in ("binary", "ole"):
         return ours == theirs.lower()
     if kind == "repid":
-        return ours.upper() == theirs.upper().strip()
+        # With -b hex, mdb-export writes the GUID's text form as hex.
+        if not theirs.startswith("{"):
+            try:
+                theirs = bytes.fromhex(theirs).decode("ascii")
+            except ValueError:
+                return False
+        # mdbtools leaves out the dash before the last group; compare the digits.
+        return ours.upper().replace("-", "") == theirs.upper().strip().replace("-", "")
+    if kind in ("text", "memo") and ours != theirs:
+        # mdbtools writes a character outside the Basic Multilingual Plane (a UTF-16 surrogate
+        # pair) as "??"; mdb-reader is the judge of those.
+        return "".join("??" if ord(ch) > 0xFFFF else ch for ch in ours) == theirs
     return ours == theirs
 
 
