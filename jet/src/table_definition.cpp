@@ -101,6 +101,11 @@ Result<std::shared_ptr<const TableLayout>> TableLayout::Read(Pager& pager, uint3
   layout->name = std::move(name);
   layout->page = first_page;
 
+  // Page 0 is the header, never a definition; a catalog entry naming it is damaged.
+  if (first_page == 0) {
+    return CorruptPage(path, kCatalogTableDefPage,
+                       "the catalog entry of table '" + layout->name + "' names page 0");
+  }
   // Gather the chain of definition pages.
   uint32_t page_no = first_page;
   uint32_t from = first_page;
