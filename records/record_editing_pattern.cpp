@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include "data/messages.h"
 #include "data/navigation_bar.h"
 #include "data/record_source.h"
 
@@ -57,8 +58,12 @@ void RecordEditingPattern::edit() {
 
 void RecordEditingPattern::addNew() {
   // Leaving the current record writes its pending typing; if that is refused the source has
-  // said why and stays on the record, so the screen stays as it is.
-  if (!source_->addNew()) return;
+  // said why and stays on the record, so the screen stays as it is. A table that never opened
+  // takes no new record either: say so rather than ignore the click.
+  if (!source_->addNew()) {
+    if (!source_->isOpen()) messages::show(screen_, source_->errorText());
+    return;
+  }
   setEditMode(true);
   emit editModeEntered(true);
 }

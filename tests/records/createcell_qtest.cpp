@@ -2,6 +2,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QFile>
 #include <QTest>
 
 #include "support/plant_database.h"
@@ -278,6 +279,25 @@ class CreatecellTest : public QObject {
     screen.close();
     QCOMPARE(assignments(*db_), QStringList({"2,2", "1,3", "2,10"}));
     QCOMPARE(db_->columnText("CELL", "CELL_ID"), (std::vector<QString>{"4", "2", "5"}));
+  }
+
+  // Without a database file the screen says so once, stays usable and writes nothing anywhere.
+  void withoutADatabaseFileTheScreenSaysSoOnce() {
+    QFile::remove(QString::fromStdString(db_->databasePath()));
+    log_->texts.clear();
+    Createcell screen;
+    QVERIFY(showActive(&screen));
+    QCOMPARE(log_->texts.size(), 1);
+    QVERIFY2(log_->texts[0].contains("could not be opened"), qPrintable(log_->texts[0]));
+    click(&screen, "Command1");
+    click(&screen, "Command6");
+    click(&screen, "Command7");
+    click(&screen, "Command4");
+    click(&screen, "Command5");
+    click(&screen, "Command2");
+    click(&screen, "Command4");
+    screen.close();
+    QVERIFY(!QFile::exists(QString::fromStdString(db_->databasePath())));
   }
 
  private:

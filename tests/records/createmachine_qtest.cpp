@@ -1,6 +1,7 @@
 // The machine screen over real database files: the record editing pattern as the user meets it.
 #include <QFont>
 #include <QLabel>
+#include <QFile>
 #include <QTest>
 
 #include "data/form_metrics.h"
@@ -206,6 +207,21 @@ class CreatemachineTest : public QObject {
     QVERIFY(showActive(&again));
     QVERIFY(browseMode(&again));
     QCOMPARE(box(&again, "Text1")->text(), QStringLiteral("1"));
+  }
+
+  // Without a database file the screen says so once, stays usable and writes nothing anywhere.
+  void withoutADatabaseFileTheScreenSaysSoOnce() {
+    QFile::remove(QString::fromStdString(db_->databasePath()));
+    log_->texts.clear();
+    createmachine screen;
+    QVERIFY(showActive(&screen));
+    QCOMPARE(log_->texts.size(), 1);
+    QVERIFY2(log_->texts[0].contains("could not be opened"), qPrintable(log_->texts[0]));
+    click(&screen, "Command2");  // no table to add to: told, and the screen stays as it was
+    QCOMPARE(log_->texts.size(), 2);
+    QVERIFY(button(&screen, "Command2")->isVisible());
+    screen.close();
+    QVERIFY(!QFile::exists(QString::fromStdString(db_->databasePath())));
   }
 
  private:

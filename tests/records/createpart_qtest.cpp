@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QScrollBar>
+#include <QFile>
 #include <QTest>
 
 #include "support/plant_database.h"
@@ -312,6 +313,23 @@ class CreatepartTest : public QObject {
     }
     QCOMPARE(storedSteps(*db_).mid(4), QStringList({"501,1,3,25,5"}));
     QCOMPARE(db_->columnText("PART", "PART_ID").back(), QStringLiteral("5"));
+  }
+
+  // Without a database file the screen says so once, stays usable and writes nothing anywhere.
+  void withoutADatabaseFileTheScreenSaysSoOnce() {
+    QFile::remove(QString::fromStdString(db_->databasePath()));
+    log_->texts.clear();
+    Createpart screen;
+    QVERIFY(showActive(&screen));
+    QCOMPARE(log_->texts.size(), 1);
+    QVERIFY2(log_->texts[0].contains("could not be opened"), qPrintable(log_->texts[0]));
+    click(&screen, "Command2");
+    click(&screen, "Command5");
+    click(&screen, "Command4");
+    click(&screen, "Command1");
+    click(&screen, "Command4");
+    screen.close();
+    QVERIFY(!QFile::exists(QString::fromStdString(db_->databasePath())));
   }
 
  private:
