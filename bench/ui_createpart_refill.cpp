@@ -37,10 +37,9 @@ struct LargePlant {
          QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
     if (ok) {
       std::error_code error;
-      std::filesystem::last_write_time(QFile::encodeName(target).toStdString(),
-                                       std::filesystem::file_time_type::clock::now() -
-                                           std::chrono::minutes(1),
-                                       error);
+      std::filesystem::last_write_time(
+          QFile::encodeName(target).toStdString(),
+          std::filesystem::file_time_type::clock::now() - std::chrono::minutes(1), error);
       ok = !error;
     }
   }

@@ -46,8 +46,8 @@ Createcell::Createcell(QWidget* parent) : QWidget(parent, Qt::Window) {
                  0, 441, 49);
   Label2 = label(this, "Label2", QStringLiteral("Cell  ID :"), fieldFont(), 0, 72, 105, 33);
   Text1 = textBox(this, "Text1", 224, 72, 129, 25);
-  Label3 = label(this, "Label3", QStringLiteral("Cell Description :"), fieldFont(), 0, 120, 145,
-                 33);
+  Label3 =
+      label(this, "Label3", QStringLiteral("Cell Description :"), fieldFont(), 0, 120, 145, 33);
   Text2 = textBox(this, "Text2", 224, 120, 129, 25);
   Label5 = label(this, "Label5", QStringLiteral("Select Corresponding Machines from List"),
                  fieldFont(), 8, 224, 209, 57);
@@ -75,8 +75,8 @@ Createcell::Createcell(QWidget* parent) : QWidget(parent, Qt::Window) {
                  QStringLiteral("Click to See Machine IDs Corresponding to Selected Cell"),
                  form::font(kTimes, 9.75), 376, 296, 305, 25);
 
-  pattern_ = new RecordEditingPattern(this, QString::fromLatin1(schema::kCell),
-                                      QStringLiteral("Cell"));
+  pattern_ =
+      new RecordEditingPattern(this, QString::fromLatin1(schema::kCell), QStringLiteral("Cell"));
   form::place(pattern_->navigationBar(), 232, 160, 105, 41);
   form::place(pattern_->doneButton(), 480, 64, 89, 81);
   form::place(pattern_->editButton(), 24, 352, 113, 33);
@@ -85,9 +85,17 @@ Createcell::Createcell(QWidget* parent) : QWidget(parent, Qt::Window) {
   pattern_->bind(Text1, QString::fromLatin1(schema::kCellId));
   pattern_->bind(Text2, QString::fromLatin1(schema::kCellDescription));
 
-  QWidget* order[] = {Text1,    Text2,    pattern_->doneButton(), Combo1,
-                      Command6, Command7, List1,                  Command5,
-                      pattern_->editButton(), pattern_->addNewButton(), pattern_->closeButton()};
+  QWidget* order[] = {Text1,
+                      Text2,
+                      pattern_->doneButton(),
+                      Combo1,
+                      Command6,
+                      Command7,
+                      List1,
+                      Command5,
+                      pattern_->editButton(),
+                      pattern_->addNewButton(),
+                      pattern_->closeButton()};
   for (size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
 
   showPicker(false);

@@ -4,9 +4,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QStringListModel>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStringListModel>
 
 #include "data/form_metrics.h"
 #include "data/messages.h"
@@ -53,12 +53,12 @@ Createpart::Createpart(QWidget* parent) : QWidget(parent, Qt::Window) {
                  0, 441, 49);
   Label2 = label(this, "Label2", QStringLiteral("Part  ID :"), fieldFont(), 32, 72, 105, 33);
   Text1 = textBox(this, "Text1", 224, 72, 129, 25);
-  Label3 = label(this, "Label3", QStringLiteral("Part Description :"), fieldFont(), 32, 120, 145,
-                 33);
+  Label3 =
+      label(this, "Label3", QStringLiteral("Part Description :"), fieldFont(), 32, 120, 145, 33);
   Text2 = textBox(this, "Text2", 224, 120, 129, 25);
-  Label5 = label(this, "Label5",
-                 QStringLiteral("Process Plan ID           Operation       Machine"), fieldFont(),
-                 32, 168, 369, 33);
+  Label5 =
+      label(this, "Label5", QStringLiteral("Process Plan ID           Operation       Machine"),
+            fieldFont(), 32, 168, 369, 33);
   Label6 = label(this, "Label6", QStringLiteral("Machine Time"), fieldFont(), 432, 168, 113, 25);
   Text3 = textBox(this, "Text3", 72, 192, 49, 33);
   Text4 = textBox(this, "Text4", 224, 192, 49, 33);
@@ -95,9 +95,21 @@ Createpart::Createpart(QWidget* parent) : QWidget(parent, Qt::Window) {
   pattern_->bind(Text1, QString::fromLatin1(schema::kPartId));
   pattern_->bind(Text2, QString::fromLatin1(schema::kPartDescription));
 
-  QWidget* order[] = {Text1,    Text2, pattern_->doneButton(), Text3, Text4, Text5, Text6,
-                      Command5, List1, List2,                  List3, List4,
-                      pattern_->editButton(), pattern_->addNewButton(), pattern_->closeButton()};
+  QWidget* order[] = {Text1,
+                      Text2,
+                      pattern_->doneButton(),
+                      Text3,
+                      Text4,
+                      Text5,
+                      Text6,
+                      Command5,
+                      List1,
+                      List2,
+                      List3,
+                      List4,
+                      pattern_->editButton(),
+                      pattern_->addNewButton(),
+                      pattern_->closeButton()};
   for (size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
 
   showStepEntry(false);
@@ -193,10 +205,10 @@ QString Createpart::storePendingSteps() {
 }
 
 void Createpart::showStepEntry(bool shown) {
-  for (QWidget* w : {static_cast<QWidget*>(Label5), static_cast<QWidget*>(Label6),
-                     static_cast<QWidget*>(Text3), static_cast<QWidget*>(Text4),
-                     static_cast<QWidget*>(Text5), static_cast<QWidget*>(Text6),
-                     static_cast<QWidget*>(Command5)}) {
+  for (QWidget* w :
+       {static_cast<QWidget*>(Label5), static_cast<QWidget*>(Label6), static_cast<QWidget*>(Text3),
+        static_cast<QWidget*>(Text4), static_cast<QWidget*>(Text5), static_cast<QWidget*>(Text6),
+        static_cast<QWidget*>(Command5)}) {
     w->setVisible(shown);
   }
 }

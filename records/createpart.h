@@ -51,12 +51,12 @@ class Createpart : public QWidget {
   QLabel* Label4;
   QLabel* Label5;
   QLabel* Label6;
-  QLineEdit* Text1;  // PART_ID
-  QLineEdit* Text2;  // PART_DESCRIPTION
-  QLineEdit* Text3;  // process plan ID of a new step
-  QLineEdit* Text4;  // operation number
-  QLineEdit* Text5;  // machine ID
-  QLineEdit* Text6;  // machine time
+  QLineEdit* Text1;       // PART_ID
+  QLineEdit* Text2;       // PART_DESCRIPTION
+  QLineEdit* Text3;       // process plan ID of a new step
+  QLineEdit* Text4;       // operation number
+  QLineEdit* Text5;       // machine ID
+  QLineEdit* Text6;       // machine time
   QPushButton* Command5;  // "Add Step"
   QListView* List1;
   QListView* List2;

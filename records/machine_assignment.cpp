@@ -8,13 +8,13 @@
 #include "records/cell_machines.h"
 #include "records/machine_choice.h"
 
-
 AssignmentOutcome assignMachines(RecordSource& xref, const QString& cellIdText,
                                  const std::vector<int16_t>& chosen) {
   AssignmentOutcome out;
   if (chosen.empty()) {
-    out.message = QStringLiteral("No machine is chosen: nothing was written. Choose machines "
-                                 "with \"Select  ->\" first.");
+    out.message = QStringLiteral(
+        "No machine is chosen: nothing was written. Choose machines "
+        "with \"Select  ->\" first.");
     return out;
   }
   if (cellIdText.isEmpty()) {
@@ -49,7 +49,8 @@ AssignmentOutcome assignMachines(RecordSource& xref, const QString& cellIdText,
   }
   const std::vector<int16_t> toWrite = machinesNotYetAssigned(chosen, assigned.numbers);
   for (int16_t m : chosen) {
-    if (std::find(toWrite.begin(), toWrite.end(), m) == toWrite.end()) out.alreadyThere.push_back(m);
+    if (std::find(toWrite.begin(), toWrite.end(), m) == toWrite.end())
+      out.alreadyThere.push_back(m);
   }
   QString failure;
   for (int16_t m : toWrite) {
@@ -75,11 +76,13 @@ AssignmentOutcome assignMachines(RecordSource& xref, const QString& cellIdText,
   }
   if (!failure.isNull()) {
     const std::vector<int16_t> notWritten(toWrite.begin() + out.written.size(), toWrite.end());
-    parts << QStringLiteral("The database refused machine %1: %2").arg(notWritten.front()).arg(failure);
-    parts << (out.written.empty()
-                  ? QStringLiteral("No machine was written.")
-                  : QStringLiteral("Written: %1. Not written: %2.")
-                        .arg(machineNumbersInWords(out.written), machineNumbersInWords(notWritten)));
+    parts << QStringLiteral("The database refused machine %1: %2")
+                 .arg(notWritten.front())
+                 .arg(failure);
+    parts << (out.written.empty() ? QStringLiteral("No machine was written.")
+                                  : QStringLiteral("Written: %1. Not written: %2.")
+                                        .arg(machineNumbersInWords(out.written),
+                                             machineNumbersInWords(notWritten)));
   }
   out.message = parts.join(QLatin1Char('\n'));
   return out;

@@ -14,9 +14,9 @@
 class RecordSource;
 
 struct AssignmentOutcome {
-  std::vector<int16_t> written;        // in the order chosen
-  std::vector<int16_t> alreadyThere;   // chosen, but assigned to the cell before
-  QString message;                     // for the user; empty when all chosen were written
+  std::vector<int16_t> written;       // in the order chosen
+  std::vector<int16_t> alreadyThere;  // chosen, but assigned to the cell before
+  QString message;                    // for the user; empty when all chosen were written
 };
 
 AssignmentOutcome assignMachines(RecordSource& xref, const QString& cellIdText,

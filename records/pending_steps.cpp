@@ -25,8 +25,9 @@ QString PendingSteps::add(const StepTexts& texts) {
   for (const Box& box : boxes) {
     const whole::Conversion converted = whole::fromText(*box.text);
     if (!converted) {
-      return QStringLiteral("The step was not taken: in the %1 box, %2. Correct it and click Add "
-                            "Step again.")
+      return QStringLiteral(
+                 "The step was not taken: in the %1 box, %2. Correct it and click Add "
+                 "Step again.")
           .arg(QLatin1String(box.name), whole::describeFailure(converted, *box.text));
     }
     *box.target = *converted.value;

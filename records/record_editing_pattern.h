@@ -38,10 +38,10 @@ class RecordEditingPattern : public QObject {
 
   RecordSource* source() const { return source_; }
   QWidget* navigationBar() const { return bar_; }
-  QPushButton* editButton() const { return edit_; }       // Command1 "Edit"
-  QPushButton* addNewButton() const { return addNew_; }   // Command2 "Add New"
-  QPushButton* closeButton() const { return close_; }     // Command3 "Done"
-  QPushButton* doneButton() const { return done_; }       // Command4 "DONE"
+  QPushButton* editButton() const { return edit_; }      // Command1 "Edit"
+  QPushButton* addNewButton() const { return addNew_; }  // Command2 "Add New"
+  QPushButton* closeButton() const { return close_; }    // Command3 "Done"
+  QPushButton* doneButton() const { return done_; }      // Command4 "DONE"
 
   // Binds `box` to `field` of Data1; the box is locked while the screen is in browse mode.
   void bind(QLineEdit* box, const QString& field);

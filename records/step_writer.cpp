@@ -47,11 +47,13 @@ QString writePendingSteps(RecordSource& steps, const QString& partIdText, Pendin
       failure = steps.errorText();
       break;
     }
-    steps.setValue(QString::fromLatin1(schema::kProcessPlanId), jet::Value::Int(step.processPlanId));
+    steps.setValue(QString::fromLatin1(schema::kProcessPlanId),
+                   jet::Value::Int(step.processPlanId));
     steps.setValue(QString::fromLatin1(schema::kOperationNo), jet::Value::Int(step.operation));
     steps.setValue(QString::fromLatin1(schema::kMachineId), jet::Value::Int(step.machine));
     steps.setValue(QString::fromLatin1(schema::kMachineTime), jet::Value::Int(step.machineTime));
-    steps.setValue(QString::fromLatin1(schema::kPartId), jet::Value::Text(partIdText.toStdString()));
+    steps.setValue(QString::fromLatin1(schema::kPartId),
+                   jet::Value::Text(partIdText.toStdString()));
     if (!steps.save()) {
       failure = steps.errorText();
       break;
@@ -63,6 +65,7 @@ QString writePendingSteps(RecordSource& steps, const QString& partIdText, Pendin
   return QStringLiteral(
              "Of the %1 entered, %2 written; the database refused the next one: %3\nThe %4 not "
              "written are kept: click DONE to try again.")
-      .arg(stepsInWords(entered), written == 1 ? QStringLiteral("1 was") : QStringLiteral("%1 were").arg(written), failure,
+      .arg(stepsInWords(entered),
+           written == 1 ? QStringLiteral("1 was") : QStringLiteral("%1 were").arg(written), failure,
            stepsInWords(entered - written));
 }

@@ -5,8 +5,9 @@
 // the part ID text as typed (the database converts it to the column's kind).
 //
 // The part ID text is checked first, so that a text the column cannot take, or an empty one,
-// writes no step at all rather than some of them. Written steps leave `pending`; if the database refuses a record, the
-// steps from that one on stay pending, so that nothing entered is lost.
+// writes no step at all rather than some of them. Written steps leave `pending`; if the
+// database refuses a record, the steps from that one on stay pending, so nothing entered is
+// lost.
 #pragma once
 
 #include <QString>

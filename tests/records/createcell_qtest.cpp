@@ -1,13 +1,13 @@
 // The cell screen over real database files: the machine picker, CONFIRM and REFRESH.
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QListWidget>
-#include <QFile>
 #include <QTest>
 
-#include "support/plant_database.h"
 #include "record_screen_support.h"
 #include "records/createcell.h"
+#include "support/plant_database.h"
 
 using jet::Value;
 
@@ -24,7 +24,8 @@ void addCell(PlantDatabase& db, int id, const char* description) {
 }
 
 void assign(PlantDatabase& db, int cell, int machine) {
-  db.insert("MACHINE_CELL_XREF", {{"CELL_ID", Value::Int(cell)}, {"MACHINE_ID", Value::Int(machine)}});
+  db.insert("MACHINE_CELL_XREF",
+            {{"CELL_ID", Value::Int(cell)}, {"MACHINE_ID", Value::Int(machine)}});
 }
 
 QStringList entries(QWidget* screen) {
@@ -84,8 +85,13 @@ class CreatecellTest : public QObject {
     addCell(*db_, 4, "Assembly prep");
     addCell(*db_, 2, "Milling");
     addCell(*db_, 5, "Empty");
-    for (auto [id, d] : {std::pair{1, "Lathe"}, {2, "Mill"}, {3, "Drill"}, {4, "Grinder"},
-                         {5, "Saw"}, {10, "Deburr"}, {12, "Hone"}}) {
+    for (auto [id, d] : {std::pair{1, "Lathe"},
+                         {2, "Mill"},
+                         {3, "Drill"},
+                         {4, "Grinder"},
+                         {5, "Saw"},
+                         {10, "Deburr"},
+                         {12, "Hone"}}) {
       addMachine(*db_, id, d);
     }
     assign(*db_, 2, 2);

@@ -1,13 +1,13 @@
 // The machine screen over real database files: the record editing pattern as the user meets it.
+#include <QFile>
 #include <QFont>
 #include <QLabel>
-#include <QFile>
 #include <QTest>
 
 #include "data/form_metrics.h"
-#include "support/plant_database.h"
 #include "record_screen_support.h"
 #include "records/createmachine.h"
+#include "support/plant_database.h"
 
 using jet::Value;
 
@@ -168,7 +168,8 @@ class CreatemachineTest : public QObject {
     click(&screen, "Command3");
     QVERIFY(!screen.isVisible());
     QCOMPARE(db_->columnText("MACHINE", "MACHINE_ID"), (std::vector<QString>{"1", "2", "3"}));
-    QCOMPARE(db_->columnText("MACHINE", "MACHINE_DESCRIPTION").back(), QStringLiteral("Radial drill"));
+    QCOMPARE(db_->columnText("MACHINE", "MACHINE_DESCRIPTION").back(),
+             QStringLiteral("Radial drill"));
     QCOMPARE(db_->columnText("MACHINE", "Failure_rate").back(), QString());
   }
 

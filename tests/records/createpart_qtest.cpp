@@ -1,14 +1,14 @@
 // The part screen over real database files: the step lists that follow Text1, the step entry
 // of a new part, and the writing of its steps at DONE.
+#include <QFile>
 #include <QLabel>
 #include <QListView>
 #include <QScrollBar>
-#include <QFile>
 #include <QTest>
 
-#include "support/plant_database.h"
 #include "record_screen_support.h"
 #include "records/createpart.h"
+#include "support/plant_database.h"
 
 using jet::Value;
 

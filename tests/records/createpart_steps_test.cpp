@@ -24,22 +24,14 @@ TEST(IdTextMatch, ComparesTheStoredValuesTextCharacterForCharacter) {
     bool matches;
   };
   const Case cases[] = {
-      {"7", Value::Int(7), true},
-      {"07", Value::Int(7), false},
-      {" 7", Value::Int(7), false},
-      {"7 ", Value::Int(7), false},
-      {"7.0", Value::Int(7), false},
-      {"+7", Value::Int(7), false},
-      {"-3", Value::Int(-3), true},
-      {"-0", Value::Int(0), false},
-      {"0", Value::Int(0), true},
-      {"", Value::Int(0), false},
-      {"", Value::Null(), false},
-      {"7", Value::Null(), false},
-      {"7", Value::Text("7"), true},
-      {"a7", Value::Text("A7"), false},
-      {" 7", Value::Text(" 7"), true},
-      {"99999999999999999999", Value::Int(7), false},
+      {"7", Value::Int(7), true},      {"07", Value::Int(7), false},
+      {" 7", Value::Int(7), false},    {"7 ", Value::Int(7), false},
+      {"7.0", Value::Int(7), false},   {"+7", Value::Int(7), false},
+      {"-3", Value::Int(-3), true},    {"-0", Value::Int(0), false},
+      {"0", Value::Int(0), true},      {"", Value::Int(0), false},
+      {"", Value::Null(), false},      {"7", Value::Null(), false},
+      {"7", Value::Text("7"), true},   {"a7", Value::Text("A7"), false},
+      {" 7", Value::Text(" 7"), true}, {"99999999999999999999", Value::Int(7), false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(IdTextMatch(QString::fromLatin1(c.box)).matches(c.stored), c.matches)
@@ -99,21 +91,22 @@ TEST(StepList, AStepMissingAListedValueKeepsTheRowsAligned) {
 }
 
 TEST(StepList, PartIdStoredAsTextIsComparedAsText) {
-  FakeTableCursor steps("PROCESS_PLAN_STEP",
-                        {{"process_plan_id", ColumnType::kInteger},
-                         {"operation_no", ColumnType::kInteger},
-                         {"machine_id", ColumnType::kInteger},
-                         {"machine_time", ColumnType::kInteger},
-                         {"part_id", ColumnType::kText}},
-                        {step(701, 1, 3, 25, Value::Text("7")), step(701, 2, 5, 40, Value::Text("07"))});
+  FakeTableCursor steps(
+      "PROCESS_PLAN_STEP",
+      {{"process_plan_id", ColumnType::kInteger},
+       {"operation_no", ColumnType::kInteger},
+       {"machine_id", ColumnType::kInteger},
+       {"machine_time", ColumnType::kInteger},
+       {"part_id", ColumnType::kText}},
+      {step(701, 1, 3, 25, Value::Text("7")), step(701, 2, 5, 40, Value::Text("07"))});
   StepRows rows;
   ASSERT_TRUE(findStepsOfPart(steps, QStringLiteral("07"), &rows).ok());
   EXPECT_EQ(rows.operations, QStringList({"2"}));
 }
 
 TEST(StepList, AnUnreadablePageIsReportedWithWhatWasFoundBefore) {
-  FakeTableCursor steps = stepTable({step(701, 1, 3, 25, Value::Int(7)),
-                                     step(701, 2, 5, 40, Value::Int(7))});
+  FakeTableCursor steps =
+      stepTable({step(701, 1, 3, 25, Value::Int(7)), step(701, 2, 5, 40, Value::Int(7))});
   steps.failAt(1);
   StepRows rows;
   const jet::Status status = findStepsOfPart(steps, QStringLiteral("7"), &rows);
@@ -170,10 +163,11 @@ namespace {
 class AgedFile {
  public:
   explicit AgedFile(std::chrono::seconds age) {
-    path_ = (std::filesystem::temp_directory_path() /
-             ("createpart-stamp-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name()))
-                .string();
+    path_ =
+        (std::filesystem::temp_directory_path() /
+         ("createpart-stamp-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+          ::testing::UnitTest::GetInstance()->current_test_info()->name()))
+            .string();
     write("steps");
     std::filesystem::last_write_time(path_, std::filesystem::file_time_type::clock::now() - age);
   }
@@ -205,8 +199,8 @@ TEST(FileChangeStamp, TrustsOnlyASettledFileThatKeepsItsTimeAndSize) {
 TEST(StepTableCopy, ReadsTheTableAgainOnlyWhenTheFileMayHaveChanged) {
   AgedFile database(std::chrono::minutes(1));
   FakeTableCursor before = stepTable({step(701, 1, 3, 25, Value::Int(7))});
-  FakeTableCursor after = stepTable({step(701, 1, 3, 25, Value::Int(7)),
-                                     step(702, 1, 4, 30, Value::Int(7))});
+  FakeTableCursor after =
+      stepTable({step(701, 1, 3, 25, Value::Int(7)), step(702, 1, 4, 30, Value::Int(7))});
   StepTableCopy copy;
   ASSERT_TRUE(copy.refresh(before, database.path()).ok());
   ASSERT_TRUE(copy.refresh(after, database.path()).ok());

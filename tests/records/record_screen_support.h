@@ -31,7 +31,9 @@ T* control(QWidget* screen, const char* name) {
   return found;
 }
 
-inline QLineEdit* box(QWidget* screen, const char* name) { return control<QLineEdit>(screen, name); }
+inline QLineEdit* box(QWidget* screen, const char* name) {
+  return control<QLineEdit>(screen, name);
+}
 inline QPushButton* button(QWidget* screen, const char* name) {
   return control<QPushButton>(screen, name);
 }
