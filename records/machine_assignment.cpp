@@ -52,6 +52,20 @@ AssignmentOutcome assignMachines(RecordSource& xref, const QString& cellIdText,
     if (std::find(toWrite.begin(), toWrite.end(), m) == toWrite.end())
       out.alreadyThere.push_back(m);
   }
+  // A cell has at most kCapacity machines: the run preparation works on that many.
+  const size_t total = assigned.texts.size() + toWrite.size();
+  if (total > static_cast<size_t>(ChosenMachines::kCapacity)) {
+    out.alreadyThere.clear();
+    out.message = QStringLiteral(
+                      "Cell %1 has %2 machines already; %3 more would make %4, more than the %5 "
+                      "a cell can have. Nothing was written.")
+                      .arg(cellIdText)
+                      .arg(assigned.texts.size())
+                      .arg(toWrite.size())
+                      .arg(total)
+                      .arg(ChosenMachines::kCapacity);
+    return out;
+  }
   QString failure;
   for (int16_t m : toWrite) {
     if (!xref.addNew()) {

@@ -4,7 +4,9 @@
 // CELL_ID the cell ID text as typed (the database converts it to the column's kind) and
 // MACHINE_ID the machine number. A machine already assigned to the cell (a second CONFIRM, or
 // the same machines confirmed again) is not written again: each machine-cell pair is stored
-// once. The cell ID text is checked first, so that one the column cannot take writes nothing.
+// once. The cell ID text is checked first, so that one the column cannot take writes nothing,
+// and so is the count: a cell has at most 10 machines, and CONFIRM writes none that would
+// make more.
 #pragma once
 
 #include <QString>

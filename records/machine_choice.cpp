@@ -33,8 +33,8 @@ jet::Status listMachineEntries(jet::Cursor& machines, QStringList* entries) {
 QString ChosenMachines::choose(const QString& entryText) {
   if (count() >= kCapacity) {
     return QStringLiteral(
-               "A cell takes at most %1 machines at a time. This machine was not chosen; click "
-               "CONFIRM to assign the %1 machines chosen.")
+               "A cell takes at most %1 machines. This machine was not chosen; click CONFIRM "
+               "to assign the %1 machines chosen.")
         .arg(kCapacity);
   }
   const qsizetype comma = entryText.indexOf(QLatin1Char(','));

@@ -7,9 +7,8 @@
 QString PendingSteps::add(const StepTexts& texts) {
   if (count() >= kCapacity) {
     return QStringLiteral(
-               "A new part takes at most %1 steps at a time. This step was not taken; click "
-               "DONE to write the %1 steps entered, then add the part's further steps under a "
-               "new part record.")
+               "A new part takes at most %1 steps. This step was not taken; click DONE to "
+               "write the %1 steps entered.")
         .arg(kCapacity);
   }
   struct Box {

@@ -197,6 +197,16 @@ class CreatecellTest : public QObject {
     click(&screen, "Command7");
     QCOMPARE(big.columnText("MACHINE_CELL_XREF", "MACHINE_ID").size(), size_t{10});
     QCOMPARE(big.columnText("MACHINE_CELL_XREF", "MACHINE_ID").back(), QStringLiteral("10"));
+
+    // Ten it has: an eleventh in a later edit mode would be more than a cell can have.
+    click(&screen, "Command4");
+    click(&screen, "Command1");
+    choose(&screen, "11,M");
+    log_->texts.clear();
+    click(&screen, "Command7");
+    QCOMPARE(log_->texts.size(), 1);
+    QVERIFY2(log_->texts[0].contains("make 11"), qPrintable(log_->texts[0]));
+    QCOMPARE(big.columnText("MACHINE_CELL_XREF", "MACHINE_ID").size(), size_t{10});
   }
 
   // A new cell's machines carry its typed ID; the cell itself is stored when Data1 leaves it.
