@@ -102,7 +102,12 @@ Status IndexPage::DecodeFrom(const std::string& bytes, uint32_t number, IndexPag
   size_t start = kIndexEntriesStart;
   const size_t map_bits = (kIndexEntriesStart - kEntryMapOffset) * 8;
   for (size_t bit = 0; bit < map_bits; ++bit) {
-    if (!(static_cast<uint8_t>(bytes[kEntryMapOffset + bit / 8]) >> (bit % 8) & 1)) continue;
+    const auto map_byte = static_cast<uint8_t>(bytes[kEntryMapOffset + bit / 8]);
+    if (map_byte == 0) {  // no entry ends in these 8 bytes
+      bit |= 7;
+      continue;
+    }
+    if (!(map_byte >> (bit % 8) & 1)) continue;
     const size_t end = kIndexEntriesStart + bit;
     if (end > bytes.size() || end <= start) return Corrupt(number, "entry map out of order");
     std::string raw = bytes.substr(start, end - start);

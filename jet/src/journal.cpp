@@ -29,12 +29,17 @@ uint64_t Get(const std::string& b, size_t at, int n) {
   return v;
 }
 
-// FNV-1a, 64 bits: enough to tell a journal torn by a crash from a whole one.
+// A 64-bit checksum, eight bytes at a time (FNV-1a style mixing of words): enough to tell a
+// journal torn by a crash from a whole one.
 uint64_t Fnv(const char* data, size_t n, uint64_t h = 1469598103934665603ull) {
-  for (size_t i = 0; i < n; ++i) {
-    h ^= static_cast<uint8_t>(data[i]);
-    h *= 1099511628211ull;
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, data + i, 8);
+    h = (h ^ word) * 1099511628211ull;
+    h ^= h >> 29;
   }
+  for (; i < n; ++i) h = (h ^ static_cast<uint8_t>(data[i])) * 1099511628211ull;
   return h;
 }
 

@@ -107,16 +107,21 @@ bool UsageMapEdit::Contains(uint32_t page) const {
 
 std::vector<uint32_t> UsageMapEdit::Pages() const {
   std::vector<uint32_t> out;
+  // Whole zero bytes are skipped: maps are mostly empty.
+  auto collect = [&out](const std::string& bits, size_t base) {
+    for (size_t byte = 0; byte < bits.size(); ++byte) {
+      const auto b = static_cast<uint8_t>(bits[byte]);
+      if (b == 0) continue;
+      for (int i = 0; i < 8; ++i)
+        if ((b >> i) & 1) out.push_back(static_cast<uint32_t>(base + byte * 8 + i));
+    }
+  };
   if (inline_) {
-    for (size_t i = 0; i < bits_.size() * 8; ++i)
-      if (Bit(bits_, i)) out.push_back(static_cast<uint32_t>(first_ + i));
+    collect(bits_, first_);
     return out;
   }
   const size_t per = (page_size_ - kMapPageHeader) * 8;
-  for (size_t k = 0; k < map_bits_.size(); ++k) {
-    for (size_t i = 0; i < map_bits_[k].size() * 8; ++i)
-      if (Bit(map_bits_[k], i)) out.push_back(static_cast<uint32_t>(k * per + i));
-  }
+  for (size_t k = 0; k < map_bits_.size(); ++k) collect(map_bits_[k], k * per);
   return out;
 }
 

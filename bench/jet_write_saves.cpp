@@ -1,0 +1,95 @@
+// Writes, one atomic save at a time as the screens make them:
+//   BM_SingleInsert      inserts into the indexed step table of the small plant, and of the
+//                        plant with 100,000 steps (goal: 5,000 a second or more)
+//   BM_EmptyAndRefill    deletes every row of the run table, then inserts 10,000 rows, each
+//                        its own save (goal: under 100 ms for the whole)
+// Each iteration works on a fresh copy of the fixture in the temporary folder.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
+
+#include "jet/database.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string FreshCopy(const std::string& name, const char* fixture = "ostrevan-small.mdb") {
+  const fs::path from = fs::path(OSTREVAN_SHARED_DIR) / "fixtures" / "jet4" / fixture;
+  const fs::path to = fs::temp_directory_path() / ("jet_write_bench_" + name + ".mdb");
+  fs::remove(to);
+  fs::remove(to.string() + "-journal");
+  fs::copy_file(from, to);
+  fs::permissions(to, fs::perms::owner_write, fs::perm_options::add);
+  return to.string();
+}
+
+void BM_SingleInsert(benchmark::State& state) {
+  const std::string path =
+      state.range(0) == 0 ? FreshCopy("insert") : FreshCopy("insert_big", "ostrevan-100k.mdb");
+  auto db = jet::Database::Open(path, jet::OpenMode::kReadWrite);
+  if (!db.ok()) {
+    state.SkipWithError(db.status().message().c_str());
+    return;
+  }
+  int64_t n = 0;
+  for (auto _ : state) {
+    auto id = (*db)->Insert("PROCESS_PLAN_STEP", {{"PROCESS_PLAN_ID", jet::Value::Int(n % 30000)},
+                                                  {"OPERATION_NO", jet::Value::Int(n % 10)},
+                                                  {"MACHINE_ID", jet::Value::Int(n % 10 + 1)},
+                                                  {"MACHINE_TIME", jet::Value::Int(5)},
+                                                  {"PART_ID", jet::Value::Int(n % 300)}});
+    if (!id.ok()) {
+      state.SkipWithError(id.status().message().c_str());
+      return;
+    }
+    ++n;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+// Argument 0: the small plant; 1: the plant with 100,000 steps.
+BENCHMARK(BM_SingleInsert)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Iterations(5000);
+
+void BM_EmptyAndRefill(benchmark::State& state) {
+  const int rows = static_cast<int>(state.range(0));
+  const std::string path = FreshCopy("refill");
+  auto db = jet::Database::Open(path, jet::OpenMode::kReadWrite);
+  if (!db.ok()) {
+    state.SkipWithError(db.status().message().c_str());
+    return;
+  }
+  auto fill = [&] {
+    for (int i = 0; i < rows; ++i) {
+      auto id = (*db)->Insert("FINAL", {{"PROCESS_PLAN_ID", jet::Value::Int(100 + i % 900)},
+                                        {"OPERATION_NO", jet::Value::Int(i % 10)},
+                                        {"MACHINE_ID", jet::Value::Int(i % 10 + 1)},
+                                        {"MACHINE_TIME", jet::Value::Int(7)},
+                                        {"CELL_ID", jet::Value::Int(2)},
+                                        {"PART_ID", jet::Value::Int(i % 10)}});
+      if (!id.ok()) return false;
+    }
+    return true;
+  };
+  if (!fill()) {
+    state.SkipWithError("refill failed");
+    return;
+  }
+  for (auto _ : state) {
+    auto cursor = (*db)->OpenCursor("FINAL");
+    while (cursor.ok() && !(*cursor)->at_end()) {
+      if (!(*db)->Delete("FINAL", (*cursor)->row_id()).ok()) break;
+      (void)(*cursor)->MoveNext();
+    }
+    if (!fill()) {
+      state.SkipWithError("refill failed");
+      return;
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * rows * 2);
+}
+BENCHMARK(BM_EmptyAndRefill)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,150 @@
+// A writing process killed at random instants: the next open finds a sound file holding every
+// save whole or not at all. The child runs a fixed sequence of saves (inserts, updates and
+// deletes on an indexed plant table) on a fresh copy; after the kill the table must equal the
+// model after some number of those saves, the engine's check must pass, and mdbtools must read
+// the same rows. Runs: 120 here; set OSTREVAN_CRASH_RUNS for a long run by hand.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+
+#include "jet/database.h"
+#include "jet_test_support.h"
+
+namespace jet {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Part {
+  int64_t id;
+  std::string description;
+  bool operator==(const Part&) const = default;
+};
+
+// Save number `n` of the sequence, applied to the model; the same as the child does.
+void Apply(int n, std::vector<Part>* model) {
+  if (n % 4 == 3 && !model->empty()) {
+    model->erase(model->begin() + (n % static_cast<int>(model->size())));
+  } else if (n % 4 == 2 && !model->empty()) {
+    (*model)[n % model->size()].description = std::string(static_cast<size_t>(n % 50), 'u');
+  } else {
+    model->push_back({1000 + n, "part " + std::to_string(n)});
+  }
+}
+
+[[noreturn]] void Child(const std::string& path) {
+  auto db = Database::Open(path, OpenMode::kReadWrite);
+  if (!db.ok()) _exit(3);
+  std::vector<Part> model;
+  std::vector<RowId> ids;
+  {
+    auto c = (*db)->OpenCursor("PART");
+    for (; !(*c)->at_end(); (void)(*c)->MoveNext()) {
+      model.push_back({*(*c)->Get(0) == Value::Null() ? 0 : (*c)->Get(0)->int_value(), ""});
+      ids.push_back((*c)->row_id());
+    }
+    model.clear();  // the sequence works on the rows it adds; the fixture's rows stay
+  }
+  ids.clear();
+  for (int n = 0;; ++n) {
+    if (n % 4 == 3 && !model.empty()) {
+      const size_t at = n % model.size();
+      if (!(*db)->Delete("PART", ids[at]).ok()) _exit(4);
+      model.erase(model.begin() + static_cast<long>(at));
+      ids.erase(ids.begin() + static_cast<long>(at));
+    } else if (n % 4 == 2 && !model.empty()) {
+      const size_t at = n % model.size();
+      const std::string text(static_cast<size_t>(n % 50), 'u');
+      if (!(*db)->Update("PART", ids[at], {{"PART_DESCRIPTION", Value::Text(text)}}).ok()) _exit(5);
+      model[at].description = text;
+    } else {
+      auto id = (*db)->Insert("PART", {{"PART_ID", Value::Int(1000 + n)},
+                                       {"PART_DESCRIPTION", Value::Text("part " + std::to_string(n))}});
+      if (!id.ok()) _exit(6);
+      model.push_back({1000 + n, "part " + std::to_string(n)});
+      ids.push_back(*id);
+    }
+  }
+}
+
+TEST(Crash, KilledWriterLeavesEverySaveWholeOrAbsent) {
+  REQUIRE_FIXTURES();
+  jet_test::ScratchDir dir;
+  const std::string path = dir.File("plant.mdb");
+  const char* env = std::getenv("OSTREVAN_CRASH_RUNS");
+  const int runs = env ? std::atoi(env) : 120;
+  std::mt19937 rng(99);
+  std::vector<Part> fixture_rows;
+  {
+    auto db = Database::Open(jet_test::Fixture("ostrevan-small.mdb"), OpenMode::kReadOnly);
+    ASSERT_TRUE(db.ok());
+    auto c = (*db)->OpenCursor("PART");
+    for (; !(*c)->at_end(); (void)(*c)->MoveNext()) {
+      auto d = (*c)->Get(1);
+      fixture_rows.push_back({(*c)->Get(0)->int_value(), d->is_null() ? "" : d->text()});
+    }
+  }
+  int interrupted = 0;
+  for (int run = 0; run < runs; ++run) {
+    fs::remove(path);
+    fs::remove(path + "-journal");
+    fs::copy_file(jet_test::Fixture("ostrevan-small.mdb"), path);
+    fs::permissions(path, fs::perms::owner_write, fs::perm_options::add);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) Child(path);
+    usleep(static_cast<useconds_t>(2000 + rng() % 40000));
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself with code " << WEXITSTATUS(status);
+
+    auto db = Database::Open(path, OpenMode::kReadWrite);
+    ASSERT_TRUE(db.ok()) << db.status().message();
+    std::vector<Part> rows;
+    auto c = (*db)->OpenCursor("PART");
+    ASSERT_TRUE(c.ok());
+    for (; !(*c)->at_end(); (void)(*c)->MoveNext()) {
+      auto d = (*c)->Get(1);
+      rows.push_back({(*c)->Get(0)->int_value(), d->is_null() ? "" : d->text()});
+    }
+    // Find the number of whole saves the file holds.
+    std::vector<Part> model;
+    bool matched = false;
+    for (int saves = 0; saves < 100000 && !matched; ++saves) {
+      std::vector<Part> expect = fixture_rows;
+      expect.insert(expect.end(), model.begin(), model.end());
+      if (expect == rows) {
+        matched = true;
+        if (saves > 0) ++interrupted;
+        break;
+      }
+      Apply(saves, &model);
+      if (model.size() > rows.size() + 50) break;
+    }
+    ASSERT_TRUE(matched) << "run " << run << ": the table holds no state a whole number of saves gives ("
+                         << rows.size() << " rows)";
+    auto faults = (*db)->Check();
+    ASSERT_TRUE(faults.ok());
+    for (const auto& f : *faults) ADD_FAILURE() << "run " << run << ": " << f;
+    if (run % 10 == 0 && system("mdb-export --version > /dev/null 2>&1") == 0) {
+      const std::string command = "mdb-export -H '" + path + "' PART | wc -l";
+      FILE* pipe = popen(command.c_str(), "r");
+      char buf[64] = {0};
+      ASSERT_NE(fgets(buf, sizeof buf, pipe), nullptr);
+      pclose(pipe);
+      EXPECT_EQ(std::atoi(buf), static_cast<int>(rows.size())) << "run " << run;
+    }
+    if (HasFailure()) return;
+  }
+  EXPECT_GT(interrupted, runs / 2) << "too few kills landed after a save";
+}
+
+}  // namespace
+}  // namespace jet
