@@ -52,6 +52,16 @@ Status TableCursor::Load() {
     f.fixed = c.fixed();
     f.number = c.number;
     f.offset = static_cast<uint16_t>(RowView::kColumnCountSize + c.fixed_offset);
+    f.kind = FastKind::kOther;
+    if (c.type() == ColumnType::kBoolean) {
+      f.kind = FastKind::kBoolean;
+    } else if (c.fixed() && c.type() == ColumnType::kByte) {
+      f.kind = FastKind::kByte;
+    } else if (c.fixed() && c.type() == ColumnType::kInteger) {
+      f.kind = FastKind::kInteger;
+    } else if (c.fixed() && c.type() == ColumnType::kLong) {
+      f.kind = FastKind::kLong;
+    }
     fast_.push_back(f);
   }
   UsageMap map;
@@ -80,6 +90,24 @@ Status TableCursor::LoadPage(uint32_t page_no) {
     JET_RETURN_IF_ERROR(DataPage::SlotCount(*page_, pager_->path(), &slot_count_));
   }
   return Status::Ok();
+}
+
+// The common case of TryRow, kept small enough to inline into the walk: a live row stored in
+// place whose frame and fixed part are whole. Anything else is left to TryRow.
+inline bool TableCursor::StandOnPlainRow(uint16_t slot) {
+  DataPage::Slot s;
+  if (!DataPage::ReadSlot(*page_, slot_count_, slot, &s) || s.deleted || s.overflow) return false;
+  RowView view;
+  if (!RowView::Decode(page_->bytes + s.start, s.end - s.start, layout_->var_columns > 0, &view) ||
+      view.data_end < RowView::kColumnCountSize + layout_->fixed_area_end) {
+    return false;
+  }
+  row_ = view;
+  if (row_page_.get() != page_.get()) row_page_ = page_;
+  position_page_ = page_no_;
+  position_slot_ = slot;
+  at_end_ = false;
+  return true;
 }
 
 bool TableCursor::TryRow(uint16_t slot, bool* live) {
@@ -183,6 +211,7 @@ Status TableCursor::SeekForward(uint32_t page_no, uint32_t slot) {
       JET_RETURN_IF_ERROR(LoadPage(page_no));
     }
     for (; slot < slot_count_; ++slot) {
+      if (StandOnPlainRow(static_cast<uint16_t>(slot))) return Status::Ok();
       bool live = false;
       if (!TryRow(static_cast<uint16_t>(slot), &live)) return std::move(error_);
       if (live) return Status::Ok();
@@ -308,21 +337,19 @@ Result<Value> TableCursor::Get(int column) const {
 }
 
 bool TableCursor::GetInt(int column, int64_t* out) const {
-  if (at_end_ || column < 0 || static_cast<size_t>(column) >= fast_.size()) return false;
-  const FastColumn& c = fast_[column];
-  if (c.type_code == static_cast<uint8_t>(ColumnType::kBoolean)) {
-    *out = row_.HasValue(c.number) ? 1 : 0;
-    return true;
-  }
-  if (!c.fixed || !row_.HasValue(c.number)) return false;
+  if (at_end_ || static_cast<size_t>(column) >= fast_.size()) return false;
+  const FastColumn& c = fast_[static_cast<size_t>(column)];
+  const bool has_value = row_.HasValue(c.number);
   // TryRow checked that every fixed value of the row lies inside its fixed part.
   const uint8_t* p = row_.data + c.offset;
-  switch (c.type_code) {
-    case 0x02: *out = p[0]; return true;
-    case 0x03: *out = GetI16(p); return true;
-    case 0x04: *out = GetI32(p); return true;
-    default: return false;
+  switch (c.kind) {
+    case FastKind::kBoolean: *out = has_value ? 1 : 0; return true;
+    case FastKind::kByte: if (!has_value) return false; *out = p[0]; return true;
+    case FastKind::kInteger: if (!has_value) return false; *out = GetI16(p); return true;
+    case FastKind::kLong: if (!has_value) return false; *out = GetI32(p); return true;
+    case FastKind::kOther: return false;
   }
+  return false;
 }
 
 }  // namespace jet

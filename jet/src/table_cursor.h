@@ -49,8 +49,11 @@ class TableCursor : public Cursor {
   const std::shared_ptr<const TableLayout>& layout() const { return layout_; }
 
  private:
+  // How GetInt reads a column.
+  enum class FastKind : uint8_t { kOther, kBoolean, kByte, kInteger, kLong };
   // What GetInt needs of a column, flat.
   struct FastColumn {
+    FastKind kind = FastKind::kOther;
     uint8_t type_code = 0;
     bool fixed = false;
     uint16_t number = 0;
@@ -64,6 +67,7 @@ class TableCursor : public Cursor {
   // Stands on `slot` of the walked page if it holds a live row (*live). False when the row is
   // damaged; the error is then in error_. No Status on the way: this runs once per row.
   bool TryRow(uint16_t slot, bool* live);
+  bool StandOnPlainRow(uint16_t slot);
   bool Fail(Status status);
   Status SeekForward(uint32_t page_no, uint32_t slot);
   Status SeekBackward(uint32_t page_no, uint32_t slot);
