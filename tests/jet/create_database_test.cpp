@@ -1,6 +1,7 @@
 // New database files: what other readers see in them, how the system catalog compares with a
 // file the product created, and what the creator refuses.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
@@ -53,6 +54,17 @@ std::string MdbReaderTables(const std::string& entry, const std::string& file) {
       "  console.log(n + ' ' + t.rowCount + ' ' + t.getColumns().map(c => c.name + ':' + c.type + ':' + c.size).join(' '));"
       "}";
   return Shell("node --input-type=module -e \"" + script + "\" '" + file + "' 2>&1");
+}
+
+// Runs the comparison of ostrevan-mdb, mdb-reader and mdb-export over the files in `dir`:
+// 0 when all agree, 77 when a reader is not installed.
+int CompareReaders(const fs::path& dir, std::string* output) {
+  int status = 0;
+  *output = Shell(std::string("python3 '") + OSTREVAN_SOURCE_DIR +
+                      "/tests/readers/compare_readers.py' --tool '" + OSTREVAN_BINARY_DIR +
+                      "/jet/ostrevan-mdb' '" + dir.string() + "' 2>&1",
+                  &status);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 bool HaveMdbtools() { return std::system("command -v mdb-export >/dev/null 2>&1") == 0; }
@@ -146,6 +158,43 @@ TEST_F(CreateDatabaseTest, EveryColumnKindReadsBackInMdbReader) {
       << tables;
   EXPECT_NE(tables.find("MSysObjects 9 Id:long:4 ParentId:long:4 Name:text:510"), std::string::npos)
       << tables;
+}
+
+// Rows of every kind, nulls among them, written into a new file read back alike in the engine,
+// mdb-reader and mdbtools. (The binary value has no zero byte: mdb-export cuts binary values at
+// the first one; and the replication ID stays null, as mdb-export writes it as hex of its text.)
+TEST_F(CreateDatabaseTest, RowsOfEveryKindReadBackAlikeInEveryReader) {
+  const std::string path = PathOf("filled.mdb");
+  {
+    auto db = jet::Database::Create(path, {EveryKind()});
+    ASSERT_TRUE(db.ok()) << db.status().message();
+    const std::vector<jet::NamedValues> rows = {
+        {{"Flag", jet::Value::Bool(true)}, {"Small", jet::Value::Int(255)},
+         {"Count", jet::Value::Int(-32768)}, {"Money", jet::Value::Currency(-123456789)},
+         {"Ratio", jet::Value::Double(0.5)}, {"Rate", jet::Value::Double(-1.25e10)},
+         {"Stamp", jet::Value::DateTime(45000.75)}, {"Raw", jet::Value::Bytes("\x01\x7F\xFF")},
+         {"Label", jet::Value::Text("Cell_1")}, {"Blob", jet::Value::Bytes(std::string(5000, 'x'))},
+         {"Notes", jet::Value::Text(std::string(3000, 'n') + " \xC3\xA9t\xC3\xA9")},
+         {"Amount", jet::Value::Decimal("-123456789.125")}},
+        {{"Label", jet::Value::Text("Bare")}},  // every other column null
+        {{"Flag", jet::Value::Bool(false)}, {"Count", jet::Value::Int(32767)},
+         {"Label", jet::Value::Text("Cell_3")}, {"Notes", jet::Value::Text("short")},
+         {"Amount", jet::Value::Decimal("0.001")}},
+    };
+    if ((*db)->Insert("no such table", {}).status().code() == jet::ErrorCode::kUnsupported)
+      GTEST_SKIP() << "the engine cannot write yet";
+    for (const auto& row : rows) {
+      auto id = (*db)->Insert("Samples", row);
+      ASSERT_TRUE(id.ok()) << id.status().message();
+    }
+    auto faults = (*db)->Check();
+    ASSERT_TRUE(faults.ok()) << faults.status().message();
+    EXPECT_TRUE(faults->empty()) << faults->front();
+  }
+  std::string output;
+  const int rc = CompareReaders(dir_, &output);
+  if (rc == 77) GTEST_SKIP() << "a reader is not installed: " << output;
+  EXPECT_EQ(rc, 0) << output;
 }
 
 // The rows the catalog of every new file holds, against those of a file the product created:

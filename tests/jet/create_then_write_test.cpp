@@ -1,6 +1,7 @@
-// A new file written with thousands of random inserts, updates and deletes: the engine, mdbtools
-// and the engine's own check agree with a model of the table after every batch.
+// A new file written with thousands of random inserts, updates and deletes: the engine, the
+// engine's own check, mdbtools and mdb-reader agree with a model of the table after every batch.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,14 +19,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Shell(const std::string& command) {
+std::string Shell(const std::string& command, int* status = nullptr) {
   std::string out;
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return out;
   std::array<char, 4096> buffer;
   size_t n;
   while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), n);
-  pclose(pipe);
+  const int rc = pclose(pipe);
+  if (status != nullptr) *status = rc;
   return out;
 }
 
@@ -64,6 +66,10 @@ TEST(CreateThenWrite, ThousandsOfRandomWritesKeepEveryReaderInStep) {
   const fs::path dir = fs::temp_directory_path() / ("create_write_" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
+  struct RemoveAtEnd {
+    fs::path dir;
+    ~RemoveAtEnd() { fs::remove_all(dir); }
+  } remove_at_end{dir};
   const std::string path = (dir / "parts.mdb").string();
   auto created = jet::Database::Create(path, {PartsTable()});
   ASSERT_TRUE(created.ok()) << created.status().message();
@@ -78,6 +84,11 @@ TEST(CreateThenWrite, ThousandsOfRandomWritesKeepEveryReaderInStep) {
   std::vector<ModelRow> model;
   int32_t next_key = 1;
   const bool mdbtools = std::system("command -v mdb-export >/dev/null 2>&1") == 0;
+  std::string mdb_reader;  // the npm reader's entry point, where the test setup installed it
+  {
+    const fs::path entry = fs::path(OSTREVAN_SOURCE_DIR) / "tests/readers/node_modules/mdb-reader/lib/node/index.js";
+    if (fs::exists(entry) && std::system("command -v node >/dev/null 2>&1") == 0) mdb_reader = entry.string();
+  }
 
   auto verify = [&](int batch) {
     auto cursor = db.OpenCursor("Parts");
@@ -107,6 +118,24 @@ TEST(CreateThenWrite, ThousandsOfRandomWritesKeepEveryReaderInStep) {
       std::sort(expected.begin(), expected.end());
       std::sort(exported.begin(), exported.end());
       EXPECT_EQ(exported, expected) << "batch " << batch;
+    }
+    if (!mdb_reader.empty()) {
+      // mdb-reader, too, reads moved rows where they lie: compared the same way.
+      const std::string script =
+          "import MDBReader from 'file://" + mdb_reader + "';"
+          "import { readFileSync } from 'fs';"
+          "const t = new MDBReader(readFileSync(process.argv[1])).getTable('Parts');"
+          "for (const r of t.getData()) console.log([r.Ident, r.Count, r.Label, r.Flag ? 1 : 0].join('|'));";
+      std::vector<std::string> read;
+      std::stringstream out(Shell("node --input-type=module -e \"" + script + "\" '" + path + "' 2>&1"));
+      for (std::string line; std::getline(out, line);) read.push_back(line);
+      std::vector<std::string> expected;
+      for (const ModelRow& r : model)
+        expected.push_back(std::to_string(r.key) + "|" + std::to_string(r.count) + "|" + r.label +
+                           "|" + (r.flag ? "1" : "0"));
+      std::sort(expected.begin(), expected.end());
+      std::sort(read.begin(), read.end());
+      EXPECT_EQ(read, expected) << "batch " << batch << " (mdb-reader)";
     }
   };
 
@@ -152,7 +181,6 @@ TEST(CreateThenWrite, ThousandsOfRandomWritesKeepEveryReaderInStep) {
     verify(99);
   }
   created.value().reset();
-  fs::remove_all(dir);
 }
 
 }  // namespace

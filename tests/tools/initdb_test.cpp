@@ -79,7 +79,7 @@ std::string ExportText(const jet::Value& v) {
   return out.str();
 }
 
-TEST_F(InitDbTest, TheDemoPlantReadsBackTheSameInTheEngineAndMdbtools) {
+TEST_F(InitDbTest, TheDemoPlantReadsBackTheSameInEveryReader) {
   const fs::path db = dir_ / "Ostrevan.mdb";
   Ran made = Shell(tool_ + " '" + db.string() + "'");
   ASSERT_EQ(made.exit_code, 0) << made.output;
@@ -116,6 +116,13 @@ TEST_F(InitDbTest, TheDemoPlantReadsBackTheSameInTheEngineAndMdbtools) {
     if (mdbtools)
       EXPECT_EQ(Shell("mdb-export -H -Q -d '|' '" + db.string() + "' " + table).output, expected) << table;
   }
+  opened.value().reset();
+  // ostrevan-mdb, mdb-reader and mdb-export, table by table and row by row (code 77: a reader
+  // is not installed).
+  Ran compared = Shell(std::string("python3 '") + OSTREVAN_SOURCE_DIR +
+                       "/tests/readers/compare_readers.py' --tool '" + OSTREVAN_BINARY_DIR +
+                       "/jet/ostrevan-mdb' '" + db.string() + "'");
+  if (compared.exit_code != 77) EXPECT_EQ(compared.exit_code, 0) << compared.output;
 }
 
 TEST_F(InitDbTest, CreatesTheDemoPlantAndNeverOverwritesUnasked) {
