@@ -50,7 +50,8 @@ int main(int argc, char** argv) {
   if (path.empty()) path = paths::localPath(paths::kDatabase).toStdString();
 
   std::error_code ec;
-  if (std::filesystem::exists(path, ec)) {
+  const bool existed = std::filesystem::exists(path, ec);
+  if (existed) {
     if (if_missing) {
       std::printf("%s exists already; left as it is.\n", path.c_str());
       return 0;
@@ -65,12 +66,12 @@ int main(int argc, char** argv) {
   const std::filesystem::path folder = std::filesystem::path(path).parent_path();
   if (!folder.empty()) std::filesystem::create_directories(folder, ec);
 
-  auto summary = demo::CreateDemoDatabase(path, force);
+  auto summary = demo::CreateDemoDatabase(path, existed && force);
   if (!summary.ok()) {
     std::fprintf(stderr, "ostrevan-initdb: %s\n", summary.status().message().c_str());
     return 1;
   }
-  std::printf("%s the demo plant database %s: %s.\n", force ? "Wrote" : "Created", path.c_str(),
-              summary->c_str());
+  std::printf("%s the demo plant database %s: %s.\n", existed ? "Replaced" : "Created",
+              path.c_str(), summary->c_str());
   return 0;
 }
