@@ -1,8 +1,12 @@
 // The catalog's user tables and the definitions of tables, read from files the product wrote.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "file_database.h"
 #include "jet/database.h"
 #include "jet_test_support.h"
+#include "usage_map.h"
 
 namespace {
 
@@ -106,6 +110,41 @@ TEST(TableDefinition, IndexKindsOfPrimaryUniqueAndRelationshipIndexes) {
     EXPECT_EQ(found->unique, e.unique);
     EXPECT_EQ(found->foreign, e.foreign);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Structures the fixtures hold that the row comparisons alone would not show were read.
+TEST(TableStructures, LongDefinitionsAndReferenceUsageMapsAreFollowed) {
+  REQUIRE_FIXTURES();
+  auto wide = jet::FileDatabase::OpenFile(jet_test::Fixture("test2V2000.mdb"), jet::OpenMode::kReadOnly);
+  ASSERT_TRUE(wide.ok()) << wide.status().message();
+  auto layout = (*wide)->ReadLayout("MSP_PROJECTS");
+  ASSERT_TRUE(layout.ok()) << layout.status().message();
+  EXPECT_GT((*layout)->pages.size(), 1u);  // the definition continues on another page
+  EXPECT_EQ((*layout)->columns.size(), 74u);
+  EXPECT_EQ((*layout)->columns.back().name, "RESERVED_BINARY_DATA");
+
+  auto big = jet::FileDatabase::OpenFile(jet_test::Fixture("ostrevan-100k.mdb"), jet::OpenMode::kReadOnly);
+  ASSERT_TRUE(big.ok()) << big.status().message();
+  auto steps = (*big)->ReadLayout("PROCESS_PLAN_STEP");
+  ASSERT_TRUE(steps.ok());
+  jet::UsageMap map;
+  ASSERT_TRUE(jet::UsageMap::Read((*big)->pager(), (*steps)->usage_map, (*steps)->page, &map).ok());
+  EXPECT_EQ(map.kind, jet::UsageMap::kReference);
+  EXPECT_GT(map.pages.size(), 300u);
+  EXPECT_TRUE(std::is_sorted(map.pages.begin(), map.pages.end()));
+
+  auto cursor = (*big)->OpenCursor("PROCESS_PLAN_STEP");
+  ASSERT_TRUE(cursor.ok());
+  int rows = 0;
+  while (!(*cursor)->at_end()) {
+    ++rows;
+    ASSERT_TRUE((*cursor)->MoveNext().ok());
+  }
+  EXPECT_EQ(rows, 100000);
 }
 
 }  // namespace
