@@ -316,6 +316,14 @@ TEST_F(CreateDatabaseTest, AnExistingFileIsLeftAlone) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 }
 
+TEST_F(CreateDatabaseTest, AFolderThatIsNotThereIsAnIoErrorNamingThePath) {
+  const std::string path = PathOf("missing/plant.mdb");
+  const jet::Status st = jet::create::WriteNewDatabaseFile(path, {EveryKind()});
+  EXPECT_EQ(st.code(), jet::ErrorCode::kIo);
+  EXPECT_NE(st.message().find(path), std::string::npos) << st.message();
+  EXPECT_TRUE(fs::is_empty(dir_));
+}
+
 TEST_F(CreateDatabaseTest, BadSpecificationsAreRefusedAndNoFileIsLeft) {
   using T = jet::ColumnType;
   auto with = [](auto change) {

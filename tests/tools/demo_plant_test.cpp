@@ -39,7 +39,9 @@ TEST(DemoPlant, EveryValueFitsItsTableAndColumn) {
         EXPECT_GE(value.int_value(), -32768) << r.table << "." << name;
         EXPECT_LE(value.int_value(), 32767) << r.table << "." << name;
       }
-      if (value.kind() == jet::Value::Kind::kText) EXPECT_LE(value.text().size(), 50u);
+      if (value.kind() == jet::Value::Kind::kText) {
+        EXPECT_LE(value.text().size(), 50u);
+      }
     }
   }
 }

@@ -113,8 +113,9 @@ TEST_F(InitDbTest, TheDemoPlantReadsBackTheSameInEveryReader) {
       ASSERT_TRUE((*cursor)->MoveNext().ok());
     }
     EXPECT_EQ(engine, expected) << table;
-    if (mdbtools)
+    if (mdbtools) {
       EXPECT_EQ(Shell("mdb-export -H -Q -d '|' '" + db.string() + "' " + table).output, expected) << table;
+    }
   }
   opened.value().reset();
   // ostrevan-mdb, mdb-reader and mdb-export, table by table and row by row (code 77: a reader
@@ -122,7 +123,9 @@ TEST_F(InitDbTest, TheDemoPlantReadsBackTheSameInEveryReader) {
   Ran compared = Shell(std::string("python3 '") + OSTREVAN_SOURCE_DIR +
                        "/tests/readers/compare_readers.py' --tool '" + OSTREVAN_BINARY_DIR +
                        "/jet/ostrevan-mdb' '" + db.string() + "'");
-  if (compared.exit_code != 77) EXPECT_EQ(compared.exit_code, 0) << compared.output;
+  if (compared.exit_code != 77) {
+    EXPECT_EQ(compared.exit_code, 0) << compared.output;
+  }
 }
 
 TEST_F(InitDbTest, CreatesTheDemoPlantAndNeverOverwritesUnasked) {

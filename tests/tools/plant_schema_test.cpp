@@ -52,7 +52,9 @@ TEST_F(PlantSchemaTest, CreateCommandMakesTheSchemaAndRefusesAnExistingFile) {
       const jet::ColumnDef& col = def->columns[c];
       EXPECT_EQ(col.name, spec.columns[c].name) << spec.name;
       EXPECT_EQ(col.type, spec.columns[c].type) << spec.name << "." << col.name;
-      if (col.type == jet::ColumnType::kText) EXPECT_EQ(col.size, 2 * spec.columns[c].size);
+      if (col.type == jet::ColumnType::kText) {
+        EXPECT_EQ(col.size, 2 * spec.columns[c].size);
+      }
     }
     ASSERT_EQ(def->indexes.size(), spec.indexes.size()) << spec.name;
     for (const jet::IndexSpec& is : spec.indexes) {
