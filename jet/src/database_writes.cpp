@@ -51,6 +51,7 @@ Status FileDatabase::RunSave(std::string_view table,
     save.set_allocator(&allocator);
     TableWriter writer(&save, &allocator, target);
     JET_RETURN_IF_ERROR(Named(path(), write(writer)));
+    JET_RETURN_IF_ERROR(Named(path(), writer.Finish()));
     uint64_t counter = 0;
     JET_RETURN_IF_ERROR(Named(path(), save.Commit(pager.fd(), &pager.journal(), &pager.locks(), &counter)));
     return pager.AfterOwnSave(counter);
@@ -76,6 +77,29 @@ Status FileDatabase::Update(std::string_view table, RowId row, const NamedValues
 
 Status FileDatabase::Delete(std::string_view table, RowId row) {
   return RunSave(table, [&](TableWriter& w) { return w.Delete(row); });
+}
+
+Result<std::vector<RowId>> FileDatabase::InsertMany(std::string_view table,
+                                                    const std::vector<NamedValues>& rows) {
+  std::vector<RowId> ids;
+  JET_RETURN_IF_ERROR(RunSave(table, [&](TableWriter& w) -> Status {
+    ids.reserve(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+      auto placed = w.Insert(rows[i]);
+      if (!placed.ok()) {
+        return Status(placed.status().code(), "row " + std::to_string(i + 1) + " of " +
+                                                  std::to_string(rows.size()) + ": " +
+                                                  placed.status().message() + "; no row is written");
+      }
+      ids.push_back(*placed);
+    }
+    return Status::Ok();
+  }));
+  return ids;
+}
+
+Status FileDatabase::DeleteAll(std::string_view table) {
+  return RunSave(table, [&](TableWriter& w) { return w.DeleteAll(); });
 }
 
 }  // namespace jet

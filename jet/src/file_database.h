@@ -38,6 +38,9 @@ class FileDatabase : public Database {
   Result<RowId> Insert(std::string_view table, const NamedValues& values) override;
   Status Update(std::string_view table, RowId row, const NamedValues& changes) override;
   Status Delete(std::string_view table, RowId row) override;
+  Result<std::vector<RowId>> InsertMany(std::string_view table,
+                                        const std::vector<NamedValues>& rows) override;
+  Status DeleteAll(std::string_view table) override;
   Result<std::vector<std::string>> Check() override;
 
   // For the engine's own write paths.

@@ -235,36 +235,63 @@ Status TableWriter::Compact(uint32_t page, RowPage* content) {
 Status TableWriter::WriteDataPage(uint32_t page, const RowPage& content) {
   const std::string bytes = content.EncodeTo(save_->page_size());
   JET_RETURN_IF_ERROR(save_->Write(page, bytes));
-  const size_t free_space = static_cast<uint8_t>(bytes[2]) | static_cast<uint8_t>(bytes[3]) << 8;
-  if (table_.free_space_map == 0) return Status::Ok();
+  free_space_[page] = static_cast<uint8_t>(bytes[2]) | static_cast<uint8_t>(bytes[3]) << 8;
+  if (tail_ && tail_->first == page) tail_->second = content;
+  return Status::Ok();
+}
+
+Status TableWriter::Finish() {
+  if (table_.free_space_map == 0 || free_space_.empty()) return Status::Ok();
   UsageMapEdit map;
   JET_RETURN_IF_ERROR(UsageMapEdit::Load(save_, table_.free_space_map, &map));
-  auto set = map.Set(save_, page, free_space >= kFreeSpaceWorthNoting,
-                     [&]() { return save_->Allocate(0); });
-  return set.ok() ? Status::Ok() : set.status();  // a page the map cannot record is left out
+  for (const auto& [page, free_space] : free_space_) {
+    // A page the map cannot record is left out of it.
+    auto set = map.Set(save_, page, free_space >= kFreeSpaceWorthNoting,
+                       [&]() { return save_->Allocate(0); });
+    if (!set.ok()) return set.status();
+  }
+  free_space_.clear();
+  return Status::Ok();
+}
+
+void TableWriter::ForgetPages() {
+  pages_.reset();
+  last_live_ = -2;
+  tail_.reset();
 }
 
 Result<RowId> TableWriter::Place(const std::string& bytes, uint16_t flags) {
-  auto pages = TablePages();
-  if (!pages.ok()) return pages.status();
+  if (!pages_) {
+    auto pages = TablePages();
+    if (!pages.ok()) return pages.status();
+    pages_ = std::move(*pages);
+  }
+  const std::vector<uint32_t>* pages = &*pages_;
   // The last page holding a live row: the new row goes there or after it.
-  int last_live = -1;
-  for (int i = static_cast<int>(pages->size()) - 1; i >= 0; --i) {
-    std::string page;
-    auto live = HasLiveRow((*pages)[i], &page);
-    if (!live.ok()) return live.status();
-    if (*live) {
-      last_live = i;
-      break;
+  if (last_live_ == -2) {
+    last_live_ = -1;
+    for (int i = static_cast<int>(pages->size()) - 1; i >= 0; --i) {
+      std::string page;
+      auto live = HasLiveRow((*pages)[i], &page);
+      if (!live.ok()) return live.status();
+      if (*live) {
+        last_live_ = i;
+        break;
+      }
     }
   }
+  const int last_live = last_live_;
   for (int i = std::max(last_live, 0); i < static_cast<int>(pages->size()); ++i) {
     const uint32_t number = (*pages)[i];
-    std::string raw;
-    JET_RETURN_IF_ERROR(save_->Read(number, &raw));
-    if (static_cast<uint8_t>(raw[0]) != kDataPageType || Get32(raw, 4) != table_.definition_page) continue;
     RowPage content;
-    JET_RETURN_IF_ERROR(RowPage::DecodeFrom(raw, number, &content));
+    if (tail_ && tail_->first == number) {
+      content = tail_->second;
+    } else {
+      std::string raw;
+      JET_RETURN_IF_ERROR(save_->Read(number, &raw));
+      if (static_cast<uint8_t>(raw[0]) != kDataPageType || Get32(raw, 4) != table_.definition_page) continue;
+      JET_RETURN_IF_ERROR(RowPage::DecodeFrom(raw, number, &content));
+    }
     bool compacted = false;
     if (i > last_live) {
       JET_RETURN_IF_ERROR(Compact(number, &content));  // only deleted rows lie here
@@ -277,6 +304,10 @@ Result<RowId> TableWriter::Place(const std::string& bytes, uint16_t flags) {
         content.rows.push_back(PageRow{flags, bytes});
         const size_t needed = kDataPageHeader + content.UsedBytes() + (holds_rows ? kUpdateSlack : 0);
         if (needed <= save_->page_size()) {
+          if (flags == 0) {
+            last_live_ = i;
+            tail_.emplace(number, content);
+          }
           JET_RETURN_IF_ERROR(WriteDataPage(number, content));
           return RowId{number, static_cast<uint16_t>(content.rows.size() - 1)};
         }
@@ -295,6 +326,15 @@ Result<RowId> TableWriter::Place(const std::string& bytes, uint16_t flags) {
   RowPage content;
   content.owner = table_.definition_page;
   content.rows.push_back(PageRow{flags, bytes});
+  auto at = std::lower_bound(pages_->begin(), pages_->end(), *number);
+  const int position = static_cast<int>(at - pages_->begin());
+  pages_->insert(at, *number);
+  if (flags == 0) {
+    last_live_ = position;
+    tail_.emplace(*number, content);
+  } else {
+    ForgetPages();
+  }
   JET_RETURN_IF_ERROR(WriteDataPage(*number, content));
   return RowId{*number, 0};
 }
@@ -406,6 +446,7 @@ Result<RowId> TableWriter::Insert(const NamedValues& values) {
 
 Status TableWriter::Delete(RowId row) {
   JET_RETURN_IF_ERROR(Writable());
+  ForgetPages();
   Located at;
   JET_RETURN_IF_ERROR(Locate(row, &at));
   std::vector<Value> values;
@@ -433,8 +474,61 @@ Status TableWriter::Delete(RowId row) {
   return AdjustDefinition(-1, std::nullopt);
 }
 
+Status TableWriter::DeleteAll() {
+  JET_RETURN_IF_ERROR(Writable());
+  ForgetPages();
+  auto pages = TablePages();
+  if (!pages.ok()) return pages.status();
+  for (uint32_t number : *pages) {
+    std::string raw;
+    JET_RETURN_IF_ERROR(save_->Read(number, &raw));
+    if (static_cast<uint8_t>(raw[0]) != kDataPageType || Get32(raw, 4) != table_.definition_page) continue;
+    RowPage content;
+    JET_RETURN_IF_ERROR(RowPage::DecodeFrom(raw, number, &content));
+    bool changed = false;
+    for (auto& r : content.rows) {
+      // Live rows and moved data alike carry the long values; pointers carry none.
+      if (r.flags == kSlotDeletedRow) continue;
+      if (!r.pointer()) JET_RETURN_IF_ERROR(FreeLongValues(r.bytes));
+      r = PageRow{kSlotDeletedRow, ""};
+      changed = true;
+    }
+    if (!changed && content.rows.empty()) continue;
+    content.rows.clear();  // nothing refers to any slot any more
+    JET_RETURN_IF_ERROR(WriteDataPage(number, content));
+  }
+  overflow_targets_.reset();
+  for (const auto& index : table_.indexes) {
+    // Every page below the root goes back; the root becomes an empty leaf.
+    std::vector<uint32_t> stack = {index.root};
+    std::set<uint32_t> seen;
+    while (!stack.empty()) {
+      const uint32_t p = stack.back();
+      stack.pop_back();
+      if (p == 0 || p >= save_->page_count() || !seen.insert(p).second) continue;
+      std::string raw;
+      JET_RETURN_IF_ERROR(save_->Read(p, &raw));
+      IndexPage ip;
+      JET_RETURN_IF_ERROR(IndexPage::DecodeFrom(raw, p, &ip));
+      if (!ip.leaf) {
+        for (const auto& e : ip.entries) stack.push_back(e.child);
+        stack.push_back(ip.tail);
+      }
+      if (p != index.root) JET_RETURN_IF_ERROR(save_->Free(p, index.usage_map));
+    }
+    IndexPage empty;
+    empty.table_page = table_.definition_page;
+    JET_RETURN_IF_ERROR(save_->Write(index.root, empty.EncodeTo(save_->page_size())));
+  }
+  std::string definition;
+  JET_RETURN_IF_ERROR(save_->Read(table_.definition_page, &definition));
+  Put32(&definition, kRowCountOffset, 0);
+  return save_->Write(table_.definition_page, definition);
+}
+
 Status TableWriter::Update(RowId row, const NamedValues& changes) {
   JET_RETURN_IF_ERROR(Writable());
+  ForgetPages();
   Located at;
   JET_RETURN_IF_ERROR(Locate(row, &at));
   std::vector<Value> old_values;

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -60,6 +61,10 @@ class TableWriter {
   Result<RowId> Insert(const NamedValues& values);
   Status Update(RowId row, const NamedValues& changes);
   Status Delete(RowId row);
+  // Every row goes; each index is left as an empty root page.
+  Status DeleteAll();
+  // Brings the table's free space map up to date with the pages written; once, at the end.
+  Status Finish();
 
  private:
   struct Located {
@@ -91,10 +96,19 @@ class TableWriter {
   Status RemoveFromIndexes(RowId row, const std::vector<Value>& values);
   std::string Describe(const WriteIndex& index, const std::vector<Value>& values) const;
 
+  // Forgets what consecutive inserts remember of the table's pages.
+  void ForgetPages();
+
   Save* save_;
   FileAllocator* allocator_;
   const WriteTable& table_;
   std::optional<std::set<uint32_t>> overflow_targets_;  // rows (page << 8 | slot) pointed to
+  // Remembered between inserts of one save (only inserts change the pages meanwhile): the
+  // table's pages, the position among them of the last holding a live row, and that page.
+  std::optional<std::vector<uint32_t>> pages_;
+  int last_live_ = -2;  // -2: not known yet
+  std::optional<std::pair<uint32_t, RowPage>> tail_;
+  std::map<uint32_t, size_t> free_space_;  // pages written: their free bytes
 };
 
 }  // namespace jet

@@ -158,3 +158,47 @@ TEST(Write, OtherHandlesSeeEachSaveAtTheirNextRead) {
 
 }  // namespace
 }  // namespace jet
+
+namespace jet {
+namespace {
+
+TEST(Write, BulkWritesAreOneSaveEach) {
+  REQUIRE_FIXTURES();
+  ScratchDir dir;
+  std::string path;
+  auto db = OpenCopy(dir, "ostrevan-small.mdb", &path);
+  ASSERT_TRUE(db);
+  const auto original = jet_test::ReadFileBytes(path);
+  // A bad row anywhere refuses the whole batch.
+  std::vector<NamedValues> rows;
+  for (int i = 0; i < 3000; ++i) {
+    rows.push_back({{"PROCESS_PLAN_ID", Value::Int(100 + i % 900)}, {"PART_ID", Value::Int(i % 37)},
+                    {"MACHINE_ID", Value::Int(i % 10 + 1)}});
+  }
+  rows[2500].push_back({"MACHINE_TIME", Value::Text("soon")});
+  auto refused = db->InsertMany("PROCESS_PLAN_STEP", rows);
+  ASSERT_FALSE(refused.ok());
+  EXPECT_NE(refused.status().message().find("row 2501"), std::string::npos) << refused.status().message();
+  EXPECT_EQ(jet_test::ReadFileBytes(path), original);
+
+  rows[2500].pop_back();
+  ASSERT_TRUE(db->DeleteAll("PROCESS_PLAN_STEP").ok());
+  EXPECT_TRUE(Rows(db.get(), "PROCESS_PLAN_STEP").empty());
+  ExpectSound(db.get());
+  auto ids = db->InsertMany("PROCESS_PLAN_STEP", rows);
+  ASSERT_TRUE(ids.ok()) << ids.status().message();
+  auto stored = Rows(db.get(), "PROCESS_PLAN_STEP");
+  ASSERT_EQ(stored.size(), rows.size());
+  for (size_t i = 0; i < rows.size(); i += 97) EXPECT_EQ(stored[i][0], Value::Int(100 + static_cast<int>(i) % 900)) << i;
+  EXPECT_EQ(db->GetTable("PROCESS_PLAN_STEP")->row_count, rows.size());
+  ExpectSound(db.get());
+  // Emptied again, the table's pages are used anew: the file does not grow.
+  const auto size = std::filesystem::file_size(path);
+  ASSERT_TRUE(db->DeleteAll("PROCESS_PLAN_STEP").ok());
+  ASSERT_TRUE(db->InsertMany("PROCESS_PLAN_STEP", rows).ok());
+  EXPECT_LE(std::filesystem::file_size(path), size);
+  ExpectSound(db.get());
+}
+
+}  // namespace
+}  // namespace jet

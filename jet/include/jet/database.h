@@ -151,6 +151,14 @@ class Database {
   virtual Status Update(std::string_view table, RowId row, const NamedValues& changes) = 0;
   virtual Status Delete(std::string_view table, RowId row) = 0;
 
+  // Bulk writes, each one atomic save however many rows it touches (all of them or none),
+  // and much faster than a save per row: for emptying and refilling a table.
+  // The rows go in order after the table's last row; the result holds their RowIds.
+  virtual Result<std::vector<RowId>> InsertMany(std::string_view table,
+                                                const std::vector<NamedValues>& rows) = 0;
+  // Deletes every row of the table.
+  virtual Status DeleteAll(std::string_view table) = 0;
+
   // Walks every table and index; one line for each fault found, empty when the file is sound.
   virtual Result<std::vector<std::string>> Check() = 0;
 };
