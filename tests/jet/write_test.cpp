@@ -1,5 +1,8 @@
 // Writes on copies of the plant fixture: rows land after the last row, indexes stay true,
 // refusals change nothing, and other handles see each save at their next read.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -156,11 +159,6 @@ TEST(Write, OtherHandlesSeeEachSaveAtTheirNextRead) {
   ExpectSound(a.get());
 }
 
-}  // namespace
-}  // namespace jet
-
-namespace jet {
-namespace {
 
 TEST(Write, BulkWritesAreOneSaveEach) {
   REQUIRE_FIXTURES();
@@ -198,6 +196,63 @@ TEST(Write, BulkWritesAreOneSaveEach) {
   ASSERT_TRUE(db->InsertMany("PROCESS_PLAN_STEP", rows).ok());
   EXPECT_LE(std::filesystem::file_size(path), size);
   ExpectSound(db.get());
+}
+
+
+TEST(Write, WritersInTwoProcessesAreSerialised) {
+  REQUIRE_FIXTURES();
+  ScratchDir dir;
+  std::string path;
+  auto db = OpenCopy(dir, "ostrevan-small.mdb", &path);
+  ASSERT_TRUE(db);
+  const size_t before = Rows(db.get(), "PART").size();
+  constexpr int kEach = 300;
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    auto other = Database::Open(path, OpenMode::kReadWrite);
+    if (!other.ok()) _exit(2);
+    for (int i = 0; i < kEach; ++i) {
+      if (!(*other)->Insert("PART", {{"PART_ID", Value::Int(20000 + i)}}).ok()) _exit(3);
+    }
+    _exit(0);
+  }
+  for (int i = 0; i < kEach; ++i) ASSERT_TRUE(db->Insert("PART", {{"PART_ID", Value::Int(10000 + i)}}).ok());
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other process failed";
+  // Each process's rows in its own order, all of them there.
+  auto rows = Rows(db.get(), "PART");
+  ASSERT_EQ(rows.size(), before + 2 * kEach);
+  int64_t last_mine = 0, last_theirs = 0;
+  for (size_t i = before; i < rows.size(); ++i) {
+    const int64_t id = rows[i][0].int_value();
+    int64_t& last = id >= 20000 ? last_theirs : last_mine;
+    EXPECT_GT(id, last);
+    last = id;
+  }
+  ExpectSound(db.get());
+}
+
+TEST(Write, TablesWithIndexesTheEngineCannotKeepAreReadOnly) {
+  ScratchDir dir;
+  const std::string path = dir.File("guid.mdb");
+  TableSpec spec;
+  spec.name = "Tagged";
+  spec.columns = {{"Ident", ColumnType::kLong}, {"Tag", ColumnType::kGuid}};
+  spec.indexes = {{"TagIndex", {"Tag"}, false, false}};
+  auto db = Database::Create(path, {spec});
+  if (!db.ok()) GTEST_SKIP() << "cannot create a table with such an index: " << db.status().message();
+  auto def = (*db)->GetTable("Tagged");
+  ASSERT_TRUE(def.ok());
+  EXPECT_FALSE(def->writable);
+  EXPECT_NE(def->read_only_reason.find("Replication ID"), std::string::npos) << def->read_only_reason;
+  const auto before = jet_test::ReadFileBytes(path);
+  auto refused = (*db)->Insert("Tagged", {{"Ident", Value::Int(1)}});
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.status().code(), ErrorCode::kReadOnly);
+  EXPECT_NE(refused.status().message().find("TagIndex"), std::string::npos) << refused.status().message();
+  EXPECT_EQ(jet_test::ReadFileBytes(path), before);
 }
 
 }  // namespace
