@@ -11,6 +11,9 @@
 // reads the table definition and the usage map again and carries on from where it stood, so
 // rows added behind it are seen.
 //
+// Moves: MoveNext at the end stays at the end; MovePrevious before the first row goes to the
+// end, and MovePrevious at the end goes to the last row.
+//
 // The current row's frame (RowView) is decoded once per move; Get and GetInt read from it. GetInt
 // never allocates.
 #pragma once

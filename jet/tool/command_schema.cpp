@@ -39,11 +39,16 @@ int RunSchema(const std::vector<std::string>& args) {
     if (!def.ok()) return Fail(def.status().message());
     std::printf("TABLE %s (%u rows)\n", def->name.c_str(), def->row_count);
     for (const jet::ColumnDef& c : def->columns) {
+      // Text sizes in characters (two bytes each), Decimal as (precision,scale), others in bytes.
       std::string size;
       if (c.type == jet::ColumnType::kText) {
         size = " (" + std::to_string(c.size / 2) + ")";
+      } else if (c.type == jet::ColumnType::kMemo || c.type == jet::ColumnType::kOle) {
+        size = "";
       } else if (c.type == jet::ColumnType::kNumeric) {
         size = " (" + std::to_string(c.precision) + "," + std::to_string(c.scale) + ")";
+      } else if (c.type != jet::ColumnType::kBoolean) {
+        size = " " + std::to_string(c.size) + " bytes";
       }
       std::printf("  COLUMN %s %s%s%s%s\n", c.name.c_str(), KindName(c.type), size.c_str(),
                   c.nullable ? "" : " NOT NULL", c.autonumber ? " AUTONUMBER" : "");
