@@ -157,6 +157,58 @@ bool ParseGuid(std::string_view s, std::string* out) {
   return true;
 }
 
+// Days from 1970-01-01 of a civil date (proleptic Gregorian).
+int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d) {
+  y -= m <= 2;
+  const int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const unsigned yoe = static_cast<unsigned>(y - era * 400);
+  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + static_cast<int64_t>(doe) - 719468;
+}
+
+// "YYYY-MM-DD", optionally followed by "T" or a blank and "HH:MM", ":SS" and ".fff": the
+// format's day count (days since 1899-12-30; before that day the fraction still counts the
+// time of day forward, so the number is the negative day minus the fraction).
+bool ParseDateText(std::string_view text, double* days) {
+  text = Trim(text);
+  int y = 0, mo = 0, d = 0, h = 0, mi = 0;
+  double sec = 0;
+  auto number = [&](size_t at, size_t len, int* out) {
+    if (at + len > text.size()) return false;
+    *out = 0;
+    for (size_t i = at; i < at + len; ++i) {
+      if (text[i] < '0' || text[i] > '9') return false;
+      *out = *out * 10 + (text[i] - '0');
+    }
+    return true;
+  };
+  if (!number(0, 4, &y) || text.size() < 10 || text[4] != '-' || !number(5, 2, &mo) || text[7] != '-' ||
+      !number(8, 2, &d)) {
+    return false;
+  }
+  size_t at = 10;
+  if (at < text.size()) {
+    if (text[at] != 'T' && text[at] != ' ') return false;
+    if (!number(at + 1, 2, &h) || at + 3 >= text.size() || text[at + 3] != ':' || !number(at + 4, 2, &mi)) return false;
+    at += 6;
+    if (at < text.size()) {
+      if (text[at] != ':') return false;
+      double s = 0;
+      const char* end = text.data() + text.size();
+      auto r = std::from_chars(text.data() + at + 1, end, s);
+      if (r.ec != std::errc() || r.ptr != end || s < 0 || s >= 60) return false;
+      sec = s;
+    }
+  }
+  if (mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59) return false;
+  const int64_t day = DaysFromCivil(y, static_cast<unsigned>(mo), static_cast<unsigned>(d)) -
+                      DaysFromCivil(1899, 12, 30);
+  const double fraction = (h * 3600.0 + mi * 60.0 + sec) / 86400.0;
+  *days = day >= 0 ? static_cast<double>(day) + fraction : static_cast<double>(day) - fraction;
+  return true;
+}
+
 }  // namespace
 
 bool ParseScaledDecimal(std::string_view text, int scale, int64_t* out) {
@@ -268,6 +320,8 @@ Result<Value> ConvertForColumn(const ColumnDef& column, const Value& in) {
     case ColumnType::kDouble: return Floating(column, in, false);
     case ColumnType::kDateTime: {
       if (in.kind() == Value::Kind::kDateTime) return in;
+      double days = 0;
+      if (in.kind() == Value::Kind::kText && ParseDateText(in.text(), &days)) return Value::DateTime(days);
       auto d = Floating(column, in, false);
       if (!d.ok()) return d.status();
       return Value::DateTime(d->double_value());

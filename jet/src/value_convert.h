@@ -9,7 +9,8 @@
 //   four digits after the point, rounding a half to even); Decimal keeps its column's scale;
 // - Text takes text of at most the column's length in characters (and numbers, as their text);
 // - Boolean takes true/false, numbers (0 is false) and the texts true, false, yes, no, on, off;
-// - Date/Time takes a date (days since 1899-12-30) or a number of days;
+// - Date/Time takes a date (days since 1899-12-30), a number of days, or text
+//   "YYYY-MM-DD", "YYYY-MM-DD HH:MM" or "YYYY-MM-DDTHH:MM:SS.fff";
 // - Binary and OLE take bytes (Binary at most its length); GUID takes 16 bytes or
 //   "{xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx}".
 // A null is refused for a required column.
