@@ -70,6 +70,22 @@ Result<bool> FileLocks::TryLockWriter() {
   return got;
 }
 
+Result<bool> FileLocks::WriterHeldElsewhere() {
+  struct flock fl;
+  std::memset(&fl, 0, sizeof fl);
+  fl.l_type = F_WRLCK;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = kWriterByte;
+  fl.l_len = 1;
+  fl.l_pid = 0;
+  while (fcntl(fd_, F_OFD_GETLK, &fl) != 0) {
+    if (errno == EINTR) continue;
+    return Status(ErrorCode::kIo, std::string("cannot query the database file's locks: ") +
+                                      std::strerror(errno));
+  }
+  return fl.l_type != F_UNLCK;
+}
+
 void FileLocks::UnlockWriter() {
   if (!writer_) return;
   (void)Try(kWriterByte, Kind::kNone);

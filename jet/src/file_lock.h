@@ -28,6 +28,9 @@ class FileLocks {
   Result<bool> TryLockWriter();
   void UnlockWriter();
   bool holds_writer() const { return writer_; }
+  // Whether another handle holds the writer byte (asks without taking it, so it works on a
+  // handle opened read-only too).
+  Result<bool> WriterHeldElsewhere();
 
   // The pages byte: shared for reading, exclusive for writing pages; waits up to `patience`.
   Status LockPagesShared(std::chrono::milliseconds patience);

@@ -70,25 +70,40 @@ Status Pager::RecoverIfAbandoned() {
   if (!hot.ok()) return hot.status();
   if (!*hot) return Status::Ok();
   // A live writer holds the writer lock from before its journal turns hot until it is clean.
-  auto mine = locks_->TryLockWriter();
-  if (!mine.ok()) return mine.status();
-  if (!*mine) return Status::Ok();
-  Status s = locks_->LockPagesExclusive(std::chrono::seconds(10));
-  if (s.ok()) {
-    int fd = fd_;
-    if (mode_ != OpenMode::kReadWrite) fd = ::open(path_.c_str(), O_RDWR | O_CLOEXEC);
+  // A handle opened read-only locks and rolls back through a descriptor of its own that can
+  // write, when the file lets it.
+  int fd = fd_;
+  std::unique_ptr<FileLocks> own_locks;
+  FileLocks* locks = locks_.get();
+  if (mode_ != OpenMode::kReadWrite) {
+    fd = ::open(path_.c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0) {
-      s = FileError(ErrorCode::kReadOnly, path_,
-                    "a save was left unfinished and must be rolled back, but the file cannot be "
-                    "opened for writing");
-    } else {
+      auto alive = locks_->WriterHeldElsewhere();
+      if (!alive.ok()) return alive.status();
+      if (*alive) return Status::Ok();
+      return FileError(ErrorCode::kReadOnly, path_,
+                       "a save was left unfinished and must be rolled back, but the file cannot "
+                       "be opened for writing");
+    }
+    own_locks = std::make_unique<FileLocks>(fd);
+    locks = own_locks.get();
+  }
+  Status s = Status::Ok();
+  const bool already_writing = locks->holds_writer();  // a save of this handle asks
+  auto mine = locks->TryLockWriter();
+  if (!mine.ok()) {
+    s = mine.status();
+  } else if (*mine) {
+    s = locks->LockPagesExclusive(std::chrono::seconds(10));
+    if (s.ok()) {
       auto writable = Journal::Open(path_, true);
       s = writable.ok() ? (*writable)->RollBack(fd) : writable.status();
-      if (fd != fd_) ::close(fd);
+      locks->UnlockPages();
     }
-    locks_->UnlockPages();
+    if (!already_writing) locks->UnlockWriter();
   }
-  locks_->UnlockWriter();
+  own_locks.reset();
+  if (fd != fd_) ::close(fd);
   return s;
 }
 

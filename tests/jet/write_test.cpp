@@ -234,6 +234,40 @@ TEST(Write, WritersInTwoProcessesAreSerialised) {
   ExpectSound(db.get());
 }
 
+TEST(Write, AReadOnlyHandleReadsOnWhileAnotherProcessWrites) {
+  REQUIRE_FIXTURES();
+  ScratchDir dir;
+  std::string path;
+  auto db = OpenCopy(dir, "ostrevan-small.mdb", &path);
+  ASSERT_TRUE(db);
+  db.reset();
+  auto reader = Database::Open(path, OpenMode::kReadOnly);
+  ASSERT_TRUE(reader.ok());
+  const size_t before = Rows(reader->get(), "PART").size();
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    auto writer = Database::Open(path, OpenMode::kReadWrite);
+    if (!writer.ok()) _exit(2);
+    for (int i = 0; i < 400; ++i) {
+      if (!(*writer)->Insert("PART", {{"PART_ID", Value::Int(5000 + i)}}).ok()) _exit(3);
+    }
+    _exit(0);
+  }
+  size_t seen = before;
+  int status = 0;
+  while (waitpid(child, &status, WNOHANG) == 0) {
+    auto cursor = (*reader)->OpenCursor("PART");
+    ASSERT_TRUE(cursor.ok()) << cursor.status().message();
+    size_t n = 0;
+    for (; !(*cursor)->at_end(); ++n) ASSERT_TRUE((*cursor)->MoveNext().ok());
+    EXPECT_GE(n, seen);  // saves only add rows here, and a save is seen whole
+    seen = n;
+  }
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(Rows(reader->get(), "PART").size(), before + 400);
+}
+
 TEST(Write, TablesWithIndexesTheEngineCannotKeepAreReadOnly) {
   ScratchDir dir;
   const std::string path = dir.File("guid.mdb");
