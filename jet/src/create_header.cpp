@@ -7,8 +7,9 @@
 // given the values every freshly created Jet 4 file carries.
 #include "create_header.h"
 
+#include "rc4.h"
+
 #include <cmath>
-#include <utility>
 
 namespace jet::create {
 
@@ -38,24 +39,6 @@ constexpr uint32_t kGeneralSortOrder = 0x0409;  // "General": US English, versio
 
 }  // namespace
 
-void Rc4Xor(const uint8_t* key, size_t key_size, char* data, size_t size) {
-  uint8_t s[256];
-  for (int i = 0; i < 256; ++i) s[i] = static_cast<uint8_t>(i);
-  uint8_t j = 0;
-  for (int i = 0; i < 256; ++i) {
-    j = static_cast<uint8_t>(j + s[i] + key[i % key_size]);
-    std::swap(s[i], s[j]);
-  }
-  uint8_t a = 0;
-  uint8_t b = 0;
-  for (size_t n = 0; n < size; ++n) {
-    a = static_cast<uint8_t>(a + 1);
-    b = static_cast<uint8_t>(b + s[a]);
-    std::swap(s[a], s[b]);
-    data[n] = static_cast<char>(static_cast<uint8_t>(data[n]) ^ s[static_cast<uint8_t>(s[a] + s[b])]);
-  }
-}
-
 PageImage EncodeHeaderPage(double created_days) {
   PageImage page(kPageSize, '\0');
   PutU8(page, 0x01, 0x01);
@@ -76,7 +59,8 @@ PageImage EncodeHeaderPage(double created_days) {
   AppendDouble(date, created_days);
   PutBytes(page, kCreationDate, date);
 
-  Rc4Xor(kMaskKey, sizeof kMaskKey, page.data() + kMaskedStart, kMaskedSize);
+  Rc4Apply(kMaskKey, sizeof kMaskKey, reinterpret_cast<uint8_t*>(page.data()) + kMaskedStart,
+           kMaskedSize);
 
   PutU32(page, kEngineTag, 0x654);
   PutBytes(page, kEngineTag + 4, std::string_view("4.0", 4));
