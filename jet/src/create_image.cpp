@@ -140,8 +140,8 @@ Result<std::string> BuildDatabaseImage(const std::vector<TableSpec>& tables, dou
 
   std::vector<PlannedTable> users;
   size_t user_map_rows = 0;
-  for (const TableSpec& spec : tables) {
-    auto laid = LayOutUserTable(spec);
+  for (const TableSpec& wanted : tables) {
+    auto laid = LayOutUserTable(wanted);
     if (!laid.ok()) return laid.status();
     user_map_rows += MapRowsOf(laid->def);
     users.push_back({laid->name, 0, std::move(laid->def), {}});

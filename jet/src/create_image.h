@@ -9,7 +9,7 @@
 namespace jet::create {
 
 // The file image of a new Jet 4 database holding the system tables and the empty user tables
-// `tables`, created at `created_days` (days since 1899-12-30). Refuses bad specifications
+// `tables`, created at `created_days` (days since 1899-12-30). Refuses bad table descriptions
 // with kInvalidValue and what the creator cannot lay out with kUnsupported.
 Result<std::string> BuildDatabaseImage(const std::vector<TableSpec>& tables, double created_days);
 

@@ -82,18 +82,18 @@ Status CheckTableNames(const std::vector<TableSpec>& tables) {
   return Status::Ok();
 }
 
-Result<UserTable> LayOutUserTable(const TableSpec& spec) {
-  const std::string& table = spec.name;
-  if (spec.columns.empty()) return Refuse(table, "a table needs at least one column");
-  if (spec.columns.size() > kMaxColumns) return Refuse(table, "more than 255 columns");
+Result<UserTable> LayOutUserTable(const TableSpec& wanted) {
+  const std::string& table = wanted.name;
+  if (wanted.columns.empty()) return Refuse(table, "a table needs at least one column");
+  if (wanted.columns.size() > kMaxColumns) return Refuse(table, "more than 255 columns");
 
   UserTable out;
-  out.name = spec.name;
+  out.name = wanted.name;
   std::set<std::string> names;
   uint16_t fixed_offset = 0;
   uint16_t slot = 0;
-  for (size_t i = 0; i < spec.columns.size(); ++i) {
-    const ColumnSpec& cs = spec.columns[i];
+  for (size_t i = 0; i < wanted.columns.size(); ++i) {
+    const ColumnSpec& cs = wanted.columns[i];
     JET_RETURN_IF_ERROR(CheckName(table, "column", cs.name));
     if (!names.insert(Lower(cs.name)).second)
       return Refuse(table, "the column " + cs.name + " is given twice");
@@ -141,7 +141,7 @@ Result<UserTable> LayOutUserTable(const TableSpec& spec) {
 
   std::set<std::string> index_names;
   bool has_primary = false;
-  for (const IndexSpec& is : spec.indexes) {
+  for (const IndexSpec& is : wanted.indexes) {
     JET_RETURN_IF_ERROR(CheckName(table, "index", is.name));
     if (!index_names.insert(Lower(is.name)).second)
       return Refuse(table, "the index " + is.name + " is given twice");
@@ -158,12 +158,12 @@ Result<UserTable> LayOutUserTable(const TableSpec& spec) {
     std::set<int> used;
     for (const std::string& column : is.columns) {
       int found = -1;
-      for (size_t i = 0; i < spec.columns.size(); ++i)
-        if (Lower(spec.columns[i].name) == Lower(column)) found = static_cast<int>(i);
+      for (size_t i = 0; i < wanted.columns.size(); ++i)
+        if (Lower(wanted.columns[i].name) == Lower(column)) found = static_cast<int>(i);
       if (found < 0) return Refuse(table, "index " + is.name + " names no column " + column);
       if (!used.insert(found).second)
         return Refuse(table, "index " + is.name + " names the column " + column + " twice");
-      const ColumnType type = spec.columns[found].type;
+      const ColumnType type = wanted.columns[found].type;
       if (type == ColumnType::kMemo || type == ColumnType::kOle)
         return Status(ErrorCode::kUnsupported, "table " + table + ", index " + is.name +
                                                    ": Memo and OLE columns cannot be indexed");

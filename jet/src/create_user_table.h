@@ -1,4 +1,4 @@
-// A user table to be created, from its specification to the definition the new file holds.
+// A user table to be created, from its description to the definition the new file holds.
 #pragma once
 
 #include <string>
@@ -14,10 +14,10 @@ struct UserTable {
   NewTableDef def;  // page numbers and map pointers still to fill
 };
 
-// Checks `spec` (names, sizes, kinds, indexes) and lays out its columns: numbers in the order
+// Checks `wanted` (names, sizes, kinds, indexes) and lays out its columns: numbers in the order
 // given, fixed columns packed in that order, variable columns in slots in that order.
 // A refusal names the table and the column or index.
-Result<UserTable> LayOutUserTable(const TableSpec& spec);
+Result<UserTable> LayOutUserTable(const TableSpec& wanted);
 
 // Checks the table names of a new file: present, at most 64 characters, no two the same
 // without regard to case, none reserved for the system ("MSys...").

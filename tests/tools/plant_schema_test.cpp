@@ -38,32 +38,32 @@ TEST_F(PlantSchemaTest, CreateCommandMakesTheSchemaAndRefusesAnExistingFile) {
   ASSERT_TRUE(db.ok()) << db.status().message();
   auto names = (*db)->TableNames();
   ASSERT_TRUE(names.ok());
-  const std::vector<jet::TableSpec> specs = schema::PlantTables();
-  ASSERT_EQ(names->size(), specs.size());
-  for (size_t t = 0; t < specs.size(); ++t) {
-    const jet::TableSpec& spec = specs[t];
-    EXPECT_EQ((*names)[t], spec.name);
-    auto def = (*db)->GetTable(spec.name);
+  const std::vector<jet::TableSpec> wanted_tables = schema::PlantTables();
+  ASSERT_EQ(names->size(), wanted_tables.size());
+  for (size_t t = 0; t < wanted_tables.size(); ++t) {
+    const jet::TableSpec& wanted = wanted_tables[t];
+    EXPECT_EQ((*names)[t], wanted.name);
+    auto def = (*db)->GetTable(wanted.name);
     ASSERT_TRUE(def.ok()) << def.status().message();
-    EXPECT_TRUE(def->writable) << spec.name << ": " << def->read_only_reason;
+    EXPECT_TRUE(def->writable) << wanted.name << ": " << def->read_only_reason;
     EXPECT_EQ(def->row_count, 0u);
-    ASSERT_EQ(def->columns.size(), spec.columns.size()) << spec.name;
-    for (size_t c = 0; c < spec.columns.size(); ++c) {
+    ASSERT_EQ(def->columns.size(), wanted.columns.size()) << wanted.name;
+    for (size_t c = 0; c < wanted.columns.size(); ++c) {
       const jet::ColumnDef& col = def->columns[c];
-      EXPECT_EQ(col.name, spec.columns[c].name) << spec.name;
-      EXPECT_EQ(col.type, spec.columns[c].type) << spec.name << "." << col.name;
+      EXPECT_EQ(col.name, wanted.columns[c].name) << wanted.name;
+      EXPECT_EQ(col.type, wanted.columns[c].type) << wanted.name << "." << col.name;
       if (col.type == jet::ColumnType::kText) {
-        EXPECT_EQ(col.size, 2 * spec.columns[c].size);
+        EXPECT_EQ(col.size, 2 * wanted.columns[c].size);
       }
     }
-    ASSERT_EQ(def->indexes.size(), spec.indexes.size()) << spec.name;
-    for (const jet::IndexSpec& is : spec.indexes) {
+    ASSERT_EQ(def->indexes.size(), wanted.indexes.size()) << wanted.name;
+    for (const jet::IndexSpec& is : wanted.indexes) {
       const jet::IndexDef* found = nullptr;
       for (const jet::IndexDef& d : def->indexes)
         if (d.name == is.name) found = &d;
-      ASSERT_NE(found, nullptr) << spec.name << " lacks index " << is.name;
-      EXPECT_EQ(found->primary, is.primary) << spec.name << "." << is.name;
-      EXPECT_EQ(found->unique, is.unique) << spec.name << "." << is.name;
+      ASSERT_NE(found, nullptr) << wanted.name << " lacks index " << is.name;
+      EXPECT_EQ(found->primary, is.primary) << wanted.name << "." << is.name;
+      EXPECT_EQ(found->unique, is.unique) << wanted.name << "." << is.name;
       ASSERT_EQ(found->columns.size(), is.columns.size());
       for (size_t k = 0; k < is.columns.size(); ++k)
         EXPECT_EQ(def->columns[found->columns[k].column].name, is.columns[k]);
