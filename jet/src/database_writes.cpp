@@ -1,7 +1,9 @@
 // The write entry points of FileDatabase: each is one save, serialised with other writers by
-// the file's writer lock and made atomic by the journal (see save.h, journal.h).
+// the file's writer lock and made atomic by the journal (see save.h, journal.h). DataVersion
+// lives here too: it is how readers learn that some save happened.
 #include <chrono>
 #include <functional>
+#include <vector>
 
 #include "errors.h"
 #include "file_database.h"
@@ -100,6 +102,29 @@ Result<std::vector<RowId>> FileDatabase::InsertMany(std::string_view table,
 
 Status FileDatabase::DeleteAll(std::string_view table) {
   return RunSave(table, [&](TableWriter& w) { return w.DeleteAll(); });
+}
+
+Status FileDatabase::ReplaceRows(std::string_view table, const std::vector<NamedValues>& rows) {
+  return RunSave(table, [&](TableWriter& w) -> Status {
+    JET_RETURN_IF_ERROR(w.DeleteAll());
+    for (size_t i = 0; i < rows.size(); ++i) {
+      Result<RowId> placed = w.Insert(rows[i]);
+      if (!placed.ok()) {
+        return Status(placed.status().code(),
+                      "row " + std::to_string(i + 1) + " of " + std::to_string(rows.size()) +
+                          " was refused, so table " + std::string(table) +
+                          " was left as it was: " + placed.status().message());
+      }
+    }
+    return Status::Ok();
+  });
+}
+
+Result<uint64_t> FileDatabase::DataVersion() {
+  // Refresh drops the cache (and moves the generation on) whenever the journal's change counter,
+  // the file's size or its times moved; this handle's own saves move it as well.
+  JET_RETURN_IF_ERROR(Named(path(), pager_->Refresh()));
+  return pager_->generation();
 }
 
 }  // namespace jet

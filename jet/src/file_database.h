@@ -4,8 +4,8 @@
 // object is gone) and the decoded catalog, which it reads again whenever the pager's generation
 // moved (another handle wrote).
 //
-// The reading side lives in file_database.cpp; the write entry points (Insert, Update, Delete)
-// in database_writes.cpp, Check in database_check.cpp.
+// The reading side lives in file_database.cpp; the write entry points (Insert, Update, Delete,
+// ReplaceRows) and DataVersion in database_writes.cpp, Check in database_check.cpp.
 #pragma once
 
 #include <functional>
@@ -41,6 +41,8 @@ class FileDatabase : public Database {
   Result<std::vector<RowId>> InsertMany(std::string_view table,
                                         const std::vector<NamedValues>& rows) override;
   Status DeleteAll(std::string_view table) override;
+  Status ReplaceRows(std::string_view table, const std::vector<NamedValues>& rows) override;
+  Result<uint64_t> DataVersion() override;
   Result<std::vector<std::string>> Check() override;
 
   // For the engine's own write paths.

@@ -4,8 +4,8 @@
 // Promises kept behind this interface:
 // - Table order is insertion order: a scan visits rows in the order they were added; a new row
 //   comes after every live row of its table.
-// - Every write (Insert, Update, Delete) is one atomic save: after a crash at any instant the next
-//   open finds the file readable, with that save whole or absent.
+// - Every write (Insert, Update, Delete and the bulk writes) is one atomic save: after a crash at
+//   any instant the next open finds the file readable, with that save whole or absent.
 // - A handle sees what another handle (in this process or another) saved at its next read.
 // - Indexes stay true; a table whose indexes the engine cannot maintain is read-only.
 // - A damaged file gives a Status naming the file, the page and what was wrong, never a crash.
@@ -150,7 +150,6 @@ class Database {
   virtual Result<RowId> Insert(std::string_view table, const NamedValues& values) = 0;
   virtual Status Update(std::string_view table, RowId row, const NamedValues& changes) = 0;
   virtual Status Delete(std::string_view table, RowId row) = 0;
-
   // Bulk writes, each one atomic save however many rows it touches (all of them or none),
   // and much faster than a save per row: for emptying and refilling a table.
   // The rows go in order after the table's last row; the result holds their RowIds.
@@ -158,6 +157,17 @@ class Database {
                                                 const std::vector<NamedValues>& rows) = 0;
   // Deletes every row of the table.
   virtual Status DeleteAll(std::string_view table) = 0;
+  // Replaces the whole content of a table in one atomic save: every live row is deleted, then
+  // `rows` are inserted in their order (so a scan afterwards visits them in that order). Each row
+  // is checked and converted as Insert does; a refusal of any row refuses the whole save, leaves
+  // the file unchanged, and its message says which row of `rows` (counted from 1) was refused.
+  virtual Status ReplaceRows(std::string_view table, const std::vector<NamedValues>& rows) = 0;
+
+
+  // A number that changes whenever the file's contents may have changed since it was last
+  // asked: a save by this handle or by any other (in this process or another). Cheap enough to
+  // ask before every use of cached data; equal numbers mean nothing was saved in between.
+  virtual Result<uint64_t> DataVersion() = 0;
 
   // Walks every table and index; one line for each fault found, empty when the file is sound.
   virtual Result<std::vector<std::string>> Check() = 0;
