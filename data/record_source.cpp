@@ -362,6 +362,30 @@ bool RecordSource::insertNewRecord(Leaving how, bool fromLeaving) {
   return true;
 }
 
+bool RecordSource::replaceAll(const std::vector<jet::NamedValues>& records) {
+  if (!d_->cursor) {
+    d_->error = d_->error.isEmpty() ? QStringLiteral("The table %1 is not open.").arg(d_->table)
+                                    : d_->error;
+    return false;
+  }
+  if (!leaveRecord(Leaving::kMove)) return false;
+  const jet::Status s = d_->db->ReplaceRows(d_->cursor->table().name, records);
+  if (!s.ok()) {
+    d_->error = sourcemessages::refusalReason(s);
+    return false;
+  }
+  d_->newRecord = false;
+  d_->beforeFirst = false;
+  return finishMove(d_->cursor->MoveFirst());
+}
+
+std::optional<uint64_t> RecordSource::dataVersion() {
+  if (!d_->db) return std::nullopt;
+  const jet::Result<uint64_t> version = d_->db->DataVersion();
+  if (!version.ok()) return std::nullopt;
+  return *version;
+}
+
 bool RecordSource::deleteCurrent() {
   if (d_->newRecord) {
     // Deleting the record being added means not adding it.

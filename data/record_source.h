@@ -26,7 +26,10 @@
 #include <QObject>
 #include <QString>
 #include <QVector>
+#include <cstdint>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "jet/database.h"
 
@@ -90,6 +93,18 @@ class RecordSource : public QObject {
   bool save();
   // Removes the current record; no record is current until the next move.
   bool deleteCurrent();
+  // Replaces every record of the table by `records` (field by field, in table order) in one
+  // save: afterwards the table holds exactly them and the source stands on the first. Pending
+  // edits are written first. On refusal (of a pending edit, of any of `records`, or of the save)
+  // returns false with errorText() set; the table keeps every record it had and the source stays
+  // where it was.
+  bool replaceAll(const std::vector<jet::NamedValues>& records);
+
+  // A number that changes whenever the database file may have changed since it was last asked:
+  // a save through this source, another source or another program. Data read from the file and
+  // kept aside stays exact while the number stays the same. Empty when the source is not open
+  // or the file cannot be read (kept data must then be read again).
+  std::optional<uint64_t> dataVersion();
 
   // While disabled the navigation bar is greyed and the user cannot move the source.
   void setEnabled(bool enabled);

@@ -29,89 +29,6 @@ QString sourceError(const RecordSource& source, const char* what) {
                          : error;
 }
 
-// Every record of FINAL, field by field, so that it can be put back. Autonumber fields are left
-// out: the database fills them.
-bool snapshot(RecordSource& final, std::vector<jet::NamedValues>* rows, QString* failure) {
-  jet::Cursor* cursor = final.cursor();
-  const jet::TableDef& table = cursor->table();
-  for (jet::Status s = cursor->MoveFirst();; s = cursor->MoveNext()) {
-    if (!s.ok()) {
-      *failure = QString::fromStdString(s.message());
-      return false;
-    }
-    if (cursor->at_end()) break;
-    jet::NamedValues row;
-    for (size_t c = 0; c < table.columns.size(); ++c) {
-      if (table.columns[c].autonumber) continue;
-      jet::Result<jet::Value> value = cursor->Get(static_cast<int>(c));
-      if (!value.ok()) {
-        *failure = QString::fromStdString(value.status().message());
-        return false;
-      }
-      row.emplace_back(table.columns[c].name, std::move(value).value());
-    }
-    rows->push_back(std::move(row));
-  }
-  return true;
-}
-
-// Deletes every record, walking from the first to the end, then makes sure from the first
-// record again that none is left. `limit` bounds the deletes, so that a delete that reports
-// success without removing anything cannot loop for ever.
-bool empty(RecordSource& final, size_t limit, int* deleted, QString* failure) {
-  if (!final.moveFirst()) {
-    *failure = sourceError(final, "could not be read");
-    return false;
-  }
-  for (size_t count = 0; !final.eof(); ++count) {
-    if (count == limit) {
-      *failure = QStringLiteral("FINAL still holds records after every record was deleted");
-      return false;
-    }
-    if (!final.deleteCurrent()) {
-      *failure = sourceError(final, "refused a delete");
-      return false;
-    }
-    ++*deleted;
-    const bool moved = final.moveNext() && (!final.eof() || final.moveFirst());
-    if (!moved) {
-      *failure = sourceError(final, "could not be read");
-      return false;
-    }
-  }
-  return true;
-}
-
-bool fill(RecordSource& final, const std::vector<jet::NamedValues>& records, int* saved,
-          QString* failure) {
-  for (const jet::NamedValues& record : records) {
-    if (!final.addNew()) {
-      *failure = sourceError(final, "refused a new record");
-      return false;
-    }
-    for (const auto& [field, value] : record) final.setValue(QString::fromStdString(field), value);
-    if (!final.save()) {
-      *failure = sourceError(final, "refused a record");
-      final.deleteCurrent();  // drops the refused new record, so that no later move retries it
-      return false;
-    }
-    ++*saved;
-  }
-  return true;
-}
-
-// The number of records of FINAL, or -1 when it cannot be read.
-int countRecords(RecordSource& final) {
-  jet::Cursor* cursor = final.cursor();
-  if (!cursor) return -1;
-  int count = 0;
-  for (jet::Status s = cursor->MoveFirst();; s = cursor->MoveNext()) {
-    if (!s.ok()) return -1;
-    if (cursor->at_end()) return count;
-    ++count;
-  }
-}
-
 }  // namespace
 
 Generation replaceAll(RecordSource& final, const std::vector<jet::NamedValues>& records) {
@@ -124,7 +41,7 @@ Generation replaceAll(RecordSource& final, const std::vector<jet::NamedValues>& 
     return notWritten(QStringLiteral("FINAL cannot be written (%1)")
                           .arg(QString::fromStdString(table->read_only_reason)));
   }
-  // Every value is checked, and texts converted for their columns, before anything is deleted.
+  // Every value is checked, and texts converted for their columns, before the save.
   std::vector<jet::NamedValues> fitted = records;
   for (jet::NamedValues& record : fitted) {
     for (auto& [field, value] : record) {
@@ -138,37 +55,9 @@ Generation replaceAll(RecordSource& final, const std::vector<jet::NamedValues>& 
     }
   }
 
-  std::vector<jet::NamedValues> previous;
-  QString failure;
-  if (!snapshot(final, &previous, &failure)) return notWritten(failure);
-
-  int deleted = 0;
-  int saved = 0;
-  if (empty(final, previous.size(), &deleted, &failure) && fill(final, fitted, &saved, &failure)) {
-    return Generation{true, saved, {}};
-  }
-  if (deleted == 0 && saved == 0) return notWritten(failure);
-
-  // Half done: put the previous run table back rather than leave a part of either.
-  int deletedAgain = 0;
-  int restored = 0;
-  QString restoreFailure;
-  if (empty(final, static_cast<size_t>(saved) + previous.size(), &deletedAgain, &restoreFailure) &&
-      fill(final, previous, &restored, &restoreFailure)) {
-    return Generation{false, 0,
-                      QStringLiteral("The run table could not be written: %1. The previous run "
-                                     "table was put back: FINAL holds what it held before.")
-                          .arg(inSentence(failure))};
-  }
-  const int left = countRecords(final);
-  const QString holds = left < 0 ? QStringLiteral("FINAL could not be read to count its records")
-                                 : QStringLiteral("FINAL now holds %1 records").arg(left);
-  return Generation{
-      false, 0,
-      QStringLiteral("The run table could not be written: %1. Putting back the previous run table "
-                     "failed as well (%2). %3, neither the previous run table nor the new one: "
-                     "press \"CREATE INPUTS FOR THIS COMBINATION\" again to rewrite it.")
-          .arg(inSentence(failure), inSentence(restoreFailure), holds)};
+  // One save: FINAL holds either the new run table whole or, on any refusal, what it held.
+  if (!final.replaceAll(fitted)) return notWritten(sourceError(final, "refused the new run table"));
+  return Generation{true, static_cast<int>(fitted.size()), {}};
 }
 
 Generation generate(RecordSource& steps, RecordSource& final,

@@ -1,13 +1,10 @@
 // Rewriting the run table FINAL from a chosen combination of part types, through the screen's
 // record sources on PROCESS_PLAN_STEP and FINAL.
 //
-// Everything that can be checked is checked before the first record of FINAL is deleted: that
-// both tables can be read, that FINAL can be written and has its fields, that every step to copy
-// has a plan number, and that every value fits its FINAL column. Only then is FINAL emptied and
-// refilled, one save per record (each save is whole or absent). Should a delete or a save still
-// fail, the previous content of FINAL, read beforehand, is put back, so that FINAL holds either
-// the new run table whole or the old one; if even that fails, the result says how many records
-// FINAL holds and that it is neither.
+// Everything that can be checked is checked first: that both tables can be read, that FINAL can
+// be written and has its fields, that every step to copy has a plan number, and that every value
+// fits its FINAL column. Then FINAL is emptied and refilled in one save of the database, whole
+// or not at all: on any failure FINAL keeps its previous run table and the message says so.
 #pragma once
 
 #include <QString>

@@ -111,9 +111,9 @@ Status FileDatabase::ReplaceRows(std::string_view table, const std::vector<Named
       Result<RowId> placed = w.Insert(rows[i]);
       if (!placed.ok()) {
         return Status(placed.status().code(),
-                      "row " + std::to_string(i + 1) + " of " + std::to_string(rows.size()) +
-                          " was refused, so table " + std::string(table) +
-                          " was left as it was: " + placed.status().message());
+                      "row " + std::to_string(i + 1) + " of the " + std::to_string(rows.size()) +
+                          " rows for table " + std::string(table) + " was refused (" +
+                          placed.status().message() + "); no row was changed");
       }
     }
     return Status::Ok();

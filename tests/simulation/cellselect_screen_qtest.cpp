@@ -395,7 +395,8 @@ class CellselectWithoutDatabaseTest : public QObject {
   }
 };
 
-// The generation over empty tables and a save refused halfway, driven without the screen.
+// The generation over empty tables and a record refused by the database, driven without the
+// screen.
 class CellselectRunTableWriteTest : public QObject {
   Q_OBJECT
 
@@ -425,7 +426,7 @@ class CellselectRunTableWriteTest : public QObject {
     QVERIFY(db.rows("FINAL").empty());
   }
 
-  void saveRefusedHalfwayPutsThePreviousRunTableBack() {
+  void oneRecordRefusedLeavesThePreviousRunTableWhole() {
     PlantDatabase db;
     if (!engineWritesFiles(db)) QSKIP("the engine cannot write database files yet");
     fillPlant(db);
@@ -437,7 +438,9 @@ class CellselectRunTableWriteTest : public QObject {
     const jet::NamedValues refused = {{"PROCESS_PLAN_ID", I(102)}, {"MACHINE_ID", Value::Bytes("\x01\x02")}};
     const runtable::Generation g = runtable::replaceAll(final, {good, good, refused, good});
     QVERIFY(!g.written);
-    QVERIFY2(g.message.contains("The previous run table was put back"), qPrintable(g.message));
+    QVERIFY2(g.message.contains("FINAL was not changed") && g.message.contains("MACHINE_ID") &&
+                 g.message.contains("row 3"),
+             qPrintable(g.message));
     final.close();
     QCOMPARE(finalRows(db), kOldFinal);
   }
