@@ -163,7 +163,6 @@ class Database {
   // the file unchanged, and its message says which row of `rows` (counted from 1) was refused.
   virtual Status ReplaceRows(std::string_view table, const std::vector<NamedValues>& rows) = 0;
 
-
   // A number that changes whenever the file's contents may have changed since it was last
   // asked: a save by this handle or by any other (in this process or another). Cheap enough to
   // ask before every use of cached data; equal numbers mean nothing was saved in between.
