@@ -147,6 +147,39 @@ Status IndexTree::Settle(std::vector<Step>* path, size_t depth) {
       continue;
     }
 
+    // A leaf left less than a quarter full merges into its left neighbour under the same
+    // parent when both fit one page; this page then empties and goes as above.
+    if (p.leaf && !is_root && !p.entries.empty() &&
+        EncodedEntriesSize(p.entries, true) * 4 < page_size - kIndexEntriesStart) {
+      IndexPage& parent = (*path)[depth - 1].content;
+      const int left_pos = step.child_pos >= 0 ? step.child_pos - 1
+                                               : static_cast<int>(parent.entries.size()) - 1;
+      if (left_pos >= 0) {
+        const uint32_t left_page = parent.entries[left_pos].child;
+        IndexPage left;
+        JET_RETURN_IF_ERROR(Load(left_page, &left));
+        if (left.leaf && left.next == step.page) {
+          IndexPage merged = left;
+          merged.entries.insert(merged.entries.end(), p.entries.begin(), p.entries.end());
+          if (merged.Fits(page_size)) {
+            merged.next = p.next;
+            JET_RETURN_IF_ERROR(Store(left_page, merged));
+            JET_RETURN_IF_ERROR(SetNeighbourLink(p.next, false, left_page));
+            JET_RETURN_IF_ERROR(store_->Free(step.page, usage_map_));
+            if (step.child_pos >= 0) {
+              parent.entries[left_pos] = AsNodeEntry(merged.entries.back(), left_page);
+              parent.entries.erase(parent.entries.begin() + step.child_pos);
+            } else {
+              parent.tail = left_page;
+              parent.entries.erase(parent.entries.begin() + left_pos);
+            }
+            --depth;
+            continue;
+          }
+        }
+      }
+    }
+
     if (!p.Fits(page_size)) {
       if (is_root) return SplitRoot(&step);
       // Split: a new page takes the left part and goes in front of this one.

@@ -99,6 +99,18 @@ TEST(IndexTree, RandomInsertsAndRemovesMatchModel) {
       }
       ExpectTreeEquals(&tree, model);
     }
+    // Thinned out to a tenth, underfull leaves merge: the tree keeps few pages.
+    while (model.size() > 1200) {
+      auto it = model.begin();
+      std::advance(it, rng() % model.size());
+      ASSERT_TRUE(tree.Remove(*it).ok());
+      model.erase(it);
+    }
+    ExpectTreeEquals(&tree, model);
+    size_t bytes = 0;
+    for (const auto& e : model) bytes += e.key.size() + 4;
+    const size_t needed = bytes / (kPageSize - kIndexEntriesStart) + 1;
+    EXPECT_LE(store.live_pages(), 8 * needed + 4) << "pattern " << pattern;
     // Emptied, the tree gives every page back but its root.
     while (!model.empty()) {
       ASSERT_TRUE(tree.Remove(*model.begin()).ok());
