@@ -3,7 +3,7 @@
 //
 //   StepScan     every PROCESS_PLAN_STEP row read once through the engine and the part's steps
 //                kept: what a refill costs when the file may have changed since the last one
-//   Keystroke    the whole keystroke on the real screen over a file last written a minute ago:
+//   Keystroke    the whole keystroke on the real screen over a file nobody writes meanwhile:
 //                Text1 changes, the steps held in memory are filtered, the four lists filled
 #include <benchmark/benchmark.h>
 
@@ -11,8 +11,6 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
-#include <chrono>
-#include <filesystem>
 #include <memory>
 
 #include "app/paths.h"
@@ -35,13 +33,6 @@ struct LargePlant {
     const QString target = paths::localPath(QString::fromLatin1(paths::kDatabase));
     ok = QFile::copy(QString::fromLatin1(kFixture), target) &&
          QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
-    if (ok) {
-      std::error_code error;
-      std::filesystem::last_write_time(
-          QFile::encodeName(target).toStdString(),
-          std::filesystem::file_time_type::clock::now() - std::chrono::minutes(1), error);
-      ok = !error;
-    }
   }
 };
 

@@ -138,7 +138,7 @@ void Createpart::refillStepLists() {
   StepRows rows;
   jet::Status status;
   if (jet::Cursor* cursor = pps->cursor()) {
-    status = steps_.refresh(*cursor, pps->database()->path());
+    status = steps_.refresh(*cursor, pps->dataVersion());
     steps_.find(Text1->text(), &rows);
   }
   texts(List1)->setStringList(rows.processPlanIds);

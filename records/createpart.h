@@ -43,7 +43,7 @@ class Createpart : public QWidget {
   RecordEditingPattern* pattern_;
   RecordSource* pps;
   PendingSteps pending_;
-  StepTableCopy steps_;  // the stored steps in memory, read again when the file changes
+  StepTableCopy steps_;  // the stored steps in memory, read again after any save
 
   QLabel* Label1;
   QLabel* Label2;

@@ -62,11 +62,13 @@ jet::Status StepTableCopy::load(jet::Cursor& steps) {
   return jet::Status::Ok();
 }
 
-jet::Status StepTableCopy::refresh(jet::Cursor& steps, const std::string& path) {
-  if (stamp_.unchanged(path)) return jet::Status::Ok();
-  stamp_.takeBeforeRead(path);
+jet::Status StepTableCopy::refresh(jet::Cursor& steps, std::optional<uint64_t> version) {
+  if (version && loaded_ == version) return jet::Status::Ok();
+  // The version is the one asked before the read: a save landing during the read moves it on,
+  // so the next refresh reads again.
+  loaded_.reset();
   const jet::Status status = load(steps);
-  if (!status.ok()) stamp_.clear();
+  if (status.ok()) loaded_ = version;
   return status;
 }
 

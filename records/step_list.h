@@ -7,18 +7,18 @@
 //
 // The screen refills its lists on every keystroke in the part ID. StepTableCopy holds the five
 // fields of every step in memory, so a refill filters memory; the copy is read again only when
-// the database file may have changed (FileChangeStamp).
+// the database's data version (RecordSource::dataVersion) moved since the last read, that is
+// when some save, by this program or another, may have changed the table.
 #pragma once
 
 #include <QStringList>
 #include <array>
 #include <cstdint>
-#include <string>
+#include <optional>
 #include <vector>
 
 #include "jet/database.h"
 #include "jet/status.h"
-#include "records/file_change_stamp.h"
 
 struct StepRows {
   QStringList processPlanIds;
@@ -36,10 +36,11 @@ class StepTableCopy {
   // fields; the copy then holds the rows read before the failure.
   jet::Status load(jet::Cursor& steps);
 
-  // Reads the table again unless the file at `path` is certainly unchanged since the last load.
-  jet::Status refresh(jet::Cursor& steps, const std::string& path);
-  // Makes the next refresh read the table again (after this screen wrote to it).
-  void invalidate() { stamp_.clear(); }
+  // Reads the table again unless `version`, the database's data version asked just now, is the
+  // one of the last successful load. No version (the file could not be asked) always reads.
+  jet::Status refresh(jet::Cursor& steps, std::optional<uint64_t> version);
+  // Makes the next refresh read the table again.
+  void invalidate() { loaded_.reset(); }
 
   // Adds the steps of `partIdText` to `rows`, in table order.
   void find(const QString& partIdText, StepRows* rows) const;
@@ -62,7 +63,7 @@ class StepTableCopy {
   // PART_ID first, then the four listed fields.
   std::array<Column, 5> columns_;
   int rows_ = 0;
-  FileChangeStamp stamp_;
+  std::optional<uint64_t> loaded_;  // the data version the copy was read at
 };
 
 // Reads `steps` once and adds the steps of `partIdText` to `rows`; on failure `rows` holds what

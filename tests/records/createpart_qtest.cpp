@@ -5,6 +5,8 @@
 #include <QListView>
 #include <QScrollBar>
 #include <QTest>
+#include <chrono>
+#include <filesystem>
 
 #include "record_screen_support.h"
 #include "records/createpart.h"
@@ -151,6 +153,30 @@ class CreatepartTest : public QObject {
     erase(&screen, "Text1");
     type(&screen, "Text1", "01");
     QCOMPARE(stepRows(&screen), QStringList());
+  }
+
+  // A step saved by another handle is listed at the next keystroke, even when the save left
+  // the file's size and modification time as they were (a coarse clock, a page rewritten in
+  // place), which no look at the file's times could tell.
+  void aStepSavedElsewhereIsListedAtTheNextKeystroke() {
+    const std::string path = db_->databasePath();
+    const auto settled = std::filesystem::file_time_type::clock::now() - std::chrono::minutes(1);
+    std::filesystem::last_write_time(path, settled);
+    Createpart screen;
+    QVERIFY(showActive(&screen));
+    click(&screen, "Command2");
+    type(&screen, "Text1", "3");
+    QCOMPARE(stepRows(&screen), QStringList());
+
+    const auto size = std::filesystem::file_size(path);
+    addStep(*db_, 301, 1, 6, 20, 3);
+    QVERIFY2(db_->ok(), db_->error().c_str());
+    QCOMPARE(std::filesystem::file_size(path), size);
+    std::filesystem::last_write_time(path, settled);
+
+    erase(&screen, "Text1");
+    type(&screen, "Text1", "3");
+    QCOMPARE(stepRows(&screen), QStringList({"301,1,6,20"}));
   }
 
   void addNewGreysTheBarUntilDoneWhileEditLeavesItUsable() {

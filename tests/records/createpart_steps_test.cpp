@@ -2,12 +2,9 @@
 // taking of entered steps.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <filesystem>
-#include <fstream>
+#include <optional>
 
 #include "fake_table_cursor.h"
-#include "records/file_change_stamp.h"
 #include "records/id_text_match.h"
 #include "records/pending_steps.h"
 #include "records/step_list.h"
@@ -159,64 +156,29 @@ TEST(PendingSteps, TheEleventhStepIsRefusedAndTheTenAreKept) {
 
 namespace {
 
-// A file whose last write lies `age` in the past.
-class AgedFile {
- public:
-  explicit AgedFile(std::chrono::seconds age) {
-    path_ =
-        (std::filesystem::temp_directory_path() /
-         ("createpart-stamp-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-          ::testing::UnitTest::GetInstance()->current_test_info()->name()))
-            .string();
-    write("steps");
-    std::filesystem::last_write_time(path_, std::filesystem::file_time_type::clock::now() - age);
-  }
-  ~AgedFile() { std::filesystem::remove(path_); }
-  void write(const char* text) { std::ofstream(path_, std::ios::binary | std::ios::trunc) << text; }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
-TEST(FileChangeStamp, TrustsOnlyASettledFileThatKeepsItsTimeAndSize) {
-  AgedFile settled(std::chrono::minutes(1));
-  FileChangeStamp stamp;
-  EXPECT_FALSE(stamp.unchanged(settled.path()));  // no stamp taken yet
-  stamp.takeBeforeRead(settled.path());
-  EXPECT_TRUE(stamp.unchanged(settled.path()));
-  settled.write("STEPS");  // same size, new time
-  EXPECT_FALSE(stamp.unchanged(settled.path()));
-
-  AgedFile recent(std::chrono::seconds(0));
-  stamp.takeBeforeRead(recent.path());
-  EXPECT_FALSE(stamp.unchanged(recent.path()));  // a write in the same tick would not show
-
-  stamp.takeBeforeRead("/nonexistent/Ostrevan.mdb");
-  EXPECT_FALSE(stamp.unchanged("/nonexistent/Ostrevan.mdb"));
-}
-
-TEST(StepTableCopy, ReadsTheTableAgainOnlyWhenTheFileMayHaveChanged) {
-  AgedFile database(std::chrono::minutes(1));
+TEST(StepTableCopy, ReadsTheTableAgainOnlyWhenTheDataVersionMoved) {
   FakeTableCursor before = stepTable({step(701, 1, 3, 25, Value::Int(7))});
   FakeTableCursor after =
       stepTable({step(701, 1, 3, 25, Value::Int(7)), step(702, 1, 4, 30, Value::Int(7))});
   StepTableCopy copy;
-  ASSERT_TRUE(copy.refresh(before, database.path()).ok());
-  ASSERT_TRUE(copy.refresh(after, database.path()).ok());
-  EXPECT_EQ(copy.size(), 1);  // unchanged file: the copy in memory serves
+  ASSERT_TRUE(copy.refresh(before, 5).ok());
+  ASSERT_TRUE(copy.refresh(after, 5).ok());
+  EXPECT_EQ(copy.size(), 1);  // same version: the copy in memory serves
 
-  copy.invalidate();  // this screen wrote to the table
-  ASSERT_TRUE(copy.refresh(after, database.path()).ok());
+  ASSERT_TRUE(copy.refresh(after, 6).ok());  // some save happened
+  EXPECT_EQ(copy.size(), 2);
+  ASSERT_TRUE(copy.refresh(before, std::nullopt).ok());  // the version could not be asked
+  EXPECT_EQ(copy.size(), 1);
+  ASSERT_TRUE(copy.refresh(after, std::nullopt).ok());  // and no version is ever trusted
   EXPECT_EQ(copy.size(), 2);
 
-  copy.refresh(before, database.path());
-  database.write("written by another program");
-  ASSERT_TRUE(copy.refresh(before, database.path()).ok());
-  EXPECT_EQ(copy.size(), 1);
+  ASSERT_TRUE(copy.refresh(before, 7).ok());
+  copy.invalidate();
+  ASSERT_TRUE(copy.refresh(after, 7).ok());
+  EXPECT_EQ(copy.size(), 2);
   StepRows rows;
   copy.find(QStringLiteral("7"), &rows);
-  EXPECT_EQ(rows.processPlanIds, QStringList({"701"}));
+  EXPECT_EQ(rows.processPlanIds, QStringList({"701", "702"}));
 }
 
 }  // namespace
