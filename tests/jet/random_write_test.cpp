@@ -292,6 +292,11 @@ class RandomWrites : public ::testing::Test {
   void Run(Database* db, const std::string& path, std::vector<Subject>& subjects, int batches,
            int ops_per_batch, uint32_t seed) {
     const fs::path reader = MdbReaderEntry();
+    if (reader.empty()) {
+      std::fprintf(stderr, "note: mdb-reader is not installed in tests/readers; the rows are "
+                           "compared with the engine%s only\n", HaveMdbtools() ? " and mdbtools" : "");
+    }
+    if (!HaveMdbtools()) std::fprintf(stderr, "note: mdbtools is not installed\n");
     std::mt19937 rng(seed);
     // Load what the tables already hold into the model.
     for (auto& s : subjects) {
