@@ -55,8 +55,13 @@ Status FileDatabase::RunSave(std::string_view table,
     JET_RETURN_IF_ERROR(Named(path(), write(writer)));
     JET_RETURN_IF_ERROR(Named(path(), writer.Finish()));
     uint64_t counter = 0;
+    // Saves never touch the catalog, and no other writer can save while this one holds the
+    // writer lock: a catalog read since the last refresh stays true after this save.
+    const bool catalog_current = catalog_generation_ == pager.generation();
     JET_RETURN_IF_ERROR(Named(path(), save.Commit(pager.fd(), &pager.journal(), &pager.locks(), &counter)));
-    return pager.AfterOwnSave(counter);
+    JET_RETURN_IF_ERROR(pager.AfterOwnSave(counter));
+    if (catalog_current) catalog_generation_ = pager.generation();
+    return Status::Ok();
   }();
   pager.locks().UnlockWriter();
   return result;
