@@ -6,6 +6,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <memory>
+#include <optional>
 
 #include "app/paths.h"
 #include "data/messages.h"
@@ -322,6 +323,38 @@ class RecordSourceTest : public QObject {
     QVERIFY(source.moveFirst());
     QCOMPARE(id.text(), QStringLiteral("7"));
     QCOMPARE(texts(db_->columnText(schema::kPart, schema::kPartDescription)), QStringList({"Spindle"}));
+  }
+
+  // replaceAll writes the pending edit, then swaps the whole table in one save and stands on the
+  // new first record; a refused record changes nothing, not even where the source stands. The
+  // data version moves with every save and only then.
+  void replaceAllIsOneSaveThatStandsOnTheFirstRecord() {
+    QVERIFY(plantWithMachines(3));
+    QLineEdit name;
+    RecordSource source(QString::fromLatin1(schema::kMachine));
+    source.bind(&name, QString::fromLatin1(schema::kMachineName));
+    QVERIFY(source.open());
+    QVERIFY(source.moveNext());
+    name.setText(QStringLiteral("Typed"));
+    const std::optional<uint64_t> before = source.dataVersion();
+    QVERIFY(before.has_value());
+    QCOMPARE(source.dataVersion(), before);
+
+    QVERIFY2(source.replaceAll({machine(7, "Seven", 5), machine(2, "Two", 6)}),
+             qPrintable(source.errorText()));
+    QCOMPARE(name.text(), QStringLiteral("Seven"));
+    QCOMPARE(texts(db_->columnText(schema::kMachine, schema::kMachineName)),
+             QStringList({"Seven", "Two"}));
+    const std::optional<uint64_t> after = source.dataVersion();
+    QVERIFY(after.has_value() && after != before);
+
+    QVERIFY(source.moveNext());
+    QVERIFY(!source.replaceAll({machine(8, "Eight", 1), machine(2, "Again", 40000)}));
+    QVERIFY2(source.errorText().contains(QStringLiteral("row 2")), qPrintable(source.errorText()));
+    QCOMPARE(name.text(), QStringLiteral("Two"));
+    QCOMPARE(walk(source, QString::fromLatin1(schema::kMachineName)), QStringList({"Seven", "Two"}));
+    QCOMPARE(source.dataVersion(), after);
+    QVERIFY(messages_.isEmpty());
   }
 
   // Closing cannot keep a refused record: it is not written, and the message says so.
