@@ -247,6 +247,36 @@ TEST(ReplaceRowsFixture, RefilledAThousandTimesTheFileStaysBounded) {
   }
 }
 
+// An index Access built, emptied and refilled with many more rows than it held, in one save.
+TEST(ReplaceRowsFixture, AccessIndexedTableRefilledInOneSaveReadsBackInOrder) {
+  REQUIRE_FIXTURES();
+  jet_test::ScratchDir scratch;
+  const std::string path = scratch.File("plant.mdb");
+  fs::copy_file(jet_test::Fixture("ostrevan-small.mdb"), path);
+  auto opened = Database::Open(path, OpenMode::kReadWrite);
+  ASSERT_TRUE(opened.ok()) << opened.status().message();
+  Database& db = **opened;
+  std::vector<NamedValues> rows;
+  std::string expected;
+  for (int i = 0; i < 3000; ++i) {
+    // PART_ID runs against table order, so the index's order differs from the table's.
+    const int part = 3000 - i;
+    rows.push_back({{"PROCESS_PLAN_ID", Value::Int(i)}, {"OPERATION_NO", Value::Int(i % 10)},
+                    {"MACHINE_ID", Value::Int(i % 11)}, {"MACHINE_TIME", Value::Int(7)},
+                    {"PART_ID", Value::Int(part)}});
+    expected += std::to_string(i) + "|" + std::to_string(i % 10) + "|" + std::to_string(i % 11) +
+                "|7|" + std::to_string(part) + "\n";
+  }
+  ASSERT_TRUE(db.ReplaceRows("PROCESS_PLAN_STEP", rows).ok());
+  ExpectSound(db);
+  auto table = db.GetTable("PROCESS_PLAN_STEP");
+  ASSERT_TRUE(table.ok());
+  EXPECT_EQ(table->row_count, rows.size());
+  if (HaveMdbtools()) {
+    EXPECT_EQ(Shell("mdb-export -H -Q -d '|' '" + path + "' PROCESS_PLAN_STEP"), expected);
+  }
+}
+
 TEST_F(ReplaceRowsTest, DataVersionMovesWithEverySaveOfAnyHandle) {
   auto other = Database::Open(path_, OpenMode::kReadWrite);
   auto reader = Database::Open(path_, OpenMode::kReadOnly);
