@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "jet/database.h"
 #include "jet_test_support.h"
 
@@ -305,6 +308,18 @@ TEST_F(ReplaceRowsTest, DataVersionMovesWithEverySaveOfAnyHandle) {
 
   EXPECT_FALSE(db_->Insert("Parts", Part{5, 1, "dup", ""}.Named()).ok());
   EXPECT_EQ(version(*db_), mine) << "a refused save changed nothing";
+
+  // A save by another process.
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    auto writer = Database::Open(path_, OpenMode::kReadWrite);
+    _exit(writer.ok() && (*writer)->Insert("Parts", Part{50, 1, "child", ""}.Named()).ok() ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_NE(version(*db_), mine);
 }
 
 }  // namespace
