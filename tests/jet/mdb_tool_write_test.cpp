@@ -1,0 +1,71 @@
+// ostrevan-mdb insert, update, delete and check, run as a user runs them.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "jet_test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ToolRun {
+  int code = -1;
+  std::string out;
+};
+
+ToolRun Tool(const std::string& args, const std::string& input = "") {
+  const std::string tool = std::string(OSTREVAN_BINARY_DIR) + "/jet/ostrevan-mdb";
+  std::string command = "'" + tool + "' " + args + " 2>&1";
+  if (!input.empty()) command = "printf '%s' '" + input + "' | " + command;
+  ToolRun r;
+  FILE* pipe = popen(command.c_str(), "r");
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) r.out.append(buf, n);
+  const int status = pclose(pipe);
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+TEST(MdbToolWrites, InsertUpdateDeleteAndCheck) {
+  REQUIRE_FIXTURES();
+  jet_test::ScratchDir dir;
+  const std::string path = dir.File("plant.mdb");
+  fs::copy_file(jet_test::Fixture("ostrevan-small.mdb"), path);
+  fs::permissions(path, fs::perms::owner_write, fs::perm_options::add);
+  const std::string db = "'" + path + "'";
+
+  ToolRun inserted = Tool("insert " + db + " PART",
+                      "{\"PART_ID\": 40, \"PART_DESCRIPTION\": \"Shaft\"}\n\n{\"PART_ID\": \" 44.5 \"}\n");
+  EXPECT_EQ(inserted.code, 0) << inserted.out;
+  EXPECT_EQ(inserted.out, "2\n");
+  // A refused line stops the input there, naming the line; the rows before it stay.
+  ToolRun refused = Tool("insert " + db + " PART", "{\"PART_ID\": 42}\n{\"PART_ID\": 40}\n{\"PART_ID\": 43}\n");
+  EXPECT_EQ(refused.code, 1);
+  EXPECT_NE(refused.out.find("line 2"), std::string::npos) << refused.out;
+  EXPECT_NE(refused.out.find("1\n"), std::string::npos) << refused.out;
+
+  EXPECT_EQ(Tool("update " + db + " PART 13 '{\"PART_DESCRIPTION\": \"Long shaft\"}'").code, 0);
+  EXPECT_EQ(Tool("delete " + db + " PART 1").code, 0);
+  EXPECT_NE(Tool("delete " + db + " PART 99").code, 0);
+  ToolRun dump = Tool("dump " + db + " PART");
+  EXPECT_EQ(dump.out.find("[1,"), std::string::npos) << dump.out;
+  EXPECT_NE(dump.out.find("[40,\"Long shaft\"]"), std::string::npos) << dump.out;
+  EXPECT_NE(dump.out.find("[44,null]"), std::string::npos) << "\" 44.5 \" rounds to 44:\n" << dump.out;
+  EXPECT_EQ(dump.out.find("[42,null]"), dump.out.rfind("[")) << "the last row inserted is not last:\n" << dump.out;
+  EXPECT_EQ(Tool("check " + db).code, 0);
+
+  // A definition whose row count disagrees with its rows is a fault.
+  auto bytes = jet_test::ReadFileBytes(path);
+  // PART's definition is on page 24 of this file; its row count at offset 0x10.
+  bytes[24 * 4096 + 0x10] ^= 0x01;
+  jet_test::WriteFileBytes(path, bytes);
+  ToolRun check = Tool("check " + db);
+  EXPECT_EQ(check.code, 1);
+  EXPECT_NE(check.out.find("table PART"), std::string::npos) << check.out;
+}
+
+}  // namespace
