@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "long_value_store.h"
+#include "text_codec.h"
 
 namespace jet {
 
@@ -17,29 +18,16 @@ uint64_t Get(const std::string& b, size_t at, int n) {
   return v;
 }
 
-void AppendUtf8(uint32_t cp, std::string* out) {
-  if (cp < 0x80) {
-    out->push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out->push_back(static_cast<char>(0xC0 | cp >> 6));
-    out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out->push_back(static_cast<char>(0xE0 | cp >> 12));
-    out->push_back(static_cast<char>(0x80 | (cp >> 6 & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out->push_back(static_cast<char>(0xF0 | cp >> 18));
-    out->push_back(static_cast<char>(0x80 | (cp >> 12 & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | (cp >> 6 & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
-}
-
 struct Frame {
   size_t mask_at = 0;
   uint16_t columns = 0;
   uint16_t var_count = 0;
 };
+
+// Stored text (plain or compressed UTF-16LE) as UTF-8.
+std::string StoredText(const std::string& stored) {
+  return DecodeStoredText(reinterpret_cast<const uint8_t*>(stored.data()), stored.size());
+}
 
 Status Damaged(const std::string& what) { return Status(ErrorCode::kCorrupt, "row: " + what); }
 
@@ -71,42 +59,6 @@ bool VarBounds(const std::string& row, const Frame& f, uint16_t k, size_t* start
 }
 
 }  // namespace
-
-std::string DecodeStoredTextBytes(const std::string& stored) {
-  std::string out;
-  if (stored.size() >= 2 && static_cast<uint8_t>(stored[0]) == 0xFF &&
-      static_cast<uint8_t>(stored[1]) == 0xFE) {
-    bool one_byte = true;
-    for (size_t i = 2; i < stored.size();) {
-      if (stored[i] == 0) {
-        one_byte = !one_byte;
-        ++i;
-        continue;
-      }
-      if (one_byte) {
-        AppendUtf8(static_cast<uint8_t>(stored[i]), &out);
-        ++i;
-      } else {
-        if (i + 1 >= stored.size()) break;
-        AppendUtf8(static_cast<uint32_t>(Get(stored, i, 2)), &out);
-        i += 2;
-      }
-    }
-    return out;
-  }
-  for (size_t i = 0; i + 1 < stored.size(); i += 2) {
-    uint32_t u = static_cast<uint32_t>(Get(stored, i, 2));
-    if (u >= 0xD800 && u < 0xDC00 && i + 3 < stored.size()) {
-      const uint32_t low = static_cast<uint32_t>(Get(stored, i + 2, 2));
-      if (low >= 0xDC00 && low < 0xE000) {
-        u = 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00);
-        i += 2;
-      }
-    }
-    AppendUtf8(u, &out);
-  }
-  return out;
-}
 
 Result<std::string> LongValueField(const RowShape& shape, const RowColumn& column,
                                    const std::string& row) {
@@ -174,13 +126,13 @@ Status DecodeRowValues(const RowShape& shape, const std::string& row, PageStore*
         v = Value::Decimal((negative ? "-" : "") + digits);
         break;
       }
-      case ColumnType::kText: v = Value::Text(DecodeStoredTextBytes(bytes)); break;
+      case ColumnType::kText: v = Value::Text(StoredText(bytes)); break;
       case ColumnType::kBinary: v = Value::Bytes(bytes); break;
       case ColumnType::kMemo:
       case ColumnType::kOle: {
         std::string data;
         JET_RETURN_IF_ERROR(ReadLongValueBytes(store, bytes, &data));
-        v = c.type == ColumnType::kMemo ? Value::Text(DecodeStoredTextBytes(data)) : Value::Bytes(data);
+        v = c.type == ColumnType::kMemo ? Value::Text(StoredText(data)) : Value::Bytes(data);
         break;
       }
       default: break;

@@ -19,7 +19,4 @@ Result<std::string> LongValueField(const RowShape& shape, const RowColumn& colum
 Status DecodeRowValues(const RowShape& shape, const std::string& row, PageStore* store,
                        std::vector<Value>* out);
 
-// The stored text (compressed or UTF-16LE) as UTF-8.
-std::string DecodeStoredTextBytes(const std::string& stored);
-
 }  // namespace jet
