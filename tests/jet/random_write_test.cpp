@@ -391,16 +391,16 @@ TEST_F(RandomWrites, PlantTablesOfARealFile) {
 TEST_F(RandomWrites, EveryValueKindWithLongValuesAndTextKeys) {
   jet_test::ScratchDir dir;
   const std::string path = dir.File("mix.mdb");
-  TableSpec spec;
-  spec.name = "Mix";
-  spec.columns = {{"Ident", T::kLong},     {"Qty", T::kInteger},   {"Label", T::kText, 40},
+  TableSpec mix;
+  mix.name = "Mix";
+  mix.columns = {{"Ident", T::kLong},     {"Qty", T::kInteger},   {"Label", T::kText, 40},
                   {"Flag", T::kBoolean},   {"Rate", T::kDouble},   {"Price", T::kCurrency},
                   {"Day", T::kDateTime},   {"Notes", T::kMemo},    {"Small", T::kByte},
                   {"Ratio", T::kSingle},   {"Blob", T::kOle}};
-  spec.indexes = {{"PrimaryKey", {"Ident"}, true, true},
+  mix.indexes = {{"PrimaryKey", {"Ident"}, true, true},
                   {"LabelQty", {"Label", "Qty"}, false, false},
                   {"Day", {"Day"}, false, false}};
-  auto db = Database::Create(path, {spec});
+  auto db = Database::Create(path, {mix});
   ASSERT_TRUE(db.ok()) << db.status().message();
   std::vector<Subject> subjects;
   subjects.push_back({"Mix", {"Ident", "Qty", "Label", "Flag", "Rate", "Price", "Day", "Notes", "Small", "Ratio", "Blob"}, 0,

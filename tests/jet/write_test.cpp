@@ -271,11 +271,11 @@ TEST(Write, AReadOnlyHandleReadsOnWhileAnotherProcessWrites) {
 TEST(Write, TablesWithIndexesTheEngineCannotKeepAreReadOnly) {
   ScratchDir dir;
   const std::string path = dir.File("guid.mdb");
-  TableSpec spec;
-  spec.name = "Tagged";
-  spec.columns = {{"Ident", ColumnType::kLong}, {"Tag", ColumnType::kGuid}};
-  spec.indexes = {{"TagIndex", {"Tag"}, false, false}};
-  auto db = Database::Create(path, {spec});
+  TableSpec table;
+  table.name = "Tagged";
+  table.columns = {{"Ident", ColumnType::kLong}, {"Tag", ColumnType::kGuid}};
+  table.indexes = {{"TagIndex", {"Tag"}, false, false}};
+  auto db = Database::Create(path, {table});
   if (!db.ok()) GTEST_SKIP() << "cannot create a table with such an index: " << db.status().message();
   auto def = (*db)->GetTable("Tagged");
   ASSERT_TRUE(def.ok());
