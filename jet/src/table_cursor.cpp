@@ -2,6 +2,7 @@
 #include "table_cursor.h"
 
 #include <algorithm>
+#include <chrono>
 #include <limits>
 
 #include "bytes.h"
@@ -77,6 +78,20 @@ Status TableCursor::RefreshIfChanged(bool* changed) {
   *changed = pager_->generation() != generation_;
   if (*changed) JET_RETURN_IF_ERROR(Load());
   return Status::Ok();
+}
+
+Status TableCursor::RetryIfTornRead(Status fault, int* retries) {
+  // Pages are read without a lock, so a read that meets another handle's save while it is
+  // being written may see a page half old and half new, which looks like damage. Such a save
+  // always holds the pages lock exclusively and moves the change counter before releasing it:
+  // waiting for the shared lock lets it finish, and the counter then tells a torn read from
+  // real damage.
+  if (fault.code() != ErrorCode::kCorrupt || ++*retries >= kMaxRefreshRetries) return fault;
+  JET_RETURN_IF_ERROR(pager_->locks().LockPagesShared(std::chrono::seconds(10)));
+  pager_->locks().UnlockPages();
+  bool changed = false;
+  JET_RETURN_IF_ERROR(RefreshIfChanged(&changed));
+  return changed ? Status::Ok() : fault;
 }
 
 Status TableCursor::LoadPage(uint32_t page_no) {
@@ -208,14 +223,23 @@ Status TableCursor::SeekForward(uint32_t page_no, uint32_t slot) {
         page_no = *it;
         slot = 0;
       }
-      JET_RETURN_IF_ERROR(LoadPage(page_no));
+      if (Status loaded = LoadPage(page_no); !loaded.ok()) {
+        JET_RETURN_IF_ERROR(RetryIfTornRead(std::move(loaded), &retries));
+        continue;
+      }
     }
+    bool torn = false;
     for (; slot < slot_count_; ++slot) {
       if (StandOnPlainRow(static_cast<uint16_t>(slot))) return Status::Ok();
       bool live = false;
-      if (!TryRow(static_cast<uint16_t>(slot), &live)) return std::move(error_);
+      if (!TryRow(static_cast<uint16_t>(slot), &live)) {
+        JET_RETURN_IF_ERROR(RetryIfTornRead(std::move(error_), &retries));
+        torn = true;
+        break;
+      }
       if (live) return Status::Ok();
     }
+    if (torn) continue;
     // Leaving the page: look for writes by others first, and read this page again if so.
     bool changed = false;
     JET_RETURN_IF_ERROR(RefreshIfChanged(&changed));
@@ -243,12 +267,21 @@ Status TableCursor::SeekBackward(uint32_t page_no, uint32_t slot) {
       page_no = *it;
       slot = std::numeric_limits<uint32_t>::max();
     }
-    JET_RETURN_IF_ERROR(LoadPage(page_no));
+    if (Status loaded = LoadPage(page_no); !loaded.ok()) {
+      JET_RETURN_IF_ERROR(RetryIfTornRead(std::move(loaded), &retries));
+      continue;
+    }
+    bool torn = false;
     for (uint32_t s = std::min<uint32_t>(slot, slot_count_); s > 0; --s) {
       bool live = false;
-      if (!TryRow(static_cast<uint16_t>(s - 1), &live)) return std::move(error_);
+      if (!TryRow(static_cast<uint16_t>(s - 1), &live)) {
+        JET_RETURN_IF_ERROR(RetryIfTornRead(std::move(error_), &retries));
+        torn = true;
+        break;
+      }
       if (live) return Status::Ok();
     }
+    if (torn) continue;
     bool changed = false;
     JET_RETURN_IF_ERROR(RefreshIfChanged(&changed));
     if (changed && ++retries < kMaxRefreshRetries) continue;

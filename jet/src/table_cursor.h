@@ -66,6 +66,10 @@ class TableCursor : public Cursor {
   TableCursor(std::shared_ptr<Pager> pager, uint32_t table_page, std::string name);
   Status Load();
   Status RefreshIfChanged(bool* changed);
+  // After `fault` while walking: when another handle's save was being written as a page was
+  // read, waits for that save to finish, reloads and returns Ok so that the walk tries again;
+  // otherwise (or after too many tries) returns `fault`.
+  Status RetryIfTornRead(Status fault, int* retries);
   Status LoadPage(uint32_t page_no);
   // Stands on `slot` of the walked page if it holds a live row (*live). False when the row is
   // damaged; the error is then in error_. No Status on the way: this runs once per row.
