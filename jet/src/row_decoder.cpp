@@ -111,7 +111,7 @@ Status DecodeRowValues(const RowShape& shape, const std::string& row, PageStore*
         break;
       }
       case ColumnType::kNumeric: {
-        unsigned __int128 mag = 0;
+        __extension__ unsigned __int128 mag = 0;
         for (int w = 0; w < 4; ++w) mag = mag << 32 | static_cast<uint32_t>(Get(bytes, 1 + 4 * w, 4));
         std::string digits;
         do {

@@ -66,7 +66,7 @@ std::string EncodeStoredText(const std::string& utf8, bool compressible) {
 std::string EncodeDecimal(const std::string& plain, uint8_t /*scale*/) {
   // The text already carries the column's scale; its digits are the unscaled magnitude.
   bool negative = false;
-  unsigned __int128 magnitude = 0;
+  __extension__ unsigned __int128 magnitude = 0;
   for (char c : plain) {
     if (c == '-') negative = true;
     else if (c >= '0' && c <= '9') magnitude = magnitude * 10 + static_cast<unsigned>(c - '0');

@@ -116,7 +116,6 @@ Result<std::vector<Value>> TableWriter::Convert(const NamedValues& values, std::
 }
 
 Status TableWriter::FillAutonumber(std::vector<Value>* values, const std::vector<bool>& given) {
-  std::optional<int64_t> used;
   std::string definition;
   for (size_t i = 0; i < table_.columns.size(); ++i) {
     const ColumnDef& c = table_.columns[i];

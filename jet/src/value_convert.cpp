@@ -357,7 +357,7 @@ Result<Value> ConvertForColumn(const ColumnDef& column, const Value& in) {
       } else return Refuse(column, in, "is not a number");
       if (!ParseScaledDecimal(text, column.scale, &v)) return Refuse(column, in, "is not a number in range");
       const unsigned long long mag = v < 0 ? 0 - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
-      if (std::to_string(mag).size() > std::max<int>(1, column.precision) && mag != 0) {
+      if (std::to_string(mag).size() > static_cast<size_t>(std::max<int>(1, column.precision)) && mag != 0) {
         return Refuse(column, in, "has more digits than the column's precision " +
                                       std::to_string(column.precision));
       }

@@ -119,8 +119,8 @@ struct Subject {
   std::vector<std::string> columns;
   int key = -1;  // position of a unique whole-number key, or -1
   std::function<std::vector<Value>(std::mt19937&, int64_t key)> make;
-  std::vector<Row> rows;
-  std::set<int64_t> keys;
+  std::vector<Row> rows{};
+  std::set<int64_t> keys{};
   int64_t next_key = 100000;
 };
 
