@@ -17,23 +17,13 @@
 #include "jet/src/index_page.h"
 #include "jet/src/pager.h"
 #include "jet/src/table_definition.h"
+#include "jet_test_support.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// Standard output of a shell command.
-std::string Shell(const std::string& command, int* status = nullptr) {
-  std::string out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return out;
-  std::array<char, 4096> buffer;
-  size_t n;
-  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), n);
-  const int rc = pclose(pipe);
-  if (status != nullptr) *status = rc;
-  return out;
-}
+using jet_test::Shell;
 
 // The npm reader of the format, where the test setup installed it; empty when it did not.
 std::string MdbReaderEntry() {

@@ -23,16 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 using T = ColumnType;
 
-std::string Shell(const std::string& command) {
-  std::string out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return out;
-  std::array<char, 65536> buffer;
-  size_t n;
-  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), n);
-  pclose(pipe);
-  return out;
-}
+using jet_test::Shell;
 
 bool HaveMdbtools() { return std::system("command -v mdb-export >/dev/null 2>&1") == 0; }
 
