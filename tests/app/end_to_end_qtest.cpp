@@ -16,7 +16,6 @@
 #include "app/screens.h"
 #include "data/messages.h"
 #include "jet/database.h"
-#include "simulation/cellselect_engine_ready.h"
 #include "support/plant_database.h"
 
 namespace {
@@ -96,7 +95,6 @@ class EndToEndTest : public QObject {
     QSKIP("the stand-in programs are shell scripts");
 #endif
     PlantDatabase db;
-    if (!engineWritesFiles(db)) QSKIP("the engine cannot write database files yet");
     fillPlant(db);
     QVERIFY2(db.ok(), db.error().c_str());
 
@@ -162,7 +160,6 @@ class EndToEndTest : public QObject {
   // FINAL afresh at every action, so the files it writes are those of the new combination.
   void anOpenRunSimulationScreenWritesTheNewRunTable() {
     PlantDatabase db;
-    if (!engineWritesFiles(db)) QSKIP("the engine cannot write database files yet");
     fillPlant(db);
     QVERIFY2(db.ok(), db.error().c_str());
     const QString files = paths::localPath(QString::fromLatin1(paths::kFilesDir));

@@ -97,9 +97,6 @@ class CreatecellTest : public QObject {
     assign(*db_, 2, 2);
     assign(*db_, 1, 3);
     assign(*db_, 2, 10);
-    if (!db_->ok() && !engineWrites(db_->databasePath())) {
-      QSKIP("the engine cannot write database files yet");
-    }
     QVERIFY2(db_->ok(), db_->error().c_str());
   }
   void cleanup() {

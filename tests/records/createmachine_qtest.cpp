@@ -52,9 +52,6 @@ class CreatemachineTest : public QObject {
     db_ = std::make_unique<PlantDatabase>();
     addMachine(*db_, 1, "Lathe", "CNC lathe", 4);
     addMachine(*db_, 2, "Mill", "Vertical mill", 6);
-    if (!db_->ok() && !engineWrites(db_->databasePath())) {
-      QSKIP("the engine cannot write database files yet");
-    }
     QVERIFY2(db_->ok(), db_->error().c_str());
   }
   void cleanup() {

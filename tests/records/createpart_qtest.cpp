@@ -100,9 +100,6 @@ class CreatepartTest : public QObject {
     addStep(*db_, 1201, 1, 4, 10, 12);
     addStep(*db_, 102, 2, 5, 40, 1);
     addStep(*db_, 1202, 2, 2, 15, 12);
-    if (!db_->ok() && !engineWrites(db_->databasePath())) {
-      QSKIP("the engine cannot write database files yet");
-    }
     QVERIFY2(db_->ok(), db_->error().c_str());
   }
   void cleanup() {

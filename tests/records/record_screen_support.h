@@ -12,7 +12,6 @@
 
 #include "data/messages.h"
 #include "data/navigation_bar.h"
-#include "jet/database.h"
 
 // Collects the messages shown while it lives, instead of modal boxes.
 class MessageLog {
@@ -82,11 +81,3 @@ inline bool showActive(QWidget* screen) {
   return QTest::qWaitForWindowActive(screen);
 }
 
-// False while the engine reads database files but cannot write them yet: the screens write, so
-// their tests say so and skip instead of failing.
-inline bool engineWrites(const std::string& databasePath) {
-  auto opened = jet::Database::Open(databasePath, jet::OpenMode::kReadWrite);
-  if (!opened.ok()) return opened.status().code() != jet::ErrorCode::kUnsupported;
-  const auto probe = (*opened)->Insert("no such table", {});
-  return probe.ok() || probe.status().code() != jet::ErrorCode::kUnsupported;
-}

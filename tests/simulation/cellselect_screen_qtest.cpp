@@ -16,7 +16,6 @@
 #include "jet/database.h"
 #include "simulation/cellselect.h"
 #include "simulation/run_table_generation.h"
-#include "simulation/cellselect_engine_ready.h"
 #include "support/plant_database.h"
 
 namespace {
@@ -144,7 +143,6 @@ class CellselectScreenTest : public QObject {
  private slots:
   void init() {
     db = std::make_unique<PlantDatabase>();
-    if (!engineWritesFiles(*db)) QSKIP("the engine cannot write database files yet");
     fillPlant(*db);
     QVERIFY2(db->ok(), db->error().c_str());
   }
@@ -414,7 +412,6 @@ class CellselectRunTableWriteTest : public QObject {
 
   void emptyStepsTableEmptiesTheRunTable() {
     PlantDatabase db;
-    if (!engineWritesFiles(db)) QSKIP("the engine cannot write database files yet");
     db.insert("FINAL", {{"PROCESS_PLAN_ID", I(101)}});
     QVERIFY2(db.ok(), db.error().c_str());
     RecordSource steps(QStringLiteral("PROCESS_PLAN_STEP"));
@@ -428,7 +425,6 @@ class CellselectRunTableWriteTest : public QObject {
 
   void oneRecordRefusedLeavesThePreviousRunTableWhole() {
     PlantDatabase db;
-    if (!engineWritesFiles(db)) QSKIP("the engine cannot write database files yet");
     fillPlant(db);
     QVERIFY2(db.ok(), db.error().c_str());
     RecordSource final(QStringLiteral("FINAL"));

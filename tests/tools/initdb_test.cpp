@@ -49,20 +49,6 @@ class InitDbTest : public ::testing::Test {
                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
-    // The tool needs the engine to open what it created.
-    {
-      auto probe = jet::Database::Create((dir_ / "probe.mdb").string(), {});
-      if (!probe.ok() && probe.status().code() == jet::ErrorCode::kUnsupported)
-        GTEST_SKIP() << "the engine cannot open database files yet: " << probe.status().message();
-      // The tool inserts the demo rows: an engine that cannot write yet cannot run it.
-      if (probe.ok()) {
-        auto insert = (*probe)->Insert("no such table", {});
-        if (!insert.ok() && insert.status().code() == jet::ErrorCode::kUnsupported)
-          GTEST_SKIP() << "the engine cannot write database files yet: "
-                       << insert.status().message();
-      }
-    }
-    fs::remove(dir_ / "probe.mdb");
   }
   void TearDown() override { fs::remove_all(dir_); }
 

@@ -33,8 +33,6 @@ TEST_F(PlantSchemaTest, CreateCommandMakesTheSchemaAndRefusesAnExistingFile) {
   ASSERT_EQ(std::system((tool_ + " create '" + path + "' >/dev/null").c_str()), 0);
 
   auto db = jet::Database::Open(path, jet::OpenMode::kReadWrite);
-  if (!db.ok() && db.status().code() == jet::ErrorCode::kUnsupported)
-    GTEST_SKIP() << "the engine cannot open database files yet";
   ASSERT_TRUE(db.ok()) << db.status().message();
   auto names = (*db)->TableNames();
   ASSERT_TRUE(names.ok());
