@@ -34,11 +34,16 @@ Status FileDatabase::RunSave(std::string_view table,
   Pager& pager = *pager_;
   JET_RETURN_IF_ERROR(Named(path(), pager.locks().LockWriter(kWriterPatience)));
   Status result = [&]() -> Status {
-    // With the writer lock held, a hot journal belongs to a writer that died: roll it back.
-    JET_RETURN_IF_ERROR(pager.locks().LockPagesExclusive(kWriterPatience));
-    Status rolled = pager.journal().RollBack(pager.fd());
-    pager.locks().UnlockPages();
-    JET_RETURN_IF_ERROR(rolled);
+    // With the writer lock held, a save still being applied belongs to a writer that died:
+    // complete it from the journal.
+    auto applying = pager.journal().IsApplying();
+    if (!applying.ok()) return Named(path(), applying.status());
+    if (*applying) {
+      JET_RETURN_IF_ERROR(pager.locks().LockPagesExclusive(kWriterPatience));
+      Status completed = pager.journal().PlayBack(pager.fd(), nullptr);
+      pager.locks().UnlockPages();
+      JET_RETURN_IF_ERROR(Named(path(), completed));
+    }
     JET_RETURN_IF_ERROR(pager.Refresh());
     Result<std::shared_ptr<const TableLayout>> layout = ReadLayout(table);
     if (!layout.ok()) return layout.status();
@@ -59,7 +64,7 @@ Status FileDatabase::RunSave(std::string_view table,
     // writer lock: a catalog read since the last refresh stays true after this save.
     const bool catalog_current = catalog_generation_ == pager.generation();
     JET_RETURN_IF_ERROR(Named(path(), save.Commit(pager.fd(), &pager.journal(), &pager.locks(), &counter)));
-    JET_RETURN_IF_ERROR(pager.AfterOwnSave(counter));
+    JET_RETURN_IF_ERROR(pager.AfterOwnSave(counter, save.changed()));
     if (catalog_current) catalog_generation_ = pager.generation();
     return Status::Ok();
   }();

@@ -1,4 +1,4 @@
-// The rollback journal; see journal.h for the protocol and the layout.
+// The journal; see journal.h for the protocol and the layout.
 #include "journal.h"
 
 #include <fcntl.h>
@@ -6,31 +6,40 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <fstream>
 #include <memory>
+#include <random>
 
 namespace jet {
 
 namespace {
 
-constexpr char kMagic[8] = {'O', 'S', 'T', 'J', 'R', 'N', 'L', '1'};
-constexpr size_t kHeaderSize = 48;
-constexpr uint32_t kClean = 0;
-constexpr uint32_t kHot = 1;
-// A journal grown larger than this by a big save is cut back once the save is done.
-constexpr off_t kKeepBytes = 1 << 20;
+constexpr char kMagic[8] = {'O', 'S', 'T', 'J', 'R', 'N', 'L', '2'};
+constexpr char kRecordMagic[4] = {'O', 'R', 'E', 'C'};
+constexpr size_t kHeaderSize = 104;
+constexpr size_t kRecordHeaderSize = 32;
+constexpr uint64_t kFirstRecord = 4096;
+constexpr uint32_t kIdle = 0;
+constexpr uint32_t kApplying = 1;
+// Records are appended until the log would pass this size; then a checkpoint starts it afresh.
+constexpr uint64_t kCapacity = 1 << 20;
+// A log grown larger than this by one big save is cut back at the checkpoint after it.
+constexpr off_t kKeepBytes = 4 << 20;
+constexpr uint32_t kMaxPagesInRecord = 1u << 22;
 
-void Put(std::string* b, size_t at, uint64_t v, int n) {
-  for (int i = 0; i < n; ++i) (*b)[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+void Put(char* b, uint64_t v, int n) {
+  for (int i = 0; i < n; ++i) b[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
 }
-uint64_t Get(const std::string& b, size_t at, int n) {
+uint64_t Get(const char* b, int n) {
   uint64_t v = 0;
-  for (int i = n - 1; i >= 0; --i) v = v << 8 | static_cast<uint8_t>(b[at + i]);
+  for (int i = n - 1; i >= 0; --i) v = v << 8 | static_cast<uint8_t>(b[i]);
   return v;
 }
 
 // A 64-bit checksum, eight bytes at a time (FNV-1a style mixing of words): enough to tell a
-// journal torn by a crash from a whole one.
+// record torn by a crash from a whole one.
 uint64_t Fnv(const char* data, size_t n, uint64_t h = 1469598103934665603ull) {
   size_t i = 0;
   for (; i + 8 <= n; i += 8) {
@@ -76,16 +85,58 @@ Result<size_t> ReadSome(int fd, char* data, size_t n, off_t at, const std::strin
   return done;
 }
 
+std::string* boot_override = nullptr;
+
+// The running system's boot, as the kernel names it; empty where it cannot be read (then
+// every open plays the records back, as after a power loss).
+const std::string& BootId() {
+  if (boot_override != nullptr) return *boot_override;
+  static const std::string id = [] {
+    std::ifstream in("/proc/sys/kernel/random/boot_id");
+    std::string text;
+    std::getline(in, text);
+    std::string bytes;
+    int nibble = -1;
+    for (char c : text) {
+      int v = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+      if (v < 0) continue;
+      if (nibble < 0) {
+        nibble = v;
+      } else {
+        bytes.push_back(static_cast<char>(nibble << 4 | v));
+        nibble = -1;
+      }
+    }
+    return bytes.size() == 16 ? bytes : std::string();
+  }();
+  return id;
+}
+
+uint64_t NewSalt() {
+  std::random_device device;
+  const uint64_t clock = static_cast<uint64_t>(
+      std::chrono::steady_clock::now().time_since_epoch().count());
+  return (static_cast<uint64_t>(device()) << 32 ^ device()) ^ clock;
+}
+
+using FileState = Journal::FileState;
+
+Result<FileState> Stat(int fd) {
+  struct stat st;
+  if (::fstat(fd, &st) != 0) return IoError("the database file", "measure");
+  return FileState{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
+                   static_cast<uint64_t>(st.st_size),
+                   static_cast<uint64_t>(st.st_mtim.tv_sec) * 1000000000ull +
+                       static_cast<uint64_t>(st.st_mtim.tv_nsec)};
+}
+
 }  // namespace
 
-struct Journal::Header {
-  uint64_t counter = 0;
-  uint32_t state = kClean;
-  uint32_t page_size = 0;
-  uint64_t original_size = 0;
-  uint32_t count = 0;
-  uint64_t checksum = 0;
-};
+void Journal::OverrideBootIdForTest(const std::string& id) {
+  static std::string held;
+  held = id;
+  boot_override = &held;
+}
 
 Result<std::unique_ptr<Journal>> Journal::Open(const std::string& database_path, bool writable) {
   const std::string path = database_path + "-journal";
@@ -105,29 +156,52 @@ Result<bool> Journal::ReadHeader(Header* out) {
     fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd_ < 0) return false;
   }
-  std::string b(kHeaderSize, '\0');
-  auto got = ReadSome(fd_, b.data(), b.size(), 0, path_);
+  char b[kHeaderSize];
+  auto got = ReadSome(fd_, b, kHeaderSize, 0, path_);
   if (!got.ok()) return got.status();
-  if (*got < kHeaderSize || std::memcmp(b.data(), kMagic, 8) != 0) return false;
-  out->counter = Get(b, 8, 8);
-  out->state = static_cast<uint32_t>(Get(b, 16, 4));
-  out->page_size = static_cast<uint32_t>(Get(b, 20, 4));
-  out->original_size = Get(b, 24, 8);
-  out->count = static_cast<uint32_t>(Get(b, 32, 4));
-  out->checksum = Get(b, 36, 8);
+  if (*got < kHeaderSize || std::memcmp(b, kMagic, 8) != 0) return false;
+  if (Fnv(b, kHeaderSize - 8) != Get(b + kHeaderSize - 8, 8)) return false;
+  out->counter = Get(b + 8, 8);
+  out->salt = Get(b + 16, 8);
+  out->state = static_cast<uint32_t>(Get(b + 24, 4));
+  out->page_size = static_cast<uint32_t>(Get(b + 28, 4));
+  out->end = Get(b + 32, 8);
+  out->db.size = Get(b + 40, 8);
+  out->db.mtime_ns = Get(b + 48, 8);
+  out->db.device = Get(b + 72, 8);
+  out->db.inode = Get(b + 80, 8);
+  const std::string boot(b + 56, 16);
+  out->boot = boot == std::string(16, '\0') ? std::string() : boot;
   return true;
 }
 
 Status Journal::WriteHeader(const Header& h) {
-  std::string b(kHeaderSize, '\0');
-  std::memcpy(b.data(), kMagic, 8);
-  Put(&b, 8, h.counter, 8);
-  Put(&b, 16, h.state, 4);
-  Put(&b, 20, h.page_size, 4);
-  Put(&b, 24, h.original_size, 8);
-  Put(&b, 32, h.count, 4);
-  Put(&b, 36, h.checksum, 8);
-  return WriteAll(fd_, b.data(), b.size(), 0, path_);
+  char b[kHeaderSize] = {};
+  std::memcpy(b, kMagic, 8);
+  Put(b + 8, h.counter, 8);
+  Put(b + 16, h.salt, 8);
+  Put(b + 24, h.state, 4);
+  Put(b + 28, h.page_size, 4);
+  Put(b + 32, h.end, 8);
+  Put(b + 40, h.db.size, 8);
+  Put(b + 48, h.db.mtime_ns, 8);
+  if (h.boot.size() == 16) std::memcpy(b + 56, h.boot.data(), 16);
+  Put(b + 72, h.db.device, 8);
+  Put(b + 80, h.db.inode, 8);
+  Put(b + kHeaderSize - 8, Fnv(b, kHeaderSize - 8), 8);
+  return WriteAll(fd_, b, kHeaderSize, 0, path_);
+}
+
+// Forgets the records: a new salt, so that none of them is read again, and the log empty.
+Status Journal::StartAfresh(Header* h) {
+  h->salt = NewSalt();
+  h->end = kFirstRecord;
+  h->state = kIdle;
+  struct stat st;
+  if (::fstat(fd_, &st) == 0 && st.st_size > kKeepBytes) {
+    if (ftruncate(fd_, static_cast<off_t>(kFirstRecord)) != 0) return IoError(path_, "shorten");
+  }
+  return Status::Ok();
 }
 
 Result<uint64_t> Journal::ReadCounter() {
@@ -137,107 +211,193 @@ Result<uint64_t> Journal::ReadCounter() {
   return h.counter;
 }
 
-Status Journal::WriteHot(uint64_t original_size, size_t page_size,
-                         const std::vector<std::pair<uint32_t, std::string>>& originals) {
+Result<bool> Journal::IsApplying() {
+  Header h;
+  auto got = ReadHeader(&h);
+  if (!got.ok()) return got.status();
+  return *got && h.state == kApplying;
+}
+
+Result<bool> Journal::MayNeedPlayBack(int database_fd) {
+  Header h;
+  auto got = ReadHeader(&h);
+  if (!got.ok()) return got.status();
+  if (!*got) return false;
+  if (h.state == kApplying) return true;
+  if (h.end <= kFirstRecord) return false;
+  if (h.boot.empty() || h.boot != BootId()) return true;
+  auto now = Stat(database_fd);
+  if (!now.ok()) return now.status();
+  return !(*now == h.db);
+}
+
+Status Journal::Append(const std::map<uint32_t, std::string>& pages, size_t page_size,
+                       uint64_t new_size, int database_fd) {
   if (!writable_) return Status(ErrorCode::kReadOnly, path_ + ": journal opened read-only");
-  Header h;
+  current_ = std::make_unique<Header>();
+  Header& h = *current_;
   auto got = ReadHeader(&h);
   if (!got.ok()) return got.status();
-  std::string body;
-  body.reserve(originals.size() * (page_size + 4));
-  for (const auto& [page, bytes] : originals) {
-    std::string number(4, '\0');
-    Put(&number, 0, page, 4);
-    body += number;
-    body += bytes;
-  }
-  h.state = kHot;
-  h.page_size = static_cast<uint32_t>(page_size);
-  h.original_size = original_size;
-  h.count = static_cast<uint32_t>(originals.size());
-  std::string fields(20, '\0');
-  Put(&fields, 0, h.page_size, 4);
-  Put(&fields, 4, h.original_size, 8);
-  Put(&fields, 12, h.count, 4);
-  h.checksum = Fnv(body.data(), body.size(), Fnv(fields.data(), 16));
-  // Body and header go out together; the checksum tells a torn write at the next open.
-  JET_RETURN_IF_ERROR(WriteAll(fd_, body.data(), body.size(), kHeaderSize, path_));
-  JET_RETURN_IF_ERROR(WriteHeader(h));
-  if (fdatasync(fd_) != 0) return IoError(path_, "sync the journal");
-  return Status::Ok();
-}
-
-Result<uint64_t> Journal::MarkClean() {
-  Header h;
-  auto got = ReadHeader(&h);
-  if (!got.ok()) return got.status();
-  h.state = kClean;
-  h.count = 0;
-  h.checksum = 0;
-  ++h.counter;
-  JET_RETURN_IF_ERROR(WriteHeader(h));
-  struct stat st;
-  if (fstat(fd_, &st) == 0 && st.st_size > kKeepBytes) {
-    if (ftruncate(fd_, static_cast<off_t>(kHeaderSize)) != 0) return IoError(path_, "shorten");
-  }
-  return h.counter;
-}
-
-Result<bool> Journal::IsHot() {
-  Header h;
-  auto got = ReadHeader(&h);
-  if (!got.ok()) return got.status();
-  if (!*got || h.state != kHot) return false;
-  // Verify the checksum: a torn journal means the database was never touched.
-  const size_t entry = h.page_size + 4;
-  if (h.page_size == 0 || h.page_size > 65536 || h.count > (1u << 22)) return false;
-  std::string body(static_cast<size_t>(h.count) * entry, '\0');
-  auto read = ReadSome(fd_, body.data(), body.size(), kHeaderSize, path_);
-  if (!read.ok()) return read.status();
-  if (*read != body.size()) return false;
-  std::string fields(20, '\0');
-  Put(&fields, 0, h.page_size, 4);
-  Put(&fields, 4, h.original_size, 8);
-  Put(&fields, 12, h.count, 4);
-  return Fnv(body.data(), body.size(), Fnv(fields.data(), 16)) == h.checksum;
-}
-
-Status Journal::RollBack(int database_fd) {
-  auto hot = IsHot();
-  if (!hot.ok()) return hot.status();
-  Header h;
-  auto got = ReadHeader(&h);
-  if (!got.ok()) return got.status();
-  if (!*hot) {
-    if (*got && h.state == kHot && writable_) {
-      // Torn while being written: the database is as it was before the save.
-      auto clean = MarkClean();
-      if (!clean.ok()) return clean.status();
+  bool header_changed = false;
+  if (!*got || h.page_size != page_size) {
+    h = Header();
+    h.page_size = static_cast<uint32_t>(page_size);
+    JET_RETURN_IF_ERROR(StartAfresh(&h));
+    header_changed = true;
+  } else if (h.end > kFirstRecord) {
+    auto now = Stat(database_fd);
+    if (!now.ok()) return now.status();
+    if (!(*now == h.db)) {
+      // The file changed since the last save without the journal: the records describe a
+      // file that is gone.
+      JET_RETURN_IF_ERROR(StartAfresh(&h));
+      header_changed = true;
     }
-    return Status::Ok();
   }
-  if (!writable_) {
-    return Status(ErrorCode::kReadOnly,
-                  path_ + ": an unfinished save must be rolled back; open the file for writing");
+  const size_t count = pages.size();
+  const size_t size = kRecordHeaderSize + 4 * count + count * page_size;
+  if (h.end > kFirstRecord && h.end + size > kCapacity) {
+    // The log is full: the file gets every save so far onto the disk, and the log starts again.
+    if (fdatasync(database_fd) != 0) return IoError(path_, "sync the database file");
+    JET_RETURN_IF_ERROR(StartAfresh(&h));
+    header_changed = true;
   }
-  const size_t entry = h.page_size + 4;
-  std::string body(static_cast<size_t>(h.count) * entry, '\0');
-  auto read = ReadSome(fd_, body.data(), body.size(), kHeaderSize, path_);
-  if (!read.ok()) return read.status();
-  for (uint32_t i = 0; i < h.count; ++i) {
-    const size_t at = i * entry;
-    const uint64_t page = Get(body, at, 4);
-    JET_RETURN_IF_ERROR(WriteAll(database_fd, body.data() + at + 4, h.page_size,
-                                 static_cast<off_t>(page * h.page_size), "the database file"));
+  std::string record(size, '\0');
+  std::memcpy(record.data(), kRecordMagic, 4);
+  Put(record.data() + 4, count, 4);
+  Put(record.data() + 8, h.salt, 8);
+  Put(record.data() + 16, new_size, 8);
+  char* numbers = record.data() + kRecordHeaderSize;
+  char* body = numbers + 4 * count;
+  for (const auto& [page, bytes] : pages) {
+    Put(numbers, page, 4);
+    numbers += 4;
+    std::memcpy(body, bytes.data(), page_size);
+    body += page_size;
   }
-  if (ftruncate(database_fd, static_cast<off_t>(h.original_size)) != 0) {
-    return IoError(path_, "cut the database back to its size before the save");
+  const uint64_t sum = Fnv(record.data() + kRecordHeaderSize, size - kRecordHeaderSize,
+                           Fnv(record.data(), 24));
+  Put(record.data() + 24, sum, 8);
+  JET_RETURN_IF_ERROR(WriteAll(fd_, record.data(), size, static_cast<off_t>(h.end), path_));
+  // A new salt must be on the disk with the first record that carries it; one sync covers both.
+  if (header_changed) JET_RETURN_IF_ERROR(WriteHeader(h));
+  if (fdatasync(fd_) != 0) return IoError(path_, "sync the journal");
+  h.end += size;
+  return Status::Ok();
+}
+
+Result<uint64_t> Journal::BeginApply() {
+  if (!current_) return Status(ErrorCode::kCorrupt, path_ + ": a save was applied before it was logged");
+  current_->state = kApplying;
+  ++current_->counter;
+  JET_RETURN_IF_ERROR(WriteHeader(*current_));
+  return current_->counter;
+}
+
+Status Journal::EndApply(int database_fd) {
+  if (!current_) return Status::Ok();
+  auto now = Stat(database_fd);
+  if (!now.ok()) return now.status();
+  current_->state = kIdle;
+  current_->db = *now;
+  current_->boot = BootId();
+  Status s = WriteHeader(*current_);
+  current_.reset();
+  return s;
+}
+
+Status Journal::PlayBack(int database_fd, bool* changed) {
+  if (changed != nullptr) *changed = false;
+  Header h;
+  auto got = ReadHeader(&h);
+  if (!got.ok()) return got.status();
+  if (!*got || (h.state == kIdle && h.end <= kFirstRecord)) return Status::Ok();
+  const bool same_boot = !h.boot.empty() && h.boot == BootId();
+  auto before = Stat(database_fd);
+  if (!before.ok()) return before.status();
+  const bool other_file = h.db.inode != 0 && (before->inode != h.db.inode || before->device != h.db.device);
+  if (other_file || (h.state == kIdle && same_boot)) {
+    if (!other_file && *before == h.db) return Status::Ok();
+    // Another file by that name, or this one changed without the journal while the machine
+    // ran: the records are not this file's, and playing them back would damage it.
+    if (!writable_) return Status::Ok();
+    JET_RETURN_IF_ERROR(StartAfresh(&h));
+    h.db = *before;
+    return WriteHeader(h);
   }
+
+  // The latest bytes of every page the records hold, and the size the last one leaves.
+  std::map<uint32_t, std::string> latest;
+  struct stat journal_stat;
+  if (::fstat(fd_, &journal_stat) != 0) return IoError(path_, "measure");
+  const uint64_t journal_size = static_cast<uint64_t>(journal_stat.st_size);
+  const size_t page_size = h.page_size;
+  if (page_size == 0 || page_size > 65536) return Status::Ok();
+  uint64_t at = kFirstRecord;
+  while (at + kRecordHeaderSize <= journal_size) {
+    char head[kRecordHeaderSize];
+    auto read = ReadSome(fd_, head, kRecordHeaderSize, static_cast<off_t>(at), path_);
+    if (!read.ok()) return read.status();
+    if (*read != kRecordHeaderSize || std::memcmp(head, kRecordMagic, 4) != 0) break;
+    const uint64_t count = Get(head + 4, 4);
+    if (Get(head + 8, 8) != h.salt || count == 0 || count > kMaxPagesInRecord) break;
+    const uint64_t size = kRecordHeaderSize + 4 * count + count * page_size;
+    if (at + size > journal_size) break;
+    std::string record(size, '\0');
+    read = ReadSome(fd_, record.data(), size, static_cast<off_t>(at), path_);
+    if (!read.ok()) return read.status();
+    if (*read != size) break;
+    const uint64_t sum = Fnv(record.data() + kRecordHeaderSize, size - kRecordHeaderSize,
+                             Fnv(record.data(), 24));
+    if (sum != Get(record.data() + 24, 8)) break;  // torn: the save it held never began
+    const char* numbers = record.data() + kRecordHeaderSize;
+    const char* body = numbers + 4 * count;
+    for (uint64_t i = 0; i < count; ++i) {
+      latest[static_cast<uint32_t>(Get(numbers + 4 * i, 4))].assign(body + i * page_size, page_size);
+    }
+    at += size;
+  }
+
+  bool wrote = false;
+  std::string current(page_size, '\0');
+  for (const auto& [page, bytes] : latest) {
+    const off_t where = static_cast<off_t>(page) * static_cast<off_t>(page_size);
+    auto read = ReadSome(database_fd, current.data(), page_size, where, "the database file");
+    if (!read.ok()) return read.status();
+    if (*read == page_size && current == bytes) continue;
+    if (!writable_) {
+      return Status(ErrorCode::kReadOnly,
+                    path_ + ": a save must be completed in the file; open the file for writing");
+    }
+    JET_RETURN_IF_ERROR(WriteAll(database_fd, bytes.data(), page_size, where, "the database file"));
+    wrote = true;
+  }
+  if (changed != nullptr) *changed = wrote;
+  if (!writable_) return Status::Ok();
   if (fdatasync(database_fd) != 0) return IoError(path_, "sync the database file");
-  auto clean = MarkClean();
-  if (!clean.ok()) return clean.status();
+  JET_RETURN_IF_ERROR(StartAfresh(&h));
+  if (wrote) ++h.counter;
+  auto now = Stat(database_fd);
+  if (!now.ok()) return now.status();
+  h.db = *now;
+  h.boot = BootId();
+  JET_RETURN_IF_ERROR(WriteHeader(h));
   if (fdatasync(fd_) != 0) return IoError(path_, "sync the journal");
   return Status::Ok();
+}
+
+Status Journal::Checkpoint(int database_fd) {
+  if (!writable_) return Status::Ok();
+  Header h;
+  auto got = ReadHeader(&h);
+  if (!got.ok()) return got.status();
+  if (!*got || h.state != kIdle || h.end <= kFirstRecord) return Status::Ok();
+  if (fdatasync(database_fd) != 0) return IoError(path_, "sync the database file");
+  JET_RETURN_IF_ERROR(StartAfresh(&h));
+  auto now = Stat(database_fd);
+  if (!now.ok()) return now.status();
+  h.db = *now;
+  return WriteHeader(h);
 }
 
 }  // namespace jet

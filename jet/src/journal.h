@@ -1,28 +1,44 @@
-// Journal: the rollback journal that makes a save all or nothing.
+// Journal: the log that makes a save all or nothing, with one disk sync a save.
 //
-// It lives beside the database as "<file>-journal" and stays there between saves: its header
-// also carries the change counter by which every handle notices another's save.
+// It lives beside the database as "<file>-journal". Each save first goes into it as one record
+// holding the new bytes of every page the save changes; the record is synced, and from that
+// instant the save is made: the pages then go into the database file without a sync of their
+// own. Should the writer die (or the machine lose power) before they are all there, the record
+// is played into the file again at the next open or read, so the save ends whole. A record
+// torn by a crash while it was written fails its checksum: the database was not touched yet,
+// and the save is absent.
+//
+// The records since the last checkpoint are the saves the disk may not hold yet. A checkpoint
+// syncs the database file and starts the log afresh (a new salt, so that records left from
+// before are no longer read); it happens when the log fills, when the last writer closes, and
+// after a play-back.
 //
 // A save (under the writer lock) goes:
-//   1. WriteHot: the original bytes of every page the save changes, and the file's original
-//      size, go into the journal, with a checksum; the header says "hot"; the journal is synced.
-//   2. The new pages go into the database file, which is synced.
-//   3. MarkClean: the header says "clean" and the counter goes up by one.
-// If the process dies in step 2, the hot journal is found at the next open (or the next read
-// of any handle) and played back: the originals go back and the file is cut to its old size,
-// so the save is absent. If it dies in step 1, the checksum does not match, the database was
-// not touched yet, and the journal is ignored.
+//   1. Append: the record is written after the last one, and the journal is synced.
+//   2. BeginApply: the header says "applying" and the change counter goes up by one.
+//   3. The pages go into the database file (under the exclusive pages lock).
+//   4. EndApply: the header says "idle".
+// A handle that finds "applying" while no writer holds the writer lock knows the writer died in
+// step 3 and plays the records back. EndApply also notes the database file's size and
+// modification time and the machine's boot: at open, records since the last checkpoint are
+// played back when the machine has started since they were written (a power loss may have cost
+// the file their pages); when the file is not as the last save left it although the machine ran
+// on, or it is another file by that name, someone changed it without the journal, and the
+// records are dropped rather than played into a file they do not belong to.
 //
-// Header (little-endian): magic "OSTJRNL1" (8), change counter (8), state 0 clean / 1 hot (4),
-// page size (4), original file size (8), page count (4), checksum of what follows the header
-// and of the fields before it (8); then per page: its number (4) and its original bytes.
+// Header (first 512 bytes, little-endian): magic "OSTJRNL2" (8), change counter (8), salt (8),
+// state 0 idle / 1 applying (4), page size (4), end of the last record (8), database size (8)
+// and modification time in ns (8) after the last save, boot id (16), database device (8) and
+// inode (8), checksum of the fields before it (8).
+// Record (from byte 4096 on, one after another): magic "OREC" (4), page count (4), salt (8),
+// database size after the save (8), checksum of the record's fields, page numbers and pages
+// (8); then the page numbers (4 each) and the pages.
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "jet/status.h"
 
@@ -38,21 +54,62 @@ class Journal {
 
   // The change counter; 0 for a journal that has never seen a save.
   Result<uint64_t> ReadCounter();
-  // Whether the journal holds a save that did not finish (hot, checksum sound).
-  Result<bool> IsHot();
+  // Whether a writer was putting a save into the file (step 3) when it last wrote the header.
+  Result<bool> IsApplying();
+  // Whether records since the last checkpoint may be missing from the database file: the
+  // machine was started again since they were written, or a writer died applying them.
+  Result<bool> MayNeedPlayBack(int database_fd);
 
-  Status WriteHot(uint64_t original_size, size_t page_size,
-                  const std::vector<std::pair<uint32_t, std::string>>& originals);
-  // Marks the save done; returns the new counter.
-  Result<uint64_t> MarkClean();
-  // Plays a hot journal back into `database_fd` and marks it clean; nothing when not hot.
-  Status RollBack(int database_fd);
+  // Step 1: the record of a save of `pages` (page number to its new bytes) that leaves the
+  // database `new_size` bytes long; synced before it returns. A full log is checkpointed first,
+  // which syncs `database_fd`; records of a file changed since without the journal are dropped.
+  Status Append(const std::map<uint32_t, std::string>& pages, size_t page_size, uint64_t new_size,
+                int database_fd);
+  // Steps 2 and 4; BeginApply returns the new counter. EndApply notes the file as it is now.
+  Result<uint64_t> BeginApply();
+  Status EndApply(int database_fd);
+
+  // Plays every record since the last checkpoint into `database_fd` where the file differs
+  // from it, syncs the file when anything was written, and checkpoints. `changed` (may be null)
+  // tells whether the file was written. Needs a journal opened for writing when the file
+  // differs; a read-only journal only compares.
+  Status PlayBack(int database_fd, bool* changed);
+  // Syncs `database_fd` and starts the log afresh; nothing when it holds no records.
+  Status Checkpoint(int database_fd);
+
+  // Tests act out a restart of the machine by giving the boot another name (16 bytes).
+  static void OverrideBootIdForTest(const std::string& id);
 
  private:
   Journal(std::string path, int fd, bool writable) : path_(std::move(path)), fd_(fd), writable_(writable) {}
-  struct Header;
+
+ public:
+  // What the database file was when the last save left it: the same file (device and inode),
+  // and as that save left it (size and modification time).
+  struct FileState {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    uint64_t size = 0;
+    uint64_t mtime_ns = 0;
+    bool operator==(const FileState&) const = default;
+  };
+
+ private:
+  struct Header {
+    uint64_t counter = 0;
+    uint64_t salt = 0;
+    uint32_t state = 0;  // 0 idle, 1 applying
+    uint32_t page_size = 0;
+    uint64_t end = 4096;
+    FileState db;
+    std::string boot;  // 16 bytes, or empty
+  };
   Result<bool> ReadHeader(Header* out);
   Status WriteHeader(const Header& header);
+  Status StartAfresh(Header* header);
+
+  // The header as Append left it, for BeginApply and EndApply of the same save.
+  std::unique_ptr<Header> current_;
 
   std::string path_;
   int fd_ = -1;

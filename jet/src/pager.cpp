@@ -34,6 +34,19 @@ Pager::Pager(std::string path, OpenMode mode, int fd)
     : path_(std::move(path)), mode_(mode), fd_(fd), cache_(kCacheSlots) {}
 
 Pager::~Pager() {
+  // A writer leaving puts every save onto the disk and empties the journal, so that a file
+  // copied or restored after the program ends has no records waiting beside it.
+  if (mode_ == OpenMode::kReadWrite && journal_ && locks_ && !locks_->holds_writer()) {
+    auto mine = locks_->TryLockWriter();
+    if (mine.ok() && *mine) {
+      if (locks_->LockPagesExclusive(std::chrono::milliseconds(500)).ok()) {
+        (void)journal_->Checkpoint(fd_);
+        locks_->UnlockPages();
+      }
+      locks_->UnlockWriter();
+    }
+  }
+  locks_.reset();
   if (fd_ >= 0) ::close(fd_);
 }
 
@@ -66,12 +79,11 @@ Result<std::unique_ptr<Pager>> Pager::Open(const std::string& path, OpenMode mod
 }
 
 Status Pager::RecoverIfAbandoned() {
-  auto hot = journal_->IsHot();
-  if (!hot.ok()) return hot.status();
-  if (!*hot) return Status::Ok();
-  // A live writer holds the writer lock from before its journal turns hot until it is clean.
-  // A handle opened read-only locks and rolls back through a descriptor of its own that can
-  // write, when the file lets it.
+  auto need = journal_->MayNeedPlayBack(fd_);
+  if (!need.ok()) return need.status();
+  if (!*need) return Status::Ok();
+  // A live writer holds the writer lock for the whole of its save. A handle opened read-only
+  // locks and plays back through a descriptor of its own that can write, when the file lets it.
   int fd = fd_;
   std::unique_ptr<FileLocks> own_locks;
   FileLocks* locks = locks_.get();
@@ -81,8 +93,11 @@ Status Pager::RecoverIfAbandoned() {
       auto alive = locks_->WriterHeldElsewhere();
       if (!alive.ok()) return alive.status();
       if (*alive) return Status::Ok();
+      // Compares only: an error when the file lacks a save the journal holds.
+      Status compared = journal_->PlayBack(fd_, nullptr);
+      if (compared.ok()) return compared;
       return FileError(ErrorCode::kReadOnly, path_,
-                       "a save was left unfinished and must be rolled back, but the file cannot "
+                       "a save was left unfinished and must be completed, but the file cannot "
                        "be opened for writing");
     }
     own_locks = std::make_unique<FileLocks>(fd);
@@ -90,14 +105,14 @@ Status Pager::RecoverIfAbandoned() {
   }
   Status s = Status::Ok();
   const bool already_writing = locks->holds_writer();  // a save of this handle asks
-  auto mine = locks->TryLockWriter();
+  auto mine = already_writing ? Result<bool>(true) : locks->TryLockWriter();
   if (!mine.ok()) {
     s = mine.status();
   } else if (*mine) {
     s = locks->LockPagesExclusive(std::chrono::seconds(10));
     if (s.ok()) {
       auto writable = Journal::Open(path_, true);
-      s = writable.ok() ? (*writable)->RollBack(fd) : writable.status();
+      s = writable.ok() ? (*writable)->PlayBack(fd, nullptr) : writable.status();
       locks->UnlockPages();
     }
     if (!already_writing) locks->UnlockWriter();
@@ -107,9 +122,20 @@ Status Pager::RecoverIfAbandoned() {
   return s;
 }
 
-Status Pager::AfterOwnSave(uint64_t counter) {
+Status Pager::AfterOwnSave(uint64_t counter, const std::map<uint32_t, std::string>& pages) {
   seen_counter_ = counter;
-  return Invalidate();
+  // The pages this save wrote replace their cached copies; every other cached page is still
+  // the file's, since no one else could write while this handle held the writer lock.
+  for (const auto& [number, bytes] : pages) {
+    if (bytes.size() != kPageSize) continue;
+    PageRef& slot = cache_[number % kCacheSlots];
+    std::shared_ptr<Page> page(new Page);
+    page->number = number;
+    std::memcpy(page->bytes, bytes.data(), kPageSize);
+    slot = std::move(page);
+  }
+  ++generation_;
+  return Measure();
 }
 
 Status Pager::Measure() {

@@ -19,6 +19,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -66,15 +67,16 @@ class Pager {
 
   // Drops the cache when the file changed since it was last measured: another handle's save
   // moved the journal's change counter, or the size or modification time differ. A save left
-  // unfinished by a handle that died (a hot journal nobody writes) is rolled back first.
+  // unfinished by a handle that died is completed from the journal first.
   // Cheap: one fstat, two small locks and one small read.
   Status Refresh();
 
   // The journal and the locks by which this handle shares the file.
   Journal& journal() { return *journal_; }
   FileLocks& locks() { return *locks_; }
-  // After this handle's own save: the cache goes, the new counter is taken as seen.
-  Status AfterOwnSave(uint64_t counter);
+  // After this handle's own save of `pages`: they replace their cached copies, generation()
+  // moves on, and the new counter is taken as seen.
+  Status AfterOwnSave(uint64_t counter, const std::map<uint32_t, std::string>& pages);
 
   // Drops every cached page, measures the file again and moves generation() on.
   Status Invalidate();
@@ -86,7 +88,8 @@ class Pager {
  private:
   Pager(std::string path, OpenMode mode, int fd);
   Status Measure();
-  // Plays back a hot journal left by a handle that died; nothing when a writer is alive.
+  // Completes, from the journal, a save a handle that died left unfinished, or saves a power
+  // loss may have cost the file; nothing when a writer is alive.
   Status RecoverIfAbandoned();
 
   std::string path_;

@@ -1,6 +1,7 @@
 // One atomic save; see save.h.
 #include "save.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -61,18 +62,27 @@ Status Save::Free(uint32_t page, uint32_t usage_map) {
 
 Status Save::Commit(int fd, Journal* journal, FileLocks* locks, uint64_t* counter) {
   if (changed_.empty()) return Status::Ok();
-  std::vector<std::pair<uint32_t, std::string>> originals;
-  for (const auto& [page, bytes] : changed_) {
-    if (page >= original_count_) break;  // the map is ordered: the rest are new pages
-    std::string original;
-    JET_RETURN_IF_ERROR(read_(page, &original));
-    if (original == bytes) continue;
-    originals.emplace_back(page, std::move(original));
-  }
   const uint64_t original_size = static_cast<uint64_t>(original_count_) * page_size_;
-  JET_RETURN_IF_ERROR(journal->WriteHot(original_size, page_size_, originals));
+  const uint64_t new_size = static_cast<uint64_t>(count_) * page_size_;
+  if (new_size > original_size) {
+    // Room for the new pages first, so that a full disk refuses the save before it is made
+    // rather than after.
+    if (fallocate(fd, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(original_size),
+                  static_cast<off_t>(new_size - original_size)) != 0 &&
+        errno != EOPNOTSUPP && errno != ENOSYS) {
+      return Status(ErrorCode::kIo, std::string("no room for the database file to grow: ") +
+                                        std::strerror(errno));
+    }
+  }
+  // Readers wait from before the record is written, so that none of them reads the journal's
+  // header while it changes and a save that could not take the lock is never logged.
   JET_RETURN_IF_ERROR(locks->LockPagesExclusive(kReaderPatience));
-  Status written = [&]() -> Status {
+  Status done = [&]() -> Status {
+    JET_RETURN_IF_ERROR(journal->Append(changed_, page_size_, new_size, fd));
+    // The save is made: should what follows fail or the process die, the record is played into
+    // the file at the next read or open.
+    auto next = journal->BeginApply();
+    if (!next.ok()) return next.status();
     for (const auto& [page, bytes] : changed_) {
       const char* data = bytes.data();
       size_t n = bytes.size();
@@ -81,7 +91,9 @@ Status Save::Commit(int fd, Journal* journal, FileLocks* locks, uint64_t* counte
         const ssize_t w = pwrite(fd, data, n, at);
         if (w < 0) {
           if (errno == EINTR) continue;
-          return Status(ErrorCode::kIo, std::string("cannot write the database file: ") +
+          return Status(ErrorCode::kIo, std::string("cannot write the database file (the save "
+                                                    "is kept in the journal and completed at "
+                                                    "the next read): ") +
                                             std::strerror(errno));
         }
         data += w;
@@ -89,24 +101,13 @@ Status Save::Commit(int fd, Journal* journal, FileLocks* locks, uint64_t* counte
         at += w;
       }
     }
-    if (fdatasync(fd) != 0) {
-      return Status(ErrorCode::kIo, std::string("cannot sync the database file: ") +
-                                        std::strerror(errno));
-    }
+    JET_RETURN_IF_ERROR(journal->EndApply(fd));
+    if (counter != nullptr) *counter = *next;
     return Status::Ok();
   }();
-  if (!written.ok()) {
-    // Put the originals back at once so that this handle and others keep reading the old file.
-    Status back = journal->RollBack(fd);
-    locks->UnlockPages();
-    return back.ok() ? written : back;
-  }
-  auto clean = journal->MarkClean();
   locks->UnlockPages();
-  if (!clean.ok()) return clean.status();
-  if (counter != nullptr) *counter = *clean;
+  JET_RETURN_IF_ERROR(done);
   original_count_ = count_;
-  changed_.clear();
   return Status::Ok();
 }
 

@@ -2,9 +2,9 @@
 // and then committed to the file as one atomic step through the journal.
 //
 // Reads see the save's own writes first, then the file. Pages past the end of the file are
-// added by AppendPage. Commit journals the original of every changed page that existed, puts
-// the new pages in the file under the exclusive pages lock, syncs, and marks the journal clean.
-// A Save dropped without Commit leaves the file as it was.
+// added by AppendPage. Commit logs the new bytes of every changed page in the journal (synced),
+// then puts them in the file under the exclusive pages lock; see journal.h. A Save dropped
+// without Commit leaves the file as it was.
 #pragma once
 
 #include <cstdint>

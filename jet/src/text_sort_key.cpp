@@ -34,6 +34,7 @@ constexpr std::array<Weight, 128> BuildWeights() {
   w['2'] = Weight{{0x3A, 0}, 1};
   w['3'] = Weight{{0x3C, 0}, 1};
   w['_'] = Weight{{0x2B, 0x03}, 2};
+  w[' '] = Weight{{0x07, 0}, 1};  // inside a text; trailing blanks are not part of the key
   return w;
 }
 

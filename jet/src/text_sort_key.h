@@ -6,7 +6,7 @@
 // blanks are not part of the key.
 //
 // Only the characters whose weights are known for certain are built: the letters of the
-// Latin alphabet that real files confirm, the digits 1 to 3 and the underscore. A text with
+// Latin alphabet that real files confirm, the digits 1 to 3, the underscore and the blank. A text with
 // any other character is refused for an indexed column (kUnsupported), naming the column and
 // the character, rather than written with a key that might sort it in the wrong place.
 #pragma once

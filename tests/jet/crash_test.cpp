@@ -105,7 +105,7 @@ TEST(Crash, KilledWriterLeavesEverySaveWholeOrAbsent) {
     waitpid(child, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself with code " << WEXITSTATUS(status);
 
-    // A handle opened read-only rolls an unfinished save back as well.
+    // A handle opened read-only completes an unfinished save as well.
     auto db = Database::Open(path, run % 2 ? OpenMode::kReadOnly : OpenMode::kReadWrite);
     ASSERT_TRUE(db.ok()) << db.status().message();
     std::vector<Part> rows;

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <random>
 #include <string>
 
@@ -22,6 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 constexpr size_t kPageSize = 4096;
 constexpr uint32_t kPages = 6;
+constexpr uint32_t kBigPages = 64;
 
 class SaveJournalTest : public ::testing::Test {
  protected:
@@ -82,33 +84,120 @@ TEST_F(SaveJournalTest, CommitWritesEveryPageAndCountsTheSave) {
   ::close(fd);
 }
 
-TEST_F(SaveJournalTest, TornJournalIsIgnoredAndHotOneRollsBack) {
+// A writer that died while it put a logged save into the file: the play-back completes it. A
+// record torn while it was written is never played back: that save had not begun on the file.
+TEST_F(SaveJournalTest, LoggedSaveIsCompletedAndTornRecordIgnored) {
   int fd = ::open(path_.c_str(), O_RDWR);
   auto journal = Journal::Open(path_, true);
-  std::vector<std::pair<uint32_t, std::string>> originals = {{2, std::string(kPageSize, 'c')}};
-  ASSERT_TRUE((*journal)->WriteHot(kPages * kPageSize, kPageSize, originals).ok());
-  // The save had begun on the file: page 2 changed and a page added.
-  std::string junk(kPageSize, '!');
-  pwrite(fd, junk.data(), kPageSize, 2 * kPageSize);
-  pwrite(fd, junk.data(), kPageSize, kPages * kPageSize);
-  EXPECT_TRUE(*(*journal)->IsHot());
-  ASSERT_TRUE((*journal)->RollBack(fd).ok());
-  EXPECT_FALSE(*(*journal)->IsHot());
-  EXPECT_EQ(fs::file_size(path_), kPages * kPageSize);
+  ASSERT_TRUE(journal.ok());
+  const std::map<uint32_t, std::string> pages = {{2, std::string(kPageSize, 'x')},
+                                                 {kPages, std::string(kPageSize, 'y')}};
+  ASSERT_TRUE((*journal)->Append(pages, kPageSize, (kPages + 1) * kPageSize, fd).ok());
+  ASSERT_TRUE((*journal)->BeginApply().ok());
+  // The writer died here: nothing of the save is in the file yet.
+  EXPECT_TRUE(*(*journal)->IsApplying());
+  EXPECT_TRUE(*(*journal)->MayNeedPlayBack(fd));
+  bool changed = false;
+  ASSERT_TRUE((*journal)->PlayBack(fd, &changed).ok());
+  EXPECT_TRUE(changed);
+  EXPECT_FALSE(*(*journal)->IsApplying());
+  EXPECT_FALSE(*(*journal)->MayNeedPlayBack(fd));
+  EXPECT_EQ(fs::file_size(path_), (kPages + 1) * kPageSize);
   std::string page(kPageSize, '\0');
   pread(fd, page.data(), kPageSize, 2 * kPageSize);
-  EXPECT_EQ(page, std::string(kPageSize, 'c'));
+  EXPECT_EQ(page, std::string(kPageSize, 'x'));
+  pread(fd, page.data(), kPageSize, kPages * kPageSize);
+  EXPECT_EQ(page, std::string(kPageSize, 'y'));
 
-  // A journal torn while it was written (checksum wrong) is not played back.
-  ASSERT_TRUE((*journal)->WriteHot(kPages * kPageSize, kPageSize, originals).ok());
+  // The next record is torn (one byte of it never reached the journal).
+  ASSERT_TRUE((*journal)->Append({{3, std::string(kPageSize, 'z')}}, kPageSize,
+                                 (kPages + 1) * kPageSize, fd).ok());
+  ASSERT_TRUE((*journal)->BeginApply().ok());
   int jfd = ::open((*journal)->path().c_str(), O_RDWR);
-  pwrite(jfd, "X", 1, 100);
+  pwrite(jfd, "!", 1, 4096 + 100);
   ::close(jfd);
-  pwrite(fd, junk.data(), kPageSize, 2 * kPageSize);
-  EXPECT_FALSE(*(*journal)->IsHot());
-  ASSERT_TRUE((*journal)->RollBack(fd).ok());
-  pread(fd, page.data(), kPageSize, 2 * kPageSize);
-  EXPECT_EQ(page, junk);
+  ASSERT_TRUE((*journal)->PlayBack(fd, &changed).ok());
+  EXPECT_FALSE(changed);
+  pread(fd, page.data(), kPageSize, 3 * kPageSize);
+  EXPECT_EQ(page, std::string(kPageSize, 'd'));
+  ::close(fd);
+}
+
+// Records are dropped, never played back, when the file they were written for is gone: another
+// file took its name, or it was changed without the journal while the machine ran.
+TEST_F(SaveJournalTest, RecordsOfAnotherFileAreNotPlayedBack) {
+  {
+    int fd = ::open(path_.c_str(), O_RDWR);
+    auto journal = Journal::Open(path_, true);
+    FileLocks locks(fd);
+    ASSERT_TRUE(SaveMark(fd, journal->get(), &locks, 'q', kPages).ok());
+    ::close(fd);  // left without a checkpoint, as by a writer that died
+  }
+  // A backup copied over the file.
+  const std::string backup = (dir_ / "backup.mdb").string();
+  {
+    int fd = ::open(backup.c_str(), O_RDWR | O_CREAT, 0644);
+    for (uint32_t p = 0; p < kPages; ++p) {
+      std::string page(kPageSize, 'b');
+      pwrite(fd, page.data(), page.size(), p * kPageSize);
+    }
+    ::close(fd);
+  }
+  for (bool renamed : {false, true}) {
+    if (renamed) {
+      fs::rename(backup, path_);
+    } else {
+      fs::copy_file(backup, path_, fs::copy_options::overwrite_existing);
+    }
+    int fd = ::open(path_.c_str(), O_RDWR);
+    auto journal = Journal::Open(path_, true);
+    bool changed = true;
+    ASSERT_TRUE((*journal)->PlayBack(fd, &changed).ok());
+    EXPECT_FALSE(changed);
+    std::string page(kPageSize, '\0');
+    pread(fd, page.data(), kPageSize, 3 * kPageSize);
+    EXPECT_EQ(page, std::string(kPageSize, 'b')) << (renamed ? "renamed" : "copied");
+    EXPECT_FALSE(*(*journal)->MayNeedPlayBack(fd));
+    ::close(fd);
+    if (!renamed) {
+      // Start the second round with records again.
+      int again = ::open(path_.c_str(), O_RDWR);
+      FileLocks locks(again);
+      ASSERT_TRUE(SaveMark(again, journal->get(), &locks, 'r', kPages).ok());
+      ::close(again);
+    }
+  }
+}
+
+// After a power loss the file may lack the pages of saves its journal holds (they were never
+// synced); the next open on the restarted machine puts them back. On the same boot the same
+// difference means someone changed the file, and it is left alone (see above).
+TEST_F(SaveJournalTest, SavesAPowerLossCostTheFileArePutBack) {
+  int fd = ::open(path_.c_str(), O_RDWR);
+  std::string before(kPages * kPageSize, '\0');
+  pread(fd, before.data(), before.size(), 0);
+  {
+    auto journal = Journal::Open(path_, true);
+    FileLocks locks(fd);
+    ASSERT_TRUE(SaveMark(fd, journal->get(), &locks, 'p', kPages).ok());
+    ASSERT_TRUE(SaveMark(fd, journal->get(), &locks, 'P', kPages + 1).ok());
+  }
+  // The disk kept none of the file's new pages, only the synced journal.
+  pwrite(fd, before.data(), before.size(), 0);
+  ASSERT_EQ(ftruncate(fd, static_cast<off_t>(before.size())), 0);
+  Journal::OverrideBootIdForTest(std::string(16, '\x5a'));
+  auto journal = Journal::Open(path_, true);
+  EXPECT_TRUE(*(*journal)->MayNeedPlayBack(fd));
+  bool changed = false;
+  ASSERT_TRUE((*journal)->PlayBack(fd, &changed).ok());
+  EXPECT_TRUE(changed);
+  EXPECT_EQ(fs::file_size(path_), (kPages + 2) * kPageSize);
+  for (uint32_t p = 1; p < kPages + 2; ++p) {
+    std::string page(kPageSize, '\0');
+    pread(fd, page.data(), kPageSize, static_cast<off_t>(p) * kPageSize);
+    EXPECT_EQ(page, std::string(kPageSize, 'P')) << "page " << p;
+  }
+  EXPECT_FALSE(*(*journal)->MayNeedPlayBack(fd));
   ::close(fd);
 }
 
@@ -133,16 +222,21 @@ TEST_F(SaveJournalTest, WritersOnOneFileExcludeEachOtherInOneProcess) {
 
 // A child process saves over and over; it is killed at a random instant. After the journal
 // is played back, every page from 1 on carries the mark of one save and the file has that
-// save's size: never a mix of two saves.
+// save's size: never a mix of two saves. The saves are large (some 70 pages) so that kills land
+// while pages go into the file, and the journal fills and is checkpointed every few saves.
 TEST_F(SaveJournalTest, KilledWriterLeavesOneWholeSave) {
   std::mt19937 rng(4242);
   const int runs = 150;
-  int rolled_back = 0;
+  // Kills during the short step that puts a logged save into the file are rare (the sync
+  // before it takes far longer); that step is tested on its own above. Here the kills must at
+  // least land among saves, not before the first.
+  int saved_before_kill = 0;
+  uint64_t last_counter = 0;
   {
     int fd = ::open(path_.c_str(), O_RDWR);
     auto journal = Journal::Open(path_, true);
     FileLocks locks(fd);
-    ASSERT_TRUE(SaveMark(fd, journal->get(), &locks, 'A', kPages).ok());
+    ASSERT_TRUE(SaveMark(fd, journal->get(), &locks, 'A', kBigPages).ok());
     ::close(fd);
   }
   for (int run = 0; run < runs; ++run) {
@@ -153,16 +247,16 @@ TEST_F(SaveJournalTest, KilledWriterLeavesOneWholeSave) {
       auto journal = Journal::Open(path_, true);
       if (!journal.ok()) _exit(2);
       FileLocks locks(fd);
-      if (!(*journal)->RollBack(fd).ok()) _exit(3);
+      if (!(*journal)->PlayBack(fd, nullptr).ok()) _exit(3);
       for (int i = 0;; ++i) {
         const uint32_t pages = static_cast<uint32_t>(lseek(fd, 0, SEEK_END) / kPageSize);
-        // Keep the file small: every few saves start again from kPages pages.
-        const uint32_t base = pages > kPages + 8 ? kPages : pages;
+        // Keep the file small: every few saves start again from kBigPages pages.
+        const uint32_t base = pages > kBigPages + 8 ? kBigPages : pages;
         if (base != pages && ftruncate(fd, base * kPageSize) != 0) _exit(4);
         if (!SaveMark(fd, journal->get(), &locks, static_cast<char>('A' + i % 26), base).ok()) _exit(5);
       }
     }
-    usleep(200 + rng() % 3000);
+    usleep(1000 + rng() % 20000);
     kill(child, SIGKILL);
     int status = 0;
     waitpid(child, &status, 0);
@@ -170,8 +264,10 @@ TEST_F(SaveJournalTest, KilledWriterLeavesOneWholeSave) {
 
     int fd = ::open(path_.c_str(), O_RDWR);
     auto journal = Journal::Open(path_, true);
-    if (*(*journal)->IsHot()) ++rolled_back;
-    ASSERT_TRUE((*journal)->RollBack(fd).ok());
+    const uint64_t counter = *(*journal)->ReadCounter();
+    if (counter != last_counter) ++saved_before_kill;
+    last_counter = counter;
+    ASSERT_TRUE((*journal)->PlayBack(fd, nullptr).ok());
     const off_t size = lseek(fd, 0, SEEK_END);
     ASSERT_EQ(size % kPageSize, 0);
     std::string first(kPageSize, '\0');
@@ -183,7 +279,7 @@ TEST_F(SaveJournalTest, KilledWriterLeavesOneWholeSave) {
     }
     ::close(fd);
   }
-  EXPECT_GT(rolled_back, 0) << "no kill landed inside a save";
+  EXPECT_GT(saved_before_kill, runs / 2) << "the kills came before the child saved anything";
 }
 
 }  // namespace
