@@ -95,6 +95,8 @@ Status WriteNewDatabaseFile(const std::string& path, const std::vector<TableSpec
     return IoError(path, "cannot put the new file in place", error);
   }
   if (linked) ::unlink(temp.c_str());  // the link left the temporary name behind
+  // A journal by this name is left from a file that is gone; its records are not this file's.
+  ::unlink((path + "-journal").c_str());
   return SyncFolder(path);
 }
 
