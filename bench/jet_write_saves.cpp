@@ -6,6 +6,7 @@
 //   BM_EmptyAndRefillBulk the same with 10,000 rows as two saves, DeleteAll and InsertMany
 //                        (goal: under 100 ms for the whole)
 // Each iteration works on a fresh copy of the fixture in the temporary folder.
+// Rates are per second of wall-clock time: a save waits for the disk, which CPU time leaves out.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -52,7 +53,7 @@ void BM_SingleInsert(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 // Argument 0: the small plant; 1: the plant with 100,000 steps.
-BENCHMARK(BM_SingleInsert)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Iterations(5000);
+BENCHMARK(BM_SingleInsert)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Iterations(5000)->UseRealTime();
 
 void BM_EmptyAndRefill(benchmark::State& state) {
   const int rows = static_cast<int>(state.range(0));
@@ -91,7 +92,7 @@ void BM_EmptyAndRefill(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * rows * 2);
 }
-BENCHMARK(BM_EmptyAndRefill)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_EmptyAndRefill)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 // The same as two saves: DeleteAll, then InsertMany of the 10,000 rows.
 void BM_EmptyAndRefillBulk(benchmark::State& state) {
@@ -123,7 +124,7 @@ void BM_EmptyAndRefillBulk(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * rows);
 }
-BENCHMARK(BM_EmptyAndRefillBulk)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_EmptyAndRefillBulk)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 
 }  // namespace
 

@@ -231,19 +231,17 @@ Result<bool> Journal::MayNeedPlayBack(int database_fd) {
   return !(*now == h.db);
 }
 
-Status Journal::Append(const std::map<uint32_t, std::string>& pages, size_t page_size,
-                       uint64_t new_size, int database_fd) {
+Result<uint64_t> Journal::Append(const std::map<uint32_t, std::string>& pages, size_t page_size,
+                                 uint64_t new_size, int database_fd) {
   if (!writable_) return Status(ErrorCode::kReadOnly, path_ + ": journal opened read-only");
   current_ = std::make_unique<Header>();
   Header& h = *current_;
   auto got = ReadHeader(&h);
   if (!got.ok()) return got.status();
-  bool header_changed = false;
   if (!*got || h.page_size != page_size) {
     h = Header();
     h.page_size = static_cast<uint32_t>(page_size);
     JET_RETURN_IF_ERROR(StartAfresh(&h));
-    header_changed = true;
   } else if (h.end > kFirstRecord) {
     auto now = Stat(database_fd);
     if (!now.ok()) return now.status();
@@ -251,7 +249,6 @@ Status Journal::Append(const std::map<uint32_t, std::string>& pages, size_t page
       // The file changed since the last save without the journal: the records describe a
       // file that is gone.
       JET_RETURN_IF_ERROR(StartAfresh(&h));
-      header_changed = true;
     }
   }
   const size_t count = pages.size();
@@ -260,7 +257,6 @@ Status Journal::Append(const std::map<uint32_t, std::string>& pages, size_t page
     // The log is full: the file gets every save so far onto the disk, and the log starts again.
     if (fdatasync(database_fd) != 0) return IoError(path_, "sync the database file");
     JET_RETURN_IF_ERROR(StartAfresh(&h));
-    header_changed = true;
   }
   std::string record(size, '\0');
   std::memcpy(record.data(), kRecordMagic, 4);
@@ -279,19 +275,15 @@ Status Journal::Append(const std::map<uint32_t, std::string>& pages, size_t page
                            Fnv(record.data(), 24));
   Put(record.data() + 24, sum, 8);
   JET_RETURN_IF_ERROR(WriteAll(fd_, record.data(), size, static_cast<off_t>(h.end), path_));
-  // A new salt must be on the disk with the first record that carries it; one sync covers both.
-  if (header_changed) JET_RETURN_IF_ERROR(WriteHeader(h));
-  if (fdatasync(fd_) != 0) return IoError(path_, "sync the journal");
+  // The header goes with the record under one sync: a new salt reaches the disk with the first
+  // record that carries it. It already says "applying" (readers wait on the pages lock until the
+  // save is whole); should the record be torn, a play-back finds nothing to apply.
+  h.state = kApplying;
+  ++h.counter;
   h.end += size;
-  return Status::Ok();
-}
-
-Result<uint64_t> Journal::BeginApply() {
-  if (!current_) return Status(ErrorCode::kCorrupt, path_ + ": a save was applied before it was logged");
-  current_->state = kApplying;
-  ++current_->counter;
-  JET_RETURN_IF_ERROR(WriteHeader(*current_));
-  return current_->counter;
+  JET_RETURN_IF_ERROR(WriteHeader(h));
+  if (fdatasync(fd_) != 0) return IoError(path_, "sync the journal");
+  return h.counter;
 }
 
 Status Journal::EndApply(int database_fd) {

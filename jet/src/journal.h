@@ -13,13 +13,13 @@
 // before are no longer read); it happens when the log fills, when the last writer closes, and
 // after a play-back.
 //
-// A save (under the writer lock) goes:
-//   1. Append: the record is written after the last one, and the journal is synced.
-//   2. BeginApply: the header says "applying" and the change counter goes up by one.
-//   3. The pages go into the database file (under the exclusive pages lock).
-//   4. EndApply: the header says "idle".
-// A handle that finds "applying" while no writer holds the writer lock knows the writer died in
-// step 3 and plays the records back. EndApply also notes the database file's size and
+// A save (under the writer lock and the exclusive pages lock) goes:
+//   1. Append: the record is written after the last one, the header says "applying" and the
+//      change counter goes up by one; the journal is synced.
+//   2. The pages go into the database file.
+//   3. EndApply: the header says "idle".
+// A handle that finds "applying" while no writer holds the writer lock knows the writer died
+// before step 3 and plays the records back (a torn record gives nothing to play). EndApply also notes the database file's size and
 // modification time and the machine's boot: at open, records since the last checkpoint are
 // played back when the machine has started since they were written (a power loss may have cost
 // the file their pages); when the file is not as the last save left it although the machine ran
@@ -63,10 +63,10 @@ class Journal {
   // Step 1: the record of a save of `pages` (page number to its new bytes) that leaves the
   // database `new_size` bytes long; synced before it returns. A full log is checkpointed first,
   // which syncs `database_fd`; records of a file changed since without the journal are dropped.
-  Status Append(const std::map<uint32_t, std::string>& pages, size_t page_size, uint64_t new_size,
-                int database_fd);
-  // Steps 2 and 4; BeginApply returns the new counter. EndApply notes the file as it is now.
-  Result<uint64_t> BeginApply();
+  // Returns the new change counter.
+  Result<uint64_t> Append(const std::map<uint32_t, std::string>& pages, size_t page_size,
+                          uint64_t new_size, int database_fd);
+  // Step 3: the header says "idle" and notes the file as it is now.
   Status EndApply(int database_fd);
 
   // Plays every record since the last checkpoint into `database_fd` where the file differs
@@ -108,7 +108,7 @@ class Journal {
   Status WriteHeader(const Header& header);
   Status StartAfresh(Header* header);
 
-  // The header as Append left it, for BeginApply and EndApply of the same save.
+  // The header as Append left it, for EndApply of the same save.
   std::unique_ptr<Header> current_;
 
   std::string path_;

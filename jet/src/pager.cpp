@@ -154,9 +154,13 @@ Status Pager::Measure() {
 }
 
 Status Pager::Refresh() {
-  JET_RETURN_IF_ERROR(locks_->LockPagesShared(std::chrono::seconds(10)));
+  // The counter is read under the shared pages lock, so that a save being put into the file is
+  // seen only once it is whole. A handle holding the writer lock needs no lock: no one else
+  // saves meanwhile.
+  const bool writing = locks_->holds_writer();
+  if (!writing) JET_RETURN_IF_ERROR(locks_->LockPagesShared(std::chrono::seconds(10)));
   auto counter = journal_->ReadCounter();
-  locks_->UnlockPages();
+  if (!writing) locks_->UnlockPages();
   if (!counter.ok()) return counter.status();
   if (*counter != seen_counter_) {
     JET_RETURN_IF_ERROR(RecoverIfAbandoned());

@@ -78,11 +78,10 @@ Status Save::Commit(int fd, Journal* journal, FileLocks* locks, uint64_t* counte
   // header while it changes and a save that could not take the lock is never logged.
   JET_RETURN_IF_ERROR(locks->LockPagesExclusive(kReaderPatience));
   Status done = [&]() -> Status {
-    JET_RETURN_IF_ERROR(journal->Append(changed_, page_size_, new_size, fd));
+    auto next = journal->Append(changed_, page_size_, new_size, fd);
+    if (!next.ok()) return next.status();
     // The save is made: should what follows fail or the process die, the record is played into
     // the file at the next read or open.
-    auto next = journal->BeginApply();
-    if (!next.ok()) return next.status();
     for (const auto& [page, bytes] : changed_) {
       const char* data = bytes.data();
       size_t n = bytes.size();

@@ -93,7 +93,6 @@ TEST_F(SaveJournalTest, LoggedSaveIsCompletedAndTornRecordIgnored) {
   const std::map<uint32_t, std::string> pages = {{2, std::string(kPageSize, 'x')},
                                                  {kPages, std::string(kPageSize, 'y')}};
   ASSERT_TRUE((*journal)->Append(pages, kPageSize, (kPages + 1) * kPageSize, fd).ok());
-  ASSERT_TRUE((*journal)->BeginApply().ok());
   // The writer died here: nothing of the save is in the file yet.
   EXPECT_TRUE(*(*journal)->IsApplying());
   EXPECT_TRUE(*(*journal)->MayNeedPlayBack(fd));
@@ -112,7 +111,6 @@ TEST_F(SaveJournalTest, LoggedSaveIsCompletedAndTornRecordIgnored) {
   // The next record is torn (one byte of it never reached the journal).
   ASSERT_TRUE((*journal)->Append({{3, std::string(kPageSize, 'z')}}, kPageSize,
                                  (kPages + 1) * kPageSize, fd).ok());
-  ASSERT_TRUE((*journal)->BeginApply().ok());
   int jfd = ::open((*journal)->path().c_str(), O_RDWR);
   pwrite(jfd, "!", 1, 4096 + 100);
   ::close(jfd);
