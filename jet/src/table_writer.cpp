@@ -216,6 +216,10 @@ Status TableWriter::CollectOverflowTargets() {
 }
 
 Status TableWriter::Compact(uint32_t page, RowPage* content) {
+  // Only deleted rows give room back; a page without one needs no look at the whole table.
+  bool any_deleted = false;
+  for (const auto& r : content->rows) any_deleted = any_deleted || r.deleted();
+  if (!any_deleted) return Status::Ok();
   JET_RETURN_IF_ERROR(CollectOverflowTargets());
   for (size_t s = 0; s < content->rows.size(); ++s) {
     auto& r = content->rows[s];
@@ -284,7 +288,8 @@ Result<RowId> TableWriter::Place(const std::string& bytes, uint16_t flags) {
     const uint32_t number = (*pages)[i];
     RowPage content;
     if (tail_ && tail_->first == number) {
-      content = tail_->second;
+      content = std::move(tail_->second);
+      tail_.reset();  // a cache of the page: from here on the page is read back if need be
     } else {
       std::string raw;
       JET_RETURN_IF_ERROR(save_->Read(number, &raw));
@@ -303,12 +308,14 @@ Result<RowId> TableWriter::Place(const std::string& bytes, uint16_t flags) {
         content.rows.push_back(PageRow{flags, bytes});
         const size_t needed = kDataPageHeader + content.UsedBytes() + (holds_rows ? kUpdateSlack : 0);
         if (needed <= save_->page_size()) {
+          const RowId placed{number, static_cast<uint16_t>(content.rows.size() - 1)};
           if (flags == 0) {
             last_live_ = i;
-            tail_.emplace(number, content);
+            tail_.reset();  // replaced below, without a copy
           }
           JET_RETURN_IF_ERROR(WriteDataPage(number, content));
-          return RowId{number, static_cast<uint16_t>(content.rows.size() - 1)};
+          if (flags == 0) tail_.emplace(number, std::move(content));
+          return placed;
         }
         content.rows.pop_back();
       }
@@ -328,13 +335,12 @@ Result<RowId> TableWriter::Place(const std::string& bytes, uint16_t flags) {
   auto at = std::lower_bound(pages_->begin(), pages_->end(), *number);
   const int position = static_cast<int>(at - pages_->begin());
   pages_->insert(at, *number);
+  if (flags != 0) ForgetPages();
+  JET_RETURN_IF_ERROR(WriteDataPage(*number, content));
   if (flags == 0) {
     last_live_ = position;
-    tail_.emplace(*number, content);
-  } else {
-    ForgetPages();
+    tail_.emplace(*number, std::move(content));
   }
-  JET_RETURN_IF_ERROR(WriteDataPage(*number, content));
   return RowId{*number, 0};
 }
 
