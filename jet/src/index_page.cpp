@@ -2,22 +2,23 @@
 #include "index_page.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace jet {
 
 namespace {
 
-constexpr size_t kFreeSpaceOffset = 0x02;
-constexpr size_t kTablePageOffset = 0x04;
-constexpr size_t kPrevOffset = 0x0C;
-constexpr size_t kNextOffset = 0x10;
-constexpr size_t kTailOffset = 0x14;
-constexpr size_t kPrefixOffset = 0x18;
-constexpr size_t kLevelOffset = 0x1A;
-constexpr size_t kEntryMapOffset = 0x1B;
-constexpr size_t kRowPointerSize = 4;  // 3 bytes page, 1 byte slot
-constexpr size_t kChildSize = 4;
+constexpr size_t kFreeSpaceOffset = kIndexFreeSpaceOffset;
+constexpr size_t kTablePageOffset = kIndexTablePageOffset;
+constexpr size_t kPrevOffset = kIndexPrevOffset;
+constexpr size_t kNextOffset = kIndexNextOffset;
+constexpr size_t kTailOffset = kIndexTailOffset;
+constexpr size_t kPrefixOffset = kIndexPrefixOffset;
+constexpr size_t kLevelOffset = kIndexLevelOffset;
+constexpr size_t kEntryMapOffset = kIndexEntryMapOffset;
+constexpr size_t kRowPointerSize = kIndexRowPointerSize;
+constexpr size_t kChildSize = kIndexChildSize;
 
 uint32_t Get32(const std::string& b, size_t at) {
   return static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8 |
@@ -38,30 +39,31 @@ uint32_t GetBig(const std::string& b, size_t at, int n) {
   for (int i = 0; i < n; ++i) v = v << 8 | static_cast<uint8_t>(b[at + i]);
   return v;
 }
-void AppendBig(std::string* b, uint32_t v, int n) {
-  for (int i = n - 1; i >= 0; --i) b->push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-}
-
-std::string EntryBytes(const IndexEntry& e, bool leaf) {
-  std::string out = e.key;
-  AppendBig(&out, e.page, 3);
-  out.push_back(static_cast<char>(e.slot));
-  if (!leaf) AppendBig(&out, e.child, 4);
-  return out;
+void PutBig(std::string* b, size_t at, uint32_t v, int n) {
+  for (int i = 0; i < n; ++i) (*b)[at + i] = static_cast<char>((v >> (8 * (n - 1 - i))) & 0xFF);
 }
 
 // The prefix all entries share, limited to their keys (the row pointers differ).
 size_t SharedPrefix(const std::vector<IndexEntry>& entries) {
   if (entries.size() < 2) return 0;
-  size_t n = entries.front().key.size();
-  for (const auto& e : entries) {
-    n = std::min(n, e.key.size());
+  const std::string& first = entries.front().key;
+  size_t n = first.size();
+  for (size_t k = 1; k < entries.size() && n > 0; ++k) {
+    const std::string& key = entries[k].key;
+    n = std::min(n, key.size());
     size_t i = 0;
-    while (i < n && e.key[i] == entries.front().key[i]) ++i;
+    while (i < n && key[i] == first[i]) ++i;
     n = i;
   }
   return n;
 }
+
+// The number of bits set in each byte value.
+constexpr std::array<uint8_t, 256> kBitsSet = [] {
+  std::array<uint8_t, 256> table{};
+  for (int v = 0; v < 256; ++v) table[v] = static_cast<uint8_t>((v & 1) + table[v / 2]);
+  return table;
+}();
 
 Status Corrupt(uint32_t number, const std::string& what) {
   return Status(ErrorCode::kCorrupt, "index page " + std::to_string(number) + ": " + what);
@@ -70,7 +72,8 @@ Status Corrupt(uint32_t number, const std::string& what) {
 }  // namespace
 
 bool IndexEntry::operator<(const IndexEntry& other) const {
-  if (key != other.key) return key < other.key;  // std::string compares as unsigned bytes
+  const int order = key.compare(other.key);  // std::string compares as unsigned bytes
+  if (order != 0) return order < 0;
   if (page != other.page) return page < other.page;
   return slot < other.slot;
 }
@@ -99,33 +102,46 @@ Status IndexPage::DecodeFrom(const std::string& bytes, uint32_t number, IndexPag
   page.level = static_cast<uint8_t>(bytes[kLevelOffset]);
   const size_t prefix = Get16(bytes, kPrefixOffset);
   const size_t pointer = kRowPointerSize + (page.leaf ? 0 : kChildSize);
+  const size_t map_bytes = kIndexEntriesStart - kEntryMapOffset;
+  const auto* map = reinterpret_cast<const uint8_t*>(bytes.data()) + kEntryMapOffset;
+  size_t ends = 0;
+  for (size_t i = 0; i < map_bytes; ++i) ends += kBitsSet[map[i]];
+  page.entries.reserve(ends);
   size_t start = kIndexEntriesStart;
-  const size_t map_bits = (kIndexEntriesStart - kEntryMapOffset) * 8;
-  for (size_t bit = 0; bit < map_bits; ++bit) {
-    const auto map_byte = static_cast<uint8_t>(bytes[kEntryMapOffset + bit / 8]);
-    if (map_byte == 0) {  // no entry ends in these 8 bytes
-      bit |= 7;
-      continue;
-    }
-    if (!(map_byte >> (bit % 8) & 1)) continue;
-    const size_t end = kIndexEntriesStart + bit;
-    if (end > bytes.size() || end <= start) return Corrupt(number, "entry map out of order");
-    std::string raw = bytes.substr(start, end - start);
-    if (!page.entries.empty()) {
-      if (prefix > page.entries.front().key.size()) {
+  for (size_t byte = 0; byte < map_bytes; ++byte) {
+    // Each set bit, lowest first, marks where an entry ends.
+    for (unsigned bits = map[byte]; bits != 0; bits &= bits - 1) {
+      const size_t end = kIndexEntriesStart + byte * 8 + static_cast<size_t>(__builtin_ctz(bits));
+      if (end > bytes.size() || end <= start) return Corrupt(number, "entry map out of order");
+      const size_t stored = end - start;
+      const bool first = page.entries.empty();
+      if (!first && prefix > page.entries.front().key.size()) {
         return Corrupt(number, "shared prefix longer than the first key");
       }
-      raw = page.entries.front().key.substr(0, prefix) + raw;
+      // Every entry but the first lacks the shared prefix of the first key.
+      const size_t shared = first ? 0 : prefix;
+      if (shared + stored < pointer + 1) return Corrupt(number, "entry too short");
+      IndexEntry e;
+      if (stored >= pointer) {
+        const size_t key_end = end - pointer;
+        e.key.reserve(shared + stored - pointer);
+        if (shared > 0) e.key.assign(page.entries.front().key.data(), shared);
+        e.key.append(bytes, start, key_end - start);
+        e.page = GetBig(bytes, key_end, 3);
+        e.slot = static_cast<uint8_t>(bytes[key_end + 3]);
+        if (!page.leaf) e.child = GetBig(bytes, key_end + 4, 4);
+      } else {
+        // The row pointer reaches back into the shared prefix (only in a damaged page).
+        const std::string raw = page.entries.front().key.substr(0, shared) + bytes.substr(start, stored);
+        const size_t key_len = raw.size() - pointer;
+        e.key = raw.substr(0, key_len);
+        e.page = GetBig(raw, key_len, 3);
+        e.slot = static_cast<uint8_t>(raw[key_len + 3]);
+        if (!page.leaf) e.child = GetBig(raw, key_len + 4, 4);
+      }
+      page.entries.push_back(std::move(e));
+      start = end;
     }
-    if (raw.size() < pointer + 1) return Corrupt(number, "entry too short");
-    IndexEntry e;
-    const size_t key_len = raw.size() - pointer;
-    e.key = raw.substr(0, key_len);
-    e.page = GetBig(raw, key_len, 3);
-    e.slot = static_cast<uint8_t>(raw[key_len + 3]);
-    if (!page.leaf) e.child = GetBig(raw, key_len + 4, 4);
-    page.entries.push_back(std::move(e));
-    start = end;
   }
   *out = std::move(page);
   return Status::Ok();
@@ -148,10 +164,17 @@ std::string IndexPage::EncodeTo(size_t page_size) const {
   b[kLevelOffset] = static_cast<char>(level);
   size_t at = kIndexEntriesStart;
   for (size_t i = 0; i < entries.size(); ++i) {
-    std::string raw = EntryBytes(entries[i], leaf);
-    if (i > 0) raw.erase(0, prefix);
-    std::memcpy(&b[at], raw.data(), raw.size());
-    at += raw.size();
+    const IndexEntry& e = entries[i];
+    const size_t skip = i > 0 ? prefix : 0;
+    std::memcpy(&b[at], e.key.data() + skip, e.key.size() - skip);
+    at += e.key.size() - skip;
+    PutBig(&b, at, e.page, 3);
+    b[at + 3] = static_cast<char>(e.slot);
+    at += kRowPointerSize;
+    if (!leaf) {
+      PutBig(&b, at, e.child, 4);
+      at += kChildSize;
+    }
     const size_t bit = at - kIndexEntriesStart;
     b[kEntryMapOffset + bit / 8] = static_cast<char>(b[kEntryMapOffset + bit / 8] | (1 << (bit % 8)));
   }

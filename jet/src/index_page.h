@@ -26,6 +26,16 @@ namespace jet {
 inline constexpr uint8_t kIndexNodePage = 0x03;
 inline constexpr uint8_t kIndexLeafPage = 0x04;
 inline constexpr size_t kIndexEntriesStart = 0x1E0;
+inline constexpr size_t kIndexFreeSpaceOffset = 0x02;
+inline constexpr size_t kIndexTablePageOffset = 0x04;
+inline constexpr size_t kIndexPrevOffset = 0x0C;
+inline constexpr size_t kIndexNextOffset = 0x10;
+inline constexpr size_t kIndexTailOffset = 0x14;
+inline constexpr size_t kIndexPrefixOffset = 0x18;
+inline constexpr size_t kIndexLevelOffset = 0x1A;
+inline constexpr size_t kIndexEntryMapOffset = 0x1B;
+inline constexpr size_t kIndexRowPointerSize = 4;  // 3 bytes page (big-endian), 1 byte slot
+inline constexpr size_t kIndexChildSize = 4;       // big-endian
 
 struct IndexEntry {
   std::string key;     // the encoded key columns

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "index_page_view.h"
+
 namespace jet {
 
 namespace {
@@ -24,10 +26,10 @@ std::string Hex(const std::string& bytes) {
 
 // The child of a node that an entry belongs under: the first entry not below it, else the
 // tail, else (a node without tail) the last entry's child.
+// A node's entries are in order, so the first not below is found by halving.
 int ChildPosition(const IndexPage& node, const IndexEntry& e) {
-  for (size_t i = 0; i < node.entries.size(); ++i) {
-    if (!(node.entries[i] < e)) return static_cast<int>(i);
-  }
+  const auto at = std::lower_bound(node.entries.begin(), node.entries.end(), e);
+  if (at != node.entries.end()) return static_cast<int>(at - node.entries.begin());
   if (node.tail != 0) return -1;
   return node.entries.empty() ? -1 : static_cast<int>(node.entries.size()) - 1;
 }
@@ -256,7 +258,73 @@ Status IndexTree::CollapseRoot() {
   return Status::Ok();
 }
 
+Status IndexTree::InsertInPlace(const IndexEntry& entry, bool* done) {
+  *done = false;
+  const size_t page_size = store_->page_size();
+  // The page in hand and its parent; a view refers to the bytes beside it.
+  struct Level {
+    std::string bytes;
+    IndexPageView view;
+  } levels[2];
+  int here = 0;
+  int child_pos = -1;  // in the parent: the entry pointing here, or -1 for the tail child
+  uint32_t page = root_;
+  for (int depth = 0; depth < kMaxDepth; ++depth, here ^= 1) {
+    Level& level = levels[here];
+    if (!store_->Read(page, &level.bytes).ok() || !level.view.Open(level.bytes) ||
+        level.view.table_page() != table_page_) {
+      return Status::Ok();  // the decoding way reports what is wrong
+    }
+    const IndexPageView& view = level.view;
+    if (!view.leaf()) {
+      // The child as ChildPosition picks it.
+      const size_t at = view.LowerBound(entry);
+      if (at < view.size()) {
+        child_pos = static_cast<int>(at);
+      } else if (view.tail() != 0) {
+        child_pos = -1;
+      } else {
+        child_pos = view.size() == 0 ? -1 : static_cast<int>(view.size()) - 1;
+      }
+      page = child_pos < 0 ? view.tail() : view.Child(static_cast<size_t>(child_pos));
+      if (page == 0) return Status::Ok();
+      continue;
+    }
+    const size_t at = view.LowerBound(entry);
+    if (at < view.size() && view.SameRow(at, entry)) return Status::Ok();
+    std::string out;
+    size_t used = 0;
+    if (!view.EncodeWithInserted(at, entry, page_size, &out, &used)) return Status::Ok();  // a split
+    if (depth > 0) {
+      // A leaf this empty may merge with its left neighbour (see Settle).
+      if (used * 4 < page_size - kIndexEntriesStart) return Status::Ok();
+      // The parent's entry for this page must stay its last entry.
+      if (child_pos >= 0) {
+        const IndexPageView& parent = levels[here ^ 1].view;
+        const size_t pos = static_cast<size_t>(child_pos);
+        if (parent.Child(pos) != page) return Status::Ok();
+        if (at == view.size()) {
+          if (!parent.SameRow(pos, entry)) return Status::Ok();
+        } else {
+          IndexEntry last;
+          view.KeyOf(view.size() - 1, &last.key);
+          last.page = view.EntryPage(view.size() - 1);
+          last.slot = view.EntrySlot(view.size() - 1);
+          if (!parent.SameRow(pos, last)) return Status::Ok();
+        }
+      }
+    }
+    JET_RETURN_IF_ERROR(store_->Write(page, out));
+    *done = true;
+    return Status::Ok();
+  }
+  return Status::Ok();
+}
+
 Status IndexTree::Insert(const IndexEntry& entry) {
+  bool done = false;
+  JET_RETURN_IF_ERROR(InsertInPlace(entry, &done));
+  if (done) return Status::Ok();
   std::vector<Step> path;
   JET_RETURN_IF_ERROR(Descend(entry, &path));
   auto& entries = path.back().content.entries;
@@ -291,7 +359,7 @@ Result<bool> IndexTree::FindKey(const std::string& key, uint32_t except, uint32_
   probe.key = key;
   std::vector<Step> path;
   JET_RETURN_IF_ERROR(Descend(probe, &path));
-  IndexPage page = path.back().content;
+  IndexPage page = std::move(path.back().content);
   uint32_t page_no = path.back().page;
   for (int hops = 0; hops < kMaxWalkPages; ++hops) {
     for (const auto& e : page.entries) {

@@ -1,0 +1,205 @@
+// Index pages read in place; see index_page_view.h, and index_page.h for the layout.
+#include "index_page_view.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace jet {
+
+namespace {
+
+uint32_t Get32(const std::string& b, size_t at) {
+  return static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8 |
+         static_cast<uint8_t>(b[at + 2]) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(b[at + 3])) << 24;
+}
+uint16_t Get16(const std::string& b, size_t at) {
+  return static_cast<uint16_t>(static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8);
+}
+uint32_t GetBig(const std::string& b, size_t at, int n) {
+  uint32_t v = 0;
+  for (int i = 0; i < n; ++i) v = v << 8 | static_cast<uint8_t>(b[at + i]);
+  return v;
+}
+void Put32(std::string* b, size_t at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) (*b)[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+void Put16(std::string* b, size_t at, uint16_t v) {
+  (*b)[at] = static_cast<char>(v & 0xFF);
+  (*b)[at + 1] = static_cast<char>(v >> 8);
+}
+void PutBig(std::string* b, size_t at, uint32_t v, int n) {
+  for (int i = 0; i < n; ++i) (*b)[at + i] = static_cast<char>((v >> (8 * (n - 1 - i))) & 0xFF);
+}
+
+// memcmp over unsigned bytes, as std::string::compare orders keys.
+int CompareBytes(const char* a, const char* b, size_t n) { return n == 0 ? 0 : std::memcmp(a, b, n); }
+
+}  // namespace
+
+bool IndexPageView::Open(const std::string& bytes) {
+  bytes_ = &bytes;
+  ends_.clear();
+  if (bytes.size() <= kIndexEntriesStart) return false;
+  const uint8_t type = static_cast<uint8_t>(bytes[0]);
+  if (type != kIndexNodePage && type != kIndexLeafPage) return false;
+  leaf_ = type == kIndexLeafPage;
+  table_page_ = Get32(bytes, kIndexTablePageOffset);
+  prev_ = Get32(bytes, kIndexPrevOffset);
+  next_ = Get32(bytes, kIndexNextOffset);
+  tail_ = Get32(bytes, kIndexTailOffset);
+  level_ = static_cast<uint8_t>(bytes[kIndexLevelOffset]);
+  prefix_ = Get16(bytes, kIndexPrefixOffset);
+  pointer_size_ = kIndexRowPointerSize + (leaf_ ? 0 : kIndexChildSize);
+  const auto* map = reinterpret_cast<const uint8_t*>(bytes.data()) + kIndexEntryMapOffset;
+  const size_t map_bytes = kIndexEntriesStart - kIndexEntryMapOffset;
+  size_t start = kIndexEntriesStart;
+  for (size_t byte = 0; byte < map_bytes; ++byte) {
+    for (unsigned bits = map[byte]; bits != 0; bits &= bits - 1) {
+      const size_t end = kIndexEntriesStart + byte * 8 + static_cast<size_t>(__builtin_ctz(bits));
+      if (end > bytes.size() || end <= start) return false;
+      const size_t stored = end - start;
+      // The first entry holds its whole key (one byte at least); the others hold their row
+      // pointer whole after the shared prefix, and a key of one byte at least.
+      if (ends_.empty() ? stored < pointer_size_ + 1
+                        : stored < pointer_size_ || prefix_ + stored < pointer_size_ + 1) {
+        return false;
+      }
+      ends_.push_back(static_cast<uint16_t>(end));
+      start = end;
+    }
+  }
+  if (ends_.size() > 1 && prefix_ > ends_[0] - pointer_size_ - kIndexEntriesStart) return false;
+  return true;
+}
+
+IndexPageView::Key IndexPageView::KeyAt(size_t i) const {
+  const char* data = bytes_->data();
+  const size_t start = i == 0 ? kIndexEntriesStart : ends_[i - 1];
+  Key k;
+  if (i > 0) {
+    k.head = data + kIndexEntriesStart;
+    k.head_size = prefix_;
+  }
+  k.rest = data + start;
+  k.rest_size = PointerAt(i) - start;
+  return k;
+}
+
+void IndexPageView::KeyOf(size_t i, std::string* out) const {
+  const Key k = KeyAt(i);
+  out->assign(k.head, k.head_size);
+  out->append(k.rest, k.rest_size);
+}
+
+uint32_t IndexPageView::EntryPage(size_t i) const { return GetBig(*bytes_, PointerAt(i), 3); }
+uint8_t IndexPageView::EntrySlot(size_t i) const {
+  return static_cast<uint8_t>((*bytes_)[PointerAt(i) + 3]);
+}
+uint32_t IndexPageView::Child(size_t i) const {
+  return GetBig(*bytes_, PointerAt(i) + kIndexRowPointerSize, 4);
+}
+
+int IndexPageView::CompareKey(size_t i, const std::string& key) const {
+  const Key k = KeyAt(i);
+  const size_t head = std::min(k.head_size, key.size());
+  if (int c = CompareBytes(k.head, key.data(), head); c != 0) return c;
+  if (k.head_size > key.size()) return 1;
+  const size_t left = key.size() - k.head_size;
+  if (int c = CompareBytes(k.rest, key.data() + k.head_size, std::min(k.rest_size, left)); c != 0) return c;
+  if (k.rest_size == left) return 0;
+  return k.rest_size < left ? -1 : 1;
+}
+
+bool IndexPageView::Below(size_t i, const IndexEntry& e) const {
+  if (const int c = CompareKey(i, e.key); c != 0) return c < 0;
+  const uint32_t page = EntryPage(i);
+  if (page != e.page) return page < e.page;
+  return EntrySlot(i) < e.slot;
+}
+
+bool IndexPageView::SameRow(size_t i, const IndexEntry& e) const {
+  return CompareKey(i, e.key) == 0 && EntryPage(i) == e.page && EntrySlot(i) == e.slot;
+}
+
+size_t IndexPageView::LowerBound(const IndexEntry& e) const {
+  // The same halving as std::lower_bound, so that even entries out of order give its answer.
+  size_t first = 0;
+  size_t len = ends_.size();
+  while (len > 0) {
+    const size_t half = len >> 1;
+    const size_t middle = first + half;
+    if (Below(middle, e)) {
+      first = middle + 1;
+      len = len - half - 1;
+    } else {
+      len = half;
+    }
+  }
+  return first;
+}
+
+bool IndexPageView::EncodeWithInserted(size_t pos, const IndexEntry& e, size_t page_size,
+                                       std::string* out, size_t* used) const {
+  if (!leaf_ || pos > ends_.size()) return false;
+  const size_t count = ends_.size() + 1;
+  const Key added{nullptr, 0, e.key.data(), e.key.size()};
+  auto key_of = [&](size_t j) { return j == pos ? added : KeyAt(j < pos ? j : j - 1); };
+
+  // The prefix every key shares with the first, as SharedPrefix finds it on decoded entries.
+  const Key first = key_of(0);
+  size_t prefix = 0;
+  if (count >= 2) {
+    prefix = first.size();
+    for (size_t j = 1; j < count && prefix > 0; ++j) {
+      const Key k = key_of(j);
+      prefix = std::min(prefix, k.size());
+      size_t n = 0;
+      // A stored entry after the first begins with the first stored key's own prefix.
+      if (pos > 0 && j != pos) n = std::min(prefix, prefix_);
+      while (n < prefix && k.at(n) == first.at(n)) ++n;
+      prefix = n;
+    }
+  }
+
+  size_t total = 0;
+  for (size_t j = 0; j < count; ++j) total += key_of(j).size() - (j > 0 ? prefix : 0) + kIndexRowPointerSize;
+  if (kIndexEntriesStart + total > page_size) return false;
+  *used = total;
+
+  std::string& b = *out;
+  b.assign(page_size, '\0');
+  b[0] = static_cast<char>(kIndexLeafPage);
+  b[1] = 0x01;
+  Put32(&b, kIndexTablePageOffset, table_page_);
+  Put32(&b, kIndexPrevOffset, prev_);
+  Put32(&b, kIndexNextOffset, next_);
+  Put32(&b, kIndexTailOffset, tail_);
+  Put16(&b, kIndexPrefixOffset, static_cast<uint16_t>(prefix));
+  b[kIndexLevelOffset] = static_cast<char>(level_);
+  size_t at = kIndexEntriesStart;
+  for (size_t j = 0; j < count; ++j) {
+    const Key k = key_of(j);
+    size_t skip = j > 0 ? prefix : 0;
+    if (skip < k.head_size) {
+      std::memcpy(&b[at], k.head + skip, k.head_size - skip);
+      at += k.head_size - skip;
+      skip = 0;
+    } else {
+      skip -= k.head_size;
+    }
+    std::memcpy(&b[at], k.rest + skip, k.rest_size - skip);
+    at += k.rest_size - skip;
+    const bool is_added = j == pos;
+    const size_t old = j < pos ? j : j - 1;
+    PutBig(&b, at, is_added ? e.page : EntryPage(old), 3);
+    b[at + 3] = static_cast<char>(is_added ? e.slot : EntrySlot(old));
+    at += kIndexRowPointerSize;
+    const size_t bit = at - kIndexEntriesStart;
+    b[kIndexEntryMapOffset + bit / 8] =
+        static_cast<char>(b[kIndexEntryMapOffset + bit / 8] | (1 << (bit % 8)));
+  }
+  Put16(&b, kIndexFreeSpaceOffset, static_cast<uint16_t>(page_size - at));
+  return true;
+}
+
+}  // namespace jet

@@ -1,0 +1,76 @@
+// IndexPageView: an index page read where it lies, without decoding its entries.
+//
+// A save that adds one entry to an index reads a page or two on the way down and rewrites one
+// leaf. Decoding every entry of those pages into an IndexPage (and encoding the leaf back) is
+// most of what such a save costs, so the common case works on the page bytes instead: the view
+// finds where each entry ends, compares entries with a probe in place, and writes the leaf with
+// one entry added exactly as IndexPage::EncodeTo would write the decoded entries plus that one.
+//
+// The view takes only pages DecodeFrom takes too; anything else (a damaged page, a layout it
+// leaves alone) makes Open fail, and the caller goes the decoding way, which names the fault.
+// The bytes must outlive the view.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "index_page.h"
+
+namespace jet {
+
+class IndexPageView {
+ public:
+  // Reads the header and where each entry ends; false when the view cannot take the page.
+  bool Open(const std::string& bytes);
+
+  bool leaf() const { return leaf_; }
+  uint32_t table_page() const { return table_page_; }
+  uint32_t tail() const { return tail_; }
+  size_t size() const { return ends_.size(); }
+
+  void KeyOf(size_t i, std::string* out) const;
+  uint32_t EntryPage(size_t i) const;
+  uint8_t EntrySlot(size_t i) const;
+  uint32_t Child(size_t i) const;  // node pages only
+  // Entry i compared with `key` (as std::string::compare: negative, zero or positive).
+  int CompareKey(size_t i, const std::string& key) const;
+  // Entry i orders before `e` (IndexEntry's order: key, then row).
+  bool Below(size_t i, const IndexEntry& e) const;
+  bool SameRow(size_t i, const IndexEntry& e) const;
+  // The first entry not below `e`, as std::lower_bound over the decoded entries finds it.
+  size_t LowerBound(const IndexEntry& e) const;
+
+  // The page with the leaf entry `e` put at position `pos`, byte for byte as EncodeTo writes
+  // the decoded page with that entry inserted. `*used` gets the bytes the entries then take.
+  // False (nothing written) when they do not fit a page of `page_size`.
+  bool EncodeWithInserted(size_t pos, const IndexEntry& e, size_t page_size, std::string* out,
+                          size_t* used) const;
+
+ private:
+  // An entry's key lies in two parts: the first key's shared prefix (not for the first entry)
+  // and the entry's own stored bytes.
+  struct Key {
+    const char* head = nullptr;
+    size_t head_size = 0;
+    const char* rest = nullptr;
+    size_t rest_size = 0;
+    size_t size() const { return head_size + rest_size; }
+    char at(size_t j) const { return j < head_size ? head[j] : rest[j - head_size]; }
+  };
+  Key KeyAt(size_t i) const;
+  size_t PointerAt(size_t i) const { return ends_[i] - pointer_size_; }
+
+  const std::string* bytes_ = nullptr;
+  bool leaf_ = true;
+  uint32_t table_page_ = 0;
+  uint32_t prev_ = 0;
+  uint32_t next_ = 0;
+  uint32_t tail_ = 0;
+  uint8_t level_ = 0;
+  size_t prefix_ = 0;        // as stored: bytes of the first key the other entries leave out
+  size_t pointer_size_ = 0;  // row pointer, and child page on a node
+  std::vector<uint16_t> ends_;  // offset in the page where each entry ends
+};
+
+}  // namespace jet
