@@ -150,16 +150,27 @@ bool IndexPageView::EncodeWithInserted(size_t pos, const IndexEntry& e, size_t p
   size_t prefix = 0;
   if (count >= 2) {
     prefix = first.size();
+    // The added key first: after it, with the first key kept, no stored entry can take the
+    // prefix below the stored one (each begins with it), so the walk can stop there.
+    if (pos > 0) {
+      prefix = std::min(prefix, added.size());
+      size_t n = 0;
+      while (n < prefix && added.at(n) == first.at(n)) ++n;
+      prefix = n;
+    }
     for (size_t j = 1; j < count && prefix > 0; ++j) {
+      if (pos > 0 && (j == pos || prefix <= prefix_)) continue;
       const Key k = key_of(j);
       prefix = std::min(prefix, k.size());
       size_t n = 0;
       // A stored entry after the first begins with the first stored key's own prefix.
-      if (pos > 0 && j != pos) n = std::min(prefix, prefix_);
+      if (pos > 0) n = std::min(prefix, prefix_);
       while (n < prefix && k.at(n) == first.at(n)) ++n;
       prefix = n;
     }
   }
+
+  if (pos > 0 && prefix == prefix_) return SpliceInserted(pos, e, page_size, out, used);
 
   size_t total = 0;
   for (size_t j = 0; j < count; ++j) total += key_of(j).size() - (j > 0 ? prefix : 0) + kIndexRowPointerSize;
@@ -199,6 +210,44 @@ bool IndexPageView::EncodeWithInserted(size_t pos, const IndexEntry& e, size_t p
         static_cast<char>(b[kIndexEntryMapOffset + bit / 8] | (1 << (bit % 8)));
   }
   Put16(&b, kIndexFreeSpaceOffset, static_cast<uint16_t>(page_size - at));
+  return true;
+}
+
+bool IndexPageView::SpliceInserted(size_t pos, const IndexEntry& e, size_t page_size,
+                                   std::string* out, size_t* used) const {
+  // Every stored entry keeps its bytes: those before `pos` stay, the added one follows them
+  // without the prefix, the rest move up by its length.
+  const size_t at = ends_[pos - 1];
+  const size_t last = ends_.back();
+  const size_t added = e.key.size() - prefix_ + kIndexRowPointerSize;
+  const size_t total = last - kIndexEntriesStart + added;
+  if (kIndexEntriesStart + total > page_size) return false;
+  *used = total;
+  std::string& b = *out;
+  b.assign(page_size, '\0');
+  b[0] = static_cast<char>(kIndexLeafPage);
+  b[1] = 0x01;
+  Put32(&b, kIndexTablePageOffset, table_page_);
+  Put32(&b, kIndexPrevOffset, prev_);
+  Put32(&b, kIndexNextOffset, next_);
+  Put32(&b, kIndexTailOffset, tail_);
+  Put16(&b, kIndexPrefixOffset, static_cast<uint16_t>(prefix_));
+  b[kIndexLevelOffset] = static_cast<char>(level_);
+  const char* src = bytes_->data();
+  std::memcpy(&b[kIndexEntriesStart], src + kIndexEntriesStart, at - kIndexEntriesStart);
+  std::memcpy(&b[at], e.key.data() + prefix_, e.key.size() - prefix_);
+  PutBig(&b, at + e.key.size() - prefix_, e.page, 3);
+  b[at + e.key.size() - prefix_ + 3] = static_cast<char>(e.slot);
+  std::memcpy(&b[at + added], src + at, last - at);
+  auto mark = [&b](size_t end) {
+    const size_t bit = end - kIndexEntriesStart;
+    b[kIndexEntryMapOffset + bit / 8] =
+        static_cast<char>(b[kIndexEntryMapOffset + bit / 8] | (1 << (bit % 8)));
+  };
+  for (size_t i = 0; i < pos; ++i) mark(ends_[i]);
+  mark(at + added);
+  for (size_t i = pos; i < ends_.size(); ++i) mark(ends_[i] + added);
+  Put16(&b, kIndexFreeSpaceOffset, static_cast<uint16_t>(page_size - (last + added)));
   return true;
 }
 

@@ -59,6 +59,10 @@ class IndexPageView {
     char at(size_t j) const { return j < head_size ? head[j] : rest[j - head_size]; }
   };
   Key KeyAt(size_t i) const;
+  // EncodeWithInserted when the first entry and the prefix stay: the stored bytes move as
+  // they are.
+  bool SpliceInserted(size_t pos, const IndexEntry& e, size_t page_size, std::string* out,
+                      size_t* used) const;
   size_t PointerAt(size_t i) const { return ends_[i] - pointer_size_; }
 
   const std::string* bytes_ = nullptr;
