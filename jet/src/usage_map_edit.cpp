@@ -2,6 +2,7 @@
 #include "usage_map_edit.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "row_page.h"
 
@@ -107,9 +108,17 @@ bool UsageMapEdit::Contains(uint32_t page) const {
 
 std::vector<uint32_t> UsageMapEdit::Pages() const {
   std::vector<uint32_t> out;
-  // Whole zero bytes are skipped: maps are mostly empty.
+  // Whole zero words and bytes are skipped: maps are mostly empty.
   auto collect = [&out](const std::string& bits, size_t base) {
     for (size_t byte = 0; byte < bits.size(); ++byte) {
+      if (byte % 8 == 0 && byte + 8 <= bits.size()) {
+        uint64_t word = 0;
+        std::memcpy(&word, bits.data() + byte, 8);
+        if (word == 0) {
+          byte += 7;
+          continue;
+        }
+      }
       const auto b = static_cast<uint8_t>(bits[byte]);
       if (b == 0) continue;
       for (int i = 0; i < 8; ++i)
