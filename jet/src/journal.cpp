@@ -1,12 +1,15 @@
 // The journal; see journal.h for the protocol and the layout.
 #include "journal.h"
 
+#include "page_changes.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -19,7 +22,7 @@ namespace {
 constexpr char kMagic[8] = {'O', 'S', 'T', 'J', 'R', 'N', 'L', '2'};
 constexpr char kRecordMagic[4] = {'O', 'R', 'E', 'C'};
 constexpr size_t kHeaderSize = 104;
-constexpr size_t kRecordHeaderSize = 32;
+constexpr size_t kRecordHeaderSize = 40;
 constexpr uint64_t kFirstRecord = 4096;
 constexpr uint32_t kIdle = 0;
 constexpr uint32_t kApplying = 1;
@@ -199,7 +202,23 @@ Status Journal::StartAfresh(Header* h) {
   h->state = kIdle;
   struct stat st;
   if (::fstat(fd_, &st) == 0 && st.st_size > kKeepBytes) {
-    if (ftruncate(fd_, static_cast<off_t>(kFirstRecord)) != 0) return IoError(path_, "shorten");
+    if (ftruncate(fd_, static_cast<off_t>(kCapacity)) != 0) return IoError(path_, "shorten");
+  }
+  return Status::Ok();
+}
+
+// The log's space written once with zeros: a record then overwrites bytes the file has, and the
+// sync after it carries data only. A record that makes the file longer costs the file system a
+// change of its own records at every sync, which takes about as long again.
+Status Journal::Reserve() {
+  struct stat st;
+  if (::fstat(fd_, &st) != 0) return IoError(path_, "measure");
+  if (static_cast<uint64_t>(st.st_size) >= kCapacity) return Status::Ok();
+  const std::string zeros(64 * 1024, '\0');
+  for (uint64_t at = static_cast<uint64_t>(st.st_size); at < kCapacity;) {
+    const size_t n = static_cast<size_t>(std::min<uint64_t>(zeros.size(), kCapacity - at));
+    JET_RETURN_IF_ERROR(WriteAll(fd_, zeros.data(), n, static_cast<off_t>(at), path_));
+    at += n;
   }
   return Status::Ok();
 }
@@ -231,7 +250,7 @@ Result<bool> Journal::MayNeedPlayBack(int database_fd) {
   return !(*now == h.db);
 }
 
-Result<uint64_t> Journal::Append(const std::map<uint32_t, std::string>& pages, size_t page_size,
+Result<uint64_t> Journal::Append(std::string_view changes, uint32_t pages, size_t page_size,
                                  uint64_t new_size, int database_fd) {
   if (!writable_) return Status(ErrorCode::kReadOnly, path_ + ": journal opened read-only");
   current_ = std::make_unique<Header>();
@@ -251,29 +270,22 @@ Result<uint64_t> Journal::Append(const std::map<uint32_t, std::string>& pages, s
       JET_RETURN_IF_ERROR(StartAfresh(&h));
     }
   }
-  const size_t count = pages.size();
-  const size_t size = kRecordHeaderSize + 4 * count + count * page_size;
+  JET_RETURN_IF_ERROR(Reserve());
+  const size_t size = kRecordHeaderSize + changes.size();
   if (h.end > kFirstRecord && h.end + size > kCapacity) {
     // The log is full: the file gets every save so far onto the disk, and the log starts again.
     if (fdatasync(database_fd) != 0) return IoError(path_, "sync the database file");
     JET_RETURN_IF_ERROR(StartAfresh(&h));
   }
-  std::string record(size, '\0');
+  std::string record(kRecordHeaderSize, '\0');
+  record.reserve(size);
   std::memcpy(record.data(), kRecordMagic, 4);
-  Put(record.data() + 4, count, 4);
+  Put(record.data() + 4, pages, 4);
   Put(record.data() + 8, h.salt, 8);
   Put(record.data() + 16, new_size, 8);
-  char* numbers = record.data() + kRecordHeaderSize;
-  char* body = numbers + 4 * count;
-  for (const auto& [page, bytes] : pages) {
-    Put(numbers, page, 4);
-    numbers += 4;
-    std::memcpy(body, bytes.data(), page_size);
-    body += page_size;
-  }
-  const uint64_t sum = Fnv(record.data() + kRecordHeaderSize, size - kRecordHeaderSize,
-                           Fnv(record.data(), 24));
-  Put(record.data() + 24, sum, 8);
+  Put(record.data() + 24, changes.size(), 8);
+  record.append(changes);
+  Put(record.data() + 32, Fnv(changes.data(), changes.size(), Fnv(record.data(), 32)), 8);
   JET_RETURN_IF_ERROR(WriteAll(fd_, record.data(), size, static_cast<off_t>(h.end), path_));
   // The header goes with the record under one sync: a new salt reaches the disk with the first
   // record that carries it. It already says "applying" (readers wait on the pages lock until the
@@ -318,50 +330,76 @@ Status Journal::PlayBack(int database_fd, bool* changed) {
     return WriteHeader(h);
   }
 
-  // The latest bytes of every page the records hold, and the size the last one leaves.
-  std::map<uint32_t, std::string> latest;
+  // Every page the records change: its bytes in the file now, and with every record applied
+  // in turn; and the size the last record leaves the file.
+  struct PageImage {
+    std::string now, after;
+  };
+  std::map<uint32_t, PageImage> images;
+  uint64_t size_after = 0;
   struct stat journal_stat;
   if (::fstat(fd_, &journal_stat) != 0) return IoError(path_, "measure");
   const uint64_t journal_size = static_cast<uint64_t>(journal_stat.st_size);
   const size_t page_size = h.page_size;
-  if (page_size == 0 || page_size > 65536) return Status::Ok();
+  if (page_size == 0 || page_size > 65535) return Status::Ok();
+  Status failed = Status::Ok();
   uint64_t at = kFirstRecord;
-  while (at + kRecordHeaderSize <= journal_size) {
+  while (at + kRecordHeaderSize <= journal_size && failed.ok()) {
     char head[kRecordHeaderSize];
     auto read = ReadSome(fd_, head, kRecordHeaderSize, static_cast<off_t>(at), path_);
     if (!read.ok()) return read.status();
     if (*read != kRecordHeaderSize || std::memcmp(head, kRecordMagic, 4) != 0) break;
-    const uint64_t count = Get(head + 4, 4);
-    if (Get(head + 8, 8) != h.salt || count == 0 || count > kMaxPagesInRecord) break;
-    const uint64_t size = kRecordHeaderSize + 4 * count + count * page_size;
-    if (at + size > journal_size) break;
-    std::string record(size, '\0');
-    read = ReadSome(fd_, record.data(), size, static_cast<off_t>(at), path_);
+    const uint64_t pages = Get(head + 4, 4);
+    const uint64_t length = Get(head + 24, 8);
+    if (Get(head + 8, 8) != h.salt || pages > kMaxPagesInRecord || length > journal_size - at) break;
+    std::string changes(length, '\0');
+    read = ReadSome(fd_, changes.data(), length, static_cast<off_t>(at + kRecordHeaderSize), path_);
     if (!read.ok()) return read.status();
-    if (*read != size) break;
-    const uint64_t sum = Fnv(record.data() + kRecordHeaderSize, size - kRecordHeaderSize,
-                             Fnv(record.data(), 24));
-    if (sum != Get(record.data() + 24, 8)) break;  // torn: the save it held never began
-    const char* numbers = record.data() + kRecordHeaderSize;
-    const char* body = numbers + 4 * count;
-    for (uint64_t i = 0; i < count; ++i) {
-      latest[static_cast<uint32_t>(Get(numbers + 4 * i, 4))].assign(body + i * page_size, page_size);
-    }
-    at += size;
+    if (*read != length) break;
+    if (Fnv(changes.data(), length, Fnv(head, 32)) != Get(head + 32, 8)) break;  // torn
+    Status walked = ForEachPageChange(
+        changes, static_cast<uint32_t>(pages), page_size,
+        [&](uint32_t page, size_t offset, std::string_view bytes) {
+          auto it = images.find(page);
+          if (it == images.end()) {
+            PageImage image{std::string(page_size, '\0'), {}};
+            auto got = ReadSome(database_fd, image.now.data(), page_size,
+                                static_cast<off_t>(page) * static_cast<off_t>(page_size),
+                                "the database file");
+            if (!got.ok()) failed = got.status();
+            image.after = image.now;
+            it = images.emplace(page, std::move(image)).first;
+          }
+          std::memcpy(it->second.after.data() + offset, bytes.data(), bytes.size());
+        });
+    if (!walked.ok()) break;  // a record whose checksum holds but whose changes do not: stop
+    size_after = Get(head + 16, 8);
+    at += kRecordHeaderSize + length;
   }
+  JET_RETURN_IF_ERROR(failed);
 
   bool wrote = false;
-  std::string current(page_size, '\0');
-  for (const auto& [page, bytes] : latest) {
-    const off_t where = static_cast<off_t>(page) * static_cast<off_t>(page_size);
-    auto read = ReadSome(database_fd, current.data(), page_size, where, "the database file");
-    if (!read.ok()) return read.status();
-    if (*read == page_size && current == bytes) continue;
+  for (const auto& [page, image] : images) {
+    if (image.now == image.after) continue;
     if (!writable_) {
       return Status(ErrorCode::kReadOnly,
                     path_ + ": a save must be completed in the file; open the file for writing");
     }
-    JET_RETURN_IF_ERROR(WriteAll(database_fd, bytes.data(), page_size, where, "the database file"));
+    JET_RETURN_IF_ERROR(WriteAll(database_fd, image.after.data(), page_size,
+                                 static_cast<off_t>(page) * static_cast<off_t>(page_size),
+                                 "the database file"));
+    wrote = true;
+  }
+  auto size_now = Stat(database_fd);
+  if (!size_now.ok()) return size_now.status();
+  if (size_now->size < size_after) {
+    if (!writable_) {
+      return Status(ErrorCode::kReadOnly,
+                    path_ + ": a save must be completed in the file; open the file for writing");
+    }
+    if (ftruncate(database_fd, static_cast<off_t>(size_after)) != 0) {
+      return IoError(path_, "give the database file its size after the save");
+    }
     wrote = true;
   }
   if (changed != nullptr) *changed = wrote;

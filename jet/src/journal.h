@@ -1,7 +1,7 @@
 // Journal: the log that makes a save all or nothing, with one disk sync a save.
 //
 // It lives beside the database as "<file>-journal". Each save first goes into it as one record
-// holding the new bytes of every page the save changes; the record is synced, and from that
+// holding the bytes of every page the save changes; the record is synced, and from that
 // instant the save is made: the pages then go into the database file without a sync of their
 // own. Should the writer die (or the machine lose power) before they are all there, the record
 // is played into the file again at the next open or read, so the save ends whole. A record
@@ -31,14 +31,15 @@
 // and modification time in ns (8) after the last save, boot id (16), database device (8) and
 // inode (8), checksum of the fields before it (8).
 // Record (from byte 4096 on, one after another): magic "OREC" (4), page count (4), salt (8),
-// database size after the save (8), checksum of the record's fields, page numbers and pages
-// (8); then the page numbers (4 each) and the pages.
+// database size after the save (8), length of the changes (8), checksum of the fields before it
+// and of the changes (8); then the changes of its pages (page_changes.h).
 #pragma once
 
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "jet/status.h"
 
@@ -60,11 +61,11 @@ class Journal {
   // machine was started again since they were written, or a writer died applying them.
   Result<bool> MayNeedPlayBack(int database_fd);
 
-  // Step 1: the record of a save of `pages` (page number to its new bytes) that leaves the
+  // Step 1: the record of a save: `changes` (see page_changes.h) of `pages` pages, leaving the
   // database `new_size` bytes long; synced before it returns. A full log is checkpointed first,
   // which syncs `database_fd`; records of a file changed since without the journal are dropped.
   // Returns the new change counter.
-  Result<uint64_t> Append(const std::map<uint32_t, std::string>& pages, size_t page_size,
+  Result<uint64_t> Append(std::string_view changes, uint32_t pages, size_t page_size,
                           uint64_t new_size, int database_fd);
   // Step 3: the header says "idle" and notes the file as it is now.
   Status EndApply(int database_fd);
@@ -107,6 +108,7 @@ class Journal {
   Result<bool> ReadHeader(Header* out);
   Status WriteHeader(const Header& header);
   Status StartAfresh(Header* header);
+  Status Reserve();
 
   // The header as Append left it, for EndApply of the same save.
   std::unique_ptr<Header> current_;

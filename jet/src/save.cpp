@@ -2,11 +2,15 @@
 #include "save.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <vector>
+
+#include "page_changes.h"
 
 namespace jet {
 
@@ -64,6 +68,31 @@ Status Save::Commit(int fd, Journal* journal, FileLocks* locks, uint64_t* counte
   if (changed_.empty()) return Status::Ok();
   const uint64_t original_size = static_cast<uint64_t>(original_count_) * page_size_;
   const uint64_t new_size = static_cast<uint64_t>(count_) * page_size_;
+  // What differs from the file: the journal logs only that, and only those pages are written.
+  std::string changes;
+  uint32_t pages = 0;
+  std::vector<const std::pair<const uint32_t, std::string>*> to_write;
+  std::string before;
+  for (const auto& entry : changed_) {
+    if (entry.first < original_count_) {
+      JET_RETURN_IF_ERROR(read_(entry.first, &before));
+    } else {
+      before.assign(page_size_, '\0');
+    }
+    if (AppendPageChange(entry.first, before, entry.second, &changes)) {
+      ++pages;
+      to_write.push_back(&entry);
+    }
+  }
+  if (pages == 0 && new_size == original_size) {
+    changed_.clear();
+    if (counter != nullptr) {
+      auto now = journal->ReadCounter();
+      if (!now.ok()) return now.status();
+      *counter = *now;
+    }
+    return Status::Ok();
+  }
   if (new_size > original_size) {
     // Room for the new pages first, so that a full disk refuses the save before it is made
     // rather than after.
@@ -78,26 +107,37 @@ Status Save::Commit(int fd, Journal* journal, FileLocks* locks, uint64_t* counte
   // header while it changes and a save that could not take the lock is never logged.
   JET_RETURN_IF_ERROR(locks->LockPagesExclusive(kReaderPatience));
   Status done = [&]() -> Status {
-    auto next = journal->Append(changed_, page_size_, new_size, fd);
+    auto next = journal->Append(changes, pages, page_size_, new_size, fd);
     if (!next.ok()) return next.status();
     // The save is made: should what follows fail or the process die, the record is played into
     // the file at the next read or open.
-    for (const auto& [page, bytes] : changed_) {
-      const char* data = bytes.data();
-      size_t n = bytes.size();
-      off_t at = static_cast<off_t>(page) * static_cast<off_t>(page_size_);
+    auto failed = [](const char* what) {
+      return Status(ErrorCode::kIo, std::string("cannot ") + what +
+                                        " (the save is kept in the journal and completed at the "
+                                        "next read): " + std::strerror(errno));
+    };
+    for (const auto* entry : to_write) {
+      const char* data = entry->second.data();
+      size_t n = entry->second.size();
+      off_t at = static_cast<off_t>(entry->first) * static_cast<off_t>(page_size_);
       while (n > 0) {
         const ssize_t w = pwrite(fd, data, n, at);
         if (w < 0) {
           if (errno == EINTR) continue;
-          return Status(ErrorCode::kIo, std::string("cannot write the database file (the save "
-                                                    "is kept in the journal and completed at "
-                                                    "the next read): ") +
-                                            std::strerror(errno));
+          return failed("write the database file");
         }
         data += w;
         n -= static_cast<size_t>(w);
         at += w;
+      }
+    }
+    // New pages left all zero are not written; the file still takes its new size.
+    if (new_size > original_size) {
+      struct stat st;
+      if (::fstat(fd, &st) != 0) return failed("measure the database file");
+      if (static_cast<uint64_t>(st.st_size) < new_size &&
+          ftruncate(fd, static_cast<off_t>(new_size)) != 0) {
+        return failed("lengthen the database file");
       }
     }
     JET_RETURN_IF_ERROR(journal->EndApply(fd));

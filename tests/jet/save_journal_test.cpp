@@ -15,6 +15,7 @@
 
 #include "jet/src/file_lock.h"
 #include "jet/src/journal.h"
+#include "jet/src/page_changes.h"
 #include "jet/src/save.h"
 
 namespace jet {
@@ -90,9 +91,10 @@ TEST_F(SaveJournalTest, LoggedSaveIsCompletedAndTornRecordIgnored) {
   int fd = ::open(path_.c_str(), O_RDWR);
   auto journal = Journal::Open(path_, true);
   ASSERT_TRUE(journal.ok());
-  const std::map<uint32_t, std::string> pages = {{2, std::string(kPageSize, 'x')},
-                                                 {kPages, std::string(kPageSize, 'y')}};
-  ASSERT_TRUE((*journal)->Append(pages, kPageSize, (kPages + 1) * kPageSize, fd).ok());
+  std::string changes;
+  ASSERT_TRUE(AppendPageChange(2, std::string(kPageSize, 'c'), std::string(kPageSize, 'x'), &changes));
+  ASSERT_TRUE(AppendPageChange(kPages, std::string(kPageSize, '\0'), std::string(kPageSize, 'y'), &changes));
+  ASSERT_TRUE((*journal)->Append(changes, 2, kPageSize, (kPages + 1) * kPageSize, fd).ok());
   // The writer died here: nothing of the save is in the file yet.
   EXPECT_TRUE(*(*journal)->IsApplying());
   EXPECT_TRUE(*(*journal)->MayNeedPlayBack(fd));
@@ -109,8 +111,9 @@ TEST_F(SaveJournalTest, LoggedSaveIsCompletedAndTornRecordIgnored) {
   EXPECT_EQ(page, std::string(kPageSize, 'y'));
 
   // The next record is torn (one byte of it never reached the journal).
-  ASSERT_TRUE((*journal)->Append({{3, std::string(kPageSize, 'z')}}, kPageSize,
-                                 (kPages + 1) * kPageSize, fd).ok());
+  changes.clear();
+  ASSERT_TRUE(AppendPageChange(3, std::string(kPageSize, 'd'), std::string(kPageSize, 'z'), &changes));
+  ASSERT_TRUE((*journal)->Append(changes, 1, kPageSize, (kPages + 1) * kPageSize, fd).ok());
   int jfd = ::open((*journal)->path().c_str(), O_RDWR);
   pwrite(jfd, "!", 1, 4096 + 100);
   ::close(jfd);

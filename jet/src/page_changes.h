@@ -1,0 +1,32 @@
+// Page changes: the bytes of a save's pages that differ from what the file held, as ranges.
+//
+// The journal logs these instead of whole pages: a row insert touches a few dozen bytes of a
+// data page and a table definition, and a record of a few hundred bytes reaches the disk in one
+// block where three whole pages took four.
+//
+// Layout, for each page: its number (4 bytes, little-endian) and its number of ranges (2); for
+// each range: its offset in the page (2), its length (2) and the new bytes. Differences closer
+// together than a range's own header go into one range.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "jet/status.h"
+
+namespace jet {
+
+// Appends to `out` the change of page `page` from `before` to `after` (the same size, at most
+// 65535 bytes). Returns false, appending nothing, when they are equal.
+bool AppendPageChange(uint32_t page, std::string_view before, std::string_view after,
+                      std::string* out);
+
+// Calls `apply` with each range of `body` (which holds `pages` page changes) in order. A body
+// that does not hold exactly that is kCorrupt, before anything is applied.
+Status ForEachPageChange(
+    std::string_view body, uint32_t pages, size_t page_size,
+    const std::function<void(uint32_t page, size_t offset, std::string_view bytes)>& apply);
+
+}  // namespace jet
