@@ -34,10 +34,38 @@ Result<Catalog> Catalog::Read(std::shared_ptr<Pager> pager) {
     Result<Value> name = cursor.Get(name_col);
     if (!name.ok()) return name.status();
     entry.name = name->text();
+    entry.row = cursor.row_id();
     catalog.entries.push_back(std::move(entry));
     JET_RETURN_IF_ERROR(cursor.MoveNext());
   }
   return catalog;
+}
+
+Result<std::shared_ptr<const TableProperties>> Catalog::ReadProperties(
+    std::shared_ptr<Pager> pager, const CatalogEntry& entry) {
+  auto damaged = [&](const Status& s) -> Result<std::shared_ptr<const TableProperties>> {
+    // A failure of the system to read is no damage of the blob: it is reported, not kept.
+    if (s.code() == ErrorCode::kIo) return s;
+    auto properties = std::make_shared<TableProperties>();
+    properties->damage = s.message();
+    return std::shared_ptr<const TableProperties>(std::move(properties));
+  };
+  Result<std::unique_ptr<TableCursor>> opened =
+      TableCursor::Open(pager, kCatalogTableDefPage, "MSysObjects", false, "the catalog");
+  if (!opened.ok()) return opened.status();
+  TableCursor& cursor = **opened;
+  const int column = cursor.table().ColumnIndex("LvProp");
+  if (column < 0) return std::make_shared<const TableProperties>();
+  if (Status moved = cursor.MoveTo(entry.row); !moved.ok()) return damaged(moved);
+  Result<Value> blob = cursor.Get(column);
+  if (!blob.ok()) {
+    return damaged(Status(blob.status().code(), "table " + entry.name +
+                                                    ": its properties cannot be read: " +
+                                                    blob.status().message()));
+  }
+  Result<TableProperties> parsed = TableProperties::Parse(blob->is_null() ? "" : blob->text(), entry.name);
+  if (!parsed.ok()) return damaged(parsed.status());
+  return std::make_shared<const TableProperties>(std::move(*parsed));
 }
 
 const CatalogEntry* Catalog::FindTable(std::string_view name) const {

@@ -6,6 +6,7 @@
 //   Name      Text    the object's name
 //   Type      Integer 1 a local table; other values are queries, links, forms, containers...
 //   Flags     Long    0x80000000 and 0x00000002 mark system tables
+//   LvProp    OLE     the object's properties (see column_properties.h); read when needed
 // MSysObjects' own definition is always on page 2.
 #pragma once
 
@@ -15,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "column_properties.h"
+#include "jet/database.h"
 #include "jet/status.h"
 #include "pager.h"
 
@@ -30,6 +33,7 @@ struct CatalogEntry {
   std::string name;
   int32_t type = 0;
   uint32_t flags = 0;
+  RowId row;  // the entry's row in MSysObjects
 
   bool is_table() const { return (type & 0x7FFF) == kTableType; }
   bool is_user_table() const { return is_table() && (flags & kSystemFlags) == 0; }
@@ -40,6 +44,12 @@ struct Catalog {
   std::vector<CatalogEntry> entries;  // in catalog (table) order
 
   static Result<Catalog> Read(std::shared_ptr<Pager> pager);
+
+  // The properties of the object `entry` describes, decoded from its LvProp value. A damaged
+  // value gives properties whose `damage` says what was wrong (the table is then not written,
+  // but stays readable); only a failure to read the file at all is an error.
+  static Result<std::shared_ptr<const TableProperties>> ReadProperties(std::shared_ptr<Pager> pager,
+                                                                       const CatalogEntry& entry);
 
   // The table called `name` (case-insensitive), user or system; nullptr when there is none.
   const CatalogEntry* FindTable(std::string_view name) const;

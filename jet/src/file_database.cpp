@@ -43,6 +43,7 @@ Result<const Catalog*> FileDatabase::CurrentCatalog() {
     if (!catalog.ok()) return catalog.status();
     catalog_ = std::move(*catalog);
     catalog_generation_ = pager_->generation();
+    properties_.clear();
   }
   return &catalog_;
 }
@@ -67,10 +68,21 @@ Result<std::vector<std::string>> FileDatabase::TableNames() {
   return names;
 }
 
+Result<std::shared_ptr<const TableProperties>> FileDatabase::PropertiesOf(const CatalogEntry& entry) {
+  auto cached = properties_.find(entry.table_page());
+  if (cached != properties_.end()) return cached->second;
+  Result<std::shared_ptr<const TableProperties>> read = Catalog::ReadProperties(pager_, entry);
+  if (!read.ok()) return Status(read.status().code(), path() + ": " + read.status().message());
+  properties_[entry.table_page()] = *read;
+  return read;
+}
+
 Result<std::shared_ptr<const TableLayout>> FileDatabase::ReadLayout(std::string_view name) {
   Result<CatalogEntry> entry = FindTable(name);
   if (!entry.ok()) return entry.status();
-  return TableLayout::Read(*pager_, entry->table_page(), entry->name);
+  Result<std::shared_ptr<const TableProperties>> properties = PropertiesOf(*entry);
+  if (!properties.ok()) return properties.status();
+  return TableLayout::Read(*pager_, entry->table_page(), entry->name, *properties);
 }
 
 Result<TableDef> FileDatabase::GetTable(std::string_view name) {
@@ -94,8 +106,7 @@ Result<std::unique_ptr<Cursor>> FileDatabase::OpenCursor(std::string_view table)
   if (mode() != OpenMode::kReadWrite) {
     reason = "the database was opened read-only";
   } else {
-    Result<std::shared_ptr<const TableLayout>> layout =
-        TableLayout::Read(*pager_, entry->table_page(), entry->name);
+    Result<std::shared_ptr<const TableLayout>> layout = ReadLayout(entry->name);
     if (!layout.ok()) return layout.status();
     reason = WriteRefusal(**layout);
   }

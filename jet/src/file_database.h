@@ -9,6 +9,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -53,8 +54,11 @@ class FileDatabase : public Database {
   Result<const Catalog*> CurrentCatalog();
   // The catalog entry of a user or system table, or kNotFound naming the table.
   Result<CatalogEntry> FindTable(std::string_view name);
-  // The decoded definition of a table.
+  // The decoded definition of a table, with its properties.
   Result<std::shared_ptr<const TableLayout>> ReadLayout(std::string_view name);
+  // The properties of a table: decoded once, kept until the catalog is read again (they live in
+  // the catalog's rows, so they change only with it).
+  Result<std::shared_ptr<const TableProperties>> PropertiesOf(const CatalogEntry& entry);
 
  private:
   // Runs `write` as one save on `table`: under the writer lock, through the journal.
@@ -67,6 +71,7 @@ class FileDatabase : public Database {
   HeaderPage header_;
   Catalog catalog_;
   uint64_t catalog_generation_ = 0;
+  std::map<uint32_t, std::shared_ptr<const TableProperties>> properties_;  // by definition page
 };
 
 }  // namespace jet

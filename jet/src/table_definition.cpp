@@ -94,12 +94,14 @@ int TableLayout::PositionOfNumber(uint16_t number) const {
   return -1;
 }
 
-Result<std::shared_ptr<const TableLayout>> TableLayout::Read(Pager& pager, uint32_t first_page,
-                                                             std::string name) {
+Result<std::shared_ptr<const TableLayout>> TableLayout::Read(
+    Pager& pager, uint32_t first_page, std::string name,
+    std::shared_ptr<const TableProperties> properties) {
   const std::string& path = pager.path();
   auto layout = std::make_shared<TableLayout>();
   layout->name = std::move(name);
   layout->page = first_page;
+  layout->properties = std::move(properties);
 
   // Page 0 is the header, never a definition; a catalog entry naming it is damaged.
   if (first_page == 0) {
@@ -256,6 +258,11 @@ TableDef TableLayout::ToTableDef() const {
     col.fixed = c.fixed();
     col.nullable = (c.flags & ColumnLayout::kNullableFlag) != 0;
     col.autonumber = (c.flags & ColumnLayout::kAutonumberFlag) != 0;
+    if (const ColumnProperties* p = properties ? properties->Find(c.name) : nullptr) {
+      if (p->required.value_or(false)) col.nullable = false;
+      col.default_value = p->default_value.value_or("");
+      col.allow_zero_length = p->allow_zero_length.value_or(true);
+    }
     if (c.type() == ColumnType::kNumeric) {
       col.precision = c.precision;
       col.scale = c.scale;

@@ -42,6 +42,7 @@
 #include <string_view>
 #include <vector>
 
+#include "column_properties.h"
 #include "jet/database.h"
 #include "jet/status.h"
 #include "page_format.h"
@@ -169,11 +170,17 @@ struct TableLayout {
   // One past the furthest byte any fixed column reaches in the fixed part of a row.
   uint32_t fixed_area_end = 0;
 
-  // Reads and decodes the definition starting on `page`.
-  static Result<std::shared_ptr<const TableLayout>> Read(Pager& pager, uint32_t page,
-                                                         std::string name);
+  // The table's properties (from its catalog row), when they were loaded with the definition;
+  // they give the columns their defaults and rules.
+  std::shared_ptr<const TableProperties> properties;
 
-  // The public form: columns, indexes and the row count.
+  // Reads and decodes the definition starting on `page`, with the table's `properties` if given.
+  static Result<std::shared_ptr<const TableLayout>> Read(
+      Pager& pager, uint32_t page, std::string name,
+      std::shared_ptr<const TableProperties> properties = nullptr);
+
+  // The public form: columns (with the defaults and rules of the properties), indexes and the
+  // row count.
   TableDef ToTableDef() const;
   // Position in `columns` of the column with column number `number`, or -1.
   int PositionOfNumber(uint16_t number) const;

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "column_rules.h"
+#include "default_value.h"
 #include "index_tree.h"
 #include "long_value_store.h"
 #include "row_decoder.h"
@@ -420,15 +422,14 @@ Result<RowId> TableWriter::Insert(const NamedValues& values) {
   std::vector<bool> given;
   auto row = Convert(values, std::vector<Value>(table_.columns.size()), &given);
   if (!row.ok()) return row.status();
+  JET_RETURN_IF_ERROR(FillDefaults(table_.columns, given, LocalNowDays(), &*row));
   JET_RETURN_IF_ERROR(FillAutonumber(&*row, given));
   std::optional<int64_t> autonumber;
   for (size_t i = 0; i < table_.columns.size(); ++i) {
     const ColumnDef& c = table_.columns[i];
     if (c.autonumber && !(*row)[i].is_null()) autonumber = std::max(autonumber.value_or(0), (*row)[i].int_value());
-    if (!c.nullable && (*row)[i].is_null() && c.type != ColumnType::kBoolean) {
-      return Status(ErrorCode::kInvalidValue, "column " + c.name + " requires a value; the row is not written");
-    }
   }
+  JET_RETURN_IF_ERROR(CheckColumnRules(table_.columns, *row, "the row is not written"));
   std::vector<std::optional<std::string>> keys;
   JET_RETURN_IF_ERROR(CheckUnique(*row, std::nullopt, &keys));
   auto bytes = Encode(*row);
@@ -545,11 +546,11 @@ Status TableWriter::Update(RowId row, const NamedValues& changes) {
   for (size_t i = 0; i < table_.columns.size(); ++i) {
     const ColumnDef& c = table_.columns[i];
     if (!changed[i]) continue;
-    if (!c.nullable && (*values)[i].is_null() && c.type != ColumnType::kBoolean) {
-      return Status(ErrorCode::kInvalidValue, "column " + c.name + " requires a value; the row is not changed");
-    }
     if (c.autonumber && !(*values)[i].is_null()) autonumber = (*values)[i].int_value();
   }
+  // The whole row, not only the changed columns: a row is not saved breaking a column's rule,
+  // whichever column the update set.
+  JET_RETURN_IF_ERROR(CheckColumnRules(table_.columns, *values, "the row is not changed"));
   std::vector<std::optional<std::string>> old_keys, new_keys;
   for (const auto& index : table_.indexes) {
     auto key = IndexKey(index, old_values);

@@ -167,9 +167,8 @@ int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d) {
   return era * 146097 + static_cast<int64_t>(doe) - 719468;
 }
 
-// "YYYY-MM-DD", optionally followed by "T" or a blank and "HH:MM", ":SS" and ".fff": the
-// format's day count (days since 1899-12-30; before that day the fraction still counts the
-// time of day forward, so the number is the negative day minus the fraction).
+}  // namespace
+
 bool ParseDateText(std::string_view text, double* days) {
   text = Trim(text);
   int y = 0, mo = 0, d = 0, h = 0, mi = 0;
@@ -208,8 +207,6 @@ bool ParseDateText(std::string_view text, double* days) {
   *days = day >= 0 ? static_cast<double>(day) + fraction : static_cast<double>(day) - fraction;
   return true;
 }
-
-}  // namespace
 
 bool ParseScaledDecimal(std::string_view text, int scale, int64_t* out) {
   text = Trim(text);

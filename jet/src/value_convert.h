@@ -33,4 +33,9 @@ Result<Value> ConvertForColumn(const ColumnDef& column, const Value& in);
 // 64-bit range.
 bool ParseScaledDecimal(std::string_view text, int scale, int64_t* out);
 
+// Reads "YYYY-MM-DD", optionally followed by "T" or a blank and "HH:MM", ":SS" and ".fff", as
+// the format's day count (days since 1899-12-30; before that day the fraction still counts the
+// time of day forward, so the number is the negative day minus the fraction).
+bool ParseDateText(std::string_view text, double* days);
+
 }  // namespace jet

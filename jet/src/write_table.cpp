@@ -32,6 +32,7 @@ std::string IndexNames(const TableLayout& layout, size_t real) {
 }  // namespace
 
 std::string WriteRefusal(const TableLayout& layout) {
+  if (layout.properties && !layout.properties->damage.empty()) return layout.properties->damage;
   for (size_t r = 0; r < layout.real_indexes.size(); ++r) {
     for (const auto& c : layout.real_indexes[r].columns) {
       const int pos = layout.PositionOfNumber(c.number);
@@ -83,9 +84,13 @@ WriteTable BuildWriteTable(const TableLayout& layout) {
   t.shape.var_slots = any_var ? std::max<uint16_t>(layout.var_columns, static_cast<uint16_t>(highest_slot + 1)) : 0;
   t.shape.fixed_size = static_cast<uint16_t>(layout.fixed_area_end);
   t.long_value_maps.assign(layout.columns.size(), 0);
-  // Whether a column may be null is the column's own business (its properties), except for a
-  // primary key, whose columns always need a value.
-  for (auto& c : t.columns) c.nullable = true;
+  // Whether a column may be null is the column's own business (its Required property; the
+  // descriptor's flag is not what the product goes by), except for a primary key, whose columns
+  // always need a value.
+  for (auto& c : t.columns) {
+    const ColumnProperties* p = layout.properties ? layout.properties->Find(c.name) : nullptr;
+    c.nullable = !(p && p->required.value_or(false));
+  }
   for (size_t r = 0; r < layout.real_indexes.size(); ++r) {
     const RealIndexLayout& ri = layout.real_indexes[r];
     WriteIndex wi;

@@ -9,9 +9,10 @@
 
 namespace jet {
 
-// Why the engine will not write this table (an index it cannot keep true), or empty.
-// Index columns of kinds the engine has no key encoding for (Boolean, Binary, GUID, Decimal,
-// Memo, OLE) make the table read-only.
+// Why the engine will not write this table (an index it cannot keep true, or properties it
+// cannot read), or empty. Index columns of kinds the engine has no key encoding for (Boolean,
+// Binary, GUID, Decimal, Memo, OLE) make the table read-only; so does a damaged property blob,
+// as the columns' defaults and rules are then unknown.
 std::string WriteRefusal(const TableLayout& layout);
 
 WriteTable BuildWriteTable(const TableLayout& layout);

@@ -30,10 +30,14 @@ struct ColumnDef {
   uint16_t number = 0;      // the column's number in the table definition
   uint16_t size = 0;        // bytes of a fixed value; maximum bytes of a text (2 per character)
   bool fixed = false;       // stored in the fixed part of the row
-  bool nullable = true;
+  bool nullable = true;     // false: a value is required (the column's Required property)
   bool autonumber = false;  // Long Integer filled by the engine on insert
   uint8_t precision = 0;    // Decimal only
   uint8_t scale = 0;        // Decimal only
+  // The column's default value as the table's properties hold it ("0", "\"abc\"", "Now()"),
+  // empty when it has none. An insert that leaves the column out stores its value.
+  std::string default_value;
+  bool allow_zero_length = true;  // Text and Memo: false refuses an empty text
 };
 
 struct IndexColumn {
@@ -146,7 +150,10 @@ class Database {
 
   // Writes. Each is one atomic save, serialised with other writers by a file lock.
   // Values are checked and converted for their columns before anything is written; a refusal
-  // names the column (or index) and the value and leaves the file unchanged.
+  // names the column (or index) and the value and leaves the file unchanged. A column an insert
+  // leaves out gets its default value (ColumnDef::default_value), else null; a default the
+  // engine cannot evaluate refuses the insert. A row left with null in a required column, or
+  // with an empty text where the column allows none, is refused (insert and update alike).
   virtual Result<RowId> Insert(std::string_view table, const NamedValues& values) = 0;
   virtual Status Update(std::string_view table, RowId row, const NamedValues& changes) = 0;
   virtual Status Delete(std::string_view table, RowId row) = 0;

@@ -1,0 +1,157 @@
+// Decoding a property blob; see column_properties.h for its layout.
+//
+// Every length and position read from the blob is checked against what is left of the part
+// that holds it (the blob, the chunk, the entry) before it is used, so a damaged blob gives an
+// error and never a read outside it.
+#include "column_properties.h"
+
+#include <cstring>
+
+#include "text_codec.h"
+
+namespace jet {
+
+namespace {
+
+// Sizes of the fixed parts.
+constexpr size_t kChunkHeading = 6;    // length (4), kind (2)
+constexpr size_t kOwnerHeading = 6;    // heading length (4), name length (2)
+constexpr size_t kEntryHeading = 8;    // length (2), DDL (1), kind (1), name (2), value length (2)
+
+uint16_t Get16(std::string_view b, size_t at) {
+  return static_cast<uint16_t>(static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8);
+}
+uint32_t Get32(std::string_view b, size_t at) {
+  return static_cast<uint32_t>(Get16(b, at)) | static_cast<uint32_t>(Get16(b, at + 2)) << 16;
+}
+
+std::string Utf8(std::string_view utf16) {
+  return DecodeStoredText(reinterpret_cast<const uint8_t*>(utf16.data()), utf16.size());
+}
+
+class BlobReader {
+ public:
+  BlobReader(std::string_view blob, std::string_view table) : blob_(blob), table_(table) {}
+
+  Result<TableProperties> Read() {
+    TableProperties out;
+    if (blob_.empty()) return out;
+    if (blob_.size() < sizeof TableProperties::kMagic ||
+        std::memcmp(blob_.data(), TableProperties::kMagic, sizeof TableProperties::kMagic) != 0) {
+      return Damaged(0, "it does not start with the Jet 4 mark MR2");
+    }
+    size_t at = sizeof TableProperties::kMagic;
+    while (at < blob_.size()) {
+      if (blob_.size() - at < kChunkHeading) return Damaged(at, "a chunk heading is cut off");
+      const uint32_t length = Get32(blob_, at);
+      const uint16_t kind = Get16(blob_, at + 4);
+      if (length < kChunkHeading || length > blob_.size() - at) {
+        return Damaged(at, "a chunk claims " + std::to_string(length) + " bytes, " +
+                               std::to_string(blob_.size() - at) + " are left");
+      }
+      const std::string_view chunk = blob_.substr(at, length);
+      if (kind == TableProperties::kNamesChunk) {
+        JET_RETURN_IF_ERROR(ReadNames(chunk, at));
+      } else {
+        JET_RETURN_IF_ERROR(ReadProperties(chunk, at, kind == TableProperties::kColumnChunk, &out));
+      }
+      at += length;
+    }
+    return out;
+  }
+
+ private:
+  Status Damaged(size_t at, const std::string& what) const {
+    return Status(ErrorCode::kCorrupt, "table " + std::string(table_) +
+                                           ": the properties in its catalog row are damaged at byte " +
+                                           std::to_string(at) + ": " + what);
+  }
+
+  Status ReadNames(std::string_view chunk, size_t base) {
+    names_.clear();
+    size_t at = kChunkHeading;
+    while (at < chunk.size()) {
+      if (chunk.size() - at < 2) return Damaged(base + at, "a property name's length is cut off");
+      const uint16_t length = Get16(chunk, at);
+      if (length > chunk.size() - at - 2) return Damaged(base + at, "a property name runs past its chunk");
+      names_.push_back(Utf8(chunk.substr(at + 2, length)));
+      at += 2 + length;
+    }
+    have_names_ = true;
+    return Status::Ok();
+  }
+
+  Status ReadProperties(std::string_view chunk, size_t base, bool column, TableProperties* out) {
+    if (chunk.size() < kChunkHeading + kOwnerHeading) return Damaged(base, "a properties chunk is cut off");
+    const uint32_t heading = Get32(chunk, kChunkHeading);
+    const uint16_t name_length = Get16(chunk, kChunkHeading + 4);
+    if (heading < kOwnerHeading || heading > chunk.size() - kChunkHeading ||
+        name_length > heading - kOwnerHeading) {
+      return Damaged(base + kChunkHeading, "the owner's name runs past its chunk");
+    }
+    ColumnProperties props;
+    props.column = Utf8(chunk.substr(kChunkHeading + kOwnerHeading, name_length));
+    size_t at = kChunkHeading + heading;
+    while (at < chunk.size()) {
+      if (chunk.size() - at < kEntryHeading) return Damaged(base + at, "a property's heading is cut off");
+      const uint16_t length = Get16(chunk, at);
+      const uint8_t kind = static_cast<uint8_t>(chunk[at + 3]);
+      const uint16_t name = Get16(chunk, at + 4);
+      const uint16_t value_length = Get16(chunk, at + 6);
+      if (length < kEntryHeading || length > chunk.size() - at) {
+        return Damaged(base + at, "a property claims " + std::to_string(length) + " bytes, " +
+                                      std::to_string(chunk.size() - at) + " are left in its chunk");
+      }
+      if (value_length > length - kEntryHeading) return Damaged(base + at, "a property's value runs past it");
+      if (!have_names_) return Damaged(base + at, "a property comes before the chunk of property names");
+      if (name >= names_.size()) {
+        return Damaged(base + at, "a property names entry " + std::to_string(name) + " of " +
+                                      std::to_string(names_.size()) + " property names");
+      }
+      JET_RETURN_IF_ERROR(Take(names_[name], kind, chunk.substr(at + kEntryHeading, value_length),
+                               base + at, &props));
+      at += length;
+    }
+    if (column) out->columns.push_back(std::move(props));
+    return Status::Ok();
+  }
+
+  // Keeps the value of a property the engine enforces; skips every other one.
+  Status Take(const std::string& name, uint8_t kind, std::string_view value, size_t at,
+              ColumnProperties* props) {
+    const bool yes_no = NamesEqual(name, "Required") || NamesEqual(name, "AllowZeroLength");
+    if (yes_no) {
+      if (kind != TableProperties::kYesNoValue || value.size() != 1) {
+        return Damaged(at, "property " + name + " is not a Yes/No value");
+      }
+      const bool yes = value[0] != 0;
+      (NamesEqual(name, "Required") ? props->required : props->allow_zero_length) = yes;
+    } else if (NamesEqual(name, "DefaultValue")) {
+      if (kind != TableProperties::kTextValue && kind != TableProperties::kMemoValue) {
+        return Damaged(at, "property DefaultValue is not text");
+      }
+      props->default_value = Utf8(value);
+    }
+    return Status::Ok();
+  }
+
+  std::string_view blob_;
+  std::string_view table_;
+  std::vector<std::string> names_;
+  bool have_names_ = false;
+};
+
+}  // namespace
+
+Result<TableProperties> TableProperties::Parse(std::string_view blob, std::string_view table) {
+  return BlobReader(blob, table).Read();
+}
+
+const ColumnProperties* TableProperties::Find(std::string_view name) const {
+  for (const ColumnProperties& c : columns) {
+    if (NamesEqual(c.column, name)) return &c;
+  }
+  return nullptr;
+}
+
+}  // namespace jet

@@ -1,0 +1,50 @@
+// Defaults and required columns; see column_rules.h.
+#include "column_rules.h"
+
+#include <string>
+
+#include "default_value.h"
+#include "value_convert.h"
+
+namespace jet {
+
+Status FillDefaults(const std::vector<ColumnDef>& columns, const std::vector<bool>& given,
+                    double local_now, std::vector<Value>* row) {
+  for (size_t i = 0; i < columns.size(); ++i) {
+    const ColumnDef& c = columns[i];
+    if (given[i] || c.autonumber || !HasDefault(c.default_value)) continue;
+    const std::string refused = "column " + c.name + ": ";
+    Result<Value> value = EvaluateDefault(c.default_value, local_now);
+    if (!value.ok()) {
+      return Status(value.status().code(), refused + value.status().message() +
+                                               "; give the column a value; the row is not written");
+    }
+    Result<Value> converted = ConvertForColumn(c, *value);
+    if (!converted.ok()) {
+      return Status(converted.status().code(),
+                    "the default value " + c.default_value + " of " + converted.status().message() +
+                        "; the row is not written");
+    }
+    (*row)[i] = std::move(*converted);
+  }
+  return Status::Ok();
+}
+
+Status CheckColumnRules(const std::vector<ColumnDef>& columns, const std::vector<Value>& row,
+                     std::string_view outcome) {
+  for (size_t i = 0; i < columns.size(); ++i) {
+    const ColumnDef& c = columns[i];
+    if (!c.nullable && row[i].is_null() && c.type != ColumnType::kBoolean) {
+      return Status(ErrorCode::kInvalidValue,
+                    "column " + c.name + " requires a value; " + std::string(outcome));
+    }
+    if (!c.allow_zero_length && row[i].kind() == Value::Kind::kText && row[i].text().empty() &&
+        (c.type == ColumnType::kText || c.type == ColumnType::kMemo)) {
+      return Status(ErrorCode::kInvalidValue, "column " + c.name +
+                                                  " does not allow an empty text; " + std::string(outcome));
+    }
+  }
+  return Status::Ok();
+}
+
+}  // namespace jet
