@@ -152,18 +152,23 @@ Journal::~Journal() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-Result<bool> Journal::ReadHeader(Header* out) {
+void Journal::LookAgain() {
+  if (fd_ < 0) fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+}
+
+Result<bool> Journal::ReadHeader(Header* out, bool* torn) {
   *out = Header();
-  if (fd_ < 0) {
-    // A handle that opened the file before any save had a journal looks again.
-    fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd_ < 0) return false;
-  }
+  if (torn != nullptr) *torn = false;
+  if (fd_ < 0) return false;
   char b[kHeaderSize];
   auto got = ReadSome(fd_, b, kHeaderSize, 0, path_);
   if (!got.ok()) return got.status();
   if (*got < kHeaderSize || std::memcmp(b, kMagic, 8) != 0) return false;
-  if (Fnv(b, kHeaderSize - 8) != Get(b + kHeaderSize - 8, 8)) return false;
+  if (Fnv(b, kHeaderSize - 8) != Get(b + kHeaderSize - 8, 8)) {
+    // Read while a writer rewrote it, or damaged.
+    if (torn != nullptr) *torn = true;
+    return false;
+  }
   out->counter = Get(b + 8, 8);
   out->salt = Get(b + 16, 8);
   out->state = static_cast<uint32_t>(Get(b + 24, 4));
@@ -228,6 +233,14 @@ Result<uint64_t> Journal::ReadCounter() {
   auto got = ReadHeader(&h);
   if (!got.ok()) return got.status();
   return h.counter;
+}
+
+Result<Journal::State> Journal::ReadState() {
+  Header h;
+  bool torn = false;
+  auto got = ReadHeader(&h, &torn);
+  if (!got.ok()) return got.status();
+  return State{h.counter, torn || (*got && h.state == kApplying)};
 }
 
 Result<bool> Journal::IsApplying() {

@@ -55,6 +55,15 @@ class Journal {
 
   // The change counter; 0 for a journal that has never seen a save.
   Result<uint64_t> ReadCounter();
+  // The counter, and whether a save may be going into the file (or the header was read while
+  // it changed): then the counter is to be read again under the shared pages lock.
+  struct State {
+    uint64_t counter = 0;
+    bool unsettled = false;
+  };
+  Result<State> ReadState();
+  // A handle that opened the file before any save had a journal opens it once it exists.
+  void LookAgain();
   // Whether a writer was putting a save into the file (step 3) when it last wrote the header.
   Result<bool> IsApplying();
   // Whether records since the last checkpoint may be missing from the database file: the
@@ -105,7 +114,7 @@ class Journal {
     FileState db;
     std::string boot;  // 16 bytes, or empty
   };
-  Result<bool> ReadHeader(Header* out);
+  Result<bool> ReadHeader(Header* out, bool* torn = nullptr);
   Status WriteHeader(const Header& header);
   Status StartAfresh(Header* header);
   Status Reserve();

@@ -154,21 +154,20 @@ Status Pager::Measure() {
 }
 
 Status Pager::Refresh() {
-  // The counter is read under the shared pages lock, so that a save being put into the file is
-  // seen only once it is whole. A handle holding the writer lock needs no lock: no one else
-  // saves meanwhile.
-  const bool writing = locks_->holds_writer();
-  if (!writing) JET_RETURN_IF_ERROR(locks_->LockPagesShared(std::chrono::seconds(10)));
-  auto counter = journal_->ReadCounter();
-  if (!writing) locks_->UnlockPages();
-  if (!counter.ok()) return counter.status();
-  if (*counter != seen_counter_) {
-    JET_RETURN_IF_ERROR(RecoverIfAbandoned());
-    auto again = journal_->ReadCounter();
-    if (!again.ok()) return again.status();
-    seen_counter_ = *again;
-    return Invalidate();
+  // A save moves the counter and marks the journal "applying" before its pages go into the
+  // file, and marks it idle once they all are, under the exclusive pages lock. A counter read
+  // while a save may be going in is read again under the shared lock, which waits for the save
+  // to finish: a save is seen only whole. A handle holding the writer lock needs no lock, since
+  // no one else saves meanwhile.
+  auto state = journal_->ReadState();
+  if (!state.ok()) return state.status();
+  if (state->unsettled && !locks_->holds_writer()) {
+    JET_RETURN_IF_ERROR(locks_->LockPagesShared(std::chrono::seconds(10)));
+    state = journal_->ReadState();
+    locks_->UnlockPages();
+    if (!state.ok()) return state.status();
   }
+  if (state->counter != seen_counter_) return TakeChanges();
   struct stat st;
   if (::fstat(fd_, &st) != 0) {
     return FileError(ErrorCode::kIo, path_, std::string("cannot measure: ") + std::strerror(errno));
@@ -179,7 +178,15 @@ Status Pager::Refresh() {
       ctime == seen_ctime_ns_) {
     return Status::Ok();
   }
+  journal_->LookAgain();  // the change may be the first save of a journal made since
+  return TakeChanges();
+}
+
+Status Pager::TakeChanges() {
   JET_RETURN_IF_ERROR(RecoverIfAbandoned());
+  auto counter = journal_->ReadCounter();
+  if (!counter.ok()) return counter.status();
+  seen_counter_ = *counter;
   return Invalidate();
 }
 

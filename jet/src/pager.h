@@ -68,7 +68,7 @@ class Pager {
   // Drops the cache when the file changed since it was last measured: another handle's save
   // moved the journal's change counter, or the size or modification time differ. A save left
   // unfinished by a handle that died is completed from the journal first.
-  // Cheap: one fstat, two small locks and one small read.
+  // Cheap: one small read and one fstat, and no lock unless a save is going in.
   Status Refresh();
 
   // The journal and the locks by which this handle shares the file.
@@ -88,6 +88,8 @@ class Pager {
  private:
   Pager(std::string path, OpenMode mode, int fd);
   Status Measure();
+  // Completes a save left unfinished, takes the journal's counter as seen and drops the cache.
+  Status TakeChanges();
   // Completes, from the journal, a save a handle that died left unfinished, or saves a power
   // loss may have cost the file; nothing when a writer is alive.
   Status RecoverIfAbandoned();
