@@ -31,4 +31,9 @@ if [ -d "$fixtures" ]; then
 fi
 build-fuzz/tests/fuzz/jet_read_fuzzer -max_total_time=60 -max_len=300000 -timeout=10 \
   -rss_limit_mb=2048 -artifact_prefix="$fuzz_dir/" "$fuzz_dir/corpus" "$fuzz_dir/seeds"
+# The property blob decoder and the default values it gives, from no seed: a shorter run.
+cmake --build build-fuzz -j"$jobs" --target jet_properties_fuzzer
+mkdir -p "$fuzz_dir/properties"
+build-fuzz/tests/fuzz/jet_properties_fuzzer -max_total_time=20 -max_len=4096 -timeout=10 \
+  -artifact_prefix="$fuzz_dir/" "$fuzz_dir/properties"
 rm -rf "$fuzz_dir"

@@ -3,18 +3,17 @@
 
 #include <string>
 
-#include "default_value.h"
 #include "value_convert.h"
 
 namespace jet {
 
 Status FillDefaults(const std::vector<ColumnDef>& columns, const std::vector<bool>& given,
-                    double local_now, std::vector<Value>* row) {
+                    std::vector<Value>* row, Clock clock) {
   for (size_t i = 0; i < columns.size(); ++i) {
     const ColumnDef& c = columns[i];
     if (given[i] || c.autonumber || !HasDefault(c.default_value)) continue;
     const std::string refused = "column " + c.name + ": ";
-    Result<Value> value = EvaluateDefault(c.default_value, local_now);
+    Result<Value> value = EvaluateDefault(c.default_value, clock);
     if (!value.ok()) {
       return Status(value.status().code(), refused + value.status().message() +
                                                "; give the column a value; the row is not written");

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "default_value.h"
 #include "jet/database.h"
 #include "jet/status.h"
 #include "jet/value.h"
@@ -13,11 +14,11 @@
 namespace jet {
 
 // Gives each column not `given` (and not filled by the engine, as an autonumber) its default
-// value, converted as a given value would be. `local_now` is the clock for Now(), Date() and
+// value, converted as a given value would be. `clock` tells the time for Now(), Date() and
 // Time(). A default the engine cannot evaluate, or one the column cannot hold, refuses the row,
 // naming the column and the expression.
 Status FillDefaults(const std::vector<ColumnDef>& columns, const std::vector<bool>& given,
-                    double local_now, std::vector<Value>* row);
+                    std::vector<Value>* row, Clock clock = LocalNowDays);
 
 // Refuses a row holding null in a column that requires a value (a Yes/No column is never null),
 // or an empty text in a column that allows none, naming the column; `outcome` ends the message

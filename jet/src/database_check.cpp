@@ -4,7 +4,8 @@
 // of its definition; each page its usage map lists must be a data page of the table (or a long
 // value page); each index must hold exactly one entry per row, with the key the row's values
 // give, in key order, its pages linked as the tree says and listed in the index's usage map.
-// No page in use may be marked free in the file's free page map.
+// No page in use may be marked free in the file's free page map. A table's properties (its
+// catalog row's LvProp) must decode.
 #include <algorithm>
 #include <map>
 #include <set>
@@ -34,6 +35,13 @@ Result<std::vector<std::string>> FileDatabase::Check() {
   std::vector<std::string> faults;
   Result<const Catalog*> catalog = CurrentCatalog();
   if (!catalog.ok()) return catalog.status();
+  // Properties first (they are read through a cursor on the catalog, which takes its own locks).
+  for (const CatalogEntry& entry : (*catalog)->entries) {
+    if (!entry.is_user_table()) continue;
+    Result<std::shared_ptr<const TableProperties>> properties = PropertiesOf(entry);
+    if (!properties.ok()) return properties.status();
+    if (!(*properties)->damage.empty()) faults.push_back((*properties)->damage);
+  }
   Pager& pager = *pager_;
   JET_RETURN_IF_ERROR(pager.locks().LockPagesShared(std::chrono::seconds(10)));
   struct Unlock {

@@ -177,7 +177,7 @@ std::string CallName(std::string_view s) {
 
 bool HasDefault(std::string_view expression) { return !Body(expression).empty(); }
 
-Result<Value> EvaluateDefault(std::string_view expression, double local_now) {
+Result<Value> EvaluateDefault(std::string_view expression, Clock clock) {
   const std::string_view s = Body(expression);
   if (s.empty()) return Value::Null();
   if (IsNumberLiteral(s)) return Value::Text(std::string(s));
@@ -193,11 +193,12 @@ Result<Value> EvaluateDefault(std::string_view expression, double local_now) {
   if (word == "false" || word == "no" || word == "off") return Value::Bool(false);
   if (word == "null") return Value::Null();
   const std::string call = CallName(s);
+  if (call != "now" && call != "date" && call != "time") return CannotEvaluate(expression);
   // Day counts before 1899-12-30 are not a concern here: the clock is well past that day.
-  if (call == "now") return Value::DateTime(local_now);
-  if (call == "date") return Value::DateTime(std::floor(local_now));
-  if (call == "time") return Value::DateTime(local_now - std::floor(local_now));
-  return CannotEvaluate(expression);
+  const double now = clock();
+  if (call == "now") return Value::DateTime(now);
+  if (call == "date") return Value::DateTime(std::floor(now));
+  return Value::DateTime(now - std::floor(now));
 }
 
 double LocalNowDays() {

@@ -22,8 +22,11 @@
 
 namespace jet {
 
-// `local_now`: the local date and time as the format's day count (days since 1899-12-30).
-Result<Value> EvaluateDefault(std::string_view expression, double local_now);
+// The local date and time as the format's day count (days since 1899-12-30); asked only by
+// defaults that need the clock.
+using Clock = double (*)();
+
+Result<Value> EvaluateDefault(std::string_view expression, Clock clock);
 
 // Whether `expression` holds anything once blanks (and a leading "=") are taken away.
 bool HasDefault(std::string_view expression);

@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "column_rules.h"
-#include "default_value.h"
 #include "index_tree.h"
 #include "long_value_store.h"
 #include "row_decoder.h"
@@ -422,7 +421,7 @@ Result<RowId> TableWriter::Insert(const NamedValues& values) {
   std::vector<bool> given;
   auto row = Convert(values, std::vector<Value>(table_.columns.size()), &given);
   if (!row.ok()) return row.status();
-  JET_RETURN_IF_ERROR(FillDefaults(table_.columns, given, LocalNowDays(), &*row));
+  JET_RETURN_IF_ERROR(FillDefaults(table_.columns, given, &*row));
   JET_RETURN_IF_ERROR(FillAutonumber(&*row, given));
   std::optional<int64_t> autonumber;
   for (size_t i = 0; i < table_.columns.size(); ++i) {

@@ -1,4 +1,5 @@
-// ostrevan-mdb schema FILE: each user table's columns (name, kind, size) and indexes.
+// ostrevan-mdb schema FILE: each user table's columns (name, kind, size, defaults and rules) and
+// indexes.
 #include <cstdio>
 #include <string>
 
@@ -50,8 +51,12 @@ int RunSchema(const std::vector<std::string>& args) {
       } else if (c.type != jet::ColumnType::kBoolean) {
         size = " " + std::to_string(c.size) + " bytes";
       }
-      std::printf("  COLUMN %s %s%s%s%s\n", c.name.c_str(), KindName(c.type), size.c_str(),
-                  c.nullable ? "" : " NOT NULL", c.autonumber ? " AUTONUMBER" : "");
+      // NOT NULL: the column is required; DEFAULT: what an insert leaving it out stores.
+      std::string rules = c.nullable ? "" : " NOT NULL";
+      if (c.autonumber) rules += " AUTONUMBER";
+      if (!c.default_value.empty()) rules += " DEFAULT " + c.default_value;
+      if (!c.allow_zero_length) rules += " NO EMPTY TEXT";
+      std::printf("  COLUMN %s %s%s%s\n", c.name.c_str(), KindName(c.type), size.c_str(), rules.c_str());
     }
     for (const jet::IndexDef& idx : def->indexes) {
       std::string columns;

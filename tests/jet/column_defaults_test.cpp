@@ -47,9 +47,9 @@ jet::ColumnDef Column(ColumnType type, const std::string& default_value, uint16_
 }
 
 // The value an insert leaving the column out stores, or the refusal's message.
-std::string Filled(const jet::ColumnDef& column, double local_now = 45657.75) {
+std::string Filled(const jet::ColumnDef& column) {
   std::vector<Value> row(1);
-  jet::Status s = jet::FillDefaults({column}, {false}, local_now, &row);
+  jet::Status s = jet::FillDefaults({column}, {false}, &row, [] { return 45657.75; });
   return s.ok() ? Show(row[0]) : "refused: " + s.message();
 }
 
@@ -118,7 +118,7 @@ TEST(ColumnDefaults, GivenValuesAndAutonumbersKeepTheirOwn) {
                                                Column(ColumnType::kLong, "[Other]")};
   std::vector<Value> row = {Value::Null(), Value::Null(), Value::Int(3)};
   // The first given as null stays null; the autonumber is the engine's; the third is given.
-  ASSERT_TRUE(jet::FillDefaults(columns, {true, false, true}, 0, &row).ok());
+  ASSERT_TRUE(jet::FillDefaults(columns, {true, false, true}, &row).ok());
   EXPECT_EQ(Show(row[0]), "null");
   EXPECT_EQ(Show(row[1]), "null");
   EXPECT_EQ(Show(row[2]), "3");
@@ -363,6 +363,10 @@ TEST_F(DefaultsInFiles, DamagedPropertiesMakeTheTableReadOnly) {
   EXPECT_EQ(insert.status().code(), jet::ErrorCode::kReadOnly);
   EXPECT_NE(insert.status().message().find("damaged"), std::string::npos) << insert.status().message();
   EXPECT_EQ(jet_test::ReadFileBytes(path), before);
+  auto faults = (*db)->Check();
+  ASSERT_TRUE(faults.ok());
+  ASSERT_EQ(faults->size(), 1u);
+  EXPECT_NE((*faults)[0].find("table Table1: the properties"), std::string::npos) << (*faults)[0];
 }
 
 }  // namespace
