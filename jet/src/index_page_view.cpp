@@ -39,6 +39,7 @@ int CompareBytes(const char* a, const char* b, size_t n) { return n == 0 ? 0 : s
 bool IndexPageView::Open(const std::string& bytes) {
   bytes_ = &bytes;
   ends_.clear();
+  ends_.reserve(512);  // more than a page of keys of a few bytes holds
   if (bytes.size() <= kIndexEntriesStart) return false;
   const uint8_t type = static_cast<uint8_t>(bytes[0]);
   if (type != kIndexNodePage && type != kIndexLeafPage) return false;

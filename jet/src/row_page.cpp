@@ -44,6 +44,43 @@ Status RowAt(const std::string& page, uint32_t number, uint16_t slot, PageRow* o
   return Status::Ok();
 }
 
+bool ReadPacked(const std::string& page, PackedRows* out) {
+  if (page.size() < kDataPageHeader || static_cast<uint8_t>(page[0]) != kDataPageType ||
+      page[1] != 0x01 || page[8] != 0 || page[9] != 0 || page[10] != 0 || page[11] != 0) {
+    return false;
+  }
+  const uint16_t count = Get16(page, 0x0C);
+  const size_t slots_end = kDataPageHeader + 2u * count;
+  if (slots_end > page.size()) return false;
+  // Row i ends where row i - 1 starts; EncodeTo keeps only the offset and the two flags.
+  size_t low = page.size();
+  for (uint16_t i = 0; i < count; ++i) {
+    const uint16_t word = Get16(page, kDataPageHeader + 2u * i);
+    const size_t start = word & kSlotOffsetMask;
+    if ((word & ~(kSlotOffsetMask | kSlotDeleted | kSlotPointer)) != 0) return false;
+    if (start > low || start < slots_end) return false;
+    low = start;
+  }
+  for (size_t at = slots_end; at < low; ++at) {
+    if (page[at] != 0) return false;
+  }
+  if (Get16(page, 0x02) != low - slots_end) return false;
+  out->count = count;
+  out->low = low;
+  return true;
+}
+
+std::string WithRowAdded(const std::string& page, const PackedRows& packed, uint16_t flags,
+                         const std::string& row) {
+  std::string b = page;
+  const size_t start = packed.low - row.size();
+  std::memcpy(&b[start], row.data(), row.size());
+  Put16(&b, kDataPageHeader + 2u * packed.count, static_cast<uint16_t>(start | flags));
+  Put16(&b, 0x0C, static_cast<uint16_t>(packed.count + 1));
+  Put16(&b, 0x02, static_cast<uint16_t>(start - (kDataPageHeader + 2u * (packed.count + 1))));
+  return b;
+}
+
 Status RowPage::DecodeFrom(const std::string& bytes, uint32_t number, RowPage* out) {
   if (bytes.size() < kDataPageHeader || static_cast<uint8_t>(bytes[0]) != kDataPageType) {
     return Corrupt(number, "not a data page");

@@ -48,6 +48,19 @@ class RowPage {
   std::string EncodeTo(size_t page_size) const;
 };
 
+// A data page in the form EncodeTo writes, read without decoding its rows.
+struct PackedRows {
+  uint16_t count = 0;  // slots
+  size_t low = 0;      // where the lowest row starts (the page's end when it has no row bytes)
+};
+// Whether `page` is byte for byte what EncodeTo writes for the rows DecodeFrom reads from it
+// (rows packed from the end in slot order, nothing else set); its layout in *out.
+bool ReadPacked(const std::string& page, PackedRows* out);
+// A packed page (see ReadPacked) with `row` in a new last slot: what EncodeTo writes for its
+// decoded rows with that row pushed. The caller has checked that it fits.
+std::string WithRowAdded(const std::string& page, const PackedRows& packed, uint16_t flags,
+                         const std::string& row);
+
 // Reads a slot's row straight from page bytes, without decoding the page.
 Status RowAt(const std::string& page, uint32_t number, uint16_t slot, PageRow* out);
 

@@ -244,6 +244,13 @@ Status TableWriter::WriteDataPage(uint32_t page, const RowPage& content) {
   return Status::Ok();
 }
 
+Status TableWriter::WriteDataBytes(uint32_t page, const std::string& bytes) {
+  JET_RETURN_IF_ERROR(save_->Write(page, bytes));
+  free_space_[page] = static_cast<uint8_t>(bytes[2]) | static_cast<uint8_t>(bytes[3]) << 8;
+  if (tail_ && tail_->first == page) tail_.reset();
+  return Status::Ok();
+}
+
 Status TableWriter::Finish() {
   if (table_.free_space_map == 0 || free_space_.empty()) return Status::Ok();
   UsageMapEdit map;
@@ -295,6 +302,21 @@ Result<RowId> TableWriter::Place(const std::string& bytes, uint16_t flags) {
       std::string raw;
       JET_RETURN_IF_ERROR(save_->Read(number, &raw));
       if (static_cast<uint8_t>(raw[0]) != kDataPageType || Get32(raw, 4) != table_.definition_page) continue;
+      // The common case, the row fitting the last page with a live row, without decoding it.
+      PackedRows packed;
+      if (i == last_live && raw.size() == save_->page_size() && ReadPacked(raw, &packed)) {
+        const size_t row_bytes = raw.size() - packed.low;
+        const size_t needed = kDataPageHeader + 2u * (packed.count + 1u) + row_bytes + bytes.size() +
+                              (row_bytes > 0 ? kUpdateSlack : 0);
+        if (packed.count < kMaxSlots && needed <= save_->page_size()) {
+          if (flags == 0) {
+            last_live_ = i;
+            tail_.reset();
+          }
+          JET_RETURN_IF_ERROR(WriteDataBytes(number, WithRowAdded(raw, packed, flags, bytes)));
+          return RowId{number, packed.count};
+        }
+      }
       JET_RETURN_IF_ERROR(RowPage::DecodeFrom(raw, number, &content));
     }
     bool compacted = false;

@@ -91,6 +91,8 @@ class TableWriter {
   // Packs a page's rows, dropping the bytes of deleted rows no pointer refers to.
   Status Compact(uint32_t page, RowPage* content);
   Status WriteDataPage(uint32_t page, const RowPage& content);
+  // The same for a page already encoded.
+  Status WriteDataBytes(uint32_t page, const std::string& bytes);
   Status FreeLongValues(const std::string& row);
   Status AdjustDefinition(int row_delta, std::optional<int64_t> autonumber_used);
   Status RemoveFromIndexes(RowId row, const std::vector<Value>& values);
