@@ -39,7 +39,7 @@ int CompareBytes(const char* a, const char* b, size_t n) { return n == 0 ? 0 : s
 bool IndexPageView::Open(const std::string& bytes) {
   bytes_ = &bytes;
   ends_.clear();
-  ends_.reserve(512);  // more than a page of keys of a few bytes holds
+  ends_.reserve(1024);  // more than a page holds: every entry takes 4 bytes at least
   if (bytes.size() <= kIndexEntriesStart) return false;
   const uint8_t type = static_cast<uint8_t>(bytes[0]);
   if (type != kIndexNodePage && type != kIndexLeafPage) return false;
@@ -54,9 +54,14 @@ bool IndexPageView::Open(const std::string& bytes) {
   const auto* map = reinterpret_cast<const uint8_t*>(bytes.data()) + kIndexEntryMapOffset;
   const size_t map_bytes = kIndexEntriesStart - kIndexEntryMapOffset;
   size_t start = kIndexEntriesStart;
-  for (size_t byte = 0; byte < map_bytes; ++byte) {
-    for (unsigned bits = map[byte]; bits != 0; bits &= bits - 1) {
-      const size_t end = kIndexEntriesStart + byte * 8 + static_cast<size_t>(__builtin_ctz(bits));
+  // The map is read 64 bits at a time, low byte first: bit k of word w stands for w * 64 + k.
+  for (size_t word_at = 0; word_at < map_bytes; word_at += 8) {
+    uint64_t bits = 0;
+    for (size_t j = 0; j < 8 && word_at + j < map_bytes; ++j) {
+      bits |= static_cast<uint64_t>(map[word_at + j]) << (8 * j);
+    }
+    for (; bits != 0; bits &= bits - 1) {
+      const size_t end = kIndexEntriesStart + word_at * 8 + static_cast<size_t>(__builtin_ctzll(bits));
       if (end > bytes.size() || end <= start) return false;
       const size_t stored = end - start;
       // The first entry holds its whole key (one byte at least); the others hold their row
