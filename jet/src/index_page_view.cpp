@@ -151,28 +151,27 @@ bool IndexPageView::EncodeWithInserted(size_t pos, const IndexEntry& e, size_t p
   const Key added{nullptr, 0, e.key.data(), e.key.size()};
   auto key_of = [&](size_t j) { return j == pos ? added : KeyAt(j < pos ? j : j - 1); };
 
-  // The prefix every key shares with the first, as SharedPrefix finds it on decoded entries.
+  // The prefix every key shares with the first, as SharedPrefix finds it on decoded entries:
+  // the least over the other keys of their common start with the first (within their size).
   const Key first = key_of(0);
   size_t prefix = 0;
   if (count >= 2) {
-    prefix = first.size();
-    // The added key first: after it, with the first key kept, no stored entry can take the
-    // prefix below the stored one (each begins with it), so the walk can stop there.
-    if (pos > 0) {
-      prefix = std::min(prefix, added.size());
-      size_t n = 0;
-      while (n < prefix && added.at(n) == first.at(n)) ++n;
-      prefix = n;
-    }
-    for (size_t j = 1; j < count && prefix > 0; ++j) {
-      if (pos > 0 && (j == pos || prefix <= prefix_)) continue;
-      const Key k = key_of(j);
-      prefix = std::min(prefix, k.size());
-      size_t n = 0;
-      // A stored entry after the first begins with the first stored key's own prefix.
-      if (pos > 0) n = std::min(prefix, prefix_);
-      while (n < prefix && k.at(n) == first.at(n)) ++n;
-      prefix = n;
+    auto common = [&first](const Key& k, size_t known, size_t limit) {
+      size_t n = std::min(known, limit);
+      limit = std::min(limit, k.size());
+      while (n < limit && k.at(n) == first.at(n)) ++n;
+      return n;
+    };
+    // The stored key that is not the first: the added one, or the first stored one when the
+    // added key goes in front.
+    const Key other = pos > 0 ? added : KeyAt(0);
+    prefix = common(other, 0, first.size());
+    // Every stored key after the first begins with that key's stored prefix, so each shares
+    // at least `floor` bytes with the first key: the walk stops once the prefix is that low.
+    // It goes from the end, where the keys of a page in order differ most from the first.
+    const size_t floor = std::min(prefix_, prefix);
+    for (size_t i = ends_.size(); i-- > 1 && prefix > floor;) {
+      prefix = common(KeyAt(i), floor, prefix);
     }
   }
 

@@ -61,7 +61,14 @@ bool ReadPacked(const std::string& page, PackedRows* out) {
     if (start > low || start < slots_end) return false;
     low = start;
   }
-  for (size_t at = slots_end; at < low; ++at) {
+  // The free space between the slots and the rows is zero, checked a word at a time.
+  size_t at = slots_end;
+  for (; at + 8 <= low; at += 8) {
+    uint64_t word = 0;
+    std::memcpy(&word, page.data() + at, 8);
+    if (word != 0) return false;
+  }
+  for (; at < low; ++at) {
     if (page[at] != 0) return false;
   }
   if (Get16(page, 0x02) != low - slots_end) return false;

@@ -267,30 +267,32 @@ Status TableWriter::Finish() {
 
 void TableWriter::ForgetPages() {
   pages_.reset();
-  last_live_ = -2;
+  last_live_ = -1;
   tail_.reset();
 }
 
 Result<RowId> TableWriter::Place(const std::string& bytes, uint16_t flags) {
   if (!pages_) {
-    auto pages = TablePages();
-    if (!pages.ok()) return pages.status();
-    pages_ = std::move(*pages);
-  }
-  const std::vector<uint32_t>* pages = &*pages_;
-  // The last page holding a live row: the new row goes there or after it.
-  if (last_live_ == -2) {
+    // The new row goes on the last page holding a live row or after it: the table's pages are
+    // walked from the end to that page, and only those from it on are kept (all of them when
+    // no page holds a live row).
+    UsageMapEdit map;
+    JET_RETURN_IF_ERROR(UsageMapEdit::Load(save_, table_.usage_map, &map));
+    std::vector<uint32_t> walked;  // descending
     last_live_ = -1;
-    for (int i = static_cast<int>(pages->size()) - 1; i >= 0; --i) {
+    for (auto p = map.Before(UINT64_MAX); p; p = map.Before(*p)) {
+      walked.push_back(*p);
       std::string page;
-      auto live = HasLiveRow((*pages)[i], &page);
+      auto live = HasLiveRow(*p, &page);
       if (!live.ok()) return live.status();
       if (*live) {
-        last_live_ = i;
+        last_live_ = 0;
         break;
       }
     }
+    pages_.emplace(walked.rbegin(), walked.rend());
   }
+  const std::vector<uint32_t>* pages = &*pages_;
   const int last_live = last_live_;
   for (int i = std::max(last_live, 0); i < static_cast<int>(pages->size()); ++i) {
     const uint32_t number = (*pages)[i];

@@ -106,9 +106,10 @@ class TableWriter {
   const WriteTable& table_;
   std::optional<std::set<uint32_t>> overflow_targets_;  // rows (page << 8 | slot) pointed to
   // Remembered between inserts of one save (only inserts change the pages meanwhile): the
-  // table's pages, the position among them of the last holding a live row, and that page.
+  // table's pages from the last holding a live row on (all of them when none does), the
+  // position among them of that page (-1: none), and the page last written with a new row.
   std::optional<std::vector<uint32_t>> pages_;
-  int last_live_ = -2;  // -2: not known yet
+  int last_live_ = -1;
   std::optional<std::pair<uint32_t, RowPage>> tail_;
   std::map<uint32_t, size_t> free_space_;  // pages written: their free bytes
 };

@@ -134,6 +134,48 @@ std::vector<uint32_t> UsageMapEdit::Pages() const {
   return out;
 }
 
+std::optional<uint32_t> UsageMapEdit::Before(uint64_t limit) const {
+  // The highest bit set in `bits` for a page below `limit`; whole zero words and bytes skipped.
+  auto highest = [limit](const std::string& bits, uint64_t base) -> std::optional<uint32_t> {
+    if (limit <= base) return std::nullopt;
+    size_t bit = static_cast<size_t>(std::min<uint64_t>(bits.size() * 8, limit - base));
+    while (bit > 0) {
+      if (bit % 8 == 0) {
+        const size_t byte = bit / 8 - 1;
+        if (byte % 32 == 31) {
+          uint64_t words[4];
+          std::memcpy(words, bits.data() + byte - 31, 32);
+          if ((words[0] | words[1] | words[2] | words[3]) == 0) {
+            bit -= 256;
+            continue;
+          }
+        }
+        if (byte % 8 == 7) {
+          uint64_t word = 0;
+          std::memcpy(&word, bits.data() + byte - 7, 8);
+          if (word == 0) {
+            bit -= 64;
+            continue;
+          }
+        }
+        if (bits[byte] == 0) {
+          bit -= 8;
+          continue;
+        }
+      }
+      --bit;
+      if (Bit(bits, bit)) return static_cast<uint32_t>(base + bit);
+    }
+    return std::nullopt;
+  };
+  if (inline_) return highest(bits_, first_);
+  const size_t per = (page_size_ - kMapPageHeader) * 8;
+  for (size_t k = map_bits_.size(); k-- > 0;) {
+    if (auto page = highest(map_bits_[k], static_cast<uint64_t>(k) * per)) return page;
+  }
+  return std::nullopt;
+}
+
 Status UsageMapEdit::StoreRow(PageStore* store) {
   std::string page;
   JET_RETURN_IF_ERROR(store->Read(row_ >> 8, &page));

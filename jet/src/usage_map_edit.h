@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,8 @@ class UsageMapEdit {
   bool Contains(uint32_t page) const;
   // Every page in the map, ascending.
   std::vector<uint32_t> Pages() const;
+  // The highest page in the map below `limit`, if any: Pages() walked from the end.
+  std::optional<uint32_t> Before(uint64_t limit) const;
   // Records `page` in the map or takes it out. An inline map moves its window to take the
   // page in, or (given `new_map_page`) becomes a reference map; a reference map gains map
   // pages through `new_map_page`. Returns false when the page cannot be recorded.
