@@ -38,8 +38,7 @@ int CompareBytes(const char* a, const char* b, size_t n) { return n == 0 ? 0 : s
 
 bool IndexPageView::Open(const std::string& bytes) {
   bytes_ = &bytes;
-  ends_.clear();
-  ends_.reserve(1024);  // more than a page holds: every entry takes 4 bytes at least
+  count_ = 0;
   if (bytes.size() <= kIndexEntriesStart) return false;
   const uint8_t type = static_cast<uint8_t>(bytes[0]);
   if (type != kIndexNodePage && type != kIndexLeafPage) return false;
@@ -51,8 +50,16 @@ bool IndexPageView::Open(const std::string& bytes) {
   level_ = static_cast<uint8_t>(bytes[kIndexLevelOffset]);
   prefix_ = Get16(bytes, kIndexPrefixOffset);
   pointer_size_ = kIndexRowPointerSize + (leaf_ ? 0 : kIndexChildSize);
+  // The fewest stored bytes of an entry: the first holds its whole key (one byte at least);
+  // the others hold their row pointer whole after the shared prefix, and a key of one byte
+  // at least.
+  const size_t first_least = pointer_size_ + 1;
+  const size_t other_least = prefix_ >= 1 ? pointer_size_ : pointer_size_ + 1;
   const auto* map = reinterpret_cast<const uint8_t*>(bytes.data()) + kIndexEntryMapOffset;
   const size_t map_bytes = kIndexEntriesStart - kIndexEntryMapOffset;
+  const size_t size = bytes.size();
+  uint16_t* ends = ends_.data();
+  size_t count = 0;
   size_t start = kIndexEntriesStart;
   // The map is read 64 bits at a time, low byte first: bit k of word w stands for w * 64 + k.
   for (size_t word_at = 0; word_at < map_bytes; word_at += 8) {
@@ -62,19 +69,15 @@ bool IndexPageView::Open(const std::string& bytes) {
     }
     for (; bits != 0; bits &= bits - 1) {
       const size_t end = kIndexEntriesStart + word_at * 8 + static_cast<size_t>(__builtin_ctzll(bits));
-      if (end > bytes.size() || end <= start) return false;
-      const size_t stored = end - start;
-      // The first entry holds its whole key (one byte at least); the others hold their row
-      // pointer whole after the shared prefix, and a key of one byte at least.
-      if (ends_.empty() ? stored < pointer_size_ + 1
-                        : stored < pointer_size_ || prefix_ + stored < pointer_size_ + 1) {
-        return false;
-      }
-      ends_.push_back(static_cast<uint16_t>(end));
+      // Ends only rise, so an entry of too few bytes is also one that ends where it starts.
+      if (end > size || end < start + (count == 0 ? first_least : other_least)) return false;
+      if (count == ends_.size()) return false;  // more entries than a page can hold
+      ends[count++] = static_cast<uint16_t>(end);
       start = end;
     }
   }
-  if (ends_.size() > 1 && prefix_ > ends_[0] - pointer_size_ - kIndexEntriesStart) return false;
+  count_ = count;
+  if (count_ > 1 && prefix_ > ends_[0] - pointer_size_ - kIndexEntriesStart) return false;
   return true;
 }
 
@@ -130,7 +133,7 @@ bool IndexPageView::SameRow(size_t i, const IndexEntry& e) const {
 size_t IndexPageView::LowerBound(const IndexEntry& e) const {
   // The same halving as std::lower_bound, so that even entries out of order give its answer.
   size_t first = 0;
-  size_t len = ends_.size();
+  size_t len = count_;
   while (len > 0) {
     const size_t half = len >> 1;
     const size_t middle = first + half;
@@ -146,8 +149,8 @@ size_t IndexPageView::LowerBound(const IndexEntry& e) const {
 
 bool IndexPageView::EncodeWithInserted(size_t pos, const IndexEntry& e, size_t page_size,
                                        std::string* out, size_t* used) const {
-  if (!leaf_ || pos > ends_.size()) return false;
-  const size_t count = ends_.size() + 1;
+  if (!leaf_ || pos > count_) return false;
+  const size_t count = count_ + 1;
   const Key added{nullptr, 0, e.key.data(), e.key.size()};
   auto key_of = [&](size_t j) { return j == pos ? added : KeyAt(j < pos ? j : j - 1); };
 
@@ -170,7 +173,7 @@ bool IndexPageView::EncodeWithInserted(size_t pos, const IndexEntry& e, size_t p
     // at least `floor` bytes with the first key: the walk stops once the prefix is that low.
     // It goes from the end, where the keys of a page in order differ most from the first.
     const size_t floor = std::min(prefix_, prefix);
-    for (size_t i = ends_.size(); i-- > 1 && prefix > floor;) {
+    for (size_t i = count_; i-- > 1 && prefix > floor;) {
       prefix = common(KeyAt(i), floor, prefix);
     }
   }
@@ -223,7 +226,7 @@ bool IndexPageView::SpliceInserted(size_t pos, const IndexEntry& e, size_t page_
   // Every stored entry keeps its bytes: those before `pos` stay, the added one follows them
   // without the prefix, the rest move up by its length.
   const size_t at = ends_[pos - 1];
-  const size_t last = ends_.back();
+  const size_t last = ends_[count_ - 1];
   const size_t added = e.key.size() - prefix_ + kIndexRowPointerSize;
   const size_t total = last - kIndexEntriesStart + added;
   if (kIndexEntriesStart + total > page_size) return false;
@@ -251,7 +254,7 @@ bool IndexPageView::SpliceInserted(size_t pos, const IndexEntry& e, size_t page_
   };
   for (size_t i = 0; i < pos; ++i) mark(ends_[i]);
   mark(at + added);
-  for (size_t i = pos; i < ends_.size(); ++i) mark(ends_[i] + added);
+  for (size_t i = pos; i < count_; ++i) mark(ends_[i] + added);
   Put16(&b, kIndexFreeSpaceOffset, static_cast<uint16_t>(page_size - (last + added)));
   return true;
 }

@@ -12,8 +12,8 @@
 #pragma once
 
 #include <cstdint>
+#include <array>
 #include <string>
-#include <vector>
 
 #include "index_page.h"
 
@@ -27,7 +27,7 @@ class IndexPageView {
   bool leaf() const { return leaf_; }
   uint32_t table_page() const { return table_page_; }
   uint32_t tail() const { return tail_; }
-  size_t size() const { return ends_.size(); }
+  size_t size() const { return count_; }
 
   void KeyOf(size_t i, std::string* out) const;
   uint32_t EntryPage(size_t i) const;
@@ -74,7 +74,10 @@ class IndexPageView {
   uint8_t level_ = 0;
   size_t prefix_ = 0;        // as stored: bytes of the first key the other entries leave out
   size_t pointer_size_ = 0;  // row pointer, and child page on a node
-  std::vector<uint16_t> ends_;  // offset in the page where each entry ends
+  // Where each entry ends in the page. An entry takes 4 bytes at least, so a page's entry
+  // area holds fewer than this many.
+  std::array<uint16_t, 1024> ends_;
+  size_t count_ = 0;
 };
 
 }  // namespace jet
