@@ -2,6 +2,7 @@
 #include "index_page_view.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace jet {
@@ -29,6 +30,24 @@ void Put16(std::string* b, size_t at, uint16_t v) {
 }
 void PutBig(std::string* b, size_t at, uint32_t v, int n) {
   for (int i = 0; i < n; ++i) (*b)[at + i] = static_cast<char>((v >> (8 * (n - 1 - i))) & 0xFF);
+}
+
+// `n` bytes as 64-bit words, low byte first (the rest of the last word zero), and back.
+void LoadWords(const char* bytes, size_t n, uint64_t* words) {
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(words, bytes, n);
+  } else {
+    for (size_t i = 0; i < n; ++i) {
+      words[i / 8] |= static_cast<uint64_t>(static_cast<uint8_t>(bytes[i])) << (8 * (i % 8));
+    }
+  }
+}
+void StoreWords(const uint64_t* words, size_t n, char* bytes) {
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(bytes, words, n);
+  } else {
+    for (size_t i = 0; i < n; ++i) bytes[i] = static_cast<char>(words[i / 8] >> (8 * (i % 8)));
+  }
 }
 
 // memcmp over unsigned bytes, as std::string::compare orders keys.
@@ -247,14 +266,29 @@ bool IndexPageView::SpliceInserted(size_t pos, const IndexEntry& e, size_t page_
   PutBig(&b, at + e.key.size() - prefix_, e.page, 3);
   b[at + e.key.size() - prefix_ + 3] = static_cast<char>(e.slot);
   std::memcpy(&b[at + added], src + at, last - at);
-  auto mark = [&b](size_t end) {
-    const size_t bit = end - kIndexEntriesStart;
-    b[kIndexEntryMapOffset + bit / 8] =
-        static_cast<char>(b[kIndexEntryMapOffset + bit / 8] | (1 << (bit % 8)));
-  };
-  for (size_t i = 0; i < pos; ++i) mark(ends_[i]);
-  mark(at + added);
-  for (size_t i = pos; i < count_; ++i) mark(ends_[i] + added);
+  // The entry map: the bits up to `at` stay, the added entry's end is set, and the bits above
+  // move up by its length. The map is handled as 64-bit words, low byte first.
+  constexpr size_t kMapBytes = kIndexEntriesStart - kIndexEntryMapOffset;
+  constexpr size_t kWords = (kMapBytes + 7) / 8;
+  uint64_t map[kWords] = {};
+  LoadWords(src + kIndexEntryMapOffset, kMapBytes, map);
+  const size_t split = at - kIndexEntriesStart;  // bits up to and including this one stay
+  const size_t w = split / 64;
+  const uint64_t keep = (split % 64 == 63) ? ~uint64_t{0} : ((uint64_t{1} << (split % 64 + 1)) - 1);
+  uint64_t result[kWords] = {};
+  const size_t shift_words = added / 64;
+  const size_t shift_bits = added % 64;
+  auto high = [&](size_t i) { return i < w ? 0 : (i == w ? map[i] & ~keep : map[i]); };
+  for (size_t i = kWords; i-- > shift_words;) {
+    uint64_t v = high(i - shift_words) << shift_bits;
+    if (shift_bits != 0 && i > shift_words) v |= high(i - shift_words - 1) >> (64 - shift_bits);
+    result[i] = v;
+  }
+  for (size_t i = 0; i < w; ++i) result[i] |= map[i];
+  result[w] |= map[w] & keep;
+  const size_t added_bit = split + added;
+  result[added_bit / 64] |= uint64_t{1} << (added_bit % 64);
+  StoreWords(result, kMapBytes, &b[kIndexEntryMapOffset]);
   Put16(&b, kIndexFreeSpaceOffset, static_cast<uint16_t>(page_size - (last + added)));
   return true;
 }

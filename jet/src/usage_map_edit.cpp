@@ -64,25 +64,28 @@ Status UsageMapEdit::Load(PageStore* store, uint32_t row, UsageMapEdit* out) {
   JET_RETURN_IF_ERROR(store->Read(row >> 8, &page));
   size_t start = 0, end = 0;
   JET_RETURN_IF_ERROR(RowSpan(page, row, &start, &end));
-  const std::string bytes = page.substr(start, end - start);
-  const uint8_t kind = static_cast<uint8_t>(bytes[0]);
+  // The row is read where it lies: `start` is its kind byte, `end` where it stops.
+  const uint8_t kind = static_cast<uint8_t>(page[start]);
   if (kind == 0) {
     map.inline_ = true;
-    map.first_ = Get32(bytes, 1);
-    map.bits_ = bytes.substr(5);
+    map.first_ = Get32(page, start + 1);
+    map.bits_.assign(page, start + 5, end - start - 5);
   } else if (kind == 1) {
     map.inline_ = false;
-    for (size_t at = 1; at + 4 <= bytes.size(); at += 4) {
-      const uint32_t p = Get32(bytes, at);
+    const size_t pointers = (end - start - 1) / 4;
+    map.map_pages_.reserve(pointers);
+    map.map_bits_.reserve(pointers);
+    std::string mp;
+    for (size_t at = start + 1; at + 4 <= end; at += 4) {
+      const uint32_t p = Get32(page, at);
       map.map_pages_.push_back(p);
       std::string bits;
       if (p != 0) {
-        std::string mp;
         JET_RETURN_IF_ERROR(store->Read(p, &mp));
         if (static_cast<uint8_t>(mp[0]) != kUsageMapPageType) {
           return Status(ErrorCode::kCorrupt, "page " + std::to_string(p) + " is not a usage map page");
         }
-        bits = mp.substr(kMapPageHeader);
+        bits.assign(mp, kMapPageHeader);
       }
       map.map_bits_.push_back(std::move(bits));
     }
