@@ -334,6 +334,21 @@ TEST_F(DefaultsInFiles, DefaultsOfAnEngineMadeTableGivenProperties) {
   ReadersAgree();
 }
 
+TEST_F(DefaultsInFiles, SchemaShowsDefaultsAndRules) {
+  REQUIRE_FIXTURES();
+  const std::string tool = std::string("'") + OSTREVAN_BINARY_DIR + "/jet/ostrevan-mdb' schema ";
+  const std::vector<std::pair<const char*, const char*>> cases = {
+      {"indexTestV2000.mdb", "  COLUMN otherfk2 Long Integer 4 bytes DEFAULT 0\n  COLUMN data Text (50)\n"},
+      {"fixedTextTestV2000.mdb", "  COLUMN c_user_login Text (32) NOT NULL\n"},
+      {"bigIndexTestV2000.mdb", "  COLUMN col1 Text (255) NO EMPTY TEXT\n"},
+      {"ostrevan-small.mdb", "  COLUMN PART_ID Integer 2 bytes\n  COLUMN PART_DESCRIPTION Text (50)\n"},
+  };
+  for (const auto& [file, expected] : cases) {
+    const std::string shown = jet_test::Shell(tool + "'" + jet_test::Fixture(file) + "'");
+    EXPECT_NE(shown.find(expected), std::string::npos) << file << ":\n" << shown;
+  }
+}
+
 // A table whose properties cannot be read stays readable, and refuses writes, saying why.
 TEST_F(DefaultsInFiles, DamagedPropertiesMakeTheTableReadOnly) {
   REQUIRE_FIXTURES();
