@@ -216,15 +216,18 @@ Status Journal::StartAfresh(Header* h) {
 // sync after it carries data only. A record that makes the file longer costs the file system a
 // change of its own records at every sync, which takes about as long again.
 Status Journal::Reserve() {
+  if (reserved_) return Status::Ok();
   struct stat st;
   if (::fstat(fd_, &st) != 0) return IoError(path_, "measure");
-  if (static_cast<uint64_t>(st.st_size) >= kCapacity) return Status::Ok();
+  reserved_ = static_cast<uint64_t>(st.st_size) >= kCapacity;
+  if (reserved_) return Status::Ok();
   const std::string zeros(64 * 1024, '\0');
   for (uint64_t at = static_cast<uint64_t>(st.st_size); at < kCapacity;) {
     const size_t n = static_cast<size_t>(std::min<uint64_t>(zeros.size(), kCapacity - at));
     JET_RETURN_IF_ERROR(WriteAll(fd_, zeros.data(), n, static_cast<off_t>(at), path_));
     at += n;
   }
+  reserved_ = true;
   return Status::Ok();
 }
 

@@ -125,6 +125,7 @@ class Journal {
   std::string path_;
   int fd_ = -1;
   bool writable_ = false;
+  bool reserved_ = false;  // the log's space is written (Reserve)
 };
 
 }  // namespace jet
