@@ -12,10 +12,9 @@ Status FillDefaults(const std::vector<ColumnDef>& columns, const std::vector<boo
   for (size_t i = 0; i < columns.size(); ++i) {
     const ColumnDef& c = columns[i];
     if (given[i] || c.autonumber || !HasDefault(c.default_value)) continue;
-    const std::string refused = "column " + c.name + ": ";
     Result<Value> value = EvaluateDefault(c.default_value, clock);
     if (!value.ok()) {
-      return Status(value.status().code(), refused + value.status().message() +
+      return Status(value.status().code(), "column " + c.name + ": " + value.status().message() +
                                                "; give the column a value; the row is not written");
     }
     Result<Value> converted = ConvertForColumn(c, *value);
@@ -30,7 +29,7 @@ Status FillDefaults(const std::vector<ColumnDef>& columns, const std::vector<boo
 }
 
 Status CheckColumnRules(const std::vector<ColumnDef>& columns, const std::vector<Value>& row,
-                     std::string_view outcome) {
+                        std::string_view outcome) {
   for (size_t i = 0; i < columns.size(); ++i) {
     const ColumnDef& c = columns[i];
     if (!c.nullable && row[i].is_null() && c.type != ColumnType::kBoolean) {

@@ -24,6 +24,6 @@ Status FillDefaults(const std::vector<ColumnDef>& columns, const std::vector<boo
 // or an empty text in a column that allows none, naming the column; `outcome` ends the message
 // ("the row is not written").
 Status CheckColumnRules(const std::vector<ColumnDef>& columns, const std::vector<Value>& row,
-                     std::string_view outcome);
+                        std::string_view outcome);
 
 }  // namespace jet
