@@ -1,19 +1,19 @@
 // The journal; see journal.h for the protocol and the layout.
 #include "journal.h"
 
-#include "page_changes.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <memory>
 #include <random>
+
+#include "page_changes.h"
 
 namespace jet {
 
@@ -117,8 +117,8 @@ const std::string& BootId() {
 
 uint64_t NewSalt() {
   std::random_device device;
-  const uint64_t clock = static_cast<uint64_t>(
-      std::chrono::steady_clock::now().time_since_epoch().count());
+  const uint64_t clock =
+      static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   return (static_cast<uint64_t>(device()) << 32 ^ device()) ^ clock;
 }
 
@@ -335,7 +335,8 @@ Status Journal::PlayBack(int database_fd, bool* changed) {
   const bool same_boot = !h.boot.empty() && h.boot == BootId();
   auto before = Stat(database_fd);
   if (!before.ok()) return before.status();
-  const bool other_file = h.db.inode != 0 && (before->inode != h.db.inode || before->device != h.db.device);
+  const bool other_file =
+      h.db.inode != 0 && (before->inode != h.db.inode || before->device != h.db.device);
   if (other_file || (h.state == kIdle && same_boot)) {
     if (!other_file && *before == h.db) return Status::Ok();
     // Another file by that name, or this one changed without the journal while the machine
@@ -367,12 +368,22 @@ Status Journal::PlayBack(int database_fd, bool* changed) {
     if (*read != kRecordHeaderSize || std::memcmp(head, kRecordMagic, 4) != 0) break;
     const uint64_t pages = Get(head + 4, 4);
     const uint64_t length = Get(head + 24, 8);
-    if (Get(head + 8, 8) != h.salt || pages > kMaxPagesInRecord || length > journal_size - at) break;
+    if (Get(head + 8, 8) != h.salt || pages > kMaxPagesInRecord || length > journal_size - at)
+      break;
     std::string changes(length, '\0');
     read = ReadSome(fd_, changes.data(), length, static_cast<off_t>(at + kRecordHeaderSize), path_);
     if (!read.ok()) return read.status();
     if (*read != length) break;
     if (Fnv(changes.data(), length, Fnv(head, 32)) != Get(head + 32, 8)) break;  // torn
+    // Never the header page, never past the size the save gives the file.
+    const uint64_t size = Get(head + 16, 8);
+    bool inside = true;
+    Status checked = ForEachPageChange(changes, static_cast<uint32_t>(pages), page_size,
+                                       [&](uint32_t page, size_t, std::string_view) {
+                                         if (page == 0 || (page + 1ull) * page_size > size)
+                                           inside = false;
+                                       });
+    if (!checked.ok() || !inside) break;
     Status walked = ForEachPageChange(
         changes, static_cast<uint32_t>(pages), page_size,
         [&](uint32_t page, size_t offset, std::string_view bytes) {
@@ -388,8 +399,8 @@ Status Journal::PlayBack(int database_fd, bool* changed) {
           }
           std::memcpy(it->second.after.data() + offset, bytes.data(), bytes.size());
         });
-    if (!walked.ok()) break;  // a record whose checksum holds but whose changes do not: stop
-    size_after = Get(head + 16, 8);
+    if (!walked.ok()) break;
+    size_after = size;
     at += kRecordHeaderSize + length;
   }
   JET_RETURN_IF_ERROR(failed);

@@ -10,8 +10,8 @@
 //
 // The records since the last checkpoint are the saves the disk may not hold yet. A checkpoint
 // syncs the database file and starts the log afresh (a new salt, so that records left from
-// before are no longer read); it happens when the log fills, when the last writer closes, and
-// after a play-back.
+// before are no longer read); it happens when the log fills, when a handle that writes closes,
+// and after a play-back.
 //
 // A save (under the writer lock and the exclusive pages lock) goes:
 //   1. Append: the record is written after the last one, the header says "applying" and the
@@ -19,12 +19,14 @@
 //   2. The pages go into the database file.
 //   3. EndApply: the header says "idle".
 // A handle that finds "applying" while no writer holds the writer lock knows the writer died
-// before step 3 and plays the records back (a torn record gives nothing to play). EndApply also notes the database file's size and
-// modification time and the machine's boot: at open, records since the last checkpoint are
-// played back when the machine has started since they were written (a power loss may have cost
-// the file their pages); when the file is not as the last save left it although the machine ran
-// on, or it is another file by that name, someone changed it without the journal, and the
-// records are dropped rather than played into a file they do not belong to.
+// before step 3 and plays the records back (a torn record gives nothing to play).
+//
+// EndApply also notes the database file's size and modification time and the machine's boot.
+// At open, records since the last checkpoint are played back when the machine has started
+// since they were written (a power loss may have cost the file their pages). When the file is
+// not as the last save left it although the machine ran on, or it is another file by that name,
+// someone changed it without the journal: the records are dropped rather than played into a
+// file they do not belong to.
 //
 // Header (first 512 bytes, little-endian): magic "OSTJRNL2" (8), change counter (8), salt (8),
 // state 0 idle / 1 applying (4), page size (4), end of the last record (8), database size (8)
@@ -91,7 +93,8 @@ class Journal {
   static void OverrideBootIdForTest(const std::string& id);
 
  private:
-  Journal(std::string path, int fd, bool writable) : path_(std::move(path)), fd_(fd), writable_(writable) {}
+  Journal(std::string path, int fd, bool writable)
+      : path_(std::move(path)), fd_(fd), writable_(writable) {}
 
  public:
   // What the database file was when the last save left it: the same file (device and inode),

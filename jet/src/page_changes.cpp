@@ -71,12 +71,14 @@ Status ForEachPageChange(
   for (int pass = 0; pass < 2; ++pass) {
     size_t at = 0;
     for (uint32_t p = 0; p < pages; ++p) {
-      if (at + kPageHeader > body.size()) return Status(ErrorCode::kCorrupt, "page changes cut off");
+      if (at + kPageHeader > body.size())
+        return Status(ErrorCode::kCorrupt, "page changes cut off");
       const uint32_t page = static_cast<uint32_t>(Get(body.data() + at, 4));
       const size_t count = Get(body.data() + at + 4, 2);
       at += kPageHeader;
       for (size_t r = 0; r < count; ++r) {
-        if (at + kRangeHeader > body.size()) return Status(ErrorCode::kCorrupt, "page changes cut off");
+        if (at + kRangeHeader > body.size())
+          return Status(ErrorCode::kCorrupt, "page changes cut off");
         const size_t offset = Get(body.data() + at, 2);
         const size_t length = Get(body.data() + at + 2, 2);
         at += kRangeHeader;
@@ -87,7 +89,8 @@ Status ForEachPageChange(
         at += length;
       }
     }
-    if (at != body.size()) return Status(ErrorCode::kCorrupt, "page changes followed by other bytes");
+    if (at != body.size())
+      return Status(ErrorCode::kCorrupt, "page changes followed by other bytes");
   }
   return Status::Ok();
 }

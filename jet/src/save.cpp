@@ -28,7 +28,8 @@ Status Save::Read(uint32_t page, std::string* out) {
     return Status::Ok();
   }
   if (page >= count_) {
-    return Status(ErrorCode::kCorrupt, "page " + std::to_string(page) + " is past the end of the file");
+    return Status(ErrorCode::kCorrupt,
+                  "page " + std::to_string(page) + " is past the end of the file");
   }
   if (page >= original_count_) {
     out->assign(page_size_, '\0');
@@ -99,8 +100,8 @@ Status Save::Commit(int fd, Journal* journal, FileLocks* locks, uint64_t* counte
     if (fallocate(fd, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(original_size),
                   static_cast<off_t>(new_size - original_size)) != 0 &&
         errno != EOPNOTSUPP && errno != ENOSYS) {
-      return Status(ErrorCode::kIo, std::string("no room for the database file to grow: ") +
-                                        std::strerror(errno));
+      return Status(ErrorCode::kIo,
+                    std::string("no room for the database file to grow: ") + std::strerror(errno));
     }
   }
   // Readers wait from before the record is written, so that none of them reads the journal's
@@ -114,7 +115,8 @@ Status Save::Commit(int fd, Journal* journal, FileLocks* locks, uint64_t* counte
     auto failed = [](const char* what) {
       return Status(ErrorCode::kIo, std::string("cannot ") + what +
                                         " (the save is kept in the journal and completed at the "
-                                        "next read): " + std::strerror(errno));
+                                        "next read): " +
+                                        std::strerror(errno));
     };
     for (const auto* entry : to_write) {
       const char* data = entry->second.data();

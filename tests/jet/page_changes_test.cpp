@@ -1,11 +1,11 @@
 // Page changes: applying the ranges to the old page gives the new one, whatever the pattern of
 // differences; a malformed body applies nothing.
+#include "jet/src/page_changes.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
-
-#include "jet/src/page_changes.h"
 
 namespace jet {
 namespace {
@@ -13,9 +13,10 @@ namespace {
 constexpr size_t kPage = 4096;
 
 std::string Apply(const std::string& body, uint32_t pages, std::string page) {
-  Status s = ForEachPageChange(body, pages, kPage, [&](uint32_t, size_t offset, std::string_view bytes) {
-    page.replace(offset, bytes.size(), bytes);
-  });
+  Status s =
+      ForEachPageChange(body, pages, kPage, [&](uint32_t, size_t offset, std::string_view bytes) {
+        page.replace(offset, bytes.size(), bytes);
+      });
   EXPECT_TRUE(s.ok()) << s.message();
   return page;
 }
@@ -30,7 +31,8 @@ TEST(PageChanges, ApplyingTheRangesGivesTheNewPage) {
     const int edits = static_cast<int>(rng() % 12);
     for (int e = 0; e < edits; ++e) {
       const size_t at = rng() % kPage;
-      const size_t len = std::min<size_t>(kPage - at, rng() % 3 == 0 ? rng() % 2000 : 1 + rng() % 9);
+      const size_t len =
+          std::min<size_t>(kPage - at, rng() % 3 == 0 ? rng() % 2000 : 1 + rng() % 9);
       for (size_t i = 0; i < len; ++i) after[at + i] = static_cast<char>(rng());
     }
     if (round % 7 == 0) after.front() ^= 1;

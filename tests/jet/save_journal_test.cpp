@@ -1,11 +1,10 @@
 // Saves through the journal: all or nothing when the writing process is killed at any
 // instant, and writers on one file exclude each other, also within one process.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
@@ -29,15 +28,17 @@ constexpr uint32_t kBigPages = 64;
 class SaveJournalTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("jet_save_" + std::to_string(getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = fs::temp_directory_path() /
+           ("jet_save_" + std::to_string(getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     path_ = (dir_ / "db.mdb").string();
     int fd = ::open(path_.c_str(), O_RDWR | O_CREAT, 0644);
     for (uint32_t p = 0; p < kPages; ++p) {
       std::string page(kPageSize, static_cast<char>('a' + p));
-      ASSERT_EQ(pwrite(fd, page.data(), page.size(), p * kPageSize), static_cast<ssize_t>(kPageSize));
+      ASSERT_EQ(pwrite(fd, page.data(), page.size(), p * kPageSize),
+                static_cast<ssize_t>(kPageSize));
     }
     ::close(fd);
   }
@@ -55,7 +56,8 @@ class SaveJournalTest : public ::testing::Test {
   static Status SaveMark(int fd, Journal* journal, FileLocks* locks, char mark, uint32_t pages) {
     JET_RETURN_IF_ERROR(locks->LockWriter(std::chrono::seconds(5)));
     Save save(kPageSize, pages, Reader(fd));
-    for (uint32_t p = 1; p < pages; ++p) JET_RETURN_IF_ERROR(save.Write(p, std::string(kPageSize, mark)));
+    for (uint32_t p = 1; p < pages; ++p)
+      JET_RETURN_IF_ERROR(save.Write(p, std::string(kPageSize, mark)));
     const uint32_t fresh = save.AppendPage();
     JET_RETURN_IF_ERROR(save.Write(fresh, std::string(kPageSize, mark)));
     uint64_t counter = 0;
@@ -92,8 +94,10 @@ TEST_F(SaveJournalTest, LoggedSaveIsCompletedAndTornRecordIgnored) {
   auto journal = Journal::Open(path_, true);
   ASSERT_TRUE(journal.ok());
   std::string changes;
-  ASSERT_TRUE(AppendPageChange(2, std::string(kPageSize, 'c'), std::string(kPageSize, 'x'), &changes));
-  ASSERT_TRUE(AppendPageChange(kPages, std::string(kPageSize, '\0'), std::string(kPageSize, 'y'), &changes));
+  ASSERT_TRUE(
+      AppendPageChange(2, std::string(kPageSize, 'c'), std::string(kPageSize, 'x'), &changes));
+  ASSERT_TRUE(AppendPageChange(kPages, std::string(kPageSize, '\0'), std::string(kPageSize, 'y'),
+                               &changes));
   ASSERT_TRUE((*journal)->Append(changes, 2, kPageSize, (kPages + 1) * kPageSize, fd).ok());
   // The writer died here: nothing of the save is in the file yet.
   EXPECT_TRUE(*(*journal)->IsApplying());
@@ -112,7 +116,8 @@ TEST_F(SaveJournalTest, LoggedSaveIsCompletedAndTornRecordIgnored) {
 
   // The next record is torn (one byte of it never reached the journal).
   changes.clear();
-  ASSERT_TRUE(AppendPageChange(3, std::string(kPageSize, 'd'), std::string(kPageSize, 'z'), &changes));
+  ASSERT_TRUE(
+      AppendPageChange(3, std::string(kPageSize, 'd'), std::string(kPageSize, 'z'), &changes));
   ASSERT_TRUE((*journal)->Append(changes, 1, kPageSize, (kPages + 1) * kPageSize, fd).ok());
   int jfd = ::open((*journal)->path().c_str(), O_RDWR);
   pwrite(jfd, "!", 1, 4096 + 100);
@@ -254,7 +259,8 @@ TEST_F(SaveJournalTest, KilledWriterLeavesOneWholeSave) {
         // Keep the file small: every few saves start again from kBigPages pages.
         const uint32_t base = pages > kBigPages + 8 ? kBigPages : pages;
         if (base != pages && ftruncate(fd, base * kPageSize) != 0) _exit(4);
-        if (!SaveMark(fd, journal->get(), &locks, static_cast<char>('A' + i % 26), base).ok()) _exit(5);
+        if (!SaveMark(fd, journal->get(), &locks, static_cast<char>('A' + i % 26), base).ok())
+          _exit(5);
       }
     }
     usleep(1000 + rng() % 20000);
