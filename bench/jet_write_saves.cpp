@@ -1,6 +1,9 @@
 // Writes, one atomic save at a time as the screens make them:
 //   BM_SingleInsert      inserts into the indexed step table of the small plant, and of the
 //                        plant with 100,000 steps (goal: 5,000 a second or more)
+//   BM_SingleUpdate      changes the indexed part of a step, one save each (the row stays, its
+//                        index entry moves), in the same two plants
+//   BM_SingleDelete      deletes steps one save each, in the same two plants
 //   BM_EmptyAndRefill    deletes every row of the run table, then inserts 1,000 rows, each
 //                        its own save
 //   BM_EmptyAndRefillBulk the same with 10,000 rows as two saves, DeleteAll and InsertMany
@@ -54,6 +57,84 @@ void BM_SingleInsert(benchmark::State& state) {
 }
 // Argument 0: the small plant; 1: the plant with 100,000 steps.
 BENCHMARK(BM_SingleInsert)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Iterations(5000)->UseRealTime();
+
+// The first `count` steps of the plant (the small one is first given enough of them).
+std::vector<jet::RowId> Steps(jet::Database& db, size_t count) {
+  std::vector<jet::RowId> ids;
+  for (bool filled = false;; filled = true) {
+    ids.clear();
+    auto cursor = db.OpenCursor("PROCESS_PLAN_STEP");
+    while (cursor.ok() && !(*cursor)->at_end() && ids.size() < count) {
+      ids.push_back((*cursor)->row_id());
+      if (!(*cursor)->MoveNext().ok()) break;
+    }
+    if (ids.size() >= count || filled) return ids;
+    std::vector<jet::NamedValues> rows;
+    for (size_t i = ids.size(); i < count; ++i) {
+      const auto n = static_cast<int64_t>(i);
+      rows.push_back({{"PROCESS_PLAN_ID", jet::Value::Int(n % 30000)},
+                      {"OPERATION_NO", jet::Value::Int(n % 10)},
+                      {"MACHINE_ID", jet::Value::Int(n % 10 + 1)},
+                      {"MACHINE_TIME", jet::Value::Int(5)},
+                      {"PART_ID", jet::Value::Int(n % 300)}});
+    }
+    if (!db.InsertMany("PROCESS_PLAN_STEP", rows).ok()) return {};
+  }
+}
+
+constexpr int kSingleChanges = 5000;
+
+void BM_SingleUpdate(benchmark::State& state) {
+  const std::string path =
+      state.range(0) == 0 ? FreshCopy("update") : FreshCopy("update_big", "ostrevan-100k.mdb");
+  auto db = jet::Database::Open(path, jet::OpenMode::kReadWrite);
+  if (!db.ok()) {
+    state.SkipWithError(db.status().message().c_str());
+    return;
+  }
+  const std::vector<jet::RowId> ids = Steps(**db, kSingleChanges);
+  if (ids.size() < kSingleChanges) {
+    state.SkipWithError("too few steps");
+    return;
+  }
+  size_t n = 0;
+  for (auto _ : state) {
+    const jet::Status s = (*db)->Update("PROCESS_PLAN_STEP", ids[n % ids.size()],
+                                        {{"PART_ID", jet::Value::Int(static_cast<int64_t>(n * 7 % 300))}});
+    if (!s.ok()) {
+      state.SkipWithError(s.message().c_str());
+      return;
+    }
+    ++n;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_SingleUpdate)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Iterations(kSingleChanges)->UseRealTime();
+
+void BM_SingleDelete(benchmark::State& state) {
+  const std::string path =
+      state.range(0) == 0 ? FreshCopy("delete") : FreshCopy("delete_big", "ostrevan-100k.mdb");
+  auto db = jet::Database::Open(path, jet::OpenMode::kReadWrite);
+  if (!db.ok()) {
+    state.SkipWithError(db.status().message().c_str());
+    return;
+  }
+  const std::vector<jet::RowId> ids = Steps(**db, kSingleChanges);
+  if (ids.size() < kSingleChanges) {
+    state.SkipWithError("too few steps");
+    return;
+  }
+  size_t n = 0;
+  for (auto _ : state) {
+    const jet::Status s = (*db)->Delete("PROCESS_PLAN_STEP", ids[n++]);
+    if (!s.ok()) {
+      state.SkipWithError(s.message().c_str());
+      return;
+    }
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_SingleDelete)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Iterations(kSingleChanges)->UseRealTime();
 
 void BM_EmptyAndRefill(benchmark::State& state) {
   const int rows = static_cast<int>(state.range(0));

@@ -166,6 +166,42 @@ size_t IndexPageView::LowerBound(const IndexEntry& e) const {
   return first;
 }
 
+template <typename EntryOf>
+bool IndexPageView::WriteLeaf(size_t count, size_t prefix, const EntryOf& entry_of,
+                              size_t page_size, std::string* out, size_t* used) const {
+  size_t total = 0;
+  for (size_t j = 0; j < count; ++j) {
+    total += entry_of(j).key.size() - (j > 0 ? prefix : 0) + kIndexRowPointerSize;
+  }
+  if (kIndexEntriesStart + total > page_size) return false;
+  *used = total;
+  std::string& b = *out;
+  StartLeaf(prefix, page_size, &b);
+  size_t at = kIndexEntriesStart;
+  for (size_t j = 0; j < count; ++j) {
+    const Entry entry = entry_of(j);
+    const Key& k = entry.key;
+    size_t skip = j > 0 ? prefix : 0;
+    if (skip < k.head_size) {
+      std::memcpy(&b[at], k.head + skip, k.head_size - skip);
+      at += k.head_size - skip;
+      skip = 0;
+    } else {
+      skip -= k.head_size;
+    }
+    std::memcpy(&b[at], k.rest + skip, k.rest_size - skip);
+    at += k.rest_size - skip;
+    PutBig(&b, at, entry.page, 3);
+    b[at + 3] = static_cast<char>(entry.slot);
+    at += kIndexRowPointerSize;
+    const size_t bit = at - kIndexEntriesStart;
+    b[kIndexEntryMapOffset + bit / 8] =
+        static_cast<char>(b[kIndexEntryMapOffset + bit / 8] | (1 << (bit % 8)));
+  }
+  Put16(&b, kIndexFreeSpaceOffset, static_cast<uint16_t>(page_size - at));
+  return true;
+}
+
 bool IndexPageView::EncodeWithInserted(size_t pos, const IndexEntry& e, size_t page_size,
                                        std::string* out, size_t* used) const {
   if (!leaf_ || pos > count_) return false;
@@ -198,12 +234,56 @@ bool IndexPageView::EncodeWithInserted(size_t pos, const IndexEntry& e, size_t p
   }
 
   if (pos > 0 && prefix == prefix_) return SpliceInserted(pos, e, page_size, out, used);
+  return WriteLeaf(count, prefix, [&](size_t j) {
+    if (j == pos) return Entry{added, e.page, e.slot};
+    const size_t old = j < pos ? j : j - 1;
+    return Entry{KeyAt(old), EntryPage(old), EntrySlot(old)};
+  }, page_size, out, used);
+}
 
-  size_t total = 0;
-  for (size_t j = 0; j < count; ++j) total += key_of(j).size() - (j > 0 ? prefix : 0) + kIndexRowPointerSize;
-  if (kIndexEntriesStart + total > page_size) return false;
-  *used = total;
+bool IndexPageView::EncodeWithRemoved(size_t pos, size_t page_size, std::string* out,
+                                      size_t* used) const {
+  if (!leaf_ || pos >= count_ || count_ < 2) return false;
+  const size_t count = count_ - 1;
+  auto old_of = [pos](size_t j) { return j < pos ? j : j + 1; };
+  // The shared prefix (see EncodeWithInserted). Every key left begins with the first stored
+  // key's stored prefix, so none takes it lower than that.
+  const Key first = KeyAt(old_of(0));
+  size_t prefix = 0;
+  if (count >= 2) {
+    prefix = first.size();
+    for (size_t j = count; j-- > 1 && prefix > prefix_;) {
+      const Key k = KeyAt(old_of(j));
+      const size_t limit = std::min(prefix, k.size());
+      size_t n = std::min(prefix_, limit);
+      while (n < limit && k.at(n) == first.at(n)) ++n;
+      prefix = n;
+    }
+  }
+  if (pos > 0 && prefix == prefix_) {
+    // The first entry and the prefix stay: the entries around the removed one keep their bytes.
+    const size_t from = ends_[pos - 1];
+    const size_t to = ends_[pos];
+    const size_t last = ends_[count_ - 1];
+    const size_t total = last - kIndexEntriesStart - (to - from);
+    *used = total;
+    std::string& b = *out;
+    StartLeaf(prefix_, page_size, &b);
+    const char* src = bytes_->data();
+    std::memcpy(&b[kIndexEntriesStart], src + kIndexEntriesStart, from - kIndexEntriesStart);
+    std::memcpy(&b[from], src + to, last - to);
+    MoveMapBits(src + kIndexEntryMapOffset, from - kIndexEntriesStart, to - kIndexEntriesStart,
+                -static_cast<long>(to - from), 0, &b[kIndexEntryMapOffset]);
+    Put16(&b, kIndexFreeSpaceOffset, static_cast<uint16_t>(page_size - (kIndexEntriesStart + total)));
+    return true;
+  }
+  return WriteLeaf(count, prefix, [&](size_t j) {
+    const size_t old = old_of(j);
+    return Entry{KeyAt(old), EntryPage(old), EntrySlot(old)};
+  }, page_size, out, used);
+}
 
+void IndexPageView::StartLeaf(size_t prefix, size_t page_size, std::string* out) const {
   std::string& b = *out;
   b.assign(page_size, '\0');
   b[0] = static_cast<char>(kIndexLeafPage);
@@ -214,30 +294,6 @@ bool IndexPageView::EncodeWithInserted(size_t pos, const IndexEntry& e, size_t p
   Put32(&b, kIndexTailOffset, tail_);
   Put16(&b, kIndexPrefixOffset, static_cast<uint16_t>(prefix));
   b[kIndexLevelOffset] = static_cast<char>(level_);
-  size_t at = kIndexEntriesStart;
-  for (size_t j = 0; j < count; ++j) {
-    const Key k = key_of(j);
-    size_t skip = j > 0 ? prefix : 0;
-    if (skip < k.head_size) {
-      std::memcpy(&b[at], k.head + skip, k.head_size - skip);
-      at += k.head_size - skip;
-      skip = 0;
-    } else {
-      skip -= k.head_size;
-    }
-    std::memcpy(&b[at], k.rest + skip, k.rest_size - skip);
-    at += k.rest_size - skip;
-    const bool is_added = j == pos;
-    const size_t old = j < pos ? j : j - 1;
-    PutBig(&b, at, is_added ? e.page : EntryPage(old), 3);
-    b[at + 3] = static_cast<char>(is_added ? e.slot : EntrySlot(old));
-    at += kIndexRowPointerSize;
-    const size_t bit = at - kIndexEntriesStart;
-    b[kIndexEntryMapOffset + bit / 8] =
-        static_cast<char>(b[kIndexEntryMapOffset + bit / 8] | (1 << (bit % 8)));
-  }
-  Put16(&b, kIndexFreeSpaceOffset, static_cast<uint16_t>(page_size - at));
-  return true;
 }
 
 bool IndexPageView::SpliceInserted(size_t pos, const IndexEntry& e, size_t page_size,
@@ -251,46 +307,55 @@ bool IndexPageView::SpliceInserted(size_t pos, const IndexEntry& e, size_t page_
   if (kIndexEntriesStart + total > page_size) return false;
   *used = total;
   std::string& b = *out;
-  b.assign(page_size, '\0');
-  b[0] = static_cast<char>(kIndexLeafPage);
-  b[1] = 0x01;
-  Put32(&b, kIndexTablePageOffset, table_page_);
-  Put32(&b, kIndexPrevOffset, prev_);
-  Put32(&b, kIndexNextOffset, next_);
-  Put32(&b, kIndexTailOffset, tail_);
-  Put16(&b, kIndexPrefixOffset, static_cast<uint16_t>(prefix_));
-  b[kIndexLevelOffset] = static_cast<char>(level_);
+  StartLeaf(prefix_, page_size, &b);
   const char* src = bytes_->data();
   std::memcpy(&b[kIndexEntriesStart], src + kIndexEntriesStart, at - kIndexEntriesStart);
   std::memcpy(&b[at], e.key.data() + prefix_, e.key.size() - prefix_);
   PutBig(&b, at + e.key.size() - prefix_, e.page, 3);
   b[at + e.key.size() - prefix_ + 3] = static_cast<char>(e.slot);
   std::memcpy(&b[at + added], src + at, last - at);
-  // The entry map: the bits up to `at` stay, the added entry's end is set, and the bits above
-  // move up by its length. The map is handled as 64-bit words, low byte first.
-  constexpr size_t kMapBytes = kIndexEntriesStart - kIndexEntryMapOffset;
-  constexpr size_t kWords = (kMapBytes + 7) / 8;
-  uint64_t map[kWords] = {};
-  LoadWords(src + kIndexEntryMapOffset, kMapBytes, map);
-  const size_t split = at - kIndexEntriesStart;  // bits up to and including this one stay
-  const size_t w = split / 64;
-  const uint64_t keep = (split % 64 == 63) ? ~uint64_t{0} : ((uint64_t{1} << (split % 64 + 1)) - 1);
-  uint64_t result[kWords] = {};
-  const size_t shift_words = added / 64;
-  const size_t shift_bits = added % 64;
-  auto high = [&](size_t i) { return i < w ? 0 : (i == w ? map[i] & ~keep : map[i]); };
-  for (size_t i = kWords; i-- > shift_words;) {
-    uint64_t v = high(i - shift_words) << shift_bits;
-    if (shift_bits != 0 && i > shift_words) v |= high(i - shift_words - 1) >> (64 - shift_bits);
-    result[i] = v;
-  }
-  for (size_t i = 0; i < w; ++i) result[i] |= map[i];
-  result[w] |= map[w] & keep;
-  const size_t added_bit = split + added;
-  result[added_bit / 64] |= uint64_t{1} << (added_bit % 64);
-  StoreWords(result, kMapBytes, &b[kIndexEntryMapOffset]);
+  const size_t split = at - kIndexEntriesStart;
+  MoveMapBits(src + kIndexEntryMapOffset, split, split, static_cast<long>(added), split + added,
+              &b[kIndexEntryMapOffset]);
   Put16(&b, kIndexFreeSpaceOffset, static_cast<uint16_t>(page_size - (last + added)));
   return true;
+}
+
+void IndexPageView::MoveMapBits(const char* map, size_t keep, size_t above, long shift, size_t set,
+                                char* out) {
+  // The map as 64-bit words, low byte first.
+  constexpr size_t kMapBytes = kIndexEntriesStart - kIndexEntryMapOffset;
+  constexpr size_t kWords = (kMapBytes + 7) / 8;
+  uint64_t words[kWords] = {};
+  LoadWords(map, kMapBytes, words);
+  auto bits_through = [](size_t bit) {  // bits 0..bit of a word
+    return bit % 64 == 63 ? ~uint64_t{0} : (uint64_t{1} << (bit % 64 + 1)) - 1;
+  };
+  // The bits above `above`, and those up to `keep`.
+  uint64_t high[kWords] = {};
+  uint64_t result[kWords] = {};
+  for (size_t i = 0; i < kWords; ++i) {
+    if (i > above / 64) high[i] = words[i];
+    if (i == above / 64) high[i] = words[i] & ~bits_through(above);
+    if (i < keep / 64) result[i] = words[i];
+    if (i == keep / 64) result[i] = words[i] & bits_through(keep);
+  }
+  const size_t by = static_cast<size_t>(shift < 0 ? -shift : shift);
+  const size_t q = by / 64;
+  const size_t r = by % 64;
+  for (size_t i = 0; i < kWords; ++i) {
+    uint64_t v = 0;
+    if (shift >= 0) {
+      if (i >= q) v = high[i - q] << r;
+      if (r != 0 && i >= q + 1) v |= high[i - q - 1] >> (64 - r);
+    } else {
+      if (i + q < kWords) v = high[i + q] >> r;
+      if (r != 0 && i + q + 1 < kWords) v |= high[i + q + 1] << (64 - r);
+    }
+    result[i] |= v;
+  }
+  if (set != 0) result[set / 64] |= uint64_t{1} << (set % 64);
+  StoreWords(result, kMapBytes, out);
 }
 
 }  // namespace jet

@@ -46,6 +46,8 @@ class IndexPageView {
   // False (nothing written) when they do not fit a page of `page_size`.
   bool EncodeWithInserted(size_t pos, const IndexEntry& e, size_t page_size, std::string* out,
                           size_t* used) const;
+  // The same with the entry at `pos` taken out; false when it is the only one.
+  bool EncodeWithRemoved(size_t pos, size_t page_size, std::string* out, size_t* used) const;
 
  private:
   // An entry's key lies in two parts: the first key's shared prefix (not for the first entry)
@@ -58,7 +60,22 @@ class IndexPageView {
     size_t size() const { return head_size + rest_size; }
     char at(size_t j) const { return j < head_size ? head[j] : rest[j - head_size]; }
   };
+  struct Entry {
+    Key key;
+    uint32_t page = 0;
+    uint8_t slot = 0;
+  };
   Key KeyAt(size_t i) const;
+  // A zeroed leaf page with this page's header and the given prefix.
+  void StartLeaf(size_t prefix, size_t page_size, std::string* out) const;
+  // Writes `count` entries (entry_of(j) for each) with `prefix` as EncodeTo would.
+  template <typename EntryOf>
+  bool WriteLeaf(size_t count, size_t prefix, const EntryOf& entry_of, size_t page_size,
+                 std::string* out, size_t* used) const;
+  // The entry map `map` into `out`: the bits up to `keep` stay, those above `above` move by
+  // `shift`, and bit `set` (when not 0) is set.
+  static void MoveMapBits(const char* map, size_t keep, size_t above, long shift, size_t set,
+                          char* out);
   // EncodeWithInserted when the first entry and the prefix stay: the stored bytes move as
   // they are.
   bool SpliceInserted(size_t pos, const IndexEntry& e, size_t page_size, std::string* out,

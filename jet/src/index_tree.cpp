@@ -258,7 +258,7 @@ Status IndexTree::CollapseRoot() {
   return Status::Ok();
 }
 
-Status IndexTree::InsertInPlace(const IndexEntry& entry, bool* done) {
+Status IndexTree::EditInPlace(const IndexEntry& entry, bool insert, bool* done) {
   *done = false;
   const size_t page_size = store_->page_size();
   // The page in hand and its parent; a view refers to the bytes beside it.
@@ -291,26 +291,33 @@ Status IndexTree::InsertInPlace(const IndexEntry& entry, bool* done) {
       continue;
     }
     const size_t at = view.LowerBound(entry);
-    if (at < view.size() && view.SameRow(at, entry)) return Status::Ok();
+    const bool present = at < view.size() && view.SameRow(at, entry);
+    // An entry already there, or one missing, is for the decoding way to report.
+    if (present == insert) return Status::Ok();
     std::string out;
     size_t used = 0;
-    if (!view.EncodeWithInserted(at, entry, page_size, &out, &used)) return Status::Ok();  // a split
+    // False for a leaf that must split, or one left empty.
+    const bool written = insert ? view.EncodeWithInserted(at, entry, page_size, &out, &used)
+                                : view.EncodeWithRemoved(at, page_size, &out, &used);
+    if (!written) return Status::Ok();
     if (depth > 0) {
       // A leaf this empty may merge with its left neighbour (see Settle).
       if (used * 4 < page_size - kIndexEntriesStart) return Status::Ok();
-      // The parent's entry for this page must stay its last entry.
+      // The parent's entry for this page must be its last entry, before and after.
       if (child_pos >= 0) {
         const IndexPageView& parent = levels[here ^ 1].view;
         const size_t pos = static_cast<size_t>(child_pos);
+        const size_t last = view.size() - 1;
         if (parent.Child(pos) != page) return Status::Ok();
-        if (at == view.size()) {
+        if (insert && at == view.size()) {
           if (!parent.SameRow(pos, entry)) return Status::Ok();
         } else {
-          IndexEntry last;
-          view.KeyOf(view.size() - 1, &last.key);
-          last.page = view.EntryPage(view.size() - 1);
-          last.slot = view.EntrySlot(view.size() - 1);
-          if (!parent.SameRow(pos, last)) return Status::Ok();
+          if (!insert && at == last) return Status::Ok();  // the last entry goes
+          IndexEntry kept;
+          view.KeyOf(last, &kept.key);
+          kept.page = view.EntryPage(last);
+          kept.slot = view.EntrySlot(last);
+          if (!parent.SameRow(pos, kept)) return Status::Ok();
         }
       }
     }
@@ -323,7 +330,7 @@ Status IndexTree::InsertInPlace(const IndexEntry& entry, bool* done) {
 
 Status IndexTree::Insert(const IndexEntry& entry) {
   bool done = false;
-  JET_RETURN_IF_ERROR(InsertInPlace(entry, &done));
+  JET_RETURN_IF_ERROR(EditInPlace(entry, true, &done));
   if (done) return Status::Ok();
   std::vector<Step> path;
   JET_RETURN_IF_ERROR(Descend(entry, &path));
@@ -340,6 +347,9 @@ Status IndexTree::Insert(const IndexEntry& entry) {
 }
 
 Status IndexTree::Remove(const IndexEntry& entry) {
+  bool done = false;
+  JET_RETURN_IF_ERROR(EditInPlace(entry, false, &done));
+  if (done) return Status::Ok();
   std::vector<Step> path;
   JET_RETURN_IF_ERROR(Descend(entry, &path));
   auto& entries = path.back().content.entries;

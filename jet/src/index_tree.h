@@ -43,9 +43,9 @@ class IndexTree {
     int child_pos = -1;  // in the parent: the entry pointing here, or -1 for the tail child
   };
 
-  // The common insert, done on the page bytes (see index_page_view.h): *done is false, with
-  // nothing written, whenever the tree needs more than the one leaf rewritten.
-  Status InsertInPlace(const IndexEntry& entry, bool* done);
+  // The common insert (or remove), done on the page bytes (see index_page_view.h): *done is
+  // false, with nothing written, whenever the tree needs more than the one leaf rewritten.
+  Status EditInPlace(const IndexEntry& entry, bool insert, bool* done);
   Status Load(uint32_t page, IndexPage* out);
   Status Store(uint32_t page, const IndexPage& content);
   // Pages from the root down to the leaf where `entry` belongs.

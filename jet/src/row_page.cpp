@@ -88,6 +88,33 @@ std::string WithRowAdded(const std::string& page, const PackedRows& packed, uint
   return b;
 }
 
+std::string WithRowReplaced(const std::string& page, const PackedRows& packed, uint16_t slot,
+                            uint16_t flags, const std::string& row) {
+  std::string b = page;
+  auto offset = [&page](uint16_t i) {
+    return static_cast<size_t>(Get16(page, kDataPageHeader + 2u * i) & kSlotOffsetMask);
+  };
+  const size_t end = slot == 0 ? page.size() : offset(static_cast<uint16_t>(slot - 1));
+  const size_t start = offset(slot);
+  const size_t old_size = end - start;
+  // The rows after the slot move by the change in its size, towards the page's end when the
+  // row shrinks; the bytes they leave are cleared.
+  const size_t low = packed.low;
+  const size_t new_low = low + old_size - row.size();
+  std::memmove(&b[new_low], page.data() + low, start - low);
+  if (new_low > low) std::memset(&b[low], 0, new_low - low);
+  std::memcpy(&b[end - row.size()], row.data(), row.size());
+  Put16(&b, kDataPageHeader + 2u * slot, static_cast<uint16_t>((end - row.size()) | flags));
+  for (uint16_t i = static_cast<uint16_t>(slot + 1); i < packed.count; ++i) {
+    const uint16_t word = Get16(page, kDataPageHeader + 2u * i);
+    const size_t moved = (word & kSlotOffsetMask) + old_size - row.size();
+    Put16(&b, kDataPageHeader + 2u * i,
+          static_cast<uint16_t>(moved | (word & (kSlotDeleted | kSlotPointer))));
+  }
+  Put16(&b, 0x02, static_cast<uint16_t>(new_low - (kDataPageHeader + 2u * packed.count)));
+  return b;
+}
+
 Status RowPage::DecodeFrom(const std::string& bytes, uint32_t number, RowPage* out) {
   if (bytes.size() < kDataPageHeader || static_cast<uint8_t>(bytes[0]) != kDataPageType) {
     return Corrupt(number, "not a data page");

@@ -61,6 +61,12 @@ bool ReadPacked(const std::string& page, PackedRows* out);
 std::string WithRowAdded(const std::string& page, const PackedRows& packed, uint16_t flags,
                          const std::string& row);
 
+// A packed page with the row of slot `slot` (< packed.count) given new flags and bytes: what
+// EncodeTo writes for its decoded rows with that row so changed. The caller has checked that
+// the rows still fit (kDataPageHeader + 2 * count + their bytes <= the page size).
+std::string WithRowReplaced(const std::string& page, const PackedRows& packed, uint16_t slot,
+                            uint16_t flags, const std::string& row);
+
 // Reads a slot's row straight from page bytes, without decoding the page.
 Status RowAt(const std::string& page, uint32_t number, uint16_t slot, PageRow* out);
 

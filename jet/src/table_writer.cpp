@@ -473,6 +473,21 @@ Result<RowId> TableWriter::Insert(const NamedValues& values) {
   return *id;
 }
 
+Status TableWriter::MarkDeleted(RowId row, bool may_be_missing) {
+  std::string raw;
+  JET_RETURN_IF_ERROR(save_->Read(row.page, &raw));
+  PackedRows packed;
+  if (raw.size() == save_->page_size() && ReadPacked(raw, &packed) && row.slot < packed.count) {
+    return WriteDataBytes(row.page, WithRowReplaced(raw, packed, row.slot, kSlotDeletedRow, ""));
+  }
+  RowPage content;
+  JET_RETURN_IF_ERROR(RowPage::DecodeFrom(raw, row.page, &content));
+  if (may_be_missing && row.slot >= content.rows.size()) return Status::Ok();
+  content.rows[row.slot].flags = kSlotDeletedRow;
+  content.rows[row.slot].bytes.clear();
+  return WriteDataPage(row.page, content);
+}
+
 Status TableWriter::Delete(RowId row) {
   JET_RETURN_IF_ERROR(Writable());
   ForgetPages();
@@ -482,24 +497,8 @@ Status TableWriter::Delete(RowId row) {
   JET_RETURN_IF_ERROR(DecodeRowValues(table_.shape, at.bytes, save_, &values));
   JET_RETURN_IF_ERROR(RemoveFromIndexes(row, values));
   JET_RETURN_IF_ERROR(FreeLongValues(at.bytes));
-  if (!(at.data == row)) {
-    std::string raw;
-    JET_RETURN_IF_ERROR(save_->Read(at.data.page, &raw));
-    RowPage target;
-    JET_RETURN_IF_ERROR(RowPage::DecodeFrom(raw, at.data.page, &target));
-    if (at.data.slot < target.rows.size()) {
-      target.rows[at.data.slot].flags = kSlotDeletedRow;
-      target.rows[at.data.slot].bytes.clear();
-      JET_RETURN_IF_ERROR(WriteDataPage(at.data.page, target));
-    }
-  }
-  std::string raw;
-  JET_RETURN_IF_ERROR(save_->Read(row.page, &raw));
-  RowPage content;
-  JET_RETURN_IF_ERROR(RowPage::DecodeFrom(raw, row.page, &content));
-  content.rows[row.slot].flags = kSlotDeletedRow;
-  content.rows[row.slot].bytes.clear();
-  JET_RETURN_IF_ERROR(WriteDataPage(row.page, content));
+  if (!(at.data == row)) JET_RETURN_IF_ERROR(MarkDeleted(at.data, /*may_be_missing=*/true));
+  JET_RETURN_IF_ERROR(MarkDeleted(row, /*may_be_missing=*/false));
   return AdjustDefinition(-1, std::nullopt);
 }
 
@@ -555,6 +554,48 @@ Status TableWriter::DeleteAll() {
   return save_->Write(table_.definition_page, definition);
 }
 
+Status TableWriter::RewriteRow(RowId row, const Located& at, const std::string& bytes,
+                            std::string* page) {
+  std::string& raw = *page;
+  RowPage content;
+  JET_RETURN_IF_ERROR(RowPage::DecodeFrom(raw, at.data.page, &content));
+  content.rows[at.data.slot].bytes = bytes;
+  bool placed = content.Fits(save_->page_size());
+  if (!placed) {
+    JET_RETURN_IF_ERROR(Compact(at.data.page, &content));
+    placed = at.data.slot < content.rows.size() && content.Fits(save_->page_size());
+  }
+  if (placed) {
+    JET_RETURN_IF_ERROR(WriteDataPage(at.data.page, content));
+  } else {
+    // Too big for its page: the data moves behind the last live row, the slot points there.
+    if (!(at.data == row)) {
+      JET_RETURN_IF_ERROR(save_->Read(at.data.page, &raw));
+      RowPage old_target;
+      JET_RETURN_IF_ERROR(RowPage::DecodeFrom(raw, at.data.page, &old_target));
+      old_target.rows[at.data.slot] = PageRow{kSlotDeletedRow, ""};
+      JET_RETURN_IF_ERROR(WriteDataPage(at.data.page, old_target));
+      overflow_targets_.reset();
+    } else {
+      // Free the old bytes first so that the page can take the pointer.
+      JET_RETURN_IF_ERROR(save_->Read(row.page, &raw));
+      RowPage origin;
+      JET_RETURN_IF_ERROR(RowPage::DecodeFrom(raw, row.page, &origin));
+      origin.rows[row.slot] = PageRow{kSlotPointer, std::string(4, '\0')};
+      JET_RETURN_IF_ERROR(WriteDataPage(row.page, origin));
+    }
+    auto target = Place(bytes, kSlotDeleted);
+    if (!target.ok()) return target.status();
+    JET_RETURN_IF_ERROR(save_->Read(row.page, &raw));
+    RowPage origin;
+    JET_RETURN_IF_ERROR(RowPage::DecodeFrom(raw, row.page, &origin));
+    origin.rows[row.slot] = PageRow{kSlotPointer, Pointer(*target)};
+    JET_RETURN_IF_ERROR(WriteDataPage(row.page, origin));
+    overflow_targets_.reset();
+  }
+  return Status::Ok();
+}
+
 Status TableWriter::Update(RowId row, const NamedValues& changes) {
   JET_RETURN_IF_ERROR(Writable());
   ForgetPages();
@@ -589,42 +630,28 @@ Status TableWriter::Update(RowId row, const NamedValues& changes) {
   // In place, where the row's bytes are now.
   std::string raw;
   JET_RETURN_IF_ERROR(save_->Read(at.data.page, &raw));
-  RowPage content;
-  JET_RETURN_IF_ERROR(RowPage::DecodeFrom(raw, at.data.page, &content));
-  content.rows[at.data.slot].bytes = *bytes;
-  bool placed = content.Fits(save_->page_size());
-  if (!placed) {
-    JET_RETURN_IF_ERROR(Compact(at.data.page, &content));
-    placed = at.data.slot < content.rows.size() && content.Fits(save_->page_size());
-  }
-  if (placed) {
-    JET_RETURN_IF_ERROR(WriteDataPage(at.data.page, content));
-  } else {
-    // Too big for its page: the data moves behind the last live row, the slot points there.
-    if (!(at.data == row)) {
-      JET_RETURN_IF_ERROR(save_->Read(at.data.page, &raw));
-      RowPage old_target;
-      JET_RETURN_IF_ERROR(RowPage::DecodeFrom(raw, at.data.page, &old_target));
-      old_target.rows[at.data.slot] = PageRow{kSlotDeletedRow, ""};
-      JET_RETURN_IF_ERROR(WriteDataPage(at.data.page, old_target));
-      overflow_targets_.reset();
-    } else {
-      // Free the old bytes first so that the page can take the pointer.
-      JET_RETURN_IF_ERROR(save_->Read(row.page, &raw));
-      RowPage origin;
-      JET_RETURN_IF_ERROR(RowPage::DecodeFrom(raw, row.page, &origin));
-      origin.rows[row.slot] = PageRow{kSlotPointer, std::string(4, '\0')};
-      JET_RETURN_IF_ERROR(WriteDataPage(row.page, origin));
+  // The common case, the new bytes fitting the page, without decoding its rows.
+  PackedRows packed;
+  bool placed_in_page = false;
+  if (raw.size() == save_->page_size() && ReadPacked(raw, &packed) && at.data.slot < packed.count) {
+    const size_t offset_word = kDataPageHeader + 2u * at.data.slot;
+    const uint16_t word = static_cast<uint16_t>(static_cast<uint8_t>(raw[offset_word]) |
+                                                static_cast<uint8_t>(raw[offset_word + 1]) << 8);
+    const size_t start = word & kSlotOffsetMask;
+    const size_t end = at.data.slot == 0
+                           ? raw.size()
+                           : (static_cast<uint16_t>(static_cast<uint8_t>(raw[offset_word - 2]) |
+                                                    static_cast<uint8_t>(raw[offset_word - 1]) << 8) &
+                              kSlotOffsetMask);
+    const size_t used = 2u * packed.count + (raw.size() - packed.low) - (end - start) + bytes->size();
+    if (kDataPageHeader + used <= save_->page_size()) {
+      JET_RETURN_IF_ERROR(WriteDataBytes(
+          at.data.page, WithRowReplaced(raw, packed, at.data.slot,
+                                        word & (kSlotDeleted | kSlotPointer), *bytes)));
+      placed_in_page = true;
     }
-    auto target = Place(*bytes, kSlotDeleted);
-    if (!target.ok()) return target.status();
-    JET_RETURN_IF_ERROR(save_->Read(row.page, &raw));
-    RowPage origin;
-    JET_RETURN_IF_ERROR(RowPage::DecodeFrom(raw, row.page, &origin));
-    origin.rows[row.slot] = PageRow{kSlotPointer, Pointer(*target)};
-    JET_RETURN_IF_ERROR(WriteDataPage(row.page, origin));
-    overflow_targets_.reset();
   }
+  if (!placed_in_page) JET_RETURN_IF_ERROR(RewriteRow(row, at, *bytes, &raw));
 
   for (size_t k = 0; k < table_.indexes.size(); ++k) {
     if (old_keys[k] == new_keys[k]) continue;

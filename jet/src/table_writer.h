@@ -90,6 +90,11 @@ class TableWriter {
   Status CollectOverflowTargets();
   // Packs a page's rows, dropping the bytes of deleted rows no pointer refers to.
   Status Compact(uint32_t page, RowPage* content);
+  // Marks a row's slot deleted; a slot past the page's last is left alone when `may_be_missing`.
+  Status MarkDeleted(RowId row, bool may_be_missing);
+  // An update's new bytes for the row at `at` (its slot page is in *page), by decoding the page:
+  // in place when they fit, else moved behind the last live row with the slot pointing there.
+  Status RewriteRow(RowId row, const Located& at, const std::string& bytes, std::string* page);
   Status WriteDataPage(uint32_t page, const RowPage& content);
   // The same for a page already encoded.
   Status WriteDataBytes(uint32_t page, const std::string& bytes);
