@@ -115,7 +115,8 @@ IndexPageView::Key IndexPageView::KeyAt(size_t i) const {
 
 void IndexPageView::KeyOf(size_t i, std::string* out) const {
   const Key k = KeyAt(i);
-  out->assign(k.head, k.head_size);
+  out->clear();
+  if (k.head_size > 0) out->append(k.head, k.head_size);
   out->append(k.rest, k.rest_size);
 }
 
