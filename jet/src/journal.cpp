@@ -13,6 +13,7 @@
 #include <memory>
 #include <random>
 
+#include "file_measure.h"
 #include "page_changes.h"
 
 namespace jet {
@@ -122,15 +123,18 @@ uint64_t NewSalt() {
   return (static_cast<uint64_t>(device()) << 32 ^ device()) ^ clock;
 }
 
-using FileState = Journal::FileState;
+using FileState = FileIdentity;
 
 Result<FileState> Stat(int fd) {
-  struct stat st;
-  if (::fstat(fd, &st) != 0) return IoError("the database file", "measure");
-  return FileState{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
-                   static_cast<uint64_t>(st.st_size),
-                   static_cast<uint64_t>(st.st_mtim.tv_sec) * 1000000000ull +
-                       static_cast<uint64_t>(st.st_mtim.tv_nsec)};
+  auto measured = MeasureWithoutTimes(fd);
+  if (!measured.ok()) return IoError("the database file", "measure");
+  return *measured;
+}
+
+Result<uint64_t> JournalSize(int fd, const std::string& path) {
+  auto measured = MeasureWithoutTimes(fd);
+  if (!measured.ok()) return IoError(path, "measure");
+  return measured->size;
 }
 
 }  // namespace
@@ -175,7 +179,6 @@ Result<bool> Journal::ReadHeader(Header* out, bool* torn) {
   out->page_size = static_cast<uint32_t>(Get(b + 28, 4));
   out->end = Get(b + 32, 8);
   out->db.size = Get(b + 40, 8);
-  out->db.mtime_ns = Get(b + 48, 8);
   out->db.device = Get(b + 72, 8);
   out->db.inode = Get(b + 80, 8);
   const std::string boot(b + 56, 16);
@@ -192,7 +195,6 @@ Status Journal::WriteHeader(const Header& h) {
   Put(b + 28, h.page_size, 4);
   Put(b + 32, h.end, 8);
   Put(b + 40, h.db.size, 8);
-  Put(b + 48, h.db.mtime_ns, 8);
   if (h.boot.size() == 16) std::memcpy(b + 56, h.boot.data(), 16);
   Put(b + 72, h.db.device, 8);
   Put(b + 80, h.db.inode, 8);
@@ -205,8 +207,8 @@ Status Journal::StartAfresh(Header* h) {
   h->salt = NewSalt();
   h->end = kFirstRecord;
   h->state = kIdle;
-  struct stat st;
-  if (::fstat(fd_, &st) == 0 && st.st_size > kKeepBytes) {
+  auto size = JournalSize(fd_, path_);
+  if (size.ok() && *size > static_cast<uint64_t>(kKeepBytes)) {
     if (ftruncate(fd_, static_cast<off_t>(kCapacity)) != 0) return IoError(path_, "shorten");
   }
   return Status::Ok();
@@ -217,12 +219,12 @@ Status Journal::StartAfresh(Header* h) {
 // change of its own records at every sync, which takes about as long again.
 Status Journal::Reserve() {
   if (reserved_) return Status::Ok();
-  struct stat st;
-  if (::fstat(fd_, &st) != 0) return IoError(path_, "measure");
-  reserved_ = static_cast<uint64_t>(st.st_size) >= kCapacity;
+  auto size = JournalSize(fd_, path_);
+  if (!size.ok()) return size.status();
+  reserved_ = *size >= kCapacity;
   if (reserved_) return Status::Ok();
   const std::string zeros(64 * 1024, '\0');
-  for (uint64_t at = static_cast<uint64_t>(st.st_size); at < kCapacity;) {
+  for (uint64_t at = *size; at < kCapacity;) {
     const size_t n = static_cast<size_t>(std::min<uint64_t>(zeros.size(), kCapacity - at));
     JET_RETURN_IF_ERROR(WriteAll(fd_, zeros.data(), n, static_cast<off_t>(at), path_));
     at += n;
@@ -354,9 +356,9 @@ Status Journal::PlayBack(int database_fd, bool* changed) {
   };
   std::map<uint32_t, PageImage> images;
   uint64_t size_after = 0;
-  struct stat journal_stat;
-  if (::fstat(fd_, &journal_stat) != 0) return IoError(path_, "measure");
-  const uint64_t journal_size = static_cast<uint64_t>(journal_stat.st_size);
+  auto measured = JournalSize(fd_, path_);
+  if (!measured.ok()) return measured.status();
+  const uint64_t journal_size = *measured;
   const size_t page_size = h.page_size;
   if (page_size == 0 || page_size > 65535) return Status::Ok();
   Status failed = Status::Ok();

@@ -21,17 +21,17 @@
 // A handle that finds "applying" while no writer holds the writer lock knows the writer died
 // before step 3 and plays the records back (a torn record gives nothing to play).
 //
-// EndApply also notes the database file's size and modification time and the machine's boot.
-// At open, records since the last checkpoint are played back when the machine has started
-// since they were written (a power loss may have cost the file their pages). When the file is
-// not as the last save left it although the machine ran on, or it is another file by that name,
-// someone changed it without the journal: the records are dropped rather than played into a
-// file they do not belong to.
+// EndApply also notes the database file's identity and size and the machine's boot. At open,
+// records since the last checkpoint are played back when the machine has started since they
+// were written (a power loss may have cost the file their pages). When the file is not the size
+// the last save left although the machine ran on, or it is another file by that name, someone
+// changed it without the journal: the records are dropped rather than played into a file they
+// do not belong to.
 //
 // Header (first 512 bytes, little-endian): magic "OSTJRNL2" (8), change counter (8), salt (8),
-// state 0 idle / 1 applying (4), page size (4), end of the last record (8), database size (8)
-// and modification time in ns (8) after the last save, boot id (16), database device (8) and
-// inode (8), checksum of the fields before it (8).
+// state 0 idle / 1 applying (4), page size (4), end of the last record (8), database size after
+// the last save (8), zero (8), boot id (16), database device (8) and inode (8), checksum of the
+// fields before it (8).
 // Record (from byte 4096 on, one after another): magic "OREC" (4), page count (4), salt (8),
 // database size after the save (8), length of the changes (8), checksum of the fields before it
 // and of the changes (8); then the changes of its pages (page_changes.h).
@@ -43,6 +43,7 @@
 #include <string>
 #include <string_view>
 
+#include "file_measure.h"
 #include "jet/status.h"
 
 namespace jet {
@@ -97,15 +98,9 @@ class Journal {
       : path_(std::move(path)), fd_(fd), writable_(writable) {}
 
  public:
-  // What the database file was when the last save left it: the same file (device and inode),
-  // and as that save left it (size and modification time).
-  struct FileState {
-    uint64_t device = 0;
-    uint64_t inode = 0;
-    uint64_t size = 0;
-    uint64_t mtime_ns = 0;
-    bool operator==(const FileState&) const = default;
-  };
+  // What the database file was when the last save left it: the same file (device and inode)
+  // of the size that save left. Its times are not asked for (see file_measure.h).
+  using FileState = FileIdentity;
 
  private:
   struct Header {

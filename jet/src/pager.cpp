@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "errors.h"
+#include "file_measure.h"
 
 namespace jet {
 
@@ -135,18 +136,29 @@ Status Pager::AfterOwnSave(uint64_t counter, const std::map<uint32_t, std::strin
     slot = std::move(page);
   }
   ++generation_;
-  return Measure();
+  return Measure(false);
 }
 
-Status Pager::Measure() {
-  struct stat st;
-  if (::fstat(fd_, &st) != 0) {
-    return FileError(ErrorCode::kIo, path_, std::string("cannot measure: ") + std::strerror(errno));
+Status Pager::Measure(bool with_times) {
+  uint64_t size = 0;
+  if (with_times) {
+    struct stat st;
+    if (::fstat(fd_, &st) != 0) {
+      return FileError(ErrorCode::kIo, path_,
+                       std::string("cannot measure: ") + std::strerror(errno));
+    }
+    size = static_cast<uint64_t>(st.st_size);
+    seen_mtime_ns_ = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    seen_ctime_ns_ = static_cast<int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    last_timed_check_ = std::chrono::steady_clock::now();
+  } else {
+    auto measured = MeasureWithoutTimes(fd_);
+    if (!measured.ok()) return FileError(ErrorCode::kIo, path_, measured.status().message());
+    size = measured->size;
+    seen_mtime_ns_ = seen_ctime_ns_ = -1;  // taken as they are at the next check with times
   }
-  seen_size_ = static_cast<int64_t>(st.st_size);
-  seen_mtime_ns_ = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-  seen_ctime_ns_ = static_cast<int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
-  const uint64_t pages = static_cast<uint64_t>(st.st_size) / kPageSize;
+  seen_size_ = static_cast<int64_t>(size);
+  const uint64_t pages = size / kPageSize;
   // Page numbers are at most 24 bits wide in row pointers; a bigger file is not a Jet 4 file
   // the engine can address, and the count must fit the type.
   page_count_ = pages > 0xFFFFFFu ? 0xFFFFFFu : static_cast<uint32_t>(pages);
@@ -161,22 +173,40 @@ Status Pager::Refresh() {
   // no one else saves meanwhile.
   auto state = journal_->ReadState();
   if (!state.ok()) return state.status();
-  if (state->unsettled && !locks_->holds_writer()) {
+  const bool writing = locks_->holds_writer();
+  if (state->unsettled && !writing) {
     JET_RETURN_IF_ERROR(locks_->LockPagesShared(std::chrono::seconds(10)));
     state = journal_->ReadState();
     locks_->UnlockPages();
     if (!state.ok()) return state.status();
   }
   if (state->counter != seen_counter_) return TakeChanges();
+
+  // Writes that did not go through the journal show in the file's size and times. A writer
+  // looks at the times at most every kTimedCheckEvery (see file_measure.h for why): saves one
+  // after another would otherwise each pay a disk round trip for it.
+  if (writing && std::chrono::steady_clock::now() - last_timed_check_ < kTimedCheckEvery) {
+    auto measured = MeasureWithoutTimes(fd_);
+    if (!measured.ok()) return FileError(ErrorCode::kIo, path_, measured.status().message());
+    if (static_cast<int64_t>(measured->size) == seen_size_) return Status::Ok();
+    journal_->LookAgain();
+    return TakeChanges();
+  }
   struct stat st;
   if (::fstat(fd_, &st) != 0) {
     return FileError(ErrorCode::kIo, path_, std::string("cannot measure: ") + std::strerror(errno));
   }
+  last_timed_check_ = std::chrono::steady_clock::now();
   const int64_t mtime = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
   const int64_t ctime = static_cast<int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
-  if (static_cast<int64_t>(st.st_size) == seen_size_ && mtime == seen_mtime_ns_ &&
-      ctime == seen_ctime_ns_) {
-    return Status::Ok();
+  if (static_cast<int64_t>(st.st_size) == seen_size_) {
+    if (seen_mtime_ns_ < 0) {
+      // The times after this handle's own save, not asked for then.
+      seen_mtime_ns_ = mtime;
+      seen_ctime_ns_ = ctime;
+      return Status::Ok();
+    }
+    if (mtime == seen_mtime_ns_ && ctime == seen_ctime_ns_) return Status::Ok();
   }
   journal_->LookAgain();  // the change may be the first save of a journal made since
   return TakeChanges();

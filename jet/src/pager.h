@@ -18,6 +18,7 @@
 // that the next reads see them.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -87,7 +88,8 @@ class Pager {
 
  private:
   Pager(std::string path, OpenMode mode, int fd);
-  Status Measure();
+  // Measures the file; without its times after an own save (see Refresh).
+  Status Measure(bool with_times = true);
   // Completes a save left unfinished, takes the journal's counter as seen and drops the cache.
   Status TakeChanges();
   // Completes, from the journal, a save a handle that died left unfinished, or saves a power
@@ -102,7 +104,9 @@ class Pager {
   // What the last measure saw, to notice writes by others.
   int64_t seen_size_ = -1;
   int64_t seen_mtime_ns_ = -1;
-  int64_t seen_ctime_ns_ = -1;
+  int64_t seen_ctime_ns_ = -1;  // with the mtime: -1 when not asked for since the last save
+  std::chrono::steady_clock::time_point last_timed_check_{};
+  static constexpr std::chrono::milliseconds kTimedCheckEvery{500};
   uint64_t seen_counter_ = 0;
   std::unique_ptr<Journal> journal_;
   std::unique_ptr<FileLocks> locks_;

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "file_measure.h"
 #include "page_changes.h"
 
 namespace jet {
@@ -135,10 +136,9 @@ Status Save::Commit(int fd, Journal* journal, FileLocks* locks, uint64_t* counte
     }
     // New pages left all zero are not written; the file still takes its new size.
     if (new_size > original_size) {
-      struct stat st;
-      if (::fstat(fd, &st) != 0) return failed("measure the database file");
-      if (static_cast<uint64_t>(st.st_size) < new_size &&
-          ftruncate(fd, static_cast<off_t>(new_size)) != 0) {
+      auto measured = MeasureWithoutTimes(fd);
+      if (!measured.ok()) return failed("measure the database file");
+      if (measured->size < new_size && ftruncate(fd, static_cast<off_t>(new_size)) != 0) {
         return failed("lengthen the database file");
       }
     }
