@@ -275,10 +275,13 @@ Result<uint64_t> Journal::Append(std::string_view changes, uint32_t pages, size_
   Header& h = *current_;
   auto got = ReadHeader(&h);
   if (!got.ok()) return got.status();
+  // A new salt must reach the disk no later than the first record that carries it.
+  bool new_salt = false;
   if (!*got || h.page_size != page_size) {
     h = Header();
     h.page_size = static_cast<uint32_t>(page_size);
     JET_RETURN_IF_ERROR(StartAfresh(&h));
+    new_salt = true;
   } else if (h.end > kFirstRecord) {
     auto now = Stat(database_fd);
     if (!now.ok()) return now.status();
@@ -286,6 +289,7 @@ Result<uint64_t> Journal::Append(std::string_view changes, uint32_t pages, size_
       // The file changed since the last save without the journal: the records describe a
       // file that is gone.
       JET_RETURN_IF_ERROR(StartAfresh(&h));
+      new_salt = true;
     }
   }
   JET_RETURN_IF_ERROR(Reserve());
@@ -294,6 +298,7 @@ Result<uint64_t> Journal::Append(std::string_view changes, uint32_t pages, size_
     // The log is full: the file gets every save so far onto the disk, and the log starts again.
     if (fdatasync(database_fd) != 0) return IoError(path_, "sync the database file");
     JET_RETURN_IF_ERROR(StartAfresh(&h));
+    new_salt = true;
   }
   std::string record(kRecordHeaderSize, '\0');
   record.reserve(size);
@@ -305,14 +310,16 @@ Result<uint64_t> Journal::Append(std::string_view changes, uint32_t pages, size_
   record.append(changes);
   Put(record.data() + 32, Fnv(changes.data(), changes.size(), Fnv(record.data(), 32)), 8);
   JET_RETURN_IF_ERROR(WriteAll(fd_, record.data(), size, static_cast<off_t>(h.end), path_));
-  // The header goes with the record under one sync: a new salt reaches the disk with the first
-  // record that carries it. It already says "applying" (readers wait on the pages lock until the
-  // save is whole); should the record be torn, a play-back finds nothing to apply.
+  if (new_salt) JET_RETURN_IF_ERROR(WriteHeader(h));
+  if (fdatasync(fd_) != 0) return IoError(path_, "sync the journal");
+  // The save is made. The header says so only now, so that the sync above writes the record's
+  // block alone (EndApply sent the header's block to the disk after the last save). A writer
+  // that dies before this line leaves a whole record past the header's end: it is played back
+  // after a restart of the machine, and overwritten by the next save otherwise.
   h.state = kApplying;
   ++h.counter;
   h.end += size;
   JET_RETURN_IF_ERROR(WriteHeader(h));
-  if (fdatasync(fd_) != 0) return IoError(path_, "sync the journal");
   return h.counter;
 }
 
@@ -325,6 +332,11 @@ Status Journal::EndApply(int database_fd) {
   current_->boot = BootId();
   Status s = WriteHeader(*current_);
   current_.reset();
+  // The header's block goes to the disk now, while the caller carries on, rather than inside
+  // the next save's sync.
+  if (s.ok()) {
+    (void)sync_file_range(fd_, 0, static_cast<off_t>(kHeaderSize), SYNC_FILE_RANGE_WRITE);
+  }
   return s;
 }
 

@@ -14,12 +14,12 @@
 // and after a play-back.
 //
 // A save (under the writer lock and the exclusive pages lock) goes:
-//   1. Append: the record is written after the last one, the header says "applying" and the
-//      change counter goes up by one; the journal is synced.
+//   1. Append: the record is written after the last one and the journal is synced; then the
+//      header says "applying" and the change counter goes up by one.
 //   2. The pages go into the database file.
 //   3. EndApply: the header says "idle".
 // A handle that finds "applying" while no writer holds the writer lock knows the writer died
-// before step 3 and plays the records back (a torn record gives nothing to play).
+// before step 3 and plays the records back.
 //
 // EndApply also notes the database file's identity and size and the machine's boot. At open,
 // records since the last checkpoint are played back when the machine has started since they
