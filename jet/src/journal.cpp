@@ -261,8 +261,10 @@ Result<bool> Journal::MayNeedPlayBack(int database_fd) {
   if (!got.ok()) return got.status();
   if (!*got) return false;
   if (h.state == kApplying) return true;
-  if (h.end <= kFirstRecord) return false;
+  // After a restart the header's end is not trusted: the header is written after the record's
+  // sync, so the disk may hold a record (and part of its pages in the file) it does not count.
   if (h.boot.empty() || h.boot != BootId()) return true;
+  if (h.end <= kFirstRecord) return false;
   auto now = Stat(database_fd);
   if (!now.ok()) return now.status();
   return !(*now == h.db);
@@ -345,8 +347,9 @@ Status Journal::PlayBack(int database_fd, bool* changed) {
   Header h;
   auto got = ReadHeader(&h);
   if (!got.ok()) return got.status();
-  if (!*got || (h.state == kIdle && h.end <= kFirstRecord)) return Status::Ok();
+  if (!*got) return Status::Ok();
   const bool same_boot = !h.boot.empty() && h.boot == BootId();
+  if (same_boot && h.state == kIdle && h.end <= kFirstRecord) return Status::Ok();
   auto before = Stat(database_fd);
   if (!before.ok()) return before.status();
   const bool other_file =

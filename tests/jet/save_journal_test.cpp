@@ -207,6 +207,38 @@ TEST_F(SaveJournalTest, SavesAPowerLossCostTheFileArePutBack) {
   ::close(fd);
 }
 
+// The header says "applying" only after the record's sync, and is not synced itself: a power
+// loss can leave a whole record the header does not count, with some of its pages in the file.
+// The restart plays it all the same.
+TEST_F(SaveJournalTest, RecordTheHeaderDoesNotCountIsPlayedAfterARestart) {
+  int fd = ::open(path_.c_str(), O_RDWR);
+  auto journal = Journal::Open(path_, true);
+  FileLocks locks(fd);
+  ASSERT_TRUE(SaveMark(fd, journal->get(), &locks, 'm', kPages).ok());
+  ASSERT_TRUE((*journal)->Checkpoint(fd).ok());  // the log is empty again
+  std::string header(4096, '\0');
+  int jfd = ::open((*journal)->path().c_str(), O_RDWR);
+  pread(jfd, header.data(), header.size(), 0);
+  std::string changes;
+  ASSERT_TRUE(
+      AppendPageChange(2, std::string(kPageSize, 'm'), std::string(kPageSize, 'n'), &changes));
+  ASSERT_TRUE(
+      AppendPageChange(4, std::string(kPageSize, 'm'), std::string(kPageSize, 'n'), &changes));
+  ASSERT_TRUE((*journal)->Append(changes, 2, kPageSize, (kPages + 1) * kPageSize, fd).ok());
+  // Page 2 reached the disk, page 4 and the header's last write did not.
+  pwrite(fd, std::string(kPageSize, 'n').data(), kPageSize, 2 * kPageSize);
+  pwrite(jfd, header.data(), header.size(), 0);
+  ::close(jfd);
+  Journal::OverrideBootIdForTest(std::string(16, '\x6b'));
+  auto restarted = Journal::Open(path_, true);
+  EXPECT_TRUE(*(*restarted)->MayNeedPlayBack(fd));
+  ASSERT_TRUE((*restarted)->PlayBack(fd, nullptr).ok());
+  std::string page(kPageSize, '\0');
+  pread(fd, page.data(), kPageSize, 4 * kPageSize);
+  EXPECT_EQ(page, std::string(kPageSize, 'n'));
+  ::close(fd);
+}
+
 TEST_F(SaveJournalTest, WritersOnOneFileExcludeEachOtherInOneProcess) {
   int fd1 = ::open(path_.c_str(), O_RDWR);
   int fd2 = ::open(path_.c_str(), O_RDWR);
