@@ -271,8 +271,8 @@ TEST_F(DefaultsInFiles, RequiredColumnsAndZeroLengthTextsRefuseAndLeaveTheFileAs
 TEST_F(DefaultsInFiles, DefaultsOfAnEngineMadeTableGivenProperties) {
   using T = ColumnType;
   const std::string path = dir_.File("made.mdb");
-  jet::TableSpec spec;
-  spec.name = "Samples";
+  jet::TableSpec table;
+  table.name = "Samples";
   for (auto [name, type, size] : std::vector<std::tuple<const char*, T, uint16_t>>{
            {"Ident", T::kLong, 0}, {"Count", T::kInteger, 0}, {"Price", T::kCurrency, 0},
            {"Label", T::kText, 20}, {"Flag", T::kBoolean, 0}, {"Made", T::kDateTime, 0},
@@ -281,11 +281,11 @@ TEST_F(DefaultsInFiles, DefaultsOfAnEngineMadeTableGivenProperties) {
     c.name = name;
     c.type = type;
     c.size = size;
-    spec.columns.push_back(c);
+    table.columns.push_back(c);
   }
-  spec.columns[0].autonumber = true;
-  spec.indexes = {{"PrimaryKey", {"Ident"}, true, true}};
-  ASSERT_TRUE(jet::Database::Create(path, {spec}).ok());
+  table.columns[0].autonumber = true;
+  table.indexes = {{"PrimaryKey", {"Ident"}, true, true}};
+  ASSERT_TRUE(jet::Database::Create(path, {table}).ok());
   const std::string blob =
       PropertyBlob()
           .Chunk("", {})
