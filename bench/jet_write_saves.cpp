@@ -13,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -84,22 +85,33 @@ std::vector<jet::RowId> Steps(jet::Database& db, size_t count) {
 
 constexpr int kSingleChanges = 5000;
 
-void BM_SingleUpdate(benchmark::State& state) {
-  const std::string path =
-      state.range(0) == 0 ? FreshCopy("update") : FreshCopy("update_big", "ostrevan-100k.mdb");
+// A fresh copy of the plant the benchmark's argument names, opened for writing, and the first
+// kSingleChanges of its steps; null (the benchmark skipped) when that fails.
+std::unique_ptr<jet::Database> PlantWithSteps(benchmark::State& state, const std::string& name,
+                                              std::vector<jet::RowId>* ids) {
+  const std::string path = state.range(0) == 0
+                               ? FreshCopy(name)
+                               : FreshCopy(name + "_big", "ostrevan-100k.mdb");
   auto db = jet::Database::Open(path, jet::OpenMode::kReadWrite);
   if (!db.ok()) {
     state.SkipWithError(db.status().message().c_str());
-    return;
+    return nullptr;
   }
-  const std::vector<jet::RowId> ids = Steps(**db, kSingleChanges);
-  if (ids.size() < kSingleChanges) {
+  *ids = Steps(**db, kSingleChanges);
+  if (ids->size() < kSingleChanges) {
     state.SkipWithError("too few steps");
-    return;
+    return nullptr;
   }
+  return std::move(*db);
+}
+
+void BM_SingleUpdate(benchmark::State& state) {
+  std::vector<jet::RowId> ids;
+  auto db = PlantWithSteps(state, "update", &ids);
+  if (!db) return;
   size_t n = 0;
   for (auto _ : state) {
-    const jet::Status s = (*db)->Update("PROCESS_PLAN_STEP", ids[n % ids.size()],
+    const jet::Status s = db->Update("PROCESS_PLAN_STEP", ids[n % ids.size()],
                                         {{"PART_ID", jet::Value::Int(static_cast<int64_t>(n * 7 % 300))}});
     if (!s.ok()) {
       state.SkipWithError(s.message().c_str());
@@ -112,21 +124,12 @@ void BM_SingleUpdate(benchmark::State& state) {
 BENCHMARK(BM_SingleUpdate)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Iterations(kSingleChanges)->UseRealTime();
 
 void BM_SingleDelete(benchmark::State& state) {
-  const std::string path =
-      state.range(0) == 0 ? FreshCopy("delete") : FreshCopy("delete_big", "ostrevan-100k.mdb");
-  auto db = jet::Database::Open(path, jet::OpenMode::kReadWrite);
-  if (!db.ok()) {
-    state.SkipWithError(db.status().message().c_str());
-    return;
-  }
-  const std::vector<jet::RowId> ids = Steps(**db, kSingleChanges);
-  if (ids.size() < kSingleChanges) {
-    state.SkipWithError("too few steps");
-    return;
-  }
+  std::vector<jet::RowId> ids;
+  auto db = PlantWithSteps(state, "delete", &ids);
+  if (!db) return;
   size_t n = 0;
   for (auto _ : state) {
-    const jet::Status s = (*db)->Delete("PROCESS_PLAN_STEP", ids[n++]);
+    const jet::Status s = db->Delete("PROCESS_PLAN_STEP", ids[n++]);
     if (!s.ok()) {
       state.SkipWithError(s.message().c_str());
       return;
