@@ -44,6 +44,61 @@ std::string DecimalText(const uint8_t* stored, uint8_t scale) {
   return digits;
 }
 
+bool DecodeStoredField(uint8_t type_code, uint8_t scale, const uint8_t* p, size_t size,
+                       Value* out, size_t* needed) {
+  auto fits = [&](size_t n) {
+    *needed = n;
+    return size >= n;
+  };
+  switch (type_code) {
+    case 0x02:  // Byte
+      if (!fits(1)) return false;
+      *out = Value::Int(p[0]);
+      return true;
+    case 0x03:  // Integer
+      if (!fits(2)) return false;
+      *out = Value::Int(GetI16(p));
+      return true;
+    case 0x04:  // Long Integer
+      if (!fits(4)) return false;
+      *out = Value::Int(GetI32(p));
+      return true;
+    case 0x05:  // Currency
+      if (!fits(8)) return false;
+      *out = Value::Currency(GetI64(p));
+      return true;
+    case 0x06:  // Single
+      if (!fits(4)) return false;
+      *out = Value::Double(static_cast<double>(GetF32(p)));
+      return true;
+    case 0x07:  // Double
+      if (!fits(8)) return false;
+      *out = Value::Double(GetF64(p));
+      return true;
+    case 0x08:  // Date/Time
+      if (!fits(8)) return false;
+      *out = Value::DateTime(GetF64(p));
+      return true;
+    case 0x0F: {  // replication ID
+      if (!fits(16)) return false;
+      std::array<uint8_t, 16> raw;
+      std::copy(p, p + 16, raw.begin());
+      *out = Value::Guid(raw);
+      return true;
+    }
+    case 0x10:  // Decimal
+      if (!fits(17)) return false;
+      *out = Value::Decimal(DecimalText(p, scale));
+      return true;
+    case 0x0A:  // Text
+      *out = Value::Text(DecodeStoredText(p, size));
+      return true;
+    default:  // Binary, and kinds this format does not define: the bytes as stored
+      *out = Value::Bytes(std::string(reinterpret_cast<const char*>(p), size));
+      return true;
+  }
+}
+
 Status DecodeColumnValue(Pager& pager, uint32_t page, const ColumnLayout& column,
                          const RowView& row, Value* out) {
   if (column.type_code == static_cast<uint8_t>(ColumnType::kBoolean)) {
@@ -78,71 +133,26 @@ Status DecodeColumnValue(Pager& pager, uint32_t page, const ColumnLayout& column
     size = end - start;
   }
 
-  auto need = [&](size_t n) {
-    return size >= n ? Status::Ok()
-                     : ColumnDamaged(pager, page, column,
-                                     "the value is " + std::to_string(size) + " bytes, not " +
-                                         std::to_string(n));
-  };
   switch (column.type_code) {
-    case 0x02:  // Byte
-      JET_RETURN_IF_ERROR(need(1));
-      *out = Value::Int(p[0]);
-      break;
-    case 0x03:  // Integer
-      JET_RETURN_IF_ERROR(need(2));
-      *out = Value::Int(GetI16(p));
-      break;
-    case 0x04:  // Long Integer
-      JET_RETURN_IF_ERROR(need(4));
-      *out = Value::Int(GetI32(p));
-      break;
-    case 0x05:  // Currency
-      JET_RETURN_IF_ERROR(need(8));
-      *out = Value::Currency(GetI64(p));
-      break;
-    case 0x06:  // Single
-      JET_RETURN_IF_ERROR(need(4));
-      *out = Value::Double(static_cast<double>(GetF32(p)));
-      break;
-    case 0x07:  // Double
-      JET_RETURN_IF_ERROR(need(8));
-      *out = Value::Double(GetF64(p));
-      break;
-    case 0x08:  // Date/Time
-      JET_RETURN_IF_ERROR(need(8));
-      *out = Value::DateTime(GetF64(p));
-      break;
-    case 0x0F: {  // replication ID
-      JET_RETURN_IF_ERROR(need(16));
-      std::array<uint8_t, 16> raw;
-      std::copy(p, p + 16, raw.begin());
-      *out = Value::Guid(raw);
-      break;
-    }
-    case 0x10:  // Decimal
-      JET_RETURN_IF_ERROR(need(17));
-      *out = Value::Decimal(DecimalText(p, column.scale));
-      break;
-    case 0x0A:  // Text
-      *out = Value::Text(DecodeStoredText(p, size));
-      break;
     case 0x0C: {  // Memo
       std::string bytes;
       JET_RETURN_IF_ERROR(ReadLongValue(pager, page, p, size, &bytes));
       *out = Value::Text(DecodeStoredText(reinterpret_cast<const uint8_t*>(bytes.data()),
                                           bytes.size()));
-      break;
+      return Status::Ok();
     }
     case 0x0B: {  // OLE
       std::string bytes;
       JET_RETURN_IF_ERROR(ReadLongValue(pager, page, p, size, &bytes));
       *out = Value::Bytes(std::move(bytes));
-      break;
+      return Status::Ok();
     }
-    default:  // Binary, and kinds this format does not define: the bytes as stored
-      *out = Value::Bytes(std::string(reinterpret_cast<const char*>(p), size));
-      break;
+  }
+  size_t needed = 0;
+  if (!DecodeStoredField(column.type_code, column.scale, p, size, out, &needed)) {
+    return ColumnDamaged(pager, page, column,
+                         "the value is " + std::to_string(size) + " bytes, not " +
+                             std::to_string(needed));
   }
   return Status::Ok();
 }

@@ -1,10 +1,9 @@
 // Row decoding for writes; see row_decoder.h.
 #include "row_decoder.h"
 
-#include <array>
-#include <bit>
-#include <cstring>
+#include <string>
 
+#include "column_value.h"
 #include "long_value_store.h"
 #include "text_codec.h"
 
@@ -94,48 +93,18 @@ Status DecodeRowValues(const RowShape& shape, const std::string& row, PageStore*
       bytes = row.substr(start, end - start);
     }
     Value& v = (*out)[i];
-    switch (c.type) {
-      case ColumnType::kByte: v = Value::Int(static_cast<uint8_t>(bytes[0])); break;
-      case ColumnType::kInteger: v = Value::Int(static_cast<int16_t>(Get(bytes, 0, 2))); break;
-      case ColumnType::kLong: v = Value::Int(static_cast<int32_t>(Get(bytes, 0, 4))); break;
-      case ColumnType::kCurrency: v = Value::Currency(static_cast<int64_t>(Get(bytes, 0, 8))); break;
-      case ColumnType::kSingle:
-        v = Value::Double(std::bit_cast<float>(static_cast<uint32_t>(Get(bytes, 0, 4))));
-        break;
-      case ColumnType::kDouble: v = Value::Double(std::bit_cast<double>(Get(bytes, 0, 8))); break;
-      case ColumnType::kDateTime: v = Value::DateTime(std::bit_cast<double>(Get(bytes, 0, 8))); break;
-      case ColumnType::kGuid: {
-        std::array<uint8_t, 16> raw{};
-        std::memcpy(raw.data(), bytes.data(), std::min<size_t>(16, bytes.size()));
-        v = Value::Guid(raw);
-        break;
-      }
-      case ColumnType::kNumeric: {
-        __extension__ unsigned __int128 mag = 0;
-        for (int w = 0; w < 4; ++w) mag = mag << 32 | static_cast<uint32_t>(Get(bytes, 1 + 4 * w, 4));
-        std::string digits;
-        do {
-          digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(mag % 10)));
-          mag /= 10;
-        } while (mag != 0);
-        if (c.scale > 0) {
-          if (digits.size() <= c.scale) digits.insert(0, c.scale + 1 - digits.size(), '0');
-          digits.insert(digits.size() - c.scale, ".");
-        }
-        const bool negative = static_cast<uint8_t>(bytes[0]) & 0x80;
-        v = Value::Decimal((negative ? "-" : "") + digits);
-        break;
-      }
-      case ColumnType::kText: v = Value::Text(StoredText(bytes)); break;
-      case ColumnType::kBinary: v = Value::Bytes(bytes); break;
-      case ColumnType::kMemo:
-      case ColumnType::kOle: {
-        std::string data;
-        JET_RETURN_IF_ERROR(ReadLongValueBytes(store, bytes, &data));
-        v = c.type == ColumnType::kMemo ? Value::Text(StoredText(data)) : Value::Bytes(data);
-        break;
-      }
-      default: break;
+    if (c.type == ColumnType::kMemo || c.type == ColumnType::kOle) {
+      std::string data;
+      JET_RETURN_IF_ERROR(ReadLongValueBytes(store, bytes, &data));
+      v = c.type == ColumnType::kMemo ? Value::Text(StoredText(data)) : Value::Bytes(data);
+      continue;
+    }
+    size_t needed = 0;
+    if (!DecodeStoredField(static_cast<uint8_t>(c.type), c.scale,
+                           reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &v,
+                           &needed)) {
+      return Damaged("column " + c.name + " holds " + std::to_string(bytes.size()) +
+                     " bytes, not " + std::to_string(needed));
     }
   }
   return Status::Ok();
