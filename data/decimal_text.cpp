@@ -32,8 +32,13 @@ Whole readWhole(const QString& text, int64_t minimum, int64_t maximum) {
   bool overflow = false;
   for (; i < end && isDigit(text.at(i)); ++i) {
     anyDigit = true;
-    if (magnitude < kCap) magnitude = magnitude * 10 + (text.at(i).unicode() - '0');
-    if (magnitude >= kCap) overflow = true;
+    const int digit = text.at(i).unicode() - '0';
+    // Checked before the step, which must itself stay inside 64 bits.
+    if (overflow || magnitude > (kCap - digit) / 10) {
+      overflow = true;
+    } else {
+      magnitude = magnitude * 10 + digit;
+    }
   }
 
   // The fraction only decides the rounding: its first digit against 5, and whether anything
