@@ -43,6 +43,7 @@ TEST(WholeNumber, FromTextFollowsTheRule) {
       {"32768", std::nullopt, F::kOutOfRange},
       {"-32769", std::nullopt, F::kOutOfRange},
       {"99999999999999999999999", std::nullopt, F::kOutOfRange},
+      {"18446744073709551616", std::nullopt, F::kOutOfRange},  // 2 to the 64th: no wrap to 0
       // Failures.
       {"", std::nullopt, F::kEmpty},
       {"   ", std::nullopt, F::kEmpty},
