@@ -9,6 +9,10 @@
 
 namespace jet {
 
+// The same bytes seen as unsigned, for buffers held as char (std::string, char arrays).
+inline const uint8_t* AsBytes(const char* p) { return reinterpret_cast<const uint8_t*>(p); }
+inline uint8_t* AsBytes(char* p) { return reinterpret_cast<uint8_t*>(p); }
+
 inline uint8_t GetU8(const uint8_t* p) { return p[0]; }
 inline uint16_t GetU16(const uint8_t* p) {
   return static_cast<uint16_t>(p[0] | (static_cast<uint16_t>(p[1]) << 8));

@@ -13,6 +13,7 @@
 #include <memory>
 #include <random>
 
+#include "bytes.h"
 #include "file_measure.h"
 #include "page_changes.h"
 
@@ -32,15 +33,6 @@ constexpr uint64_t kCapacity = 1 << 20;
 // A log grown larger than this by one big save is cut back at the checkpoint after it.
 constexpr off_t kKeepBytes = 4 << 20;
 constexpr uint32_t kMaxPagesInRecord = 1u << 22;
-
-void Put(char* b, uint64_t v, int n) {
-  for (int i = 0; i < n; ++i) b[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-}
-uint64_t Get(const char* b, int n) {
-  uint64_t v = 0;
-  for (int i = n - 1; i >= 0; --i) v = v << 8 | static_cast<uint8_t>(b[i]);
-  return v;
-}
 
 // A 64-bit checksum, eight bytes at a time (FNV-1a style mixing of words): enough to tell a
 // record torn by a crash from a whole one.
@@ -168,19 +160,19 @@ Result<bool> Journal::ReadHeader(Header* out, bool* torn) {
   auto got = ReadSome(fd_, b, kHeaderSize, 0, path_);
   if (!got.ok()) return got.status();
   if (*got < kHeaderSize || std::memcmp(b, kMagic, 8) != 0) return false;
-  if (Fnv(b, kHeaderSize - 8) != Get(b + kHeaderSize - 8, 8)) {
+  if (Fnv(b, kHeaderSize - 8) != GetU64(AsBytes(b + kHeaderSize - 8))) {
     // Read while a writer rewrote it, or damaged.
     if (torn != nullptr) *torn = true;
     return false;
   }
-  out->counter = Get(b + 8, 8);
-  out->salt = Get(b + 16, 8);
-  out->state = static_cast<uint32_t>(Get(b + 24, 4));
-  out->page_size = static_cast<uint32_t>(Get(b + 28, 4));
-  out->end = Get(b + 32, 8);
-  out->db.size = Get(b + 40, 8);
-  out->db.device = Get(b + 72, 8);
-  out->db.inode = Get(b + 80, 8);
+  out->counter = GetU64(AsBytes(b + 8));
+  out->salt = GetU64(AsBytes(b + 16));
+  out->state = GetU32(AsBytes(b + 24));
+  out->page_size = GetU32(AsBytes(b + 28));
+  out->end = GetU64(AsBytes(b + 32));
+  out->db.size = GetU64(AsBytes(b + 40));
+  out->db.device = GetU64(AsBytes(b + 72));
+  out->db.inode = GetU64(AsBytes(b + 80));
   const std::string boot(b + 56, 16);
   out->boot = boot == std::string(16, '\0') ? std::string() : boot;
   return true;
@@ -189,16 +181,16 @@ Result<bool> Journal::ReadHeader(Header* out, bool* torn) {
 Status Journal::WriteHeader(const Header& h) {
   char b[kHeaderSize] = {};
   std::memcpy(b, kMagic, 8);
-  Put(b + 8, h.counter, 8);
-  Put(b + 16, h.salt, 8);
-  Put(b + 24, h.state, 4);
-  Put(b + 28, h.page_size, 4);
-  Put(b + 32, h.end, 8);
-  Put(b + 40, h.db.size, 8);
+  PutU64(AsBytes(b + 8), h.counter);
+  PutU64(AsBytes(b + 16), h.salt);
+  PutU32(AsBytes(b + 24), h.state);
+  PutU32(AsBytes(b + 28), h.page_size);
+  PutU64(AsBytes(b + 32), h.end);
+  PutU64(AsBytes(b + 40), h.db.size);
   if (h.boot.size() == 16) std::memcpy(b + 56, h.boot.data(), 16);
-  Put(b + 72, h.db.device, 8);
-  Put(b + 80, h.db.inode, 8);
-  Put(b + kHeaderSize - 8, Fnv(b, kHeaderSize - 8), 8);
+  PutU64(AsBytes(b + 72), h.db.device);
+  PutU64(AsBytes(b + 80), h.db.inode);
+  PutU64(AsBytes(b + kHeaderSize - 8), Fnv(b, kHeaderSize - 8));
   return WriteAll(fd_, b, kHeaderSize, 0, path_);
 }
 
@@ -208,7 +200,7 @@ Status Journal::StartAfresh(Header* h) {
   h->end = kFirstRecord;
   h->state = kIdle;
   auto size = JournalSize(fd_, path_);
-  if (size.ok() && *size > static_cast<uint64_t>(kKeepBytes)) {
+  if (size.ok() && *size > kKeepBytes) {
     if (ftruncate(fd_, static_cast<off_t>(kCapacity)) != 0) return IoError(path_, "shorten");
   }
   return Status::Ok();
@@ -305,12 +297,13 @@ Result<uint64_t> Journal::Append(std::string_view changes, uint32_t pages, size_
   std::string record(kRecordHeaderSize, '\0');
   record.reserve(size);
   std::memcpy(record.data(), kRecordMagic, 4);
-  Put(record.data() + 4, pages, 4);
-  Put(record.data() + 8, h.salt, 8);
-  Put(record.data() + 16, new_size, 8);
-  Put(record.data() + 24, changes.size(), 8);
+  PutU32(AsBytes(record.data() + 4), pages);
+  PutU64(AsBytes(record.data() + 8), h.salt);
+  PutU64(AsBytes(record.data() + 16), new_size);
+  PutU64(AsBytes(record.data() + 24), changes.size());
   record.append(changes);
-  Put(record.data() + 32, Fnv(changes.data(), changes.size(), Fnv(record.data(), 32)), 8);
+  PutU64(AsBytes(record.data() + 32),
+         static_cast<uint64_t>(Fnv(changes.data(), changes.size(), Fnv(record.data(), 32))));
   JET_RETURN_IF_ERROR(WriteAll(fd_, record.data(), size, static_cast<off_t>(h.end), path_));
   if (new_salt) JET_RETURN_IF_ERROR(WriteHeader(h));
   if (fdatasync(fd_) != 0) return IoError(path_, "sync the journal");
@@ -383,17 +376,18 @@ Status Journal::PlayBack(int database_fd, bool* changed) {
     auto read = ReadSome(fd_, head, kRecordHeaderSize, static_cast<off_t>(at), path_);
     if (!read.ok()) return read.status();
     if (*read != kRecordHeaderSize || std::memcmp(head, kRecordMagic, 4) != 0) break;
-    const uint64_t pages = Get(head + 4, 4);
-    const uint64_t length = Get(head + 24, 8);
-    if (Get(head + 8, 8) != h.salt || pages > kMaxPagesInRecord || length > journal_size - at)
+    const uint64_t pages = GetU32(AsBytes(head + 4));
+    const uint64_t length = GetU64(AsBytes(head + 24));
+    if (GetU64(AsBytes(head + 8)) != h.salt || pages > kMaxPagesInRecord ||
+        length > journal_size - at)
       break;
     std::string changes(length, '\0');
     read = ReadSome(fd_, changes.data(), length, static_cast<off_t>(at + kRecordHeaderSize), path_);
     if (!read.ok()) return read.status();
     if (*read != length) break;
-    if (Fnv(changes.data(), length, Fnv(head, 32)) != Get(head + 32, 8)) break;  // torn
+    if (Fnv(changes.data(), length, Fnv(head, 32)) != GetU64(AsBytes(head + 32))) break;  // torn
     // Never the header page, never past the size the save gives the file.
-    const uint64_t size = Get(head + 16, 8);
+    const uint64_t size = GetU64(AsBytes(head + 16));
     bool inside = true;
     Status checked = ForEachPageChange(changes, static_cast<uint32_t>(pages), page_size,
                                        [&](uint32_t page, size_t, std::string_view) {

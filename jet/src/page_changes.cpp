@@ -4,6 +4,8 @@
 #include <cstring>
 #include <vector>
 
+#include "bytes.h"
+
 namespace jet {
 
 namespace {
@@ -11,13 +13,15 @@ namespace {
 constexpr size_t kPageHeader = 6;
 constexpr size_t kRangeHeader = 4;
 
-void Put(std::string* out, uint64_t v, int n) {
-  for (int i = 0; i < n; ++i) out->push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-}
-uint64_t Get(const char* b, int n) {
-  uint64_t v = 0;
-  for (int i = n - 1; i >= 0; --i) v = v << 8 | static_cast<uint8_t>(b[i]);
-  return v;
+// Appends `v` as `n` (2 or 4) little-endian bytes.
+void Append(std::string* out, uint32_t v, size_t n) {
+  const size_t at = out->size();
+  out->resize(at + n);
+  if (n == 2) {
+    PutU16(AsBytes(out->data() + at), static_cast<uint16_t>(v));
+  } else {
+    PutU32(AsBytes(out->data() + at), v);
+  }
 }
 
 }  // namespace
@@ -54,11 +58,11 @@ bool AppendPageChange(uint32_t page, std::string_view before, std::string_view a
     i = end;
   }
   if (ranges.empty()) return false;
-  Put(out, page, 4);
-  Put(out, ranges.size(), 2);
+  Append(out, page, 4);
+  Append(out, static_cast<uint32_t>(ranges.size()), 2);
   for (const Range& r : ranges) {
-    Put(out, r.begin, 2);
-    Put(out, r.end - r.begin, 2);
+    Append(out, static_cast<uint32_t>(r.begin), 2);
+    Append(out, static_cast<uint32_t>(r.end - r.begin), 2);
     out->append(after.data() + r.begin, r.end - r.begin);
   }
   return true;
@@ -73,14 +77,14 @@ Status ForEachPageChange(
     for (uint32_t p = 0; p < pages; ++p) {
       if (at + kPageHeader > body.size())
         return Status(ErrorCode::kCorrupt, "page changes cut off");
-      const uint32_t page = static_cast<uint32_t>(Get(body.data() + at, 4));
-      const size_t count = Get(body.data() + at + 4, 2);
+      const uint32_t page = GetU32(AsBytes(body.data() + at));
+      const size_t count = GetU16(AsBytes(body.data() + at + 4));
       at += kPageHeader;
       for (size_t r = 0; r < count; ++r) {
         if (at + kRangeHeader > body.size())
           return Status(ErrorCode::kCorrupt, "page changes cut off");
-        const size_t offset = Get(body.data() + at, 2);
-        const size_t length = Get(body.data() + at + 2, 2);
+        const size_t offset = GetU16(AsBytes(body.data() + at));
+        const size_t length = GetU16(AsBytes(body.data() + at + 2));
         at += kRangeHeader;
         if (offset + length > page_size || at + length > body.size()) {
           return Status(ErrorCode::kCorrupt, "a page change lies outside its page");

@@ -29,6 +29,10 @@ const char* TypeName(PageType type) {
   return "unknown";
 }
 
+int64_t Nanoseconds(const timespec& t) {
+  return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
 }  // namespace
 
 Pager::Pager(std::string path, OpenMode mode, int fd)
@@ -148,8 +152,8 @@ Status Pager::Measure(bool with_times) {
                        std::string("cannot measure: ") + std::strerror(errno));
     }
     size = static_cast<uint64_t>(st.st_size);
-    seen_mtime_ns_ = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    seen_ctime_ns_ = static_cast<int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    seen_mtime_ns_ = Nanoseconds(st.st_mtim);
+    seen_ctime_ns_ = Nanoseconds(st.st_ctim);
     last_timed_check_ = std::chrono::steady_clock::now();
   } else {
     auto measured = MeasureWithoutTimes(fd_);
@@ -197,8 +201,8 @@ Status Pager::Refresh() {
     return FileError(ErrorCode::kIo, path_, std::string("cannot measure: ") + std::strerror(errno));
   }
   last_timed_check_ = std::chrono::steady_clock::now();
-  const int64_t mtime = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-  const int64_t ctime = static_cast<int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+  const int64_t mtime = Nanoseconds(st.st_mtim);
+  const int64_t ctime = Nanoseconds(st.st_ctim);
   if (static_cast<int64_t>(st.st_size) == seen_size_) {
     if (seen_mtime_ns_ < 0) {
       // The times after this handle's own save, not asked for then.
