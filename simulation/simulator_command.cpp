@@ -17,7 +17,7 @@ RunValues refused(QString reason) {
 }
 
 QString partsFault(const QString& text, const whole::Conversion& conversion) {
-  const QString ask = QStringLiteral(" Please enter a whole number of parts from 1 to 32767.");
+  const QString ask = QStringLiteral(" Please enter a whole number of parts, at most 32767.");
   switch (conversion.failure) {
     case whole::Failure::kEmpty:
       return QStringLiteral("The number of parts is empty.") + ask;
@@ -33,12 +33,10 @@ QString partsFault(const QString& text, const whole::Conversion& conversion) {
 }  // namespace
 
 RunValues runValues(const QString& partsText, const std::vector<finaltable::Record>& finalRecords) {
+  // Every whole number is passed on, 0 and negative ones too: the simulator tells the user that
+  // such a run has nothing to simulate.
   const whole::Conversion parts = whole::fromText(partsText);
-  if (!parts || *parts.value < 1) {
-    whole::Conversion shown = parts;
-    if (parts) shown.failure = whole::Failure::kOutOfRange;
-    return refused(partsFault(partsText, shown));
-  }
+  if (!parts) return refused(partsFault(partsText, parts));
 
   if (finalRecords.empty()) {
     return refused(QStringLiteral("The run table FINAL is empty, so there are no part types to simulate. "

@@ -31,7 +31,7 @@ struct RunValues {
 };
 
 // The number of parts is the text converted by the whole-number rule (0100 is 100, 12.5 is 12,
-// 13.5 is 14) and must be at least 1.
+// 13.5 is 14); every number in -32768..32767 is passed on, also 0 and negative ones.
 RunValues runValues(const QString& partsText, const std::vector<finaltable::Record>& finalRecords);
 
 struct Command {

@@ -181,6 +181,8 @@ Outcome<PartType> readPartType(std::string_view plantState, const std::string& p
   if (!states) return Failure{states.message()};
   auto planNumbers = readNumberLine(processPlan, processPlanName);
   if (!planNumbers) return Failure{planNumbers.message()};
+  // A part type without steps: the desktop program writes its files so, and the run leaves it out.
+  if (states.value().steps == 0 && planNumbers.value().empty()) return PartType{};
   return checkProcessPlan(planNumbers.value(), processPlanName, states.value(), plantStateName);
 }
 

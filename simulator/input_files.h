@@ -20,7 +20,9 @@ inline constexpr int kMaxMachines = 30;  // a machine mask must stay a positive 
 std::string plantStateFileName(int partType);   // "partplantstate<k>.txt"
 std::string processPlanFileName(int partType);  // "partprocessplan<k>.txt"
 
-// Checks both files' contents and builds the part type. The names are used in messages.
+// Checks both files' contents and builds the part type. The names are used in messages. A part
+// type without steps (plant-state "10,0,99,0" and an empty process plan) has no plans; an empty
+// process plan beside a plant state that lists steps is refused.
 Outcome<PartType> readPartType(std::string_view plantState, const std::string& plantStateName,
                                std::string_view processPlan, const std::string& processPlanName,
                                int machines);

@@ -6,6 +6,16 @@
 
 namespace simulator {
 
+namespace {
+
+std::string numberList(const std::vector<int>& numbers) {
+  std::string text = "[";
+  for (std::size_t i = 0; i < numbers.size(); ++i) text += (i ? ", " : "") + std::to_string(numbers[i]);
+  return text + "]";
+}
+
+}  // namespace
+
 std::string jsonReport(const RunDescription& run, const RunResults& results) {
   std::ostringstream out;
   out << "{\n";
@@ -16,7 +26,9 @@ std::string jsonReport(const RunDescription& run, const RunResults& results) {
   for (std::size_t i = 0; i < run.failureRates.size(); ++i) {
     out << (i ? ", " : "") << exactText(run.failureRates[i]);
   }
-  out << "]},\n";
+  out << "], \"machinesWithoutRate\": " << numberList(run.machinesWithoutRate)
+      << ", \"partTypesLeftOut\": " << numberList(run.partTypesLeftOut) << "},\n";
+  out << "  \"stopped\": " << (results.stopped ? "true" : "false") << ",\n";
   out << "  \"makespan\": " << exactText(results.makespan) << ",\n";
   out << "  \"partsFinished\": " << results.parts << ",\n";
   out << "  \"throughput\": " << exactText(results.throughput()) << ",\n";

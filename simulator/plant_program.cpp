@@ -7,12 +7,14 @@
 #include "simulator/folder_lock.h"
 #include "simulator/folder_mapping.h"
 #include "simulator/input_files.h"
+#include "simulator/plant_watcher.h"
 #include "simulator/number_text.h"
 #include "simulator/programs.h"
 #include "simulator/reports.h"
 #include "simulator/result_files.h"
 #include "simulator/run_arguments.h"
 #include "simulator/run_log.h"
+#include "simulator/run_preparation.h"
 #include "simulator/simulation.h"
 
 namespace simulator {
@@ -22,6 +24,7 @@ namespace {
 constexpr int kDone = 0;
 constexpr int kBadInput = 1;
 constexpr int kCannotWork = 2;
+constexpr int kNothingToSimulate = 3;
 
 Outcome<std::uint64_t> seedFromEnvironment() {
   const char* text = std::getenv(kSeedVariable);
@@ -43,85 +46,93 @@ std::string joined(const std::vector<std::string>& args) {
 
 }  // namespace
 
-int runPlant(const std::vector<std::string>& args, std::ostream& errors) {
+int runPlant(const std::vector<std::string>& args, std::ostream& errors, PlantWatcher* watcher) {
+  if (watcher != nullptr) watcher->started(joined(args));
+  auto refuse = [&](int code, const std::string& message, RunLog* log) {
+    if (log != nullptr) {
+      log->error(message);
+    } else {
+      errors << "plant: error: " << message << "\n";
+    }
+    if (watcher != nullptr) watcher->failed(message);
+    return code;
+  };
   // Without a folder there is no log to write to. The desktop program always passes one, so
   // this is someone at a terminal, who sees standard error; an earlier run's log and results
   // stay as they are.
   if (args.empty() || args[0].empty()) {
-    errors << "plant: error: " << (args.empty() ? "no arguments" : "argument 1 (DIR) is empty")
-           << "; usage: plant DIR NTYPES NMACHINES NPARTS RATE1 ... RATEn\n";
-    return kBadInput;
+    return refuse(kBadInput,
+                  std::string(args.empty() ? "no arguments" : "argument 1 (DIR) is empty") +
+                      "; usage: plant DIR NTYPES NMACHINES NPARTS RATE1 ... RATEn",
+                  nullptr);
   }
 
   auto folder = localFolder(args[0]);
-  if (!folder) {
-    errors << "plant: error: argument 1 (DIR): " << folder.message() << "\n";
-    return kCannotWork;
-  }
+  if (!folder) return refuse(kCannotWork, "argument 1 (DIR): " + folder.message(), nullptr);
   const std::string& dir = folder.value();
   std::error_code error;
   if (!std::filesystem::is_directory(dir, error)) {
-    errors << "plant: error: argument 1 (DIR): the folder " << dir << " does not exist\n";
-    return kCannotWork;
+    return refuse(kCannotWork, "argument 1 (DIR): the folder " + dir + " does not exist", nullptr);
   }
   // Waits for a run that still works in this folder; from here on this run owns the results.
-  auto lock = FolderLock::acquire(dir, FolderLock::Wait::Yes);
-  if (!lock) {
-    errors << "plant: error: " << lock.message() << "\n";
-    return kCannotWork;
-  }
+  auto lock = [&] {
+    auto tried = FolderLock::acquire(dir, FolderLock::Wait::No);
+    if (tried || tried.message() != kLockBusy) return tried;
+    if (watcher != nullptr) watcher->waitingForFolder(dir);
+    return FolderLock::acquire(dir, FolderLock::Wait::Yes);
+  }();
+  if (!lock) return refuse(kCannotWork, lock.message(), nullptr);
   // Results of an earlier run must not pass for this run's, should this one fail.
   auto removed = removeResults(dir);
   RunLog log(dir + kLogName, errors);
   if (!log.open()) errors << "plant: warning: cannot write the log " << dir << kLogName << "\n";
   log.info("started: " + joined(args));
-  if (!removed) {
-    log.error(removed.message());
-    return kCannotWork;
-  }
+  if (!removed) return refuse(kCannotWork, removed.message(), &log);
 
-  auto run = parseRunArguments(args);
-  if (!run) {
-    log.error(run.message());
-    return kBadInput;
-  }
+  auto arguments = parseRunArguments(args);
+  if (!arguments) return refuse(kBadInput, arguments.message(), &log);
   auto seed = seedFromEnvironment();
-  if (!seed) {
-    log.error(seed.message());
-    return kBadInput;
-  }
-  auto types = readPartTypes(dir, run.value().partTypes, run.value().machines);
-  if (!types) {
-    log.error(types.message());
-    return kBadInput;
+  if (!seed) return refuse(kBadInput, seed.message(), &log);
+  auto prepared = prepareRun(arguments.value(), dir, seed.value());
+  if (!prepared) return refuse(kBadInput, prepared.message(), &log);
+  const PreparedRun& run = prepared.value();
+  const RunDescription& description = run.description;
+  if (!run.simulates()) {
+    log.info("nothing to simulate: " + run.nothingToSimulate);
+    errors << "plant: nothing to simulate: " << run.nothingToSimulate << "\n";
+    if (watcher != nullptr) watcher->nothingToSimulate(run.nothingToSimulate);
+    return kNothingToSimulate;
   }
 
-  Cell cell;
-  cell.machines = run.value().machines;
-  cell.failureRates = run.value().failureRates;
-  cell.partTypes = std::move(types).value();
   RunSettings settings;
-  settings.parts = run.value().parts;
-  settings.seed = seed.value();
+  settings.parts = description.parts;
+  settings.seed = description.seed;
+  settings.meanRepairTime = description.meanRepairTime;
+  settings.control = watcher != nullptr ? &watcher->control : nullptr;
   settings.progressEvery = std::max<std::int64_t>(1, settings.parts / 10);
   settings.progress = [&](std::int64_t finished, double time) {
     log.info("progress: " + std::to_string(finished) + " of " + std::to_string(settings.parts) +
              " parts finished at time " + readableText(time));
   };
-  RunDescription description;
-  description.partTypes = run.value().partTypes;
-  description.machines = cell.machines;
-  description.parts = settings.parts;
-  description.failureRates = cell.failureRates;
-  description.seed = settings.seed;
-  description.workInProcess = defaultWorkInProcess(cell.machines);
-  description.meanRepairTime = settings.meanRepairTime;
   log.info("input files read: " + std::to_string(description.partTypes) + " part types; seed " +
            std::to_string(settings.seed) + "; simulating " + std::to_string(settings.parts) + " parts");
+  if (!description.machinesWithoutRate.empty()) {
+    log.info("no failure rate given for machine(s) " + listedNumbers(description.machinesWithoutRate) +
+             ": they never break down");
+  }
+  for (int type : description.partTypesLeftOut) {
+    log.info("part type " + std::to_string(type) + " has no steps (" + processPlanFileName(type) +
+             " is empty): left out of the run");
+  }
+  if (watcher != nullptr) watcher->simulating(run);
 
   const auto started = std::chrono::steady_clock::now();
-  const RunResults results = simulate(cell, settings);
+  const RunResults results = simulate(run.cell, settings);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  if (results.stopped) {
+    log.info("stopped on request after " + std::to_string(results.parts) + " of " +
+             std::to_string(settings.parts) + " parts");
+  }
   log.info("simulation done in " + readableText(seconds) + " s: makespan " + readableText(results.makespan) +
            ", " + std::to_string(results.events) + " events");
 
@@ -130,14 +141,14 @@ int runPlant(const std::vector<std::string>& args, std::ostream& errors) {
       {kJsonReportName, jsonReport(description, results)},
       {kChartName, svgChart(description, results)},
   };
+  std::vector<std::string> written;
   for (const auto& [name, content] : documents) {
-    auto written = writeResultFile(dir, name, content);
-    if (!written) {
-      log.error(written.message());
-      return kCannotWork;
-    }
+    auto done = writeResultFile(dir, name, content);
+    if (!done) return refuse(kCannotWork, done.message(), &log);
+    written.push_back(dir + name);
   }
   log.info(std::string("results written: ") + kTextReportName + ", " + kJsonReportName + ", " + kChartName);
+  if (watcher != nullptr) watcher->finished(results, seconds, dir, written);
   return kDone;
 }
 

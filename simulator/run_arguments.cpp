@@ -34,10 +34,11 @@ Outcome<std::int64_t> parseCount(const std::vector<std::string>& args, std::size
   if (!allDigits(text, negative ? 1 : 0)) {
     return Failure{name + ": \"" + text + "\" is not a whole number"};
   }
-  if (negative) return Failure{name + ": " + text + " is negative"};
-  const std::size_t significant = text.find_first_not_of('0');
+  if (negative && low >= 0) return Failure{name + ": " + text + " is negative"};
+  const std::size_t significant = text.find_first_not_of('0', negative ? 1 : 0);
   if (significant == std::string::npos ? false : text.size() - significant > 18) {
-    return Failure{name + ": " + text + " is too large (at most " + std::to_string(high) + ")"};
+    return Failure{name + ": " + text + " is too " + (negative ? "small" : "large") + " (" +
+                   (negative ? "at least " + std::to_string(low) : "at most " + std::to_string(high)) + ")"};
   }
   const std::int64_t value = std::strtoll(text.c_str(), nullptr, 10);
   if (value < low || value > high) {
@@ -89,9 +90,9 @@ Outcome<RunArguments> parseRunArguments(const std::vector<std::string>& args) {
   if (run.folder.empty()) return Failure{argumentName(0, "DIR") + " is empty"};
   auto types = parseCount(args, 1, "NTYPES, the number of part types", 1, kMaxPartTypes);
   if (!types) return Failure{types.message()};
-  auto machines = parseCount(args, 2, "NMACHINES, the highest machine number", 1, kMaxMachines);
+  auto machines = parseCount(args, 2, "NMACHINES, the highest machine number", 0, kMaxMachines);
   if (!machines) return Failure{machines.message()};
-  auto parts = parseCount(args, 3, "NPARTS, the number of parts", 1, kMaxParts);
+  auto parts = parseCount(args, 3, "NPARTS, the number of parts", -kMaxParts, kMaxParts);
   if (!parts) return Failure{parts.message()};
   run.partTypes = static_cast<int>(types.value());
   run.machines = static_cast<int>(machines.value());
@@ -105,6 +106,11 @@ Outcome<RunArguments> parseRunArguments(const std::vector<std::string>& args) {
   }
   for (int m = 1; m <= run.machines; ++m) {
     const std::size_t index = 3 + static_cast<std::size_t>(m);
+    if (args[index].empty()) {
+      run.failureRates.push_back(0);
+      run.machinesWithoutRate.push_back(m);
+      continue;
+    }
     auto rate = parseRate(args[index]);
     if (!rate) {
       return Failure{argumentName(index, "RATE" + std::to_string(m) + ", the failure rate of machine " +

@@ -14,6 +14,8 @@ struct RunDescription {
   std::uint64_t seed = 0;
   int workInProcess = 0;
   double meanRepairTime = 0;
+  std::vector<int> machinesWithoutRate;  // given no failure rate: they never break down
+  std::vector<int> partTypesLeftOut;     // without steps: no part of theirs was released
 };
 
 }  // namespace simulator

@@ -39,6 +39,7 @@ struct RunResults {
   std::vector<GanttSegment> gantt;        // bars that start before ganttEnd
   double ganttEnd = 0;                    // the chart covers [0, ganttEnd]
   bool ganttWholeRun = true;              // false when the chart is a window of the run
+  bool stopped = false;                   // ended on request before every part was through
 
   // Rates need a run that took time: when every part finished at time 0 (all times zero)
   // they are not defined, and are NaN rather than a made-up figure.

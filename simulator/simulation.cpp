@@ -53,14 +53,24 @@ class CellSimulation {
       machine.rate = m - 1 < static_cast<int>(cell.failureRates.size()) ? cell.failureRates[m - 1] : 0;
       if (machine.rate > 0) machine.untilBreakdown = machine.random.exponential(1 / machine.rate);
     }
+    for (int k = 0; k < static_cast<int>(cell.partTypes.size()); ++k) {
+      if (!cell.partTypes[k].plans.empty()) runnableTypes_.push_back(k);
+    }
     results_.partTypes.resize(cell.partTypes.size());
     results_.machines.resize(static_cast<std::size_t>(cell.machines));
   }
 
   RunResults run() {
-    while (released_ < settings_.parts && !freeSlots_.empty()) release(0);
+    if (!runnableTypes_.empty()) {
+      while (released_ < settings_.parts && !freeSlots_.empty()) release(0);
+    }
     settle(0);
+    RunControl* control = settings_.control;
     while (!events_.empty()) {
+      if (control != nullptr && control->stop.load(std::memory_order_relaxed)) {
+        results_.stopped = true;
+        break;
+      }
       const double now = events_.nextTime();
       while (!events_.empty() && events_.nextTime() == now) handle(events_.pop(), now);
       settle(now);
@@ -79,8 +89,8 @@ class CellSimulation {
     freeSlots_.pop_back();
     PartInCell& part = parts_[slot];
     part.number = ++released_;
-    part.type = nextType_;  // the types in turn, counted rather than divided out
-    if (++nextType_ == static_cast<int>(cell_.partTypes.size())) nextType_ = 0;
+    part.type = runnableTypes_[nextType_];  // the types in turn, counted rather than divided out
+    if (++nextType_ == static_cast<int>(runnableTypes_.size())) nextType_ = 0;
     part.plan = -1;
     part.step = nullptr;
     part.released = now;
@@ -128,6 +138,10 @@ class CellSimulation {
     results_.parts += 1;
     results_.makespan = now;
     if (settings_.partLeft) settings_.partLeft(part.number, part.type + 1, part.released, now);
+    if (RunControl* control = settings_.control) {
+      control->finished.store(results_.parts, std::memory_order_relaxed);
+      control->time.store(now, std::memory_order_relaxed);
+    }
     if (settings_.progress && settings_.progressEvery > 0 && results_.parts % settings_.progressEvery == 0) {
       settings_.progress(results_.parts, now);
     }
@@ -243,7 +257,8 @@ class CellSimulation {
   EventQueue events_;
   GanttWindow gantt_;
   std::int64_t released_ = 0;
-  int nextType_ = 0;  // type of the next part to release, 0-based
+  std::vector<int> runnableTypes_;  // 0-based types that have a plan, in order
+  int nextType_ = 0;  // index into runnableTypes_ of the next part's type
   RunResults results_;
 };
 

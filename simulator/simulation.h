@@ -20,6 +20,8 @@
 //   the head of its queue. A zero-time step ends at the same instant and is settled in a
 //   further round. The result thus never depends on the order in which simultaneous events
 //   happen to be stored.
+// - Part types without a plan (a part type without steps) are left out: parts take the other
+//   types in turn.
 // - Breakdowns: machine i breaks down after an exponentially distributed amount of working
 //   time with rate RATEi (idle machines do not wear). The interrupted step waits, with its
 //   machine, for the repair and then resumes where it stopped. Repair times are exponentially
@@ -31,6 +33,7 @@
 #include <functional>
 
 #include "simulator/cell.h"
+#include "simulator/run_control.h"
 #include "simulator/run_results.h"
 
 namespace simulator {
@@ -52,12 +55,17 @@ struct RunSettings {
   // Called after every `progressEvery` finished parts (0: never).
   std::int64_t progressEvery = 0;
   std::function<void(std::int64_t finished, double time)> progress;
+  // Progress for a watcher on another thread, and its stop request (nullptr: none). A stopped
+  // run ends at the instant it sees the request, with the results of the parts finished so far.
+  RunControl* control = nullptr;
   // Called for every part that leaves the cell (tests compare single parts).
   std::function<void(std::int64_t part, int partType, double released, double left)> partLeft;
 };
 
 // The cell must have passed the input checks: every plan ends with the exit step, every
-// machine number is within 1..machines, every time is >= 0.
+// machine number is within 1..machines, every time is >= 0. A cell without a part type that has
+// a plan simulates nothing. The function keeps no state of its own: runs on other threads, each
+// with its own settings, do not meet.
 RunResults simulate(const Cell& cell, const RunSettings& settings);
 
 }  // namespace simulator

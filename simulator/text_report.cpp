@@ -1,10 +1,13 @@
 // The text report: the figures of a run laid out in columns for reading.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <sstream>
 
+#include "simulator/input_files.h"
 #include "simulator/number_text.h"
 #include "simulator/reports.h"
+#include "simulator/run_preparation.h"
 
 namespace simulator {
 
@@ -30,7 +33,21 @@ std::string textReport(const RunDescription& run, const RunResults& results) {
       << run.machines << ", " << run.parts << " parts\n";
   out << "Release: at most " << run.workInProcess << " parts in the cell at once\n";
   out << "Repairs: exponentially distributed, mean " << readableText(run.meanRepairTime) << "\n";
-  out << "Random seed: " << run.seed << "\n\n";
+  out << "Random seed: " << run.seed << "\n";
+  if (!run.machinesWithoutRate.empty()) {
+    const bool one = run.machinesWithoutRate.size() == 1;
+    out << "No failure rate: machine" << (one ? " " : "s ") << listedNumbers(run.machinesWithoutRate)
+        << (one ? " was" : " were") << " given none and never broke down\n";
+  }
+  for (int type : run.partTypesLeftOut) {
+    out << "Left out: part type " << type << " has no steps (" << processPlanFileName(type)
+        << " is empty); the other part types ran\n";
+  }
+  if (results.stopped) {
+    out << "Stopped: the run was stopped after " << results.parts << " of " << run.parts
+        << " parts; the figures are those of the parts finished until then\n";
+  }
+  out << "\n";
 
   out << padded("Makespan", 24) << readableText(results.makespan) << "\n";
   out << padded("Parts finished", 24) << results.parts << "\n";
@@ -40,6 +57,11 @@ std::string textReport(const RunDescription& run, const RunResults& results) {
       << "max flow time\n";
   for (std::size_t k = 0; k < results.partTypes.size(); ++k) {
     const PartTypeResult& type = results.partTypes[k];
+    if (std::find(run.partTypesLeftOut.begin(), run.partTypesLeftOut.end(), static_cast<int>(k) + 1) !=
+        run.partTypesLeftOut.end()) {
+      out << padded(std::to_string(k + 1), 11) << "left out: no steps\n";
+      continue;
+    }
     out << padded(std::to_string(k + 1), 11) << padded(std::to_string(type.finished), 12)
         << padded(readableText(type.meanFlowTime()), 18) << readableText(type.maxFlowTime) << "\n";
   }

@@ -65,6 +65,8 @@ TEST_F(SimulatorCommand, GathersTheNumbers) {
       {"a rate as text passes unchanged", "10", {{101, 1}}, {"1,5 e"}, " 1 1 10 1,5 e"},
       {"the last record's lower index is the number of part types", "10", {{101, 1}, {301, 1}, {201, 1}}, rates,
        " 2 1 10 0.1"},
+      {"no parts are passed on", "0.4", {{101, 1}}, rates, " 1 1 0 0.1"},
+      {"negative numbers are passed on", "-32768", {{101, 1}}, rates, " 1 1 -32768 0.1"},
       {"ten machines", "32767", {{101, 10}}, {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"},
        " 1 10 32767 1 2 3 4 5 6 7 8 9 10"},
   };
@@ -92,15 +94,15 @@ TEST_F(SimulatorCommand, RefusesWhatCannotBeRun) {
     const char* refusal;
   } cases[] = {
       {"no number of parts", "", finalOf({{101, 1}}), rates,
-       "The number of parts is empty. Please enter a whole number of parts from 1 to 32767. Nothing was started."},
+       "The number of parts is empty. Please enter a whole number of parts, at most 32767. Nothing was started."},
       {"parts not a number", "ten", finalOf({{101, 1}}), rates,
-       "The number of parts \"ten\" is not a number. Please enter a whole number of parts from 1 to 32767. "
+       "The number of parts \"ten\" is not a number. Please enter a whole number of parts, at most 32767. "
        "Nothing was started."},
       {"parts above the range", "40000", finalOf({{101, 1}}), rates,
-       "The number of parts \"40000\" is out of range. Please enter a whole number of parts from 1 to 32767. "
+       "The number of parts \"40000\" is out of range. Please enter a whole number of parts, at most 32767. "
        "Nothing was started."},
-      {"no parts", "0.4", finalOf({{101, 1}}), rates,
-       "The number of parts \"0.4\" is out of range. Please enter a whole number of parts from 1 to 32767. "
+      {"parts below the range", "-32769", finalOf({{101, 1}}), rates,
+       "The number of parts \"-32769\" is out of range. Please enter a whole number of parts, at most 32767. "
        "Nothing was started."},
       {"an empty run table", "10", {}, rates,
        "The run table FINAL is empty, so there are no part types to simulate. Create the inputs for a "

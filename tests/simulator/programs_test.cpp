@@ -79,6 +79,58 @@ TEST(PlantPrograms, PlantReportsBadInputOnStandardErrorAndInTheLog) {
   }
 }
 
+// What the desktop program can pass on is simulated: an empty failure rate is a machine that
+// never breaks down, a part type without steps is left out, and the reports say so.
+TEST(PlantPrograms, PlantRunsWithAnEmptyRateAndAPartTypeWithoutSteps) {
+  testing::PlantFolder folder;
+  writeTwoTypes(folder);
+  folder.writePartType(3, "10,0,99,0", "");
+  std::ostringstream errors;
+  ASSERT_EQ(runPlant({folder.dir(), "3", "3", "1000", "0.01", "", "0.05"}, errors), 0) << errors.str();
+  const std::string text = folder.read("plantresults.txt");
+  EXPECT_NE(text.find("No failure rate: machine 2 was given none and never broke down"), std::string::npos) << text;
+  EXPECT_NE(text.find("Left out: part type 3 has no steps (partprocessplan3.txt is empty)"), std::string::npos);
+  EXPECT_NE(text.find("Parts finished          1000"), std::string::npos);
+  EXPECT_NE(text.find("\n3          left out: no steps\n"), std::string::npos) << text;
+  const std::string json = folder.read("plantresults.json");
+  EXPECT_NE(json.find("\"machinesWithoutRate\": [2], \"partTypesLeftOut\": [3]"), std::string::npos) << json;
+  EXPECT_NE(json.find("{\"partType\": 1, \"finished\": 500,"), std::string::npos) << json;
+  const std::size_t machine2 = json.find("{\"machine\": 2,");
+  ASSERT_NE(machine2, std::string::npos);
+  EXPECT_NE(json.substr(machine2, json.find('}', machine2) - machine2).find("\"breakdowns\": 0,"), std::string::npos)
+      << json;
+  EXPECT_NE(folder.read("plant.log").find("part type 3 has no steps"), std::string::npos);
+
+  // An empty process plan beside a plant state that lists steps is still refused.
+  folder.writePartType(3, "10,0,11,1,99,0", "");
+  EXPECT_EQ(runPlant({folder.dir(), "3", "3", "10", "0", "0", "0"}, errors), 1);
+  EXPECT_NE(errors.str().find("partprocessplan3.txt: no plan leads from state 10 to state 99"), std::string::npos);
+}
+
+TEST(PlantPrograms, PlantSaysWhyARunHasNothingToSimulate) {
+  using Args = std::vector<std::string>;
+  const std::pair<Args, std::string> cases[] = {
+      {{"", "2", "3", "0", "0", "0", "0"}, "the number of parts to simulate (argument 4, NPARTS) is 0"},
+      {{"", "2", "3", "-32768", "0", "0", "0"}, "the number of parts to simulate (argument 4, NPARTS) is -32768; a run needs at least 1 part"},
+      {{"", "2", "0", "10"}, "the run uses no machine (argument 3, NMACHINES, is 0)"},
+      {{"", "1", "3", "10", "0", "0", "0"}, "the run's only part type has no steps (its process-plan file partprocessplan1.txt is empty)"},
+      {{"", "2", "3", "10", "0", "0", "0"}, "none of the run's part types has steps (their process-plan files "
+                                            "partprocessplan1.txt to partprocessplan2.txt are empty)"},
+  };
+  for (auto [args, expected] : cases) {
+    testing::PlantFolder folder;
+    folder.writePartType(1, "10,0,99,0", "");
+    folder.writePartType(2, "10,0,99,0", "");
+    folder.write("plantresults.txt", "an earlier run's report");
+    args[0] = folder.dir();
+    std::ostringstream errors;
+    EXPECT_EQ(runPlant(args, errors), 3) << expected;
+    EXPECT_NE(errors.str().find("nothing to simulate: " + expected), std::string::npos) << errors.str();
+    EXPECT_NE(folder.read("plant.log").find("nothing to simulate: " + expected), std::string::npos);
+    for (const char* name : kResults) EXPECT_FALSE(folder.has(name)) << name;
+  }
+}
+
 TEST(PlantPrograms, ClearRemovesOnlyThePreviousRunsResults) {
   testing::PlantFolder folder;
   writeTwoTypes(folder);

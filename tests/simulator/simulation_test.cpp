@@ -153,6 +153,52 @@ TEST(CellSimulation, BreakdownsFollowTheFailureRatesOfWorkingTime) {
   }
 }
 
+// A part type without steps takes no turn: the others run exactly as they would alone.
+TEST(CellSimulation, APartTypeWithoutStepsIsLeftOut) {
+  Cell withGap = cellOf(2, kChoiceCell);
+  withGap.partTypes.insert(withGap.partTypes.begin() + 1, PartType{});
+  const RunResults gap = run(withGap, 40);
+  const RunResults alone = run(cellOf(2, kChoiceCell), 40);
+  ASSERT_EQ(gap.partTypes.size(), 3u);
+  EXPECT_EQ(gap.partTypes[1].finished, 0);
+  EXPECT_EQ(gap.parts, 40);
+  EXPECT_EQ(gap.makespan, alone.makespan);
+  EXPECT_EQ(gap.partTypes[0].finished, alone.partTypes[0].finished);
+  EXPECT_EQ(gap.partTypes[2].totalFlowTime, alone.partTypes[1].totalFlowTime);
+
+  Cell empty = withGap;
+  empty.partTypes = {PartType{}, PartType{}};
+  EXPECT_EQ(run(empty, 40).parts, 0);  // nothing to release, and no endless wait for it
+}
+
+// A watcher on another thread sees the parts finished and the clock, and a stop request ends
+// the run at the next instant with the figures so far.
+TEST(CellSimulation, AStoppedRunKeepsItsFiguresSoFar) {
+  const Cell cell = cellOf(2, kTwoMachineLine, {0.02, 0.05});
+  RunControl control;
+  RunSettings settings;
+  settings.parts = 100000;
+  settings.control = &control;
+  settings.partLeft = [&control](std::int64_t part, int, double, double) {
+    if (part == 1000) control.requestStop();
+  };
+  const RunResults results = simulate(cell, settings);
+  EXPECT_TRUE(results.stopped);
+  EXPECT_GE(results.parts, 1000);
+  EXPECT_LE(results.parts, 1000 + defaultWorkInProcess(2));
+  EXPECT_EQ(control.finished.load(), results.parts);
+  EXPECT_EQ(control.time.load(), results.makespan);
+  EXPECT_LE(results.utilisation(1), 1.0);
+
+  settings.parts = 500;
+  settings.partLeft = nullptr;
+  RunControl watched;
+  settings.control = &watched;
+  const RunResults whole = simulate(cell, settings);
+  EXPECT_FALSE(whole.stopped);
+  EXPECT_EQ(watched.finished.load(), 500);
+}
+
 TEST(CellSimulation, TheGanttChartKeepsAWindowOfALongRun) {
   const Cell cell = cellOf(2, kTwoMachineLine, {0.02, 0.05});
   RunSettings settings;

@@ -1,0 +1,39 @@
+// What an onlooker (the run's window) learns of a `plant` run as it goes, and how it stops it.
+//
+// runPlant calls these on its own thread, in this order: started, then possibly waitingForFolder,
+// then exactly one of failed, nothingToSimulate or simulating followed by finished (or failed,
+// when a result cannot be written). Progress while simulating is in `control`, for the onlooker
+// to read when it likes; the calls themselves come a few times per run, never per part.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "simulator/run_control.h"
+#include "simulator/run_preparation.h"
+#include "simulator/run_results.h"
+
+namespace simulator {
+
+class PlantWatcher {
+ public:
+  virtual ~PlantWatcher() = default;
+
+  // The command line as one text.
+  virtual void started(const std::string& commandLine) = 0;
+  // An earlier run holds `folder`: this one waits for it to finish.
+  virtual void waitingForFolder(const std::string& folder) = 0;
+  // The run cannot be simulated, or its results cannot be written: the message says why and
+  // where (the file and the number's position, or the argument).
+  virtual void failed(const std::string& message) = 0;
+  virtual void nothingToSimulate(const std::string& reason) = 0;
+  // The input files are read; the simulation of `run.description.parts` parts begins.
+  virtual void simulating(const PreparedRun& run) = 0;
+  // The result files are written (their full paths, in `folder`).
+  virtual void finished(const RunResults& results, double seconds, const std::string& folder,
+                        const std::vector<std::string>& written) = 0;
+
+  RunControl control;
+};
+
+}  // namespace simulator
