@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
-#include "app/paths.h"
+#include "base/paths.h"
 #include "data/messages.h"
 #include "data/record_source.h"
 #include "data/schema_names.h"
@@ -89,12 +89,12 @@ void createInputs(benchmark::State& state, const char* fixture,
   }
   int records = 0;
   for (auto _ : state) {
-    const runtable::Generation g = runtable::generate(steps, final, combination, QStringLiteral("3"));
-    if (!g.written) {
-      state.SkipWithError(g.message.toStdString().c_str());
+    const Outcome<int> g = runtable::generate(*steps.cursor(), *final.database(), combination, QStringLiteral("3"));
+    if (!g) {
+      state.SkipWithError(g.message().toStdString().c_str());
       break;
     }
-    records = g.records;
+    records = *g;
   }
   state.counters["records"] = records;
 }

@@ -13,7 +13,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "app/paths.h"
+#include "base/paths.h"
 #include "data/messages.h"
 #include "data/record_source.h"
 #include "records/createpart.h"

@@ -5,7 +5,7 @@
 
 #include <QTemporaryDir>
 
-#include "app/paths.h"
+#include "base/paths.h"
 #include "simulation/input_files.h"
 #include "simulation/final_table.h"
 #include "simulation/simulator_command.h"

@@ -6,7 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "app/paths.h"
+#include "base/paths.h"
 #include "data/messages.h"
 #include "data/record_source.h"
 #include "data/schema_names.h"

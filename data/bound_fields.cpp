@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 
 #include "data/messages.h"
+#include "data/plant_database.h"
 #include "data/record_source_messages.h"
 #include "data/record_source_state.h"
 #include "data/typed_value.h"
@@ -126,9 +127,9 @@ bool RecordSource::writeBoundEdits(Leaving how) {
   if (!s.ok()) {
     const QString fields =
         s.code() == jet::ErrorCode::kConstraint ? sourcemessages::uniqueFields(def, changes) : QString();
-    d_->error = fields.isEmpty() ? sourcemessages::refusalReason(s)
-                                 : QStringLiteral("%1: %2").arg(fields, sourcemessages::refusalReason(s));
-    refuse(how, fields, sourcemessages::refusalReason(s));
+    d_->error = fields.isEmpty() ? plantdb::refusalReason(s)
+                                 : QStringLiteral("%1: %2").arg(fields, plantdb::refusalReason(s));
+    refuse(how, fields, plantdb::refusalReason(s));
     return false;
   }
   for (Binding& b : d_->bindings) b.shown = b.typed;

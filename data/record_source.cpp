@@ -1,19 +1,15 @@
 #include "data/record_source.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QMetaMethod>
 
-#include "app/paths.h"
 #include "data/messages.h"
+#include "data/plant_database.h"
 #include "data/record_source_messages.h"
 #include "data/record_source_state.h"
 #include "data/typed_value.h"
 #include "data/whole_number.h"
 
 namespace {
-
-QString fixedDatabasePath() { return QString::fromLatin1(paths::kDatabase); }
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 
@@ -55,33 +51,15 @@ void RecordSource::failOpen(const QString& text) {
 
 bool RecordSource::open() {
   if (isOpen()) return true;
-  const QString local = paths::localPath(QString::fromLatin1(paths::kDatabase));
-  const QString where = local == fixedDatabasePath()
-                            ? fixedDatabasePath()
-                            : QStringLiteral("%1 (%2)").arg(fixedDatabasePath(), local);
-  const QString cannot = QStringLiteral("The database %1 could not be opened: ").arg(where);
-
-  if (!QFileInfo::exists(local)) {
-    failOpen(cannot + QStringLiteral("the file does not exist."));
-    return false;
-  }
-  // A file nobody may write is read-only also for an administrator, who could write it anyway.
-  const QFileInfo info(local);
-  const QFile::Permissions anyWrite =
-      QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
-  if (!info.isWritable() || !(info.permissions() & anyWrite)) {
-    failOpen(cannot + QStringLiteral("the file is read-only."));
-    return false;
-  }
-  auto db = jet::Database::Open(QFile::encodeName(local).toStdString(), jet::OpenMode::kReadWrite);
+  Outcome<std::unique_ptr<jet::Database>> db = plantdb::open();
   if (!db) {
-    failOpen(cannot + sourcemessages::openFailureReason(local, db.status()) + QLatin1Char('.'));
+    failOpen(db.message());
     return false;
   }
   auto cursor = (*db)->OpenCursor(d_->table.toStdString());
   if (!cursor) {
     failOpen(QStringLiteral("The table %1 of the database %2 could not be opened: %3.")
-                 .arg(d_->table, where, qs(cursor.status().message())));
+                 .arg(d_->table, plantdb::shownPath(), qs(cursor.status().message())));
     return false;
   }
   d_->db = std::move(db).value();
@@ -348,9 +326,9 @@ bool RecordSource::insertNewRecord(Leaving how, bool fromLeaving) {
     const QString fields = row.status().code() == jet::ErrorCode::kConstraint
                                ? sourcemessages::uniqueFields(def, named)
                                : QString();
-    d_->error = fields.isEmpty() ? sourcemessages::refusalReason(row.status())
-                                 : QStringLiteral("%1: %2").arg(fields, sourcemessages::refusalReason(row.status()));
-    if (fromLeaving) refuse(how, fields, sourcemessages::refusalReason(row.status()));
+    d_->error = fields.isEmpty() ? plantdb::refusalReason(row.status())
+                                 : QStringLiteral("%1: %2").arg(fields, plantdb::refusalReason(row.status()));
+    if (fromLeaving) refuse(how, fields, plantdb::refusalReason(row.status()));
     return false;
   }
   dropNewRecord();
@@ -371,7 +349,7 @@ bool RecordSource::replaceAll(const std::vector<jet::NamedValues>& records) {
   if (!leaveRecord(Leaving::kMove)) return false;
   const jet::Status s = d_->db->ReplaceRows(d_->cursor->table().name, records);
   if (!s.ok()) {
-    d_->error = sourcemessages::refusalReason(s);
+    d_->error = plantdb::refusalReason(s);
     return false;
   }
   d_->newRecord = false;

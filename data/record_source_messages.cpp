@@ -1,6 +1,5 @@
 #include "data/record_source_messages.h"
 
-#include <QFileInfo>
 #include <QStringList>
 
 namespace sourcemessages {
@@ -28,25 +27,6 @@ ShownFailure& lastOpenFailureShown() {
 
 }  // namespace
 
-QString openFailureReason(const QString& local, const jet::Status& status) {
-  switch (status.code()) {
-    case jet::ErrorCode::kNotADatabase:
-      return QStringLiteral("it is not an Access 2000 database (%1)").arg(qs(status.message()));
-    case jet::ErrorCode::kUnsupportedFormat:
-      return QStringLiteral("it is not in the Access 2000 format (%1)").arg(qs(status.message()));
-    case jet::ErrorCode::kEncrypted:
-      return QStringLiteral("it is protected by a password or encrypted");
-    case jet::ErrorCode::kLocked:
-      return QStringLiteral("another program holds it locked (%1)").arg(qs(status.message()));
-    case jet::ErrorCode::kReadOnly:
-      return QStringLiteral("it cannot be written (%1)").arg(qs(status.message()));
-    default:
-      break;
-  }
-  if (!QFileInfo::exists(local)) return QStringLiteral("the file does not exist");
-  return qs(status.message());
-}
-
 // The fields of the unique indexes that a refused write touched, for a message in the user's
 // terms ("PART_ID"), or empty when none is known.
 QString uniqueFields(const jet::TableDef& def, const jet::NamedValues& written) {
@@ -65,13 +45,6 @@ QString uniqueFields(const jet::TableDef& def, const jet::NamedValues& written) 
     }
   }
   return names.join(QStringLiteral(", "));
-}
-
-// What a refused write means to the user.
-QString refusalReason(const jet::Status& status) {
-  if (status.code() == jet::ErrorCode::kConstraint)
-    return QStringLiteral("another record already has this value (%1)").arg(qs(status.message()));
-  return qs(status.message());
 }
 
 bool firstOpenFailure(const QObject* screen, const QString& text) {

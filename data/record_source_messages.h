@@ -1,5 +1,4 @@
-// The texts a record source shows the user: why the database could not be opened, and why a
-// record was not saved.
+// The texts a record source shows the user when a record was not saved.
 #pragma once
 
 #include <QObject>
@@ -9,9 +8,6 @@
 
 namespace sourcemessages {
 
-// Why opening the database at `local` failed, as a clause for "... could not be opened: ".
-QString openFailureReason(const QString& local, const jet::Status& status);
-
 // Whether an open failure of a source whose screen (parent) is `screen` should be shown: not
 // when the same screen's previous source failed with the same text just before. Remembers it.
 bool firstOpenFailure(const QObject* screen, const QString& text);
@@ -20,8 +16,6 @@ void forgetOpenFailure();
 
 // The fields of the unique indexes that a refused write touched ("PART_ID"), or empty.
 QString uniqueFields(const jet::TableDef& def, const jet::NamedValues& written);
-// What a refused write means to the user.
-QString refusalReason(const jet::Status& status);
 
 // What the user can do after a refusal.
 enum class Then { kCorrectOrEscape, kCorrectOrGiveUpNew, kLost };

@@ -70,4 +70,19 @@ Converted convert(const QString& text, const jet::ColumnDef& column) {
   }
 }
 
+bool isWholeColumn(jet::ColumnType type) {
+  return type == jet::ColumnType::kByte || type == jet::ColumnType::kInteger ||
+         type == jet::ColumnType::kLong;
+}
+
+jet::Value stored(const jet::Cursor& cursor, int column) {
+  if (isWholeColumn(cursor.table().columns[static_cast<size_t>(column)].type)) {
+    int64_t v = 0;
+    return cursor.GetInt(column, &v) ? jet::Value::Int(v) : jet::Value();
+  }
+  jet::Result<jet::Value> r = cursor.Get(column);
+  if (!r) return {};
+  return std::move(r).value();
+}
+
 }  // namespace typed

@@ -22,4 +22,12 @@ struct Converted {
 // database to convert.
 Converted convert(const QString& text, const jet::ColumnDef& column);
 
+// True for the column kinds that hold whole numbers: Byte, Integer and Long. They are read
+// through the cursor's integer fast path, and typed text for them follows the whole-number rule.
+bool isWholeColumn(jet::ColumnType type);
+
+// The value of `column` (a position in cursor.table().columns) in the cursor's current row, a
+// whole-number column's through the fast path; null when the field cannot be read.
+jet::Value stored(const jet::Cursor& cursor, int column);
+
 }  // namespace typed

@@ -206,14 +206,28 @@ void cellselect::selectPartType() {
 void cellselect::clearCombination() { state_.clear(); }
 
 void cellselect::createInputs() {
-  const runtable::Generation generation =
-      runtable::generate(*processplanstep, *final_, state_.combination(), Text1->text());
-  if (!generation.written) {
-    messages::show(this, generation.message);
+  const Outcome<int> written = writeRunTable();
+  if (!written) {
+    messages::show(this, written.message());
     return;
   }
   if (openRunSimulation_) openRunSimulation_();
   close();
+}
+
+// The run table of the chosen combination, read through the steps' source and written through
+// the run table's, which then stands on its first record again.
+Outcome<int> cellselect::writeRunTable() {
+  for (RecordSource* s : {processplanstep, final_}) {
+    if (s->cursor() && s->database()) continue;
+    return runtable::notWritten(s->errorText().isEmpty()
+                                    ? QStringLiteral("%1 could not be opened").arg(s->table())
+                                    : s->errorText());
+  }
+  const Outcome<int> written = runtable::generate(*processplanstep->cursor(), *final_->database(),
+                                                  state_.combination(), Text1->text());
+  if (written) final_->moveFirst();
+  return written;
 }
 
 void cellselect::closeEvent(QCloseEvent* event) {

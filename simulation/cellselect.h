@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <functional>
 
+#include "base/outcome.h"
 #include "simulation/part_type_selection.h"
 
 class QComboBox;
@@ -39,6 +40,7 @@ class cellselect : public QWidget {
   void buildControls();
   void openSources();
   void showButtons();
+  Outcome<int> writeRunTable();
 
   QLabel* Label1 = nullptr;
   QLabel* Label2 = nullptr;

@@ -9,10 +9,8 @@
 #include "data/messages.h"
 #include "data/record_source.h"
 #include "data/schema_names.h"
-#include "simulation/input_files.h"
 #include "simulation/final_table_source.h"
-#include "simulation/simulator_command.h"
-#include "simulation/simulator_launch.h"
+#include "simulation/plant_run.h"
 
 namespace {
 
@@ -80,44 +78,34 @@ void Createtextfiles::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
+// A hidden source that failed to open with the screen is opened again, so that a file put right
+// meanwhile is picked up at the next press; its cursor, or why the table cannot be read.
+Outcome<jet::Cursor*> Createtextfiles::cursorOf(RecordSource& source) {
+  if (!source.isOpen() && !source.open()) return finaltable::readFailure(source.table(), source.errorText());
+  return source.cursor();
+}
+
 // Writes the input files of every part type of FINAL; says nothing when all went well.
 void Createtextfiles::createTextFiles() {
-  const finaltable::Collection collection = finaltable::collectFrom(*Data1);
-  if (!collection.ok()) {
-    messages::show(this, collection.refusal + QStringLiteral(" No input file was written."));
-    return;
-  }
-  const inputfiles::Outcome outcome = inputfiles::writeAll(collection.partTypes);
-  if (!outcome.ok()) messages::show(this, outcome.failure);
+  const Outcome<jet::Cursor*> final = cursorOf(*Data1);
+  const Outcome<QStringList> written =
+      final ? plantrun::createTextFiles(**final) : fail(final.message() + QStringLiteral(" No input file was written."));
+  if (!written) messages::show(this, written.message());
 }
 
 // Gathers the command line, starts "clear" and then the simulator, and closes the screen.
 void Createtextfiles::runSimulation() {
-  std::vector<finaltable::Record> records;
-  QString fault = finaltable::readAll(*Data1, &records);
-  if (!fault.isEmpty()) {
-    messages::show(this, fault + QStringLiteral(" Nothing was started."));
+  const Outcome<jet::Cursor*> final = cursorOf(*Data1);
+  const Outcome<simcommand::Command> command =
+      final ? plantrun::simulatorCommand(**final, [this] { return cursorOf(*Data3); }, Text1->text())
+            : fail(final.message() + QStringLiteral(" Nothing was started."));
+  if (!command) {
+    messages::show(this, command.message());
     return;
   }
-  const simcommand::RunValues values = simcommand::runValues(Text1->text(), records);
-  if (!values.ok()) {
-    messages::show(this, values.refusal);
-    return;
-  }
-  QStringList rates;
-  fault = finaltable::readFailureRates(*Data3, values.machines, &rates);
-  if (!fault.isEmpty()) {
-    messages::show(this, fault + QStringLiteral(" Nothing was started."));
-    return;
-  }
-  const simcommand::Command command = simcommand::command(values, rates);
-  if (!command.ok()) {
-    messages::show(this, command.refusal);
-    return;
-  }
-  const simlaunch::Started started = simlaunch::start(command);
-  if (!started.ok()) {
-    messages::show(this, started.failure);
+  const Outcome<std::vector<qint64>> started = plantrun::startSimulator(*command);
+  if (!started) {
+    messages::show(this, started.message());
     return;
   }
   close();

@@ -10,10 +10,15 @@
 
 #include <QWidget>
 
+#include "base/outcome.h"
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class RecordSource;
+namespace jet {
+class Cursor;
+}
 
 class Createtextfiles : public QWidget {
   Q_OBJECT
@@ -37,6 +42,8 @@ class Createtextfiles : public QWidget {
   QPushButton* Command1 = nullptr;
   QPushButton* Command3 = nullptr;
   QPushButton* Command2 = nullptr;
+  static Outcome<jet::Cursor*> cursorOf(RecordSource& source);
+
   RecordSource* Data1 = nullptr;
   RecordSource* Data3 = nullptr;
 };

@@ -1,7 +1,7 @@
 #include "simulation/final_table_source.h"
 
-#include "data/record_source.h"
 #include "data/schema_names.h"
+#include "data/typed_value.h"
 #include "jet/database.h"
 
 namespace finaltable {
@@ -15,28 +15,30 @@ QString sentence(QString text) {
   return text;
 }
 
-// Opens a source that failed to open with its screen, so a fixed file is picked up on the next
-// press; returns why it cannot be read.
-QString ensureOpen(RecordSource& source) {
-  if (source.isOpen() || source.open()) return QString();
-  return sentence(QStringLiteral("The table %1 could not be read: %2").arg(source.table(), source.errorText()));
-}
+QString tableName(const jet::Cursor& cursor) { return QString::fromStdString(cursor.table().name); }
 
-QString readFault(RecordSource& source) {
-  return sentence(QStringLiteral("The table %1 could not be read: %2").arg(source.table(), source.errorText()));
+Failure readFault(const jet::Cursor& cursor, const jet::Status& status) {
+  return readFailure(tableName(cursor), QString::fromStdString(status.message()));
 }
 
 // The position of each named field, or the message naming the missing one.
-QString fieldIndexes(RecordSource& source, std::initializer_list<const char*> names, std::vector<int>* indexes) {
+Outcome<std::vector<int>> fieldIndexes(const jet::Cursor& cursor, std::initializer_list<const char*> names) {
+  std::vector<int> indexes;
   for (const char* name : names) {
-    const int index = source.fieldIndex(QString::fromLatin1(name));
-    if (index < 0) return QStringLiteral("The table %1 has no field %2.").arg(source.table(), QString::fromLatin1(name));
-    indexes->push_back(index);
+    const int index = cursor.table().ColumnIndex(name);
+    if (index < 0) {
+      return fail(QStringLiteral("The table %1 has no field %2.").arg(tableName(cursor), QString::fromLatin1(name)));
+    }
+    indexes.push_back(index);
   }
-  return QString();
+  return indexes;
 }
 
 }  // namespace
+
+Failure readFailure(const QString& table, const QString& why) {
+  return fail(sentence(QStringLiteral("The table %1 could not be read: %2").arg(table, why)));
+}
 
 WholeField wholeField(const jet::Value& value) {
   if (value.is_null()) return WholeField::empty();
@@ -49,55 +51,56 @@ WholeField wholeField(const jet::Value& value) {
   return field;
 }
 
-QString forEachRecord(RecordSource& final, const std::function<bool(const Record&)>& visit) {
-  QString fault = ensureOpen(final);
-  if (!fault.isEmpty()) return fault;
-  std::vector<int> fields;
-  fault = fieldIndexes(final, {schema::kProcessPlanId, schema::kMachineId, schema::kMachineTime}, &fields);
-  if (!fault.isEmpty()) return fault;
+Outcome<> forEachRecord(jet::Cursor& final, const std::function<bool(const Record&)>& visit) {
+  const Outcome<std::vector<int>> fields =
+      fieldIndexes(final, {schema::kProcessPlanId, schema::kMachineId, schema::kMachineTime});
+  if (!fields) return fields.failure();
 
-  if (!final.moveFirst()) return readFault(final);
-  while (!final.eof()) {
-    const Record record{wholeField(final.value(fields[0])), wholeField(final.value(fields[1])),
-                        wholeField(final.value(fields[2]))};
-    if (!visit(record)) return QString();
-    if (!final.moveNext()) return readFault(final);
+  jet::Status s = final.MoveFirst();
+  while (s.ok() && !final.at_end()) {
+    const Record record{wholeField(typed::stored(final, (*fields)[0])),
+                        wholeField(typed::stored(final, (*fields)[1])),
+                        wholeField(typed::stored(final, (*fields)[2]))};
+    if (!visit(record)) return {};
+    s = final.MoveNext();
   }
-  return QString();
+  if (!s.ok()) return readFault(final, s);
+  return {};
 }
 
-Collection collectFrom(RecordSource& final) {
+Collection collectFrom(jet::Cursor& final) {
   Collector collector;
-  const QString fault = forEachRecord(final, [&](const Record& record) { return collector.add(record); });
-  if (!fault.isEmpty()) return Collection{{}, fault};
+  const Outcome<> read = forEachRecord(final, [&](const Record& record) { return collector.add(record); });
+  if (!read) return Collection{{}, read.message()};
   return std::move(collector).finish();
 }
 
-QString readAll(RecordSource& final, std::vector<Record>* records) {
-  records->clear();
-  return forEachRecord(final, [&](const Record& record) {
-    records->push_back(record);
+Outcome<std::vector<Record>> readAll(jet::Cursor& final) {
+  std::vector<Record> records;
+  const Outcome<> read = forEachRecord(final, [&](const Record& record) {
+    records.push_back(record);
     return true;
   });
+  if (!read) return read.failure();
+  return records;
 }
 
-QString readFailureRates(RecordSource& machines, int count, QStringList* rates) {
-  rates->clear();
-  if (count <= 0) return QString();
-  QString fault = ensureOpen(machines);
-  if (!fault.isEmpty()) return fault;
-  std::vector<int> fields;
-  fault = fieldIndexes(machines, {schema::kFailureRate}, &fields);
-  if (!fault.isEmpty()) return fault;
+Outcome<QStringList> readFailureRates(jet::Cursor& machines, int count) {
+  QStringList rates;
+  if (count <= 0) return rates;
+  const Outcome<std::vector<int>> fields = fieldIndexes(machines, {schema::kFailureRate});
+  if (!fields) return fields.failure();
 
   // A Single column's rates arrive widened to double; written for their column they stay short.
-  const jet::ColumnType column = machines.cursor()->table().columns[static_cast<size_t>(fields[0])].type;
-  if (!machines.moveFirst()) return readFault(machines);
-  while (!machines.eof() && rates->size() < count) {
-    *rates << valuetext::of(machines.value(fields[0]), column, true);
-    if (!machines.moveNext()) return readFault(machines);
+  const int field = (*fields)[0];
+  const jet::ColumnType column = machines.table().columns[static_cast<size_t>(field)].type;
+  jet::Status s = machines.MoveFirst();
+  while (s.ok() && !machines.at_end() && rates.size() < count) {
+    rates << valuetext::of(typed::stored(machines, field), column, true);
+    s = machines.MoveNext();
   }
-  return QString();
+  if (!s.ok()) return readFault(machines, s);
+  return rates;
 }
 
 }  // namespace finaltable

@@ -4,7 +4,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include "app/paths.h"
+#include "base/paths.h"
 
 namespace inputfiles {
 

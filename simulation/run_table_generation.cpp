@@ -1,6 +1,6 @@
 #include "simulation/run_table_generation.h"
 
-#include "data/record_source.h"
+#include "data/plant_database.h"
 #include "data/schema_names.h"
 #include "jet/database.h"
 #include "simulation/column_fit.h"
@@ -18,24 +18,14 @@ QString inSentence(QString reason) {
   return reason;
 }
 
-Generation notWritten(const QString& why) {
-  return Generation{false, 0,
-                    QStringLiteral("The run table was not written: %1. %2").arg(inSentence(why), kUnchanged)};
-}
-
-QString sourceError(const RecordSource& source, const char* what) {
-  const QString error = source.errorText();
-  return error.isEmpty() ? QStringLiteral("%1 %2").arg(source.table(), QString::fromLatin1(what))
-                         : error;
-}
-
 }  // namespace
 
-Generation replaceAll(RecordSource& final, const std::vector<jet::NamedValues>& records) {
-  if (!final.isOpen() || !final.cursor() || !final.database()) {
-    return notWritten(sourceError(final, "could not be opened"));
-  }
-  const jet::Result<jet::TableDef> table = final.database()->GetTable(schema::kFinal);
+Failure notWritten(const QString& why) {
+  return fail(QStringLiteral("The run table was not written: %1. %2").arg(inSentence(why), kUnchanged));
+}
+
+Outcome<int> replaceAll(jet::Database& database, const std::vector<jet::NamedValues>& records) {
+  const jet::Result<jet::TableDef> table = database.GetTable(schema::kFinal);
   if (!table.ok()) return notWritten(QString::fromStdString(table.status().message()));
   if (!table->writable) {
     return notWritten(QStringLiteral("FINAL cannot be written (%1)")
@@ -56,18 +46,18 @@ Generation replaceAll(RecordSource& final, const std::vector<jet::NamedValues>& 
   }
 
   // One save: FINAL holds either the new run table whole or, on any refusal, what it held.
-  if (!final.replaceAll(fitted)) return notWritten(sourceError(final, "refused the new run table"));
-  return Generation{true, static_cast<int>(fitted.size()), {}};
+  const jet::Status saved = database.ReplaceRows(table->name, fitted);
+  if (!saved.ok()) return notWritten(plantdb::refusalReason(saved));
+  return static_cast<int>(fitted.size());
 }
 
-Generation generate(RecordSource& steps, RecordSource& final,
-                    const std::vector<int16_t>& combination, const QString& cellId) {
-  if (!steps.isOpen() || !steps.cursor()) return notWritten(sourceError(steps, "could not be opened"));
-  const StepsRead read = readSteps(*steps.cursor(), combination);
+Outcome<int> generate(jet::Cursor& steps, jet::Database& database,
+                      const std::vector<int16_t>& combination, const QString& cellId) {
+  const StepsRead read = readSteps(steps, combination);
   if (!read.error.isEmpty()) return notWritten(read.error);
   const Plan plan = planRunTable(read.steps, combination, cellId);
   if (!plan.error.isEmpty()) return notWritten(plan.error);
-  return replaceAll(final, plan.records);
+  return replaceAll(database, plan.records);
 }
 
 }  // namespace runtable

@@ -1,7 +1,7 @@
-// Rewriting the run table FINAL from a chosen combination of part types, through the screen's
-// record sources on PROCESS_PLAN_STEP and FINAL.
+// Rewriting the run table FINAL from a chosen combination of part types, on the engine: a cursor
+// on PROCESS_PLAN_STEP to read the steps, and the database that holds FINAL to write them.
 //
-// Everything that can be checked is checked first: that both tables can be read, that FINAL can
+// Everything that can be checked is checked first: that the steps can be read, that FINAL can
 // be written and has its fields, that every step to copy has a plan number, and that every value
 // fits its FINAL column. Then FINAL is emptied and refilled in one save of the database, whole
 // or not at all: on any failure FINAL keeps its previous run table and the message says so.
@@ -11,25 +11,27 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/outcome.h"
 #include "jet/value.h"
 
-class RecordSource;
+namespace jet {
+class Cursor;
+class Database;
+}  // namespace jet
 
 namespace runtable {
 
-struct Generation {
-  bool written = false;  // FINAL holds the new run table
-  int records = 0;       // records written when `written`
-  QString message;       // when not written: what went wrong and what FINAL holds
-};
+// "The run table was not written: <why>. FINAL was not changed."
+Failure notWritten(const QString& why);
 
-// Empties FINAL (`final`) and fills it with the steps (`steps`) of `combination`, the part
-// number at each combination index 1, 2, ..., in the cell shown as `cellId`.
-Generation generate(RecordSource& steps, RecordSource& final,
-                    const std::vector<int16_t>& combination, const QString& cellId);
+// Empties FINAL of `database` and fills it with the steps read through `steps` (from its first
+// record) of `combination`, the part number at each combination index 1, 2, ..., in the cell
+// shown as `cellId`. Gives the number of records written.
+Outcome<int> generate(jet::Cursor& steps, jet::Database& database,
+                      const std::vector<int16_t>& combination, const QString& cellId);
 
 // Replaces every record of FINAL by `records`, each given field by field in the order to set
 // them. Used by generate() once the records are known.
-Generation replaceAll(RecordSource& final, const std::vector<jet::NamedValues>& records);
+Outcome<int> replaceAll(jet::Database& database, const std::vector<jet::NamedValues>& records);
 
 }  // namespace runtable

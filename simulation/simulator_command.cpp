@@ -1,6 +1,6 @@
 #include "simulation/simulator_command.h"
 
-#include "app/paths.h"
+#include "base/paths.h"
 #include "data/key_encoding.h"
 #include "data/schema_names.h"
 

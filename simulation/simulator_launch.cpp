@@ -4,7 +4,7 @@
 #include <QFileInfo>
 #include <QProcess>
 
-#include "app/paths.h"
+#include "base/paths.h"
 
 #ifdef Q_OS_WIN
 #ifndef NOMINMAX

@@ -12,7 +12,7 @@
 #include <string>
 #include <system_error>
 
-#include "app/paths.h"
+#include "base/paths.h"
 #include "tools/demo_database.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <QtTest>
 
 #include "app/mainscreen.h"
-#include "app/paths.h"
+#include "base/paths.h"
 #include "app/screens.h"
 #include "data/messages.h"
 #include "records/createmachine.h"

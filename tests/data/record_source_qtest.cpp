@@ -8,7 +8,7 @@
 #include <memory>
 #include <optional>
 
-#include "app/paths.h"
+#include "base/paths.h"
 #include "data/messages.h"
 #include "data/navigation_bar.h"
 #include <QToolButton>

@@ -9,7 +9,7 @@
 #include <QToolButton>
 #include <QtTest>
 
-#include "app/paths.h"
+#include "base/paths.h"
 #include "data/messages.h"
 #include "data/navigation_bar.h"
 #include "data/record_source.h"
@@ -417,9 +417,9 @@ class CellselectRunTableWriteTest : public QObject {
     RecordSource steps(QStringLiteral("PROCESS_PLAN_STEP"));
     RecordSource final(QStringLiteral("FINAL"));
     QVERIFY(steps.open() && final.open());
-    const runtable::Generation g = runtable::generate(steps, final, {1, 2}, QStringLiteral("1"));
-    QVERIFY2(g.written, qPrintable(g.message));
-    QCOMPARE(g.records, 0);
+    const Outcome<int> g = runtable::generate(*steps.cursor(), *final.database(), {1, 2}, QStringLiteral("1"));
+    QVERIFY2(g.ok(), qPrintable(g.message()));
+    QCOMPARE(*g, 0);
     QVERIFY(db.rows("FINAL").empty());
   }
 
@@ -432,11 +432,11 @@ class CellselectRunTableWriteTest : public QObject {
     const jet::NamedValues good = {{"PROCESS_PLAN_ID", I(101)}, {"PART_ID", I(1)}};
     // Raw bytes pass the checks made beforehand; the database refuses them for a number.
     const jet::NamedValues refused = {{"PROCESS_PLAN_ID", I(102)}, {"MACHINE_ID", Value::Bytes("\x01\x02")}};
-    const runtable::Generation g = runtable::replaceAll(final, {good, good, refused, good});
-    QVERIFY(!g.written);
-    QVERIFY2(g.message.contains("FINAL was not changed") && g.message.contains("MACHINE_ID") &&
-                 g.message.contains("row 3"),
-             qPrintable(g.message));
+    const Outcome<int> g = runtable::replaceAll(*final.database(), {good, good, refused, good});
+    QVERIFY(!g.ok());
+    QVERIFY2(g.message().contains("FINAL was not changed") && g.message().contains("MACHINE_ID") &&
+                 g.message().contains("row 3"),
+             qPrintable(g.message()));
     final.close();
     QCOMPARE(finalRows(db), kOldFinal);
   }

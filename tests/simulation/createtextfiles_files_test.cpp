@@ -68,7 +68,7 @@ class InputFiles : public ::testing::Test {
   inputfiles::Outcome press() {
     RecordSource final(QStringLiteral("FINAL"));
     EXPECT_TRUE(final.open()) << final.errorText().toStdString();
-    const finaltable::Collection collection = finaltable::collectFrom(final);
+    const finaltable::Collection collection = finaltable::collectFrom(*final.cursor());
     EXPECT_TRUE(collection.ok()) << collection.refusal.toStdString();
     return inputfiles::writeAll(collection.partTypes);
   }

@@ -12,7 +12,7 @@
 #include <chrono>
 #include <thread>
 
-#include "app/paths.h"
+#include "base/paths.h"
 #include "data/messages.h"
 #include "data/record_source.h"
 #include "simulation/createtextfiles.h"
@@ -149,9 +149,9 @@ class CreatetextfilesTest : public QObject {
     {
       RecordSource final(QStringLiteral("FINAL"));
       QVERIFY(final.open());
-      const runtable::Generation rewritten =
-          runtable::replaceAll(final, {finalRow(101, 1, 5), finalRow(101, 2, 6), finalRow(302, 10, 9)});
-      QVERIFY2(rewritten.written, qPrintable(rewritten.message));
+      const Outcome<int> rewritten = runtable::replaceAll(
+          *final.database(), {finalRow(101, 1, 5), finalRow(101, 2, 6), finalRow(302, 10, 9)});
+      QVERIFY2(rewritten.ok(), qPrintable(rewritten.message()));
     }
     click(screen, "Command1");
     QCOMPARE(read("partplantstate1.txt"), QByteArray("10,0,11,1,12,2,99,0\r\n"));

@@ -6,7 +6,7 @@
 
 #include <QTemporaryDir>
 
-#include "app/paths.h"
+#include "base/paths.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <chrono>
 #include <thread>
 
-#include "app/paths.h"
+#include "base/paths.h"
 
 namespace {
 

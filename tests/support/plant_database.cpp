@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QFile>
 
-#include "app/paths.h"
+#include "base/paths.h"
 #include "data/ostrevan_schema.h"
 #include "data/whole_number.h"
 #include "jet/database.h"

@@ -1,7 +1,7 @@
 // The fixed paths and where they lie on this system.
 #include <gtest/gtest.h>
 
-#include "app/paths.h"
+#include "base/paths.h"
 
 namespace {
 
