@@ -12,6 +12,11 @@ namespace {
 
 constexpr uint8_t kValueFlag = 0x7F;  // a column with a value (ascending)
 constexpr uint8_t kNullFlag = 0x00;   // a null column (ascending): sorts before every value
+constexpr uint8_t kTrueKey = 0x00;    // Yes sorts before No
+constexpr uint8_t kFalseKey = 0xFF;
+constexpr uint8_t kGuidNextGroup = 0x09;
+constexpr uint8_t kGuidLastGroup = 0x08;
+constexpr uint8_t kEndOfValue = 0x00;
 
 void AppendBigEndian(uint64_t bits, int bytes, std::string* out) {
   for (int i = bytes - 1; i >= 0; --i) out->push_back(static_cast<char>((bits >> (8 * i)) & 0xFF));
@@ -33,6 +38,35 @@ void AppendFloatBits(uint64_t bits, int bytes, std::string* out) {
   AppendBigEndian(bits, bytes, out);
 }
 
+// Decimal: 0xFF for zero and above, 0x00 below; then the unscaled magnitude in 16 bytes,
+// big-endian, every bit flipped for a negative number. `plain` carries the column's scale, so
+// its digits are the unscaled magnitude.
+void AppendDecimal(const std::string& plain, std::string* out) {
+  bool negative = false;
+  __extension__ unsigned __int128 magnitude = 0;
+  for (char c : plain) {
+    if (c == '-') negative = true;
+    else if (c >= '0' && c <= '9') magnitude = magnitude * 10 + static_cast<unsigned>(c - '0');
+  }
+  negative = negative && magnitude != 0;
+  out->push_back(static_cast<char>(negative ? 0x00 : 0xFF));
+  for (int i = 15; i >= 0; --i) {
+    const auto b = static_cast<uint8_t>(magnitude >> (8 * i));
+    out->push_back(static_cast<char>(negative ? ~b : b));
+  }
+}
+
+// Replication ID: its three leading fields big-endian (they are stored little-endian), then
+// the last eight bytes as stored, in two groups of eight each followed by a group mark (0x09:
+// a group follows, 0x08: the last group, eight bytes long).
+void AppendGuid(const std::string& raw, std::string* out) {
+  static constexpr int kOrder[8] = {3, 2, 1, 0, 5, 4, 7, 6};
+  for (int i : kOrder) out->push_back(raw[i]);
+  out->push_back(static_cast<char>(kGuidNextGroup));
+  out->append(raw, 8, 8);
+  out->push_back(static_cast<char>(kGuidLastGroup));
+}
+
 Status WrongKind(const KeyColumn& column) {
   return Status(ErrorCode::kInvalidValue,
                 "column " + column.name + ": value of the wrong kind for its index key");
@@ -42,6 +76,10 @@ Status WrongKind(const KeyColumn& column) {
 
 bool IsKeyEncodable(ColumnType type) {
   switch (type) {
+    case ColumnType::kBoolean:
+    case ColumnType::kGuid:
+    case ColumnType::kNumeric:
+    case ColumnType::kMemo:
     case ColumnType::kByte:
     case ColumnType::kInteger:
     case ColumnType::kLong:
@@ -92,7 +130,21 @@ Status AppendKeyColumn(const KeyColumn& column, const Value& value, std::string*
           return WrongKind(column);
         AppendFloatBits(std::bit_cast<uint64_t>(value.double_value()), 8, key);
         break;
-      case ColumnType::kText: {
+      case ColumnType::kBoolean:
+        if (value.kind() != Value::Kind::kBool && value.kind() != Value::Kind::kInt)
+          return WrongKind(column);
+        key->push_back(static_cast<char>(value.int_value() != 0 ? kTrueKey : kFalseKey));
+        break;
+      case ColumnType::kNumeric:
+        if (value.kind() != Value::Kind::kDecimal) return WrongKind(column);
+        AppendDecimal(value.text(), key);
+        break;
+      case ColumnType::kGuid:
+        if (value.kind() != Value::Kind::kGuid || value.text().size() != 16) return WrongKind(column);
+        AppendGuid(value.text(), key);
+        break;
+      case ColumnType::kText:
+      case ColumnType::kMemo: {
         if (value.kind() != Value::Kind::kText) return WrongKind(column);
         std::string text_key;
         JET_RETURN_IF_ERROR(AppendTextSortKey(value.text(), column.name, &text_key));
@@ -106,6 +158,17 @@ Status AppendKeyColumn(const KeyColumn& column, const Value& value, std::string*
   }
   if (!column.ascending) {
     for (size_t i = start; i < key->size(); ++i) (*key)[i] = static_cast<char>(~(*key)[i]);
+    if (!value.is_null()) {
+      // What the product leaves as it is in a descending key: a decimal's sign, the group mark
+      // inside a replication ID; a text gets a 0x00 after its flipped bytes.
+      switch (column.type) {
+        case ColumnType::kNumeric: (*key)[start + 1] = static_cast<char>(~(*key)[start + 1]); break;
+        case ColumnType::kGuid: (*key)[start + 9] = static_cast<char>(kGuidNextGroup); break;
+        case ColumnType::kText:
+        case ColumnType::kMemo: key->push_back(static_cast<char>(kEndOfValue)); break;
+        default: break;
+      }
+    }
   }
   return Status::Ok();
 }

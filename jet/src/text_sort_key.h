@@ -1,14 +1,22 @@
-// The general sort order of text index keys.
+// The General sort order of text index keys.
 //
-// An index on a text column stores each character as a sort weight, so that the key bytes
-// order the texts alphabetically without regard to case: "Cell" and "CELL" give one key.
-// After the weights comes 0x01 (end of the characters) and 0x00 (end of the value). Trailing
-// blanks are not part of the key.
+// An index on a text (or memo) column stores a text as sections of bytes, so that the key bytes
+// order texts as the product orders them, without regard to case ("Cell" and "CELL" give one
+// key):
+// - the weights: one or two bytes for each character that has a place of its own in the
+//   order; a few letters sort as two ("ss" for U+00DF);
+// - 0x01, then the accents: a byte for each character place (0x02 for none; those at the end
+//   are left out);
+// - 0x01 0x01 0x01, then the specials: characters with no weight of their own (the hyphen,
+//   the apostrophe, most control characters) give where they stand and their code;
+// - 0x00.
+// The sections after the weights are left out from the last one that is empty. Only the
+// first 255 characters are keyed, without the trailing blanks.
 //
-// Only the characters whose weights are known for certain are built: the letters of the
-// Latin alphabet that real files confirm, the digits 1 to 3, the underscore and the blank. A text with
-// any other character is refused for an indexed column (kUnsupported), naming the column and
-// the character, rather than written with a key that might sort it in the wrong place.
+// The weights are known for U+0000 to U+00FF, read from the product's own index entries. A
+// text with any character beyond them is refused for an indexed column (kUnsupported), naming
+// the column and the character, rather than written with a key that might sort it in the
+// wrong place.
 #pragma once
 
 #include <string>

@@ -87,12 +87,15 @@ TEST(IndexKey, TextIgnoresCaseAndTrailingBlanks) {
 }
 
 TEST(IndexKey, RefusesWhatItCannotPlace) {
-  auto unknown = EncodeIndexKey({KeyColumn{ColumnType::kText, true, "NAME"}}, {Value::Text("Kö")});
+  auto unknown = EncodeIndexKey({KeyColumn{ColumnType::kText, true, "NAME"}}, {Value::Text("Kō")});
   ASSERT_FALSE(unknown.ok());
   EXPECT_EQ(unknown.status().code(), ErrorCode::kUnsupported);
   EXPECT_NE(unknown.status().message().find("NAME"), std::string::npos);
   auto guid = EncodeIndexKey({KeyColumn{ColumnType::kGuid, true, "G"}}, {Value::Text("x")});
   EXPECT_FALSE(guid.ok());
+  auto binary = EncodeIndexKey({KeyColumn{ColumnType::kBinary, true, "B"}}, {Value::Bytes("x")});
+  ASSERT_FALSE(binary.ok());
+  EXPECT_EQ(binary.status().code(), ErrorCode::kUnsupported);
 }
 
 }  // namespace

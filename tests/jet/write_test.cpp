@@ -270,17 +270,17 @@ TEST(Write, AReadOnlyHandleReadsOnWhileAnotherProcessWrites) {
 
 TEST(Write, TablesWithIndexesTheEngineCannotKeepAreReadOnly) {
   ScratchDir dir;
-  const std::string path = dir.File("guid.mdb");
+  const std::string path = dir.File("binary.mdb");
   TableSpec table;
   table.name = "Tagged";
-  table.columns = {{"Ident", ColumnType::kLong}, {"Tag", ColumnType::kGuid}};
+  table.columns = {{"Ident", ColumnType::kLong}, {"Tag", ColumnType::kBinary}};
   table.indexes = {{"TagIndex", {"Tag"}, false, false}};
   auto db = Database::Create(path, {table});
   if (!db.ok()) GTEST_SKIP() << "cannot create a table with such an index: " << db.status().message();
   auto def = (*db)->GetTable("Tagged");
   ASSERT_TRUE(def.ok());
   EXPECT_FALSE(def->writable);
-  EXPECT_NE(def->read_only_reason.find("Replication ID"), std::string::npos) << def->read_only_reason;
+  EXPECT_NE(def->read_only_reason.find("Binary"), std::string::npos) << def->read_only_reason;
   const auto before = jet_test::ReadFileBytes(path);
   auto refused = (*db)->Insert("Tagged", {{"Ident", Value::Int(1)}});
   ASSERT_FALSE(refused.ok());
