@@ -1,10 +1,12 @@
 // Evaluating column defaults; see default_value.h for the forms understood.
 #include "default_value.h"
 
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -173,6 +175,20 @@ std::string CallName(std::string_view s) {
   return Lower(Trim(s.substr(0, s.size() - 1)));
 }
 
+// A new random replication ID (version 4), in stored order: the three leading fields
+// little-endian, then the last eight bytes.
+std::array<uint8_t, 16> NewGuid() {
+  std::random_device random;
+  std::array<uint8_t, 16> raw{};
+  for (size_t i = 0; i < raw.size(); i += 4) {
+    const uint32_t r = random();
+    for (size_t k = 0; k < 4; ++k) raw[i + k] = static_cast<uint8_t>(r >> (8 * k));
+  }
+  raw[7] = static_cast<uint8_t>((raw[7] & 0x0F) | 0x40);  // version 4, the high byte of field 3
+  raw[8] = static_cast<uint8_t>((raw[8] & 0x3F) | 0x80);  // the standard variant
+  return raw;
+}
+
 }  // namespace
 
 bool HasDefault(std::string_view expression) { return !Body(expression).empty(); }
@@ -193,6 +209,7 @@ Result<Value> EvaluateDefault(std::string_view expression, Clock clock) {
   if (word == "false" || word == "no" || word == "off") return Value::Bool(false);
   if (word == "null") return Value::Null();
   const std::string call = CallName(s);
+  if (call == "genguid") return Value::Guid(NewGuid());
   if (call != "now" && call != "date" && call != "time") return CannotEvaluate(expression);
   // Day counts before 1899-12-30 are not a concern here: the clock is well past that day.
   const double now = clock();

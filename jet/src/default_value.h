@@ -11,6 +11,7 @@
 //                          #2024-12-31#  #2024-12-31 13:45#  #13:45#   (month first, as US)
 //   Null
 //   Now()  Date()  Time()  the local date and time, the date alone, the time of day alone
+//   GenGUID()              a new random replication ID
 // Anything else (another column, arithmetic, other functions) is not evaluated: kUnsupported,
 // so that an insert refuses rather than store a null where the product would compute a value.
 #pragma once

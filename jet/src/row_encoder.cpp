@@ -156,6 +156,9 @@ Result<std::string> EncodeRow(const RowShape& shape, const std::vector<Value>& v
     switch (c.type) {
       case ColumnType::kText: stored = EncodeStoredText(v.text(), c.compressible); break;
       case ColumnType::kBinary: stored = v.text(); break;
+      // The product may keep these kinds in the variable part too, in the same form.
+      case ColumnType::kNumeric: stored = EncodeDecimal(v.text(), c.scale); break;
+      case ColumnType::kGuid: stored = v.text().substr(0, 16); break;
       case ColumnType::kMemo:
       case ColumnType::kOle: {
         const std::string bytes =
@@ -170,7 +173,10 @@ Result<std::string> EncodeRow(const RowShape& shape, const std::vector<Value>& v
       default:
         return Status(ErrorCode::kUnsupported, "column " + c.name + ": variable column of an unknown kind");
     }
-    if (c.type != ColumnType::kMemo && c.type != ColumnType::kOle && c.length != 0 &&
+    // A variable Decimal or Replication ID always takes its full form, whatever the length the
+    // definition gives it.
+    const bool sized = c.type == ColumnType::kText || c.type == ColumnType::kBinary;
+    if (sized && c.length != 0 &&
         stored.size() > c.length && !(c.type == ColumnType::kText && stored.size() <= 2u + c.length)) {
       return TooLong("column " + c.name + ": value longer than the column");
     }

@@ -111,6 +111,22 @@ TEST(ColumnDefaults, WhatCannotBeEvaluatedOrStoredRefusesTheRow) {
   }
 }
 
+// GenGUID() gives each row its own version 4 replication ID.
+TEST(ColumnDefaults, GenGuidGivesEachRowANewReplicationId) {
+  std::vector<std::string> seen;
+  for (int i = 0; i < 3; ++i) {
+    std::vector<Value> row(1);
+    ASSERT_TRUE(jet::FillDefaults({Column(ColumnType::kGuid, "GenGUID()", 16)}, {false}, &row).ok());
+    ASSERT_EQ(row[0].kind(), Value::Kind::kGuid);
+    const std::string raw = row[0].text();
+    ASSERT_EQ(raw.size(), 16u);
+    EXPECT_EQ(static_cast<uint8_t>(raw[7]) >> 4, 4);
+    EXPECT_EQ(static_cast<uint8_t>(raw[8]) >> 6, 2);
+    for (const auto& other : seen) EXPECT_NE(raw, other);
+    seen.push_back(raw);
+  }
+}
+
 TEST(ColumnDefaults, GivenValuesAndAutonumbersKeepTheirOwn) {
   jet::ColumnDef counted = Column(ColumnType::kLong, "5");
   counted.autonumber = true;
