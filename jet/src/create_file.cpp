@@ -13,6 +13,7 @@
 #include <random>
 
 #include "create_image.h"
+#include "journal.h"
 
 namespace jet::create {
 
@@ -96,7 +97,7 @@ Status WriteNewDatabaseFile(const std::string& path, const std::vector<TableSpec
   }
   if (linked) ::unlink(temp.c_str());  // the link left the temporary name behind
   // A journal by this name is left from a file that is gone; its records are not this file's.
-  ::unlink((path + "-journal").c_str());
+  ::unlink(Journal::PathFor(path).c_str());
   return SyncFolder(path);
 }
 

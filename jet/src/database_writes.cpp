@@ -34,8 +34,10 @@ Status FileDatabase::RunSave(std::string_view table,
   Pager& pager = *pager_;
   JET_RETURN_IF_ERROR(Named(path(), pager.locks().LockWriter(kWriterPatience)));
   Status result = [&]() -> Status {
-    // With the writer lock held, a save still being applied belongs to a writer that died:
-    // complete it from the journal.
+    JET_RETURN_IF_ERROR(pager.BeforeSave());
+    // With the writer lock held, a save still being applied belongs to a writer that died (or
+    // to a save of this handle whose pages could not all be written): complete it from the
+    // journal.
     auto applying = pager.journal().IsApplying();
     if (!applying.ok()) return Named(path(), applying.status());
     if (*applying) {
@@ -64,6 +66,10 @@ Status FileDatabase::RunSave(std::string_view table,
     // writer lock: a catalog read since the last refresh stays true after this save.
     const bool catalog_current = catalog_generation_ == pager.generation();
     JET_RETURN_IF_ERROR(Named(path(), save.Commit(pager.fd(), &pager.journal(), &pager.locks(), &counter)));
+    if (!save.unfinished().empty()) {
+      warnings_.push_back(path() + ": " + save.unfinished());
+      return pager.AfterUnfinishedSave();
+    }
     JET_RETURN_IF_ERROR(pager.AfterOwnSave(counter, save.changed()));
     if (catalog_current) catalog_generation_ = pager.generation();
     return Status::Ok();
@@ -128,6 +134,12 @@ Status FileDatabase::ReplaceRows(std::string_view table, const std::vector<Named
     }
     return Status::Ok();
   });
+}
+
+std::vector<std::string> FileDatabase::TakeWarnings() {
+  std::vector<std::string> taken;
+  taken.swap(warnings_);
+  return taken;
 }
 
 Result<uint64_t> FileDatabase::DataVersion() {

@@ -44,6 +44,7 @@ class FileDatabase : public Database {
   Status DeleteAll(std::string_view table) override;
   Status ReplaceRows(std::string_view table, const std::vector<NamedValues>& rows) override;
   Result<uint64_t> DataVersion() override;
+  std::vector<std::string> TakeWarnings() override;
   Result<std::vector<std::string>> Check() override;
 
   // For the engine's own write paths.
@@ -72,6 +73,7 @@ class FileDatabase : public Database {
   Catalog catalog_;
   uint64_t catalog_generation_ = 0;
   std::map<uint32_t, std::shared_ptr<const TableProperties>> properties_;  // by definition page
+  std::vector<std::string> warnings_;  // see TakeWarnings
 };
 
 }  // namespace jet

@@ -15,6 +15,7 @@
 
 #include "bytes.h"
 #include "file_measure.h"
+#include "io_fault.h"
 #include "page_changes.h"
 
 namespace jet {
@@ -137,19 +138,60 @@ void Journal::OverrideBootIdForTest(const std::string& id) {
   boot_override = &held;
 }
 
+std::string Journal::PathFor(const std::string& database_path) {
+  return ResolvedPath(database_path) + "-journal";
+}
+
 Result<std::unique_ptr<Journal>> Journal::Open(const std::string& database_path, bool writable) {
-  const std::string path = database_path + "-journal";
-  int fd = ::open(path.c_str(), (writable ? O_RDWR | O_CREAT : O_RDONLY) | O_CLOEXEC, 0644);
-  if (fd < 0 && writable) return IoError(path, "open the journal");
-  return std::unique_ptr<Journal>(new Journal(path, fd, writable));
+  std::unique_ptr<Journal> journal(new Journal(PathFor(database_path), -1, writable));
+  JET_RETURN_IF_ERROR(journal->OpenAtPath(false));
+  return journal;
+}
+
+Status Journal::OpenAtPath(bool create) {
+  // Without blocking: a FIFO by the journal's name must not stop the open.
+  const int flags = (writable_ ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+  int fd = create ? ::open(path_.c_str(), flags | O_CREAT, 0644) : ::open(path_.c_str(), flags);
+  if (fd < 0) {
+    if (errno == ENOENT && !create) return Status::Ok();
+    // A handle that only reads does without a journal it may not open.
+    if (!writable_) return Status::Ok();
+    return IoError(path_, create ? "make the journal" : "open the journal");
+  }
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return Status(ErrorCode::kNotADatabase, path_ + ": the journal's name is taken by something "
+                                                    "that is not a regular file");
+  }
+  fd_ = fd;
+  return Status::Ok();
 }
 
 Journal::~Journal() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-void Journal::LookAgain() {
-  if (fd_ < 0) fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+Result<bool> Journal::Follow() {
+  auto at_path = MeasurePathWithoutTimes(path_);
+  if (!at_path.ok() && at_path.status().code() != ErrorCode::kNotFound) {
+    return IoError(path_, "measure the journal");
+  }
+  if (fd_ >= 0) {
+    auto mine = MeasureWithoutTimes(fd_);
+    if (!mine.ok()) return IoError(path_, "measure the journal");
+    if (at_path.ok() && at_path->device == mine->device && at_path->inode == mine->inode) {
+      return false;
+    }
+    ::close(fd_);
+    fd_ = -1;
+  } else if (!at_path.ok()) {
+    return false;
+  }
+  reserved_ = false;
+  current_.reset();
+  JET_RETURN_IF_ERROR(OpenAtPath(false));
+  return true;
 }
 
 Result<bool> Journal::ReadHeader(Header* out, bool* torn) {
@@ -191,6 +233,7 @@ Status Journal::WriteHeader(const Header& h) {
   PutU64(AsBytes(b + 72), h.db.device);
   PutU64(AsBytes(b + 80), h.db.inode);
   PutU64(AsBytes(b + kHeaderSize - 8), Fnv(b, kHeaderSize - 8));
+  if (IoFails(IoStep::kJournalHeaderWrite)) return IoError(path_, "write the header");
   return WriteAll(fd_, b, kHeaderSize, 0, path_);
 }
 
@@ -240,11 +283,41 @@ Result<Journal::State> Journal::ReadState() {
   return State{h.counter, torn || (*got && h.state == kApplying)};
 }
 
+Result<bool> Journal::HoldsUncountedRecord(const Header& h) {
+  char head[kRecordHeaderSize];
+  auto read = ReadSome(fd_, head, kRecordHeaderSize, static_cast<off_t>(h.end), path_);
+  if (!read.ok()) return read.status();
+  if (*read != kRecordHeaderSize || std::memcmp(head, kRecordMagic, 4) != 0 ||
+      GetU64(AsBytes(head + 8)) != h.salt) {
+    return false;
+  }
+  const uint64_t length = GetU64(AsBytes(head + 24));
+  auto size = JournalSize(fd_, path_);
+  if (!size.ok()) return size.status();
+  if (length > *size - std::min(*size, h.end + kRecordHeaderSize)) return false;
+  std::string changes(length, '\0');
+  read = ReadSome(fd_, changes.data(), length, static_cast<off_t>(h.end + kRecordHeaderSize), path_);
+  if (!read.ok()) return read.status();
+  return *read == length &&
+         Fnv(changes.data(), length, Fnv(head, 32)) == GetU64(AsBytes(head + 32));
+}
+
+void Journal::Wipe(uint64_t at) {
+  const char zeros[kRecordHeaderSize] = {};
+  if (!WriteAll(fd_, zeros, kRecordHeaderSize, static_cast<off_t>(at), path_).ok()) {
+    untrusted_ = true;
+    return;
+  }
+  (void)fdatasync(fd_);
+}
+
 Result<bool> Journal::IsApplying() {
   Header h;
   auto got = ReadHeader(&h);
   if (!got.ok()) return got.status();
-  return *got && h.state == kApplying;
+  if (!*got) return false;
+  if (h.state == kApplying) return true;
+  return HoldsUncountedRecord(h);
 }
 
 Result<bool> Journal::MayNeedPlayBack(int database_fd) {
@@ -256,6 +329,8 @@ Result<bool> Journal::MayNeedPlayBack(int database_fd) {
   // After a restart the header's end is not trusted: the header is written after the record's
   // sync, so the disk may hold a record (and part of its pages in the file) it does not count.
   if (h.boot.empty() || h.boot != BootId()) return true;
+  auto uncounted = HoldsUncountedRecord(h);
+  if (!uncounted.ok() || *uncounted) return uncounted;
   if (h.end <= kFirstRecord) return false;
   auto now = Stat(database_fd);
   if (!now.ok()) return now.status();
@@ -263,8 +338,13 @@ Result<bool> Journal::MayNeedPlayBack(int database_fd) {
 }
 
 Result<uint64_t> Journal::Append(std::string_view changes, uint32_t pages, size_t page_size,
-                                 uint64_t new_size, int database_fd) {
+                                 uint64_t new_size, int database_fd, Status* trouble) {
   if (!writable_) return Status(ErrorCode::kReadOnly, path_ + ": journal opened read-only");
+  if (untrusted_) {
+    return Status(ErrorCode::kIo, path_ + ": a record whose sync failed could not be wiped; "
+                                          "open the file again to write");
+  }
+  if (fd_ < 0) JET_RETURN_IF_ERROR(OpenAtPath(true));
   current_ = std::make_unique<Header>();
   Header& h = *current_;
   auto got = ReadHeader(&h);
@@ -294,27 +374,39 @@ Result<uint64_t> Journal::Append(std::string_view changes, uint32_t pages, size_
     JET_RETURN_IF_ERROR(StartAfresh(&h));
     new_salt = true;
   }
-  std::string record(kRecordHeaderSize, '\0');
-  record.reserve(size);
-  std::memcpy(record.data(), kRecordMagic, 4);
-  PutU32(AsBytes(record.data() + 4), pages);
-  PutU64(AsBytes(record.data() + 8), h.salt);
-  PutU64(AsBytes(record.data() + 16), new_size);
-  PutU64(AsBytes(record.data() + 24), changes.size());
-  record.append(changes);
-  PutU64(AsBytes(record.data() + 32),
-         static_cast<uint64_t>(Fnv(changes.data(), changes.size(), Fnv(record.data(), 32))));
-  JET_RETURN_IF_ERROR(WriteAll(fd_, record.data(), size, static_cast<off_t>(h.end), path_));
-  if (new_salt) JET_RETURN_IF_ERROR(WriteHeader(h));
-  if (fdatasync(fd_) != 0) return IoError(path_, "sync the journal");
+  char head[kRecordHeaderSize] = {};
+  std::memcpy(head, kRecordMagic, 4);
+  PutU32(AsBytes(head + 4), pages);
+  PutU64(AsBytes(head + 8), h.salt);
+  PutU64(AsBytes(head + 16), new_size);
+  PutU64(AsBytes(head + 24), changes.size());
+  PutU64(AsBytes(head + 32), Fnv(changes.data(), changes.size(), Fnv(head, 32)));
+  // Not made: the record, whole or in part, is wiped so that no one ever plays it.
+  auto not_made = [&](const char* what) {
+    Status failed = IoError(path_, what);
+    Wipe(h.end);
+    current_.reset();
+    return Status(failed.code(), failed.message() + "; the save is not made");
+  };
+  if (!WriteAll(fd_, head, kRecordHeaderSize, static_cast<off_t>(h.end), path_).ok() ||
+      !WriteAll(fd_, changes.data(), changes.size(),
+                static_cast<off_t>(h.end + kRecordHeaderSize), path_).ok()) {
+    return not_made("write the journal");
+  }
+  if (new_salt && !WriteHeader(h).ok()) return not_made("write the journal's header");
+  if (IoFails(IoStep::kJournalSync) || fdatasync(fd_) != 0) return not_made("sync the journal");
   // The save is made. The header says so only now, so that the sync above writes the record's
   // block alone (EndApply sent the header's block to the disk after the last save). A writer
-  // that dies before this line leaves a whole record past the header's end: it is played back
-  // after a restart of the machine, and overwritten by the next save otherwise.
+  // that dies before this line, or a header that cannot be written, leaves a whole record past
+  // the header's end: it is played back by the next handle that looks (HoldsUncountedRecord).
+  const uint64_t record_at = h.end;
   h.state = kApplying;
   ++h.counter;
   h.end += size;
-  JET_RETURN_IF_ERROR(WriteHeader(h));
+  if (Status written = WriteHeader(h); !written.ok()) {
+    h.end = record_at;
+    *trouble = written;
+  }
   return h.counter;
 }
 
@@ -342,12 +434,18 @@ Status Journal::PlayBack(int database_fd, bool* changed) {
   if (!got.ok()) return got.status();
   if (!*got) return Status::Ok();
   const bool same_boot = !h.boot.empty() && h.boot == BootId();
-  if (same_boot && h.state == kIdle && h.end <= kFirstRecord) return Status::Ok();
+  bool settled = h.state == kIdle;
+  if (settled && same_boot) {
+    auto uncounted = HoldsUncountedRecord(h);
+    if (!uncounted.ok()) return uncounted.status();
+    settled = !*uncounted;
+  }
+  if (same_boot && settled && h.end <= kFirstRecord) return Status::Ok();
   auto before = Stat(database_fd);
   if (!before.ok()) return before.status();
   const bool other_file =
       h.db.inode != 0 && (before->inode != h.db.inode || before->device != h.db.device);
-  if (other_file || (h.state == kIdle && same_boot)) {
+  if (other_file || (settled && same_boot)) {
     if (!other_file && *before == h.db) return Status::Ok();
     // Another file by that name, or this one changed without the journal while the machine
     // ran: the records are not this file's, and playing them back would damage it.

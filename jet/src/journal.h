@@ -1,12 +1,17 @@
 // Journal: the log that makes a save all or nothing, with one disk sync a save.
 //
-// It lives beside the database as "<file>-journal". Each save first goes into it as one record
-// holding the bytes of every page the save changes; the record is synced, and from that
-// instant the save is made: the pages then go into the database file without a sync of their
-// own. Should the writer die (or the machine lose power) before they are all there, the record
-// is played into the file again at the next open or read, so the save ends whole. A record
-// torn by a crash while it was written fails its checksum: the database was not touched yet,
-// and the save is absent.
+// It lives beside the database as "<file>-journal", named after the file's path with every
+// symbolic link resolved, so that every name a link gives the file reaches the one journal (a
+// second hard link could not be told apart: saves refuse a file with more than one name). It is
+// made by the first save, so that opening a file, or a refused write, leaves nothing behind.
+// Each save first goes into it as one record holding the bytes of every page the save changes;
+// the record is synced, and from that instant the save is made: the pages then go into the
+// database file without a sync of their own. Should the writer die (or the machine lose power,
+// or a write of the file fail) before they are all there, the record is played into the file
+// again at the next open or read, so the save ends whole. A record torn by a crash while it was
+// written fails its checksum: the database was not touched yet, and the save is absent. A record
+// whose sync failed is wiped at once: the disk's copy cannot be trusted, and it must never be
+// played.
 //
 // The records since the last checkpoint are the saves the disk may not hold yet. A checkpoint
 // syncs the database file and starts the log afresh (a new salt, so that records left from
@@ -19,7 +24,9 @@
 //   2. The pages go into the database file.
 //   3. EndApply: the header says "idle".
 // A handle that finds "applying" while no writer holds the writer lock knows the writer died
-// before step 3 and plays the records back.
+// before step 3 and plays the records back. So it does with a whole record just past the
+// header's end: its sync succeeded but the header could not say so (the writer died, or the
+// header's write failed).
 //
 // EndApply also notes the database file's identity and size and the machine's boot. At open,
 // records since the last checkpoint are played back when the machine has started since they
@@ -50,8 +57,11 @@ namespace jet {
 
 class Journal {
  public:
-  // Opens (read-write: creating it when missing) the journal of `database_path`.
+  // Opens the journal of `database_path` when there is one; a missing one is made by the first
+  // Append. kNotADatabase when something that is not a regular file has its name.
   static Result<std::unique_ptr<Journal>> Open(const std::string& database_path, bool writable);
+  // The journal's name for a database at `database_path`.
+  static std::string PathFor(const std::string& database_path);
   ~Journal();
 
   const std::string& path() const { return path_; }
@@ -65,9 +75,12 @@ class Journal {
     bool unsettled = false;
   };
   Result<State> ReadState();
-  // A handle that opened the file before any save had a journal opens it once it exists.
-  void LookAgain();
-  // Whether a writer was putting a save into the file (step 3) when it last wrote the header.
+  // Makes sure this handle uses the journal now at its path: one made since this handle
+  // opened, or another that replaced it (the journal was deleted, and a handle made a new one).
+  // Returns whether the journal changed; then what this handle knew of the file is stale.
+  Result<bool> Follow();
+  // Whether a save is made that the file may not hold whole: a writer was putting it into the
+  // file (step 3) when it last wrote the header, or its record is past the header's end.
   Result<bool> IsApplying();
   // Whether records since the last checkpoint may be missing from the database file: the
   // machine was started again since they were written, or a writer died applying them.
@@ -76,11 +89,15 @@ class Journal {
   // Step 1: the record of a save: `changes` (see page_changes.h) of `pages` pages, leaving the
   // database `new_size` bytes long; synced before it returns. A full log is checkpointed first,
   // which syncs `database_fd`; records of a file changed since without the journal are dropped.
-  // Returns the new change counter.
+  // Returns the new change counter once the save is made; an error means it is not (and its
+  // record is wiped). Trouble after the sync (the header could not be written) goes to
+  // `trouble`: the save is made, and the file is to be completed by PlayBack.
   Result<uint64_t> Append(std::string_view changes, uint32_t pages, size_t page_size,
-                          uint64_t new_size, int database_fd);
+                          uint64_t new_size, int database_fd, Status* trouble);
   // Step 3: the header says "idle" and notes the file as it is now.
   Status EndApply(int database_fd);
+  // Forgets the save Append began, when it is to be completed by PlayBack instead of EndApply.
+  void ForgetApply() { current_.reset(); }
 
   // Plays every record since the last checkpoint into `database_fd` where the file differs
   // from it, syncs the file when anything was written, and checkpoints. `changed` (may be null)
@@ -113,6 +130,12 @@ class Journal {
     std::string boot;  // 16 bytes, or empty
   };
   Result<bool> ReadHeader(Header* out, bool* torn = nullptr);
+  // Opens the file at path_ when there is one (creating it when `create`).
+  Status OpenAtPath(bool create);
+  // Whether a whole record of the header's salt lies at the header's end.
+  Result<bool> HoldsUncountedRecord(const Header& header);
+  // A record at `at` whose sync failed is made unreadable.
+  void Wipe(uint64_t at);
   Status WriteHeader(const Header& header);
   Status StartAfresh(Header* header);
   Status Reserve();
@@ -124,6 +147,8 @@ class Journal {
   int fd_ = -1;
   bool writable_ = false;
   bool reserved_ = false;  // the log's space is written (Reserve)
+  // A record whose sync failed could not be wiped: this handle writes no more saves.
+  bool untrusted_ = false;
 };
 
 }  // namespace jet

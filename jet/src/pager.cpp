@@ -127,6 +127,26 @@ Status Pager::RecoverIfAbandoned() {
   return s;
 }
 
+Status Pager::BeforeSave() {
+  auto moved = journal_->Follow();
+  if (!moved.ok()) return FileError(moved.status().code(), path_, moved.status().message());
+  if (*moved) JET_RETURN_IF_ERROR(TakeChanges());
+  auto measured = MeasureWithoutTimes(fd_);
+  if (!measured.ok()) return FileError(ErrorCode::kIo, path_, measured.status().message());
+  if (measured->names > 1) {
+    return FileError(ErrorCode::kReadOnly, path_,
+                     "the file has " + std::to_string(measured->names) +
+                         " names (hard links); it is written only through a single name, since "
+                         "saves through another name would not share its journal");
+  }
+  return Status::Ok();
+}
+
+Status Pager::AfterUnfinishedSave() {
+  seen_counter_ = ~uint64_t{0};  // no journal's counter: the next Refresh takes the changes
+  return Invalidate();
+}
+
 Status Pager::AfterOwnSave(uint64_t counter, const std::map<uint32_t, std::string>& pages) {
   seen_counter_ = counter;
   // The pages this save wrote replace their cached copies; every other cached page is still
@@ -193,8 +213,7 @@ Status Pager::Refresh() {
     auto measured = MeasureWithoutTimes(fd_);
     if (!measured.ok()) return FileError(ErrorCode::kIo, path_, measured.status().message());
     if (static_cast<int64_t>(measured->size) == seen_size_) return Status::Ok();
-    journal_->LookAgain();
-    return TakeChanges();
+    return FollowAndTakeChanges();
   }
   struct stat st;
   if (::fstat(fd_, &st) != 0) {
@@ -212,7 +231,14 @@ Status Pager::Refresh() {
     }
     if (mtime == seen_mtime_ns_ && ctime == seen_ctime_ns_) return Status::Ok();
   }
-  journal_->LookAgain();  // the change may be the first save of a journal made since
+  return FollowAndTakeChanges();
+}
+
+Status Pager::FollowAndTakeChanges() {
+  // The change may be the first save of a journal made since, or of one that replaced this
+  // handle's.
+  auto moved = journal_->Follow();
+  if (!moved.ok()) return FileError(moved.status().code(), path_, moved.status().message());
   return TakeChanges();
 }
 

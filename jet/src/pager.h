@@ -75,9 +75,16 @@ class Pager {
   // The journal and the locks by which this handle shares the file.
   Journal& journal() { return *journal_; }
   FileLocks& locks() { return *locks_; }
+  // Under the writer lock, before a save is built: the handle follows the journal now at its
+  // path (reading the file afresh when it changed), and a file that has more than one name is
+  // refused, since a handle through the other name would use another journal.
+  Status BeforeSave();
   // After this handle's own save of `pages`: they replace their cached copies, generation()
   // moves on, and the new counter is taken as seen.
   Status AfterOwnSave(uint64_t counter, const std::map<uint32_t, std::string>& pages);
+  // After a save that is made but may not be wholly in the file yet: the cache is dropped, and
+  // the next Refresh completes the save from the journal.
+  Status AfterUnfinishedSave();
 
   // Drops every cached page, measures the file again and moves generation() on.
   Status Invalidate();
@@ -92,6 +99,8 @@ class Pager {
   Status Measure(bool with_times = true);
   // Completes a save left unfinished, takes the journal's counter as seen and drops the cache.
   Status TakeChanges();
+  // The same, with the journal now at its path.
+  Status FollowAndTakeChanges();
   // Completes, from the journal, a save a handle that died left unfinished, or saves a power
   // loss may have cost the file; nothing when a writer is alive.
   Status RecoverIfAbandoned();

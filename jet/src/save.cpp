@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "file_measure.h"
+#include "io_fault.h"
 #include "page_changes.h"
 
 namespace jet {
@@ -109,25 +110,25 @@ Status Save::Commit(int fd, Journal* journal, FileLocks* locks, uint64_t* counte
   // header while it changes and a save that could not take the lock is never logged.
   JET_RETURN_IF_ERROR(locks->LockPagesExclusive(kReaderPatience));
   Status done = [&]() -> Status {
-    auto next = journal->Append(changes, pages, page_size_, new_size, fd);
+    Status trouble;
+    auto next = journal->Append(changes, pages, page_size_, new_size, fd, &trouble);
     if (!next.ok()) return next.status();
     // The save is made: should what follows fail or the process die, the record is played into
     // the file at the next read or open.
+    if (counter != nullptr) *counter = *next;
     auto failed = [](const char* what) {
-      return Status(ErrorCode::kIo, std::string("cannot ") + what +
-                                        " (the save is kept in the journal and completed at the "
-                                        "next read): " +
-                                        std::strerror(errno));
+      return Status(ErrorCode::kIo, std::string("cannot ") + what + ": " + std::strerror(errno));
     };
-    for (const auto* entry : to_write) {
-      const char* data = entry->second.data();
-      size_t n = entry->second.size();
-      off_t at = static_cast<off_t>(entry->first) * static_cast<off_t>(page_size_);
+    for (size_t i = 0; trouble.ok() && i < to_write.size(); ++i) {
+      const char* data = to_write[i]->second.data();
+      size_t n = to_write[i]->second.size();
+      off_t at = static_cast<off_t>(to_write[i]->first) * static_cast<off_t>(page_size_);
       while (n > 0) {
-        const ssize_t w = pwrite(fd, data, n, at);
+        const ssize_t w = IoFails(IoStep::kDatabaseWrite) ? -1 : pwrite(fd, data, n, at);
         if (w < 0) {
           if (errno == EINTR) continue;
-          return failed("write the database file");
+          trouble = failed("write the database file");
+          break;
         }
         data += w;
         n -= static_cast<size_t>(w);
@@ -135,15 +136,24 @@ Status Save::Commit(int fd, Journal* journal, FileLocks* locks, uint64_t* counte
       }
     }
     // New pages left all zero are not written; the file still takes its new size.
-    if (new_size > original_size) {
+    if (trouble.ok() && new_size > original_size) {
       auto measured = MeasureWithoutTimes(fd);
-      if (!measured.ok()) return failed("measure the database file");
-      if (measured->size < new_size && ftruncate(fd, static_cast<off_t>(new_size)) != 0) {
-        return failed("lengthen the database file");
+      if (!measured.ok()) {
+        trouble = failed("measure the database file");
+      } else if (measured->size < new_size && ftruncate(fd, static_cast<off_t>(new_size)) != 0) {
+        trouble = failed("lengthen the database file");
       }
     }
-    JET_RETURN_IF_ERROR(journal->EndApply(fd));
-    if (counter != nullptr) *counter = *next;
+    if (trouble.ok()) trouble = journal->EndApply(fd);
+    if (trouble.ok()) return Status::Ok();
+    // The file may lack part of the save: it is completed from the journal now, or else by the
+    // next handle that reads.
+    journal->ForgetApply();
+    Status completed = journal->PlayBack(fd, nullptr);
+    unfinished_ = "the save is made, but " + trouble.message() +
+                  (completed.ok() ? "; it was completed from the journal"
+                                  : "; it is kept in the journal and completed at the next "
+                                    "read or open (" + completed.message() + ")");
     return Status::Ok();
   }();
   locks->UnlockPages();

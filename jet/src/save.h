@@ -49,8 +49,13 @@ class Save : public PageStore {
   uint32_t original_page_count() const { return original_count_; }
   const std::map<uint32_t, std::string>& changed() const { return changed_; }
 
-  // Writes the save into `fd` through `journal`; the caller holds the writer lock.
+  // Writes the save into `fd` through `journal`; the caller holds the writer lock. An error
+  // means the save is not made. Once its record is synced it is made: trouble after that is not
+  // an error but unfinished() says what it was.
   Status Commit(int fd, Journal* journal, FileLocks* locks, uint64_t* counter);
+  // Empty, or why the file may not hold the save made by Commit yet (the journal holds it, and
+  // the next read or open completes it).
+  const std::string& unfinished() const { return unfinished_; }
 
  private:
   size_t page_size_;
@@ -59,6 +64,7 @@ class Save : public PageStore {
   ReadPage read_;
   PageAllocator* allocator_ = nullptr;
   std::map<uint32_t, std::string> changed_;
+  std::string unfinished_;
 };
 
 }  // namespace jet

@@ -20,6 +20,13 @@ bool ParseRowNumber(const std::string& text, int64_t* n) {
   return r.ec == std::errc() && r.ptr == text.data() + text.size() && *n >= 1;
 }
 
+// Trouble the disk gave after a save was made: the save stands, so it is no failure.
+void PrintWarnings(jet::Database& db) {
+  for (const std::string& w : db.TakeWarnings()) {
+    std::fprintf(stderr, "ostrevan-mdb: warning: %s\n", w.c_str());
+  }
+}
+
 // The RowId of the n-th row (from 1) in table order; false with a message when there is none.
 bool FindRow(jet::Database& db, const std::string& table, int64_t n, jet::RowId* out,
              std::string* error) {
@@ -63,6 +70,7 @@ int RunInsert(const std::vector<std::string>& args) {
       break;
     }
     auto id = (*db)->Insert(args[1], values);
+    PrintWarnings(**db);
     if (!id.ok()) {
       result = Fail("line " + std::to_string(line_number) + ": " + id.status().message());
       break;
@@ -87,6 +95,7 @@ int RunUpdate(const std::vector<std::string>& args) {
   jet::RowId id;
   if (!FindRow(**db, args[1], n, &id, &error)) return Fail(error);
   jet::Status s = (*db)->Update(args[1], id, values);
+  PrintWarnings(**db);
   return s.ok() ? 0 : Fail(s.message());
 }
 
@@ -100,6 +109,7 @@ int RunDelete(const std::vector<std::string>& args) {
   std::string error;
   if (!FindRow(**db, args[1], n, &id, &error)) return Fail(error);
   jet::Status s = (*db)->Delete(args[1], id);
+  PrintWarnings(**db);
   return s.ok() ? 0 : Fail(s.message());
 }
 

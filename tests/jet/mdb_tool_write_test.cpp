@@ -68,4 +68,38 @@ TEST(MdbToolWrites, InsertUpdateDeleteAndCheck) {
   EXPECT_NE(check.out.find("table PART"), std::string::npos) << check.out;
 }
 
+// A write refused because of what FILE is leaves nothing beside it; so does creating a file.
+TEST(MdbToolWrites, ARefusedWriteLeavesNothingBehind) {
+  REQUIRE_FIXTURES();
+  jet_test::ScratchDir dir;
+  const auto plant = jet_test::ReadFileBytes(jet_test::Fixture("ostrevan-small.mdb"));
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+  };
+  std::vector<Case> cases = {{"text", std::vector<uint8_t>(8192, 'x')},
+                             {"truncated", std::vector<uint8_t>(plant.begin(), plant.begin() + 3 * 4096)},
+                             {"access 97", plant},
+                             {"access 2007", plant}};
+  cases[2].bytes[0x14] = 0;
+  cases[3].bytes[0x14] = 2;
+  for (const Case& c : cases) {
+    for (const std::string command : {"insert", "update", "delete"}) {
+      SCOPED_TRACE(std::string(c.name) + " " + command);
+      const std::string path = dir.File(std::string(c.name) + ".mdb");
+      jet_test::WriteFileBytes(path, c.bytes);
+      const std::string args = command == "insert"   ? " PART"
+                               : command == "update" ? " PART 1 '{\"PART_ID\": 3}'"
+                                                     : " PART 1";
+      ToolRun r = Tool(command + " '" + path + "'" + args, "{\"PART_ID\": 3}\n");
+      EXPECT_NE(r.code, 0) << r.out;
+      EXPECT_FALSE(fs::exists(path + "-journal"));
+      EXPECT_EQ(jet_test::ReadFileBytes(path), c.bytes);
+    }
+  }
+  const std::string made = dir.File("made.mdb");
+  ASSERT_EQ(Tool("create '" + made + "'").code, 0);
+  EXPECT_FALSE(fs::exists(made + "-journal"));
+}
+
 }  // namespace

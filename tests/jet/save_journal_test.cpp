@@ -68,6 +68,7 @@ class SaveJournalTest : public ::testing::Test {
 
   fs::path dir_;
   std::string path_;
+  Status trouble;  // of a save made by Append
 };
 
 TEST_F(SaveJournalTest, CommitWritesEveryPageAndCountsTheSave) {
@@ -98,7 +99,7 @@ TEST_F(SaveJournalTest, LoggedSaveIsCompletedAndTornRecordIgnored) {
       AppendPageChange(2, std::string(kPageSize, 'c'), std::string(kPageSize, 'x'), &changes));
   ASSERT_TRUE(AppendPageChange(kPages, std::string(kPageSize, '\0'), std::string(kPageSize, 'y'),
                                &changes));
-  ASSERT_TRUE((*journal)->Append(changes, 2, kPageSize, (kPages + 1) * kPageSize, fd).ok());
+  ASSERT_TRUE((*journal)->Append(changes, 2, kPageSize, (kPages + 1) * kPageSize, fd, &trouble).ok());
   // The writer died here: nothing of the save is in the file yet.
   EXPECT_TRUE(*(*journal)->IsApplying());
   EXPECT_TRUE(*(*journal)->MayNeedPlayBack(fd));
@@ -118,7 +119,7 @@ TEST_F(SaveJournalTest, LoggedSaveIsCompletedAndTornRecordIgnored) {
   changes.clear();
   ASSERT_TRUE(
       AppendPageChange(3, std::string(kPageSize, 'd'), std::string(kPageSize, 'z'), &changes));
-  ASSERT_TRUE((*journal)->Append(changes, 1, kPageSize, (kPages + 1) * kPageSize, fd).ok());
+  ASSERT_TRUE((*journal)->Append(changes, 1, kPageSize, (kPages + 1) * kPageSize, fd, &trouble).ok());
   int jfd = ::open((*journal)->path().c_str(), O_RDWR);
   pwrite(jfd, "!", 1, 4096 + 100);
   ::close(jfd);
@@ -224,7 +225,7 @@ TEST_F(SaveJournalTest, RecordTheHeaderDoesNotCountIsPlayedAfterARestart) {
       AppendPageChange(2, std::string(kPageSize, 'm'), std::string(kPageSize, 'n'), &changes));
   ASSERT_TRUE(
       AppendPageChange(4, std::string(kPageSize, 'm'), std::string(kPageSize, 'n'), &changes));
-  ASSERT_TRUE((*journal)->Append(changes, 2, kPageSize, (kPages + 1) * kPageSize, fd).ok());
+  ASSERT_TRUE((*journal)->Append(changes, 2, kPageSize, (kPages + 1) * kPageSize, fd, &trouble).ok());
   // Page 2 reached the disk, page 4 and the header's last write did not.
   pwrite(fd, std::string(kPageSize, 'n').data(), kPageSize, 2 * kPageSize);
   pwrite(jfd, header.data(), header.size(), 0);

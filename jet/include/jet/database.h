@@ -175,6 +175,12 @@ class Database {
   // ask before every use of cached data; equal numbers mean nothing was saved in between.
   virtual Result<uint64_t> DataVersion() = 0;
 
+  // What went wrong after a save was made, one message each, taken (cleared) by the call. A
+  // write returns Ok once its save is made: its journal record is on the disk. Should the disk
+  // then refuse writing the file's pages, the save is completed from the journal, at once or at
+  // the next read or open, and the trouble is reported here instead of as the write's error.
+  virtual std::vector<std::string> TakeWarnings() { return {}; }
+
   // Walks every table and index; one line for each fault found, empty when the file is sound.
   virtual Result<std::vector<std::string>> Check() = 0;
 };

@@ -1,0 +1,97 @@
+// When the disk fails a save, what the write returns says whether the save is in the file: once
+// its journal record is synced it is made (trouble after that is a warning, and the file is
+// completed from the journal); a record whose sync failed is never played, by any handle.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "io_fault.h"
+#include "jet/database.h"
+#include "jet_test_support.h"
+#include "journal.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// How many PART rows have PART_ID `id`; -1 when the file cannot be read or checks unsound.
+int Copies(const std::string& path, int64_t id) {
+  auto db = jet::Database::Open(path, jet::OpenMode::kReadOnly);
+  if (!db.ok()) return -1;
+  auto faults = (*db)->Check();
+  if (!faults.ok() || !faults->empty()) return -1;
+  auto c = (*db)->OpenCursor("PART");
+  if (!c.ok()) return -1;
+  int n = 0;
+  for (; !(*c)->at_end(); (*c)->MoveNext()) {
+    int64_t v = 0;
+    if ((*c)->GetInt(0, &v) && v == id) ++n;
+  }
+  return n;
+}
+
+struct DiskFault {
+  const char* name;
+  jet::IoStep step;
+  int times;
+  bool made;  // whether the save is made despite the fault
+};
+
+TEST(DiskErrors, TheWritesResultSaysWhetherTheSaveIsInTheFile) {
+  REQUIRE_FIXTURES();
+  const DiskFault faults[] = {
+      {"a page write fails", jet::IoStep::kDatabaseWrite, 1, true},
+      {"the journal header's write fails", jet::IoStep::kJournalHeaderWrite, 1, true},
+      {"the header fails again as the save is completed", jet::IoStep::kJournalHeaderWrite, 2,
+       true},
+      {"the journal's sync fails", jet::IoStep::kJournalSync, 1, false},
+  };
+  jet_test::ScratchDir dir;
+  int boot = 0;
+  for (const DiskFault& f : faults) {
+    SCOPED_TRACE(f.name);
+    const std::string path = dir.File("plant.mdb");
+    fs::remove(path);
+    fs::remove(path + "-journal");
+    fs::copy_file(jet_test::Fixture("ostrevan-small.mdb"), path);
+    fs::permissions(path, fs::perms::owner_write, fs::perm_options::add);
+    {
+      auto db = jet::Database::Open(path, jet::OpenMode::kReadWrite);
+      ASSERT_TRUE(db.ok()) << db.status().message();
+      ASSERT_TRUE((*db)->Insert("PART", {{"PART_ID", jet::Value::Int(500)}}).ok());
+      jet::FailIoForTest(f.step, f.times);
+      jet::Status s = (*db)->Insert("PART", {{"PART_ID", jet::Value::Int(501)}}).status();
+      jet::FailIoForTest(f.step, 0);
+      std::vector<std::string> warnings = (*db)->TakeWarnings();
+      if (f.made) {
+        EXPECT_TRUE(s.ok()) << s.message();
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_NE(warnings[0].find("the save is made"), std::string::npos) << warnings[0];
+      } else {
+        EXPECT_EQ(s.code(), jet::ErrorCode::kIo);
+        EXPECT_NE(s.message().find("the save is not made"), std::string::npos) << s.message();
+        EXPECT_TRUE(warnings.empty());
+      }
+      // Another handle sees it at once, and so after a restart of the machine, when every
+      // record the journal holds is looked at again.
+      EXPECT_EQ(Copies(path, 501), f.made ? 1 : 0);
+      jet::Journal::OverrideBootIdForTest(std::string(16, static_cast<char>('a' + boot++)));
+      EXPECT_EQ(Copies(path, 501), f.made ? 1 : 0);
+      // The handle reads it, and writes on.
+      auto c = (*db)->OpenCursor("PART");
+      ASSERT_TRUE(c.ok()) << c.status().message();
+      int seen = 0;
+      for (; !(*c)->at_end(); (*c)->MoveNext()) {
+        int64_t v = 0;
+        seen += (*c)->GetInt(0, &v) && v == 501;
+      }
+      EXPECT_EQ(seen, f.made ? 1 : 0);
+      EXPECT_TRUE((*db)->Insert("PART", {{"PART_ID", jet::Value::Int(502)}}).ok());
+    }
+    EXPECT_EQ(Copies(path, 501), f.made ? 1 : 0);
+    EXPECT_EQ(Copies(path, 502), 1);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,92 @@
+// Saves to one file are serialised and seen through one journal, whatever name reaches the file:
+// a symbolic link, a journal deleted while handles are open; a file with two names (hard links)
+// is not written at all, since a handle could not tell which journal the other name uses.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "jet/database.h"
+#include "jet_test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class FileNames : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    REQUIRE_FIXTURES();
+    path_ = dir_.File("plant.mdb");
+    fs::copy_file(jet_test::Fixture("ostrevan-small.mdb"), path_);
+    fs::permissions(path_, fs::perms::owner_write, fs::perm_options::add);
+  }
+
+  static jet::Status InsertPart(jet::Database& db, int64_t id) {
+    return db.Insert("PART", {{"PART_ID", jet::Value::Int(1000 + id)}}).status();
+  }
+
+  size_t PartRows() {
+    auto db = jet::Database::Open(path_, jet::OpenMode::kReadOnly);
+    EXPECT_TRUE(db.ok()) << db.status().message();
+    if (!db.ok()) return 0;
+    auto faults = (*db)->Check();
+    EXPECT_TRUE(faults.ok() && faults->empty());
+    auto c = (*db)->OpenCursor("PART");
+    size_t n = 0;
+    for (; !(*c)->at_end(); (*c)->MoveNext()) ++n;
+    return n;
+  }
+
+  jet_test::ScratchDir dir_;
+  std::string path_;
+};
+
+TEST_F(FileNames, SavesThroughASymbolicLinkAndAFollowedJournalAreNeverLost) {
+  const size_t before = PartRows();
+  const std::string link = dir_.File("link.mdb");
+  fs::create_symlink(path_, link);
+  // One handle stays open (as the program's screens keep theirs) while others come and go
+  // through the link, and while the journal is deleted under it.
+  auto kept = jet::Database::Open(path_, jet::OpenMode::kReadWrite);
+  ASSERT_TRUE(kept.ok()) << kept.status().message();
+  int64_t id = 0;
+  for (int round = 0; round < 10; ++round) {
+    ASSERT_TRUE(InsertPart(**kept, ++id).ok());
+    if (round == 4) fs::remove(path_ + "-journal");
+    auto other = jet::Database::Open(link, jet::OpenMode::kReadWrite);
+    ASSERT_TRUE(other.ok()) << other.status().message();
+    ASSERT_TRUE(InsertPart(**other, ++id).ok());
+  }
+  EXPECT_FALSE(fs::exists(link + "-journal"));
+  kept->reset();
+  EXPECT_EQ(PartRows(), before + 20);
+}
+
+TEST_F(FileNames, AFileWithTwoNamesIsNotWritten) {
+  auto opened = jet::Database::Open(path_, jet::OpenMode::kReadWrite);
+  ASSERT_TRUE(opened.ok());
+  ASSERT_TRUE(InsertPart(**opened, 1).ok());
+  const std::string second = dir_.File("second.mdb");
+  fs::create_hard_link(path_, second);
+  // Neither the handle open before the second name came, nor one opened through either name,
+  // writes; reading goes on.
+  jet::Status s = InsertPart(**opened, 2);
+  EXPECT_EQ(s.code(), jet::ErrorCode::kReadOnly);
+  EXPECT_NE(s.message().find("2 names (hard links)"), std::string::npos) << s.message();
+  for (const std::string& name : {path_, second}) {
+    auto db = jet::Database::Open(name, jet::OpenMode::kReadWrite);
+    ASSERT_TRUE(db.ok()) << db.status().message();
+    s = InsertPart(**db, 2);
+    EXPECT_NE(s.message().find("2 names (hard links)"), std::string::npos) << s.message();
+  }
+  opened->reset();
+  fs::remove(second);
+  EXPECT_FALSE(fs::exists(second + "-journal"));
+  auto again = jet::Database::Open(path_, jet::OpenMode::kReadWrite);
+  ASSERT_TRUE(again.ok()) << again.status().message();
+  EXPECT_TRUE(InsertPart(**again, 2).ok());
+}
+
+}  // namespace
