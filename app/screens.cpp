@@ -1,7 +1,6 @@
 #include "app/screens.h"
 
 #include "app/maximized.h"
-
 #include "records/createcell.h"
 #include "records/createmachine.h"
 #include "records/createpart.h"
@@ -10,9 +9,12 @@
 
 namespace {
 
-// Brings an open screen to the front unchanged.
+// Brings an open screen to the front as the user left it: maximised or restored to a smaller
+// window. A minimised screen comes back in the state it had before (Qt keeps the maximised
+// flag beside the minimised one).
 void bringToFront(QWidget* screen) {
-  screen->setWindowState((screen->windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+  if (screen->windowState() & Qt::WindowMinimized)
+    screen->setWindowState(screen->windowState() & ~Qt::WindowMinimized);
   screen->show();
   screen->raise();
   screen->activateWindow();

@@ -1,5 +1,6 @@
 // The main screen: its controls as designed, its focus order, and the opening of screens.
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabBar>
@@ -25,7 +26,9 @@ class MainScreenTest : public QObject {
   void enterOrSpaceRightAfterStartClicksExit_data();
   void enterOrSpaceRightAfterStartClicksExit();
   void switchingTabsChangesOnlyWhichButtonsShow();
+  void startingTouchesNoTable();
   void openingAnOpenScreenBringsTheSameOneToFront();
+  void reopeningARestoredScreenKeepsItRestored();
   void aClosedScreenLoadsAnew();
   void exitLeavesOtherScreensOpenUntilTheyClose();
 
@@ -34,6 +37,13 @@ class MainScreenTest : public QObject {
   T* child(const char* name) {
     T* found = main_->findChild<T*>(QString::fromLatin1(name));
     if (!found) qFatal("no control %s", name);
+    return found;
+  }
+
+  static QList<createmachine*> machineScreens() {
+    QList<createmachine*> found;
+    for (QWidget* window : QApplication::topLevelWidgets())
+      if (auto* screen = qobject_cast<createmachine*>(window)) found << screen;
     return found;
   }
 
@@ -83,6 +93,8 @@ void MainScreenTest::controlsStandAsDesigned_data() {
   QTest::addColumn<bool>("italic");
   // Places in pixels at 96 dots per inch; fonts of n points are n * 96 / 72 pixels.
   QTest::newRow("Label1") << "Label1" << "OSTREVAN" << QRect(208, 32, 633, 57)
+                          << "Times New Roman" << 32 << true << true;
+  QTest::newRow("Label2") << "Label2" << "SIMULATION (OstrevanSim) V1.0" << QRect(328, 72, 425, 49)
                           << "Times New Roman" << 32 << true << true;
   QTest::newRow("Command1") << "Command1" << "CREATE NEW TEST DATA AND RUN SIMULATION"
                             << QRect(72, 88, 185, 169) << "Times New Roman" << 19 << true << true;
@@ -184,27 +196,55 @@ void MainScreenTest::switchingTabsChangesOnlyWhichButtonsShow() {
   QCOMPARE(QApplication::topLevelWidgets().size(), 1);
 }
 
+// The main screen opens no record source: without a database file nothing is reported, and
+// nothing is created on drive C.
+void MainScreenTest::startingTouchesNoTable() {
+  QVERIFY(main_->isVisible());
+  QVERIFY2(messages_.isEmpty(), qPrintable(messages_.join('\n')));
+  QVERIFY(QDir(drive_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+}
+
 void MainScreenTest::openingAnOpenScreenBringsTheSameOneToFront() {
   child<QTabWidget>("SSTab1")->setCurrentIndex(1);
   QTest::mouseClick(child<QPushButton>("Command4"), Qt::LeftButton);
-  auto* machines = QApplication::topLevelWidgets().size() > 1
-                       ? qobject_cast<createmachine*>(QApplication::activeWindow())
-                       : nullptr;
-  QPointer<createmachine> first = screens_->openMachines();
-  QVERIFY(first);
-  if (machines) QCOMPARE(machines, first.data());
+  const QList<createmachine*> opened = machineScreens();
+  QCOMPARE(opened.size(), 1);
+  QPointer<createmachine> first = opened.front();
+  QCOMPARE(screens_->openMachines(), first.data());
   QVERIFY(first->isVisible());
   QVERIFY(first->windowState() & Qt::WindowMaximized);
+  // Loading the screen opened its record source, which found no database and said so once.
+  QCOMPARE(messages_.size(), 1);
+  QVERIFY2(messages_[0].contains(QStringLiteral("could not be opened")), qPrintable(messages_[0]));
   first->setProperty("leftByUser", 42);
 
   QApplication::setActiveWindow(main_);
   QTest::mouseClick(child<QPushButton>("Command4"), Qt::LeftButton);
   QCOMPARE(screens_->openMachines(), first.data());
   QCOMPARE(first->property("leftByUser").toInt(), 42);
-  int machineScreens = 0;
-  for (QWidget* window : QApplication::topLevelWidgets())
-    if (qobject_cast<createmachine*>(window)) ++machineScreens;
-  QCOMPARE(machineScreens, 1);
+  QCOMPARE(machineScreens().size(), 1);
+  QCOMPARE(messages_.size(), 1);  // not loaded again
+}
+
+// A screen the user restored to a smaller window comes back to the front in that state.
+void MainScreenTest::reopeningARestoredScreenKeepsItRestored() {
+  QPointer<createmachine> machines = screens_->openMachines();
+  QVERIFY(machines->windowState() & Qt::WindowMaximized);
+  machines->showNormal();
+  QTRY_VERIFY(!(machines->windowState() & Qt::WindowMaximized));
+  const QRect restored = machines->geometry();
+
+  QApplication::setActiveWindow(main_);
+  QTest::mouseClick(child<QPushButton>("Command4"), Qt::LeftButton);
+  QCOMPARE(screens_->openMachines(), machines.data());
+  QVERIFY(machines->isVisible());
+  QCOMPARE(machines->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized), Qt::WindowNoState);
+  QCOMPARE(machines->geometry(), restored);
+
+  // A minimised screen is shown again in the state it had before.
+  machines->showMinimized();
+  screens_->openMachines();
+  QCOMPARE(machines->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized), Qt::WindowNoState);
 }
 
 void MainScreenTest::aClosedScreenLoadsAnew() {
