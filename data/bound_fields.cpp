@@ -38,6 +38,53 @@ bool RecordSource::hasPendingEdits() const {
   return false;
 }
 
+namespace {
+
+bool inPrimaryKey(const jet::TableDef& table, int column) {
+  for (const jet::IndexDef& index : table.indexes) {
+    if (!index.primary) continue;
+    for (const jet::IndexColumn& c : index.columns)
+      if (c.column == column) return true;
+  }
+  return false;
+}
+
+// A column that must hold a value once the record is written.
+bool needsValue(const jet::TableDef& table, int column) {
+  const jet::ColumnDef& def = table.columns[static_cast<size_t>(column)];
+  return (!def.nullable || inPrimaryKey(table, column)) && !def.autonumber && def.default_value.empty();
+}
+
+}  // namespace
+
+Outcome<> RecordSource::checkEdits() const {
+  if (!d_->cursor) return {};
+  const jet::TableDef& def = d_->cursor->table();
+  const bool newRecord = d_->newRecord || (!d_->onRecord() && hasPendingEdits());
+  if (!newRecord && !hasPendingEdits()) return {};
+  std::vector<bool> hasValue(def.columns.size(), false);
+  if (d_->newRecord) {
+    for (size_t i = 0; i < d_->newValues.size(); ++i)
+      hasValue[i] = d_->newValues[i] && !d_->newValues[i]->is_null();
+  }
+  for (const Binding& b : d_->bindings) {
+    if (b.column < 0 || !b.changed()) continue;
+    const jet::ColumnDef& column = def.columns[static_cast<size_t>(b.column)];
+    const typed::Converted c = typed::convert(b.typed, column);
+    if (!c.ok()) return fail(QStringLiteral("%1: %2").arg(qs(column.name), c.failure));
+    hasValue[static_cast<size_t>(b.column)] = !c.value.is_null();
+    if (!newRecord && c.value.is_null() && needsValue(def, b.column))
+      return fail(QStringLiteral("%1: a value is required").arg(qs(column.name)));
+  }
+  if (newRecord) {
+    for (size_t i = 0; i < def.columns.size(); ++i) {
+      if (!hasValue[i] && needsValue(def, static_cast<int>(i)))
+        return fail(QStringLiteral("%1: a value is required").arg(qs(def.columns[i].name)));
+    }
+  }
+  return {};
+}
+
 void RecordSource::discardEdits() {
   d_->refreshing = true;
   for (Binding& b : d_->bindings) {

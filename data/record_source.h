@@ -31,6 +31,7 @@
 #include <optional>
 #include <vector>
 
+#include "base/outcome.h"
 #include "jet/database.h"
 
 class QLineEdit;
@@ -114,6 +115,11 @@ class RecordSource : public QObject {
   void bind(QLineEdit* box, const QString& field);
   // True when a bound box holds text the user changed that is not yet written.
   bool hasPendingEdits() const;
+  // The checks that writing the pending edits would face, made without writing anything: the
+  // text of every changed bound box converts for its column, and a new record (or typing while
+  // no record is current) leaves no required or primary-key field without a value. Fails with
+  // the field and the reason ("PART_DESCRIPTION: the text is longer than ...").
+  Outcome<> checkEdits() const;
   // Puts the current record's stored values back into the bound boxes, dropping what was typed
   // (Escape in a bound box does the same).
   void discardEdits();

@@ -181,27 +181,35 @@ void Createpart::addStep() {
 // steps under the part ID now in Text1. If they cannot all be written the screen stays in
 // edit mode with the rest still pending, and the user has been told why.
 bool Createpart::writeSteps() {
-  const QString problem = storePendingSteps();
-  if (!problem.isEmpty()) {
-    messages::show(this, problem);
+  const Outcome<> stored = storePendingSteps();
+  if (!stored) {
+    messages::show(this, stored.message());
     return false;
   }
   pattern_->source()->setEnabled(true);
   return true;
 }
 
-// Writes the pending steps under the part ID in Text1, unless that ID belongs to a stored part
-// the new one could not be stored beside. Returns what went wrong, for the user.
-QString Createpart::storePendingSteps() {
-  if (pending_.empty()) return QString();
+// Writes the pending steps under the part ID in Text1, once every check the new part record
+// will face has passed: its ID is one the steps can carry and no stored part has, and every
+// field typed for it is one the part table takes. Otherwise nothing is written, since a part
+// the table refused (and the user then gave up) would leave its steps without it.
+Outcome<> Createpart::storePendingSteps() {
+  if (pending_.empty()) return {};
+  if (Outcome<> id = checkPartIdOfSteps(*pps, Text1->text(), pending_.count()); !id) return id;
   if (jet::Database* db = pps->database()) {
     const QString refusal = existingPartRefusal(*db, Text1->text());
-    if (!refusal.isEmpty()) return refusal;
+    if (!refusal.isEmpty()) return fail(refusal);
+  }
+  if (Outcome<> part = pattern_->source()->checkEdits(); !part) {
+    return fail(QStringLiteral("The new part could not be stored, %1, so its steps were not written. "
+                               "Correct the part and click DONE again.")
+                    .arg(part.message()));
   }
   const int before = pending_.count();
-  const QString problem = writePendingSteps(*pps, Text1->text(), pending_);
+  Outcome<> written = writePendingSteps(*pps, Text1->text(), pending_);
   if (pending_.count() != before) steps_.invalidate();
-  return problem;
+  return written;
 }
 
 void Createpart::showStepEntry(bool shown) {
@@ -217,9 +225,9 @@ void Createpart::closeEvent(QCloseEvent* event) {
   // Closing while a new part's steps are pending writes them, as closing writes the part's own
   // typing: a part is not stored without the steps entered with it.
   if (!pending_.empty()) {
-    const QString problem = storePendingSteps();
-    if (!problem.isEmpty()) {
-      messages::show(this, problem + QStringLiteral("\nThe screen closes; these steps are not "
+    const Outcome<> stored = storePendingSteps();
+    if (!stored) {
+      messages::show(this, stored.message() + QStringLiteral("\nThe screen closes; these steps are not "
                                                     "stored."));
     }
   }

@@ -7,6 +7,7 @@
 
 #include <QWidget>
 
+#include "base/outcome.h"
 #include "records/pending_steps.h"
 #include "records/step_list.h"
 
@@ -37,7 +38,7 @@ class Createpart : public QWidget {
 
  private:
   bool writeSteps();
-  QString storePendingSteps();
+  Outcome<> storePendingSteps();
   void showStepEntry(bool shown);
 
   RecordEditingPattern* pattern_;

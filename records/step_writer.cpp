@@ -18,14 +18,12 @@ QString enteredStepsWere(int n) {
 
 }  // namespace
 
-QString writePendingSteps(RecordSource& steps, const QString& partIdText, PendingSteps& pending) {
-  if (pending.empty()) return QString();
-  const int entered = pending.count();
+Outcome<> checkPartIdOfSteps(RecordSource& steps, const QString& partIdText, int entered) {
   if (partIdText.isEmpty()) {
-    return QStringLiteral(
+    return fail(QStringLiteral(
                "%1 not written: steps are stored under the part's ID, and the Part ID box is "
                "empty. Type the part's ID and click DONE again.")
-        .arg(enteredStepsWere(entered));
+        .arg(enteredStepsWere(entered)));
   }
   if (jet::Cursor* cursor = steps.cursor()) {
     const jet::TableDef& table = cursor->table();
@@ -33,13 +31,20 @@ QString writePendingSteps(RecordSource& steps, const QString& partIdText, Pendin
     if (column >= 0) {
       const typed::Converted converted = typed::convert(partIdText, table.columns[column]);
       if (!converted.ok()) {
-        return QStringLiteral(
+        return fail(QStringLiteral(
                    "%1 not written: the part ID cannot be stored, %2. Correct the Part ID and "
                    "click DONE again.")
-            .arg(enteredStepsWere(entered), converted.failure);
+            .arg(enteredStepsWere(entered), converted.failure));
       }
     }
   }
+  return {};
+}
+
+Outcome<> writePendingSteps(RecordSource& steps, const QString& partIdText, PendingSteps& pending) {
+  if (pending.empty()) return {};
+  const int entered = pending.count();
+  if (Outcome<> id = checkPartIdOfSteps(steps, partIdText, entered); !id) return id;
   int written = 0;
   QString failure;
   for (const Step& step : pending.steps()) {
@@ -61,11 +66,11 @@ QString writePendingSteps(RecordSource& steps, const QString& partIdText, Pendin
     ++written;
   }
   pending.dropFirst(written);
-  if (failure.isNull()) return QString();
-  return QStringLiteral(
+  if (failure.isNull()) return {};
+  return fail(QStringLiteral(
              "Of the %1 entered, %2 written; the database refused the next one: %3\nThe %4 not "
              "written are kept: click DONE to try again.")
       .arg(stepsInWords(entered),
            written == 1 ? QStringLiteral("1 was") : QStringLiteral("%1 were").arg(written), failure,
-           stepsInWords(entered - written));
+           stepsInWords(entered - written)));
 }

@@ -12,10 +12,15 @@
 
 #include <QString>
 
+#include "base/outcome.h"
 #include "records/pending_steps.h"
 
 class RecordSource;
 
-// Returns an empty text when every pending step was written (or there were none), else a
-// message for the user that says what was written and what is kept.
-QString writePendingSteps(RecordSource& steps, const QString& partIdText, PendingSteps& pending);
+// The check of the part ID text made before any of `entered` steps is written: not empty, and
+// taken by the PART_ID column of `steps`. Fails with the message for the user.
+Outcome<> checkPartIdOfSteps(RecordSource& steps, const QString& partIdText, int entered);
+
+// Writes every pending step (none is no failure). Fails with a message for the user that says
+// what was written and what is kept.
+Outcome<> writePendingSteps(RecordSource& steps, const QString& partIdText, PendingSteps& pending);

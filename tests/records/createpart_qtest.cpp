@@ -324,6 +324,39 @@ class CreatepartTest : public QObject {
     QVERIFY(navigationBar(&screen)->isEnabled());
   }
 
+  // A new part that the part table would refuse for a field other than its ID (a description
+  // longer than the column's 50 characters) writes no step at DONE either: given up with
+  // Escape, it would leave the steps without their part.
+  void aPartTheTableWouldRefuseWritesNoStep() {
+    Createpart screen;
+    QVERIFY(showActive(&screen));
+    click(&screen, "Command2");
+    type(&screen, "Text1", "8");
+    type(&screen, "Text2", QString(60, QLatin1Char('d')));
+    enterStep(&screen, "801", "1", "3", "25");
+    click(&screen, "Command4");
+    QCOMPARE(log_->texts.size(), 1);
+    QVERIFY2(log_->texts[0].contains("PART_DESCRIPTION") && log_->texts[0].contains("50 characters"),
+             qPrintable(log_->texts[0]));
+    QCOMPARE(storedSteps(*db_).size(), 4);
+    QVERIFY(button(&screen, "Command4")->isVisible());
+
+    // Escape gives the new part up; its steps, still pending, have no part ID to go under.
+    QTest::keyClick(control<QLineEdit>(&screen, "Text2"), Qt::Key_Escape);
+    QCOMPARE(control<QLineEdit>(&screen, "Text1")->text(), QString());
+    click(&screen, "Command4");
+    QCOMPARE(storedSteps(*db_).size(), 4);
+
+    // Typed again within bounds, the part and its steps are both stored.
+    type(&screen, "Text1", "8");
+    type(&screen, "Text2", QStringLiteral("Shaft"));
+    click(&screen, "Command4");
+    QCOMPARE(storedSteps(*db_).mid(4), QStringList({"801,1,3,25,8"}));
+    screen.close();
+    QCOMPARE(db_->columnText("PART", "PART_ID").back(), QStringLiteral("8"));
+    QCOMPARE(log_->texts.size(), 2);
+  }
+
   // Closing the screen writes the new part's typing, and so its entered steps as well.
   void closingInEditModeWritesThePendingSteps() {
     {
