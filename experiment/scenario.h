@@ -1,0 +1,48 @@
+// One combination of part types, ready to simulate: exactly what the Run Simulation screen would
+// hand the simulator for it, the contents of its input files and its command line.
+//
+// A run of the experiment is a scenario and a seed. Its key is a hash of everything the run's
+// figures depend on (the files, the command line, the seed and the simulator's version), so a
+// run stored under that key can stand in for running it again.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "simulator/cell.h"
+#include "simulator/outcome.h"
+
+namespace experiment {
+
+struct Scenario {
+  std::vector<int> parts;  // the part number at each combination index 1, 2, ...
+  std::string name;        // the part numbers joined by "-": "2-5-8"
+  // The contents of partplantstate<k>.txt and partprocessplan<k>.txt, index k - 1, CR LF included.
+  std::vector<std::string> plantStateFiles;
+  std::vector<std::string> processPlanFiles;
+  // The simulator's arguments after its folder: NTYPES NMACHINES NPARTS RATE1 ... RATEn.
+  std::vector<std::string> arguments;
+  // Set when the combination could not be prepared (a step the run table cannot take, ...):
+  // the reason the screens would give. Such a scenario has no files and no arguments.
+  std::string refusal;
+};
+
+// "2-5-8".
+std::string scenarioName(const std::vector<int>& parts);
+
+// The key of the run of `scenario` with `seed`: 32 hexadecimal digits.
+std::string runKey(const Scenario& scenario, std::uint64_t seed);
+
+// What the simulator makes of a scenario: the cell and the number of parts to simulate.
+struct SimulatorInput {
+  simulator::Cell cell;
+  std::int64_t parts = 0;
+};
+
+// The scenario's files and arguments read and checked by the same code as `plant` reads them
+// from its folder and command line; or why `plant` would refuse them (the message names the
+// file or argument as `plant` would).
+simulator::Outcome<SimulatorInput> simulatorInput(const Scenario& scenario);
+
+}  // namespace experiment
