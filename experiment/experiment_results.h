@@ -1,0 +1,55 @@
+// Everything an experiment found, as the three result documents show it.
+//
+// The documents depend only on what is here, and nothing here records when or in how many goes
+// the runs were made, nor which of them came from the run store: an experiment finished after a
+// stop writes the same documents as one done in one go.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "experiment/ranking.h"
+#include "experiment/run_figures.h"
+#include "experiment/scenario.h"
+
+namespace experiment {
+
+struct ExperimentSettings {
+  std::string cell;                 // the cell's id as given
+  int fewestTypes = 1;              // K
+  int mostTypes = 1;                // K2 (K when no range was given)
+  int replications = 10;            // R
+  std::string parts = "1000";       // N as given
+  std::uint64_t seed = 1;           // S
+  Measure measure = Measure::kThroughput;
+  std::vector<int> legalParts;      // the cell's legal part types, in the order they were found
+};
+
+struct RunRecord {
+  int replication = 0;  // from 1
+  std::uint64_t seed = 0;
+  std::string key;
+  RunFigures figures;
+};
+
+struct ExperimentResults {
+  ExperimentSettings settings;
+  std::vector<Scenario> scenarios;           // in the order they were expanded
+  std::vector<std::vector<RunRecord>> runs;  // per scenario, by replication; runs not done are absent
+  std::vector<Summary> ranking;              // best first
+  bool complete = true;                      // false: stopped before every run was done
+};
+
+// Summarises and ranks the runs (fills `ranking`).
+void rankResults(ExperimentResults& results);
+
+// Where the input files of a scenario are written in the output folder: "inputs/2-5-8/".
+std::string inputFolderName(const Scenario& scenario);
+
+// The three documents.
+std::string csvReport(const ExperimentResults& results);
+std::string jsonReport(const ExperimentResults& results);
+std::string htmlReport(const ExperimentResults& results);
+
+}  // namespace experiment
