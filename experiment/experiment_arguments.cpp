@@ -1,0 +1,149 @@
+#include "experiment/experiment_arguments.h"
+
+#include <charconv>
+#include <set>
+
+namespace experiment {
+
+namespace {
+
+constexpr int kMaxReplications = 100000;
+constexpr int kMaxJobs = 1024;
+
+simulator::Failure refused(const std::string& option, const std::string& reason) {
+  return simulator::Failure{option + ": " + reason};
+}
+
+// A whole number in decimal digits, nothing else.
+template <class T>
+bool wholeNumber(const std::string& text, T* value) {
+  if (text.empty() || text[0] == '+' || text[0] == '-') return false;
+  const auto result = std::from_chars(text.data(), text.data() + text.size(), *value);
+  return result.ec == std::errc() && result.ptr == text.data() + text.size();
+}
+
+simulator::Outcome<int> count(const std::string& option, const std::string& text, int low, int high) {
+  long long value = 0;
+  if (!text.empty() && text[0] == '-' && wholeNumber(text.substr(1), &value)) {
+    return refused(option, text + " is below " + std::to_string(low));
+  }
+  if (!wholeNumber(text, &value)) return refused(option, "\"" + text + "\" is not a whole number");
+  if (value < low) return refused(option, text + " is below " + std::to_string(low));
+  if (value > high) return refused(option, text + " is above " + std::to_string(high));
+  return static_cast<int>(value);
+}
+
+}  // namespace
+
+std::string experimentUsage() {
+  return R"(Usage: ostrevan-experiment [--database FILE] --cell ID --types K[-K2] [--replications R]
+                           [--parts N] [--seed S] [--jobs J] [--out DIR]
+                           [--measure throughput|makespan|flow]
+
+Finds which combination of part types a cell should run. The cell's legal part types are found
+as "SELECT  CELL" finds them; every combination of K of them (or of K to K2) is prepared as
+"CREATE INPUTS FOR THIS COMBINATION", "CREATE TEXT FILES" and "RUN SIMULATION" would prepare it,
+and simulated R times on the stand-in simulator's model, in this process. Replication i runs with
+the same random numbers in every combination, so the combinations are compared under the same
+breakdowns. The combinations are ranked by the measure's mean with 95 % Student-t intervals.
+
+  --database FILE   the plant database, opened read-only (default: the program's own database,
+                    "C:\Ostrevan.mdb" as mapped on this system)
+  --cell ID         the cell, by its CELL_ID as the screens show it
+  --types K[-K2]    part types per combination: K, or every number from K to K2
+  --replications R  runs per combination (default 10)
+  --parts N         parts per run, as typed on the Run Simulation screen (default 1000)
+  --seed S          the experiment's seed, a whole number (default 1); replication i runs with
+                    a seed derived from S and i, listed in experiment.json
+  --jobs J          threads (default: every core)
+  --out DIR         the folder for the results (default: "experiment")
+  --measure M       what ranks the combinations: throughput (higher is better, the default),
+                    makespan or flow (mean flow time; lower is better)
+  --help            this text
+
+Writes into DIR: experiment.csv (a row per combination, best first), experiment.json (the same
+and every run), experiment.html (the ranking as a page), inputs/<part types>/ (the input files
+of every combination) and experiment-runs.tsv (the finished runs). Run again with the same
+arguments, an experiment uses the runs already in DIR and does only the rest. Ctrl-C stops it:
+the finished runs are kept and the result files are written from them.
+
+A single run repeats alone with the stand-in simulator:
+  PLANT_SEED=<seed of the run> plant DIR/inputs/<part types>/ <plantArguments of experiment.json>
+
+Exit codes: 0 done, 2 bad arguments or database (nothing written), 130 stopped by Ctrl-C.
+)";
+}
+
+simulator::Outcome<ExperimentArguments> parseExperimentArguments(const std::vector<std::string>& args) {
+  ExperimentArguments parsed;
+  std::set<std::string> seen;
+  bool haveTypes = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string option = args[i];
+    std::optional<std::string> value;
+    if (option == "--help" || option == "-h") {
+      parsed.help = true;
+      return parsed;
+    }
+    if (option.rfind("--", 0) != 0) return refused(option, "not an option; see --help");
+    if (const std::size_t equals = option.find('='); equals != std::string::npos) {
+      value = option.substr(equals + 1);
+      option.resize(equals);
+    }
+    static const std::set<std::string> known = {"--database", "--cell", "--types", "--replications", "--parts",
+                                                "--seed", "--jobs", "--out", "--measure"};
+    if (!known.count(option)) return refused(option, "unknown option; see --help");
+    if (!seen.insert(option).second) return refused(option, "given twice");
+    if (!value) {
+      if (i + 1 >= args.size()) return refused(option, "needs a value");
+      value = args[++i];
+    }
+    const std::string& text = *value;
+    if (option == "--database") {
+      if (text.empty()) return refused(option, "the file name is empty");
+      parsed.database = text;
+    } else if (option == "--cell") {
+      if (text.empty()) return refused(option, "the cell's ID is empty");
+      parsed.cell = text;
+    } else if (option == "--types") {
+      const std::size_t dash = text.find('-', 1);
+      auto low = count(option, dash == std::string::npos ? text : text.substr(0, dash), 1, 10000);
+      if (!low) return simulator::Failure{low.message()};
+      int high = low.value();
+      if (dash != std::string::npos) {
+        auto upper = count(option, text.substr(dash + 1), 1, 10000);
+        if (!upper) return simulator::Failure{upper.message()};
+        high = upper.value();
+        if (high < low.value()) return refused(option, text + ": K2 is below K");
+      }
+      parsed.fewestTypes = low.value();
+      parsed.mostTypes = high;
+      haveTypes = true;
+    } else if (option == "--replications") {
+      auto r = count(option, text, 1, kMaxReplications);
+      if (!r) return simulator::Failure{r.message()};
+      parsed.replications = r.value();
+    } else if (option == "--parts") {
+      parsed.parts = text;  // checked with the database's rules, see plant_scenarios.h
+    } else if (option == "--seed") {
+      if (!wholeNumber(text, &parsed.seed)) return refused(option, "\"" + text + "\" is not a whole number from 0 to 2^64-1");
+    } else if (option == "--jobs") {
+      auto j = count(option, text, 1, kMaxJobs);
+      if (!j) return simulator::Failure{j.message()};
+      parsed.jobs = j.value();
+    } else if (option == "--out") {
+      if (text.empty()) return refused(option, "the folder name is empty");
+      parsed.out = text;
+    } else if (option == "--measure") {
+      if (text == "throughput") parsed.measure = Measure::kThroughput;
+      else if (text == "makespan") parsed.measure = Measure::kMakespan;
+      else if (text == "flow") parsed.measure = Measure::kFlow;
+      else return refused(option, "\"" + text + "\" is not one of throughput, makespan, flow");
+    }
+  }
+  if (parsed.cell.empty()) return refused("--cell", "missing; which cell is the experiment for?");
+  if (!haveTypes) return refused("--types", "missing; how many part types per combination?");
+  return parsed;
+}
+
+}  // namespace experiment

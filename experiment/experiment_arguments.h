@@ -1,0 +1,39 @@
+// The command line of ostrevan-experiment:
+//   ostrevan-experiment [--database FILE] --cell ID --types K[-K2] [--replications R]
+//                       [--parts N] [--seed S] [--jobs J] [--out DIR]
+//                       [--measure throughput|makespan|flow]
+// Each option also takes the form --name=value. A refusal is one line naming the option and
+// the reason.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "experiment/ranking.h"
+#include "simulator/outcome.h"
+
+namespace experiment {
+
+struct ExperimentArguments {
+  bool help = false;
+  std::optional<std::string> database;  // empty: the program's own database
+  std::string cell;
+  int fewestTypes = 0;
+  int mostTypes = 0;
+  int replications = 10;
+  std::string parts = "1000";  // as given: the Run Simulation screen's rules convert it
+  std::uint64_t seed = 1;
+  int jobs = 0;                // 0: every core
+  std::string out = "experiment";
+  Measure measure = Measure::kThroughput;
+};
+
+// `args` excludes the program name.
+simulator::Outcome<ExperimentArguments> parseExperimentArguments(const std::vector<std::string>& args);
+
+// The text --help prints.
+std::string experimentUsage();
+
+}  // namespace experiment

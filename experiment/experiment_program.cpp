@@ -1,0 +1,154 @@
+#include "experiment/experiment_program.h"
+
+#include <QString>
+#include <algorithm>
+#include <thread>
+
+#include "app/paths.h"
+#include "experiment/experiment_arguments.h"
+#include "experiment/experiment_results.h"
+#include "experiment/output_folder.h"
+#include "experiment/plant_scenarios.h"
+#include "experiment/progress_bar.h"
+#include "experiment/replication_runner.h"
+#include "experiment/replication_seed.h"
+#include "experiment/run_store.h"
+#include "experiment/stop_request.h"
+#include "simulator/input_files.h"
+
+namespace experiment {
+
+namespace {
+
+constexpr char kProgram[] = "ostrevan-experiment";
+
+int refuse(std::FILE* errors, const std::string& message) {
+  std::fprintf(errors, "%s: %s\n", kProgram, message.c_str());
+  return kExitBadInput;
+}
+
+// Writes the input files of every combination that has them into DIR/inputs/<part types>/.
+simulator::Outcome<simulator::Done> writeInputFiles(const std::string& folder, const std::vector<Scenario>& scenarios) {
+  for (const Scenario& scenario : scenarios) {
+    if (!scenario.refusal.empty()) continue;
+    const std::string inputs = folder + "/" + inputFolderName(scenario);
+    auto created = createFolder(inputs);
+    if (!created) return created;
+    for (std::size_t k = 0; k < scenario.plantStateFiles.size(); ++k) {
+      const int type = static_cast<int>(k) + 1;
+      auto written = writeWholeFile(inputs, simulator::plantStateFileName(type), scenario.plantStateFiles[k]);
+      if (written) written = writeWholeFile(inputs, simulator::processPlanFileName(type), scenario.processPlanFiles[k]);
+      if (!written) return written;
+    }
+  }
+  return simulator::Done{};
+}
+
+}  // namespace
+
+int runExperiment(const std::vector<std::string>& args, std::FILE* out, std::FILE* errors) {
+  auto parsed = parseExperimentArguments(args);
+  if (!parsed) return refuse(errors, parsed.message() + " (see --help)");
+  const ExperimentArguments& arguments = parsed.value();
+  if (arguments.help) {
+    std::fputs(experimentUsage().c_str(), out);
+    return kExitDone;
+  }
+
+  const std::string database =
+      arguments.database ? *arguments.database : paths::localPath(QString::fromLatin1(paths::kDatabase)).toStdString();
+  auto prepared = preparePlantScenarios(database, arguments);
+  if (!prepared) return refuse(errors, prepared.message());
+  auto folderOk = checkOutputFolder(arguments.out);
+  if (!folderOk) return refuse(errors, folderOk.message());
+  RunStore store(arguments.out + "/" + kRunStoreName);
+  auto loaded = store.load();
+  if (!loaded) return refuse(errors, "--out " + arguments.out + ": " + loaded.message());
+
+  // From here on the arguments are good: what fails now is the folder, said as such.
+  auto created = createFolder(arguments.out);
+  if (created) created = writeInputFiles(arguments.out, prepared.value().scenarios);
+  if (!created) return refuse(errors, "--out " + arguments.out + ": " + created.message());
+
+  ExperimentResults results;
+  results.settings.cell = arguments.cell;
+  results.settings.fewestTypes = arguments.fewestTypes;
+  results.settings.mostTypes = arguments.mostTypes;
+  results.settings.replications = arguments.replications;
+  results.settings.parts = arguments.parts;
+  results.settings.seed = arguments.seed;
+  results.settings.measure = arguments.measure;
+  results.settings.legalParts = prepared.value().legalParts;
+  results.scenarios = std::move(prepared.value().scenarios);
+  results.runs.resize(results.scenarios.size());
+
+  // Every run the experiment asks for: taken from the store when it holds it, else to be done.
+  std::vector<PlannedRun> todo;
+  std::size_t stored = 0;
+  for (std::size_t s = 0; s < results.scenarios.size(); ++s) {
+    for (int i = 1; i <= arguments.replications; ++i) {
+      PlannedRun run{s, i, replicationSeed(arguments.seed, i), {}};
+      run.key = runKey(results.scenarios[s], run.seed);
+      if (const RunFigures* figures = store.find(run.key)) {
+        results.runs[s].push_back(RunRecord{i, run.seed, run.key, *figures});
+        ++stored;
+      } else {
+        todo.push_back(std::move(run));
+      }
+    }
+  }
+  std::vector<simulator::Outcome<SimulatorInput>> inputs;
+  for (const Scenario& scenario : results.scenarios) inputs.push_back(simulatorInput(scenario));
+
+  const int threads = arguments.jobs > 0 ? arguments.jobs : std::max(1u, std::thread::hardware_concurrency());
+  ProgressBar progress(out, todo.size(), stored);
+  std::string storeFault;
+  watchInterrupts();
+  runReplications(inputs, todo, threads, stopRequested(), [&](const PlannedRun& run, const RunFigures& figures) {
+    results.runs[run.scenario].push_back(RunRecord{run.replication, run.seed, run.key, figures});
+    if (figures.ok() && storeFault.empty()) {
+      auto added = store.add(run.key, figures);
+      if (!added) storeFault = added.message();
+    }
+    progress.advance();
+  });
+  const bool stopped = stopRequested().load();
+  stopWatchingInterrupts();
+  progress.finish(stopped);
+
+  std::size_t done = 0;
+  for (std::vector<RunRecord>& runs : results.runs) {
+    std::sort(runs.begin(), runs.end(), [](const RunRecord& a, const RunRecord& b) { return a.replication < b.replication; });
+    done += runs.size();
+  }
+  results.complete = done == results.scenarios.size() * static_cast<std::size_t>(arguments.replications);
+  rankResults(results);
+
+  auto written = store.compact();
+  if (!storeFault.empty()) written = simulator::Failure{storeFault};
+  for (const auto& [name, content] : {std::pair<const char*, std::string>{"experiment.csv", csvReport(results)},
+                                      {"experiment.json", jsonReport(results)},
+                                      {"experiment.html", htmlReport(results)}}) {
+    if (!written) break;
+    written = writeWholeFile(arguments.out, name, content);
+  }
+  if (!written) {
+    std::fprintf(errors, "%s: %s\n", kProgram, written.message().c_str());
+    return 1;
+  }
+
+  if (!results.ranking.empty() && results.ranking.front().best) {
+    const Summary& best = results.ranking.front();
+    int ties = 0;
+    for (const Summary& s : results.ranking) ties += s.indistinguishable ? 1 : 0;
+    std::fprintf(out, "best: %s (%s %.6g); %d other combination%s not distinguishable from it\n",
+                 results.scenarios[best.scenario].name.c_str(), measureTitle(arguments.measure),
+                 best.of(arguments.measure).mean, ties, ties == 1 ? " is" : "s are");
+  } else {
+    std::fprintf(out, "no combination could be simulated; %s/experiment.csv says why\n", arguments.out.c_str());
+  }
+  std::fprintf(out, "results: %s/experiment.csv, experiment.json, experiment.html\n", arguments.out.c_str());
+  return stopped ? kExitStopped : kExitDone;
+}
+
+}  // namespace experiment

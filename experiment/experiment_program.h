@@ -1,0 +1,19 @@
+// ostrevan-experiment as a function, so that tests run it in-process: parse the command line,
+// prepare the combinations from the database, run what the output folder does not hold yet,
+// and write the results. See experiment_arguments.h for the command line.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace experiment {
+
+inline constexpr int kExitDone = 0;
+inline constexpr int kExitBadInput = 2;    // nothing was written
+inline constexpr int kExitStopped = 130;  // Ctrl-C: the finished runs and their results were written
+
+// `args` excludes the program name. Progress and the summary go to `out`, refusals to `errors`.
+int runExperiment(const std::vector<std::string>& args, std::FILE* out, std::FILE* errors);
+
+}  // namespace experiment
