@@ -89,10 +89,15 @@ std::string rankingChart(const ExperimentResults& results) {
   svg << "<svg class=\"chart\" xmlns=\"http://www.w3.org/2000/svg\" width=\"" << left + width + 30 << "\" height=\""
       << height << "\" role=\"img\" aria-label=\"" << measureTitle(measure) << " by combination\">\n";
   const double axisY = head + row * static_cast<double>(results.ranking.size());
-  for (double t = 0; t <= top * (1 + 1e-9); t += step) {
+  // Tick labels with as many decimals as the step needs: 0, 0.1, 0.2 rather than 0.1000.
+  const int tickDecimals = std::max(0, -static_cast<int>(std::floor(std::log10(step) + 1e-9)));
+  for (int n = 0; n * step <= top * (1 + 1e-9); ++n) {
+    const double t = n * step;
+    char label[32];
+    std::snprintf(label, sizeof label, "%.*f", tickDecimals, t);
     svg << "<line class=\"grid\" x1=\"" << coordinate(x(t)) << "\" y1=\"" << head << "\" x2=\"" << coordinate(x(t))
         << "\" y2=\"" << axisY << "\"/><text class=\"tick\" x=\"" << coordinate(x(t)) << "\" y=\"" << axisY + 14
-        << "\">" << shown(t) << "</text>\n";
+        << "\">" << label << "</text>\n";
   }
   svg << "<text class=\"axis\" x=\"" << left + width / 2 << "\" y=\"" << axisY + 30 << "\">" << measureTitle(measure)
       << " (mean, whiskers: 95&nbsp;% interval)</text>\n";

@@ -87,7 +87,7 @@ std::string jsonReport(const ExperimentResults& results) {
     const Summary& summary = results.ranking[c];
     const Scenario& scenario = results.scenarios[summary.scenario];
     out << (c ? "," : "") << "\n    {\"rank\": " << summary.rank << ", \"partTypes\": " << list(scenario.parts, whole)
-        << ", \"name\": " << text(scenario.name) << ", \"runs\": " << summary.runs
+        << ", \"name\": " << text(scenario.name) << ", \"simulatedRuns\": " << summary.runs
         << ", \"failedRuns\": " << summary.failedRuns << ", \"best\": " << (summary.best ? "true" : "false")
         << ", \"notDistinguishableFromBest\": " << (summary.indistinguishable ? "true" : "false");
     if (!summary.failure.empty()) out << ", \"failure\": " << text(summary.failure);

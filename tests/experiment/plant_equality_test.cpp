@@ -1,0 +1,115 @@
+// Any run of an experiment, repeated alone by hand, gives the same figures: the road through the
+// screens' code ("CREATE INPUTS FOR THIS COMBINATION" writing FINAL, "CREATE TEXT FILES" writing
+// the input files, "RUN SIMULATION"'s command line with MACHINE's failure rates) and the
+// stand-in `plant` started on those files with the run's seed in PLANT_SEED.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "app/paths.h"
+#include "data/record_source.h"
+#include "experiment_plant.h"
+#include "simulation/final_table_source.h"
+#include "simulation/input_files.h"
+#include "simulation/run_table_generation.h"
+#include "simulation/simulator_command.h"
+#include "tools/demo_database.h"
+
+namespace experimenttest {
+namespace {
+
+QJsonObject jsonFile(const QString& path) {
+  return QJsonDocument::fromJson(QByteArray::fromStdString(fileText(path.toStdString()))).object();
+}
+
+TEST(PlantEquality, EveryRunEqualsPlantOnTheFilesTheScreensWriteWithItsSeed) {
+  PlantDatabase db;
+  ASSERT_TRUE(db.ok()) << db.error();
+  auto demo = demo::CreateDemoDatabase(db.databasePath(), true);  // the program's own database
+  ASSERT_TRUE(demo.ok()) << demo.status().message();
+  QTemporaryDir dir;
+  const QString out = dir.path() + QStringLiteral("/out");
+  const Ran ran = runExperiment({"--cell", "4", "--types", "2", "--replications", "2", "--parts", "300", "--seed",
+                                 "11", "--out", out.toStdString()});
+  ASSERT_EQ(ran.code, 0) << ran.errors;
+  const QJsonArray combinations = jsonFile(out + QStringLiteral("/experiment.json"))["combinations"].toArray();
+  ASSERT_EQ(combinations.size(), 6);  // cell 4 makes parts 2, 5, 6 and 8
+
+  const QString files = paths::localPath(QString::fromLatin1(paths::kFilesDir));
+  for (const QJsonValue& value : combinations) {
+    const QJsonObject combination = value.toObject();
+    const QString name = combination["name"].toString();
+    SCOPED_TRACE(name.toStdString());
+    std::vector<int16_t> parts;
+    for (const QJsonValue& p : combination["partTypes"].toArray()) parts.push_back(static_cast<int16_t>(p.toInt()));
+
+    RecordSource steps(QStringLiteral("PROCESS_PLAN_STEP")), final(QStringLiteral("FINAL")),
+        machines(QStringLiteral("MACHINE"));
+    ASSERT_TRUE(steps.open() && final.open() && machines.open());
+    ASSERT_TRUE(runtable::generate(steps, final, parts, QStringLiteral("4")).written);
+    const finaltable::Collection collection = finaltable::collectFrom(final);
+    ASSERT_TRUE(collection.ok()) << collection.refusal.toStdString();
+    ASSERT_TRUE(inputfiles::writeAll(collection.partTypes).ok());
+    for (std::size_t k = 1; k <= parts.size(); ++k) {
+      for (const char* prefix : {"partplantstate", "partprocessplan"}) {
+        const std::string file = prefix + std::to_string(k) + ".txt";
+        EXPECT_EQ(fileText(files.toStdString() + "/" + file),
+                  fileText(out.toStdString() + "/inputs/" + name.toStdString() + "/" + file))
+            << file;
+      }
+    }
+    std::vector<finaltable::Record> records;
+    ASSERT_TRUE(finaltable::readAll(final, &records).isEmpty());
+    const simcommand::RunValues values = simcommand::runValues(QStringLiteral("300"), records);
+    QStringList rates;
+    ASSERT_TRUE(finaltable::readFailureRates(machines, values.machines, &rates).isEmpty());
+    const simcommand::Command command = simcommand::command(values, rates);
+    ASSERT_TRUE(command.ok()) << command.refusal.toStdString();
+    QStringList listed;
+    for (const QJsonValue& a : combination["plantArguments"].toArray()) listed << a.toString();
+    EXPECT_EQ(listed, command.arguments.mid(1));
+
+    for (const QJsonValue& runValue : combination["runs"].toArray()) {
+      const QJsonObject run = runValue.toObject();
+      QProcess plant;
+      QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+      // The seed is above 2^53 in general: take it from the text, not through a double.
+      const QByteArray json = QByteArray::fromStdString(fileText(out.toStdString() + "/experiment.json"));
+      const QByteArray key = "\"key\": \"" + run["key"].toString().toLatin1() + "\"";
+      const qsizetype at = json.indexOf(key);
+      ASSERT_GT(at, 0);
+      const qsizetype seedAt = json.lastIndexOf("\"seed\": ", at) + 8;
+      const QByteArray seed = json.mid(seedAt, json.indexOf(',', seedAt) - seedAt);
+      environment.insert(QStringLiteral("PLANT_SEED"), QString::fromLatin1(seed));
+      plant.setProcessEnvironment(environment);
+      plant.start(QStringLiteral(OSTREVAN_BINARY_DIR "/simulator/plant"), command.arguments);
+      ASSERT_TRUE(plant.waitForFinished(60000));
+      ASSERT_EQ(plant.exitCode(), 0) << plant.readAllStandardError().toStdString();
+      const QJsonObject results = jsonFile(files + QStringLiteral("/plantresults.json"));
+      EXPECT_TRUE(QByteArray::fromStdString(fileText(files.toStdString() + "/plantresults.json"))
+                      .contains("\"seed\": " + seed + ","));
+      EXPECT_EQ(results["makespan"].toDouble(), run["makespan"].toDouble());
+      EXPECT_EQ(results["throughput"].toDouble(), run["throughput"].toDouble());
+      EXPECT_EQ(results["partsFinished"].toInteger(), run["parts"].toInteger());
+      const QJsonArray types = results["partTypes"].toArray();
+      ASSERT_EQ(types.size(), run["partTypes"].toArray().size());
+      for (qsizetype k = 0; k < types.size(); ++k) {
+        EXPECT_EQ(types[k]["meanFlowTime"].toDouble(), run["partTypes"][k]["meanFlowTime"].toDouble()) << k;
+      }
+      const QJsonArray used = results["machines"].toArray();
+      ASSERT_EQ(used.size(), run["machines"].toArray().size());
+      for (qsizetype m = 0; m < used.size(); ++m) {
+        EXPECT_EQ(used[m]["utilisation"].toDouble(), run["machines"][m]["utilisation"].toDouble()) << m;
+        EXPECT_EQ(used[m]["breakdowns"].toInteger(), run["machines"][m]["breakdowns"].toInteger()) << m;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace experimenttest
