@@ -143,7 +143,9 @@ Outcome<PartType> checkProcessPlan(const std::vector<NumberAt>& numbers, const s
   return type;
 }
 
-Outcome<std::string> readWholeFile(const std::string& path) {
+}  // namespace
+
+Outcome<std::string> readInputFile(const std::string& path) {
   std::error_code error;
   if (!std::filesystem::exists(path, error)) return Failure{path + ": the file is missing"};
   if (!std::filesystem::is_regular_file(path, error)) return Failure{path + ": is not a file"};
@@ -161,8 +163,6 @@ Outcome<std::string> readWholeFile(const std::string& path) {
   }
   return content;
 }
-
-}  // namespace
 
 std::string plantStateFileName(int partType) {
   return "partplantstate" + std::to_string(partType) + ".txt";
@@ -186,14 +186,15 @@ Outcome<PartType> readPartType(std::string_view plantState, const std::string& p
   return checkProcessPlan(planNumbers.value(), processPlanName, states.value(), plantStateName);
 }
 
-Outcome<std::vector<PartType>> readPartTypes(const std::string& folder, int count, int machines) {
+Outcome<std::vector<PartType>> readPartTypes(const std::string& folder, int count, int machines,
+                                             const InputFileReader& read) {
   std::vector<PartType> types;
   for (int k = 1; k <= count; ++k) {
     const std::string statePath = folder + plantStateFileName(k);
     const std::string planPath = folder + processPlanFileName(k);
-    auto state = readWholeFile(statePath);
+    auto state = read(statePath);
     if (!state) return Failure{state.message()};
-    auto plan = readWholeFile(planPath);
+    auto plan = read(planPath);
     if (!plan) return Failure{plan.message()};
     auto type = readPartType(state.value(), statePath, plan.value(), planPath, machines);
     if (!type) return Failure{type.message()};

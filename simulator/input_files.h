@@ -7,6 +7,7 @@
 // here, so that the simulation itself never meets a state, machine or time it cannot handle.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -27,7 +28,16 @@ Outcome<PartType> readPartType(std::string_view plantState, const std::string& p
                                std::string_view processPlan, const std::string& processPlanName,
                                int machines);
 
-// Reads part types 1..count from `folder` (ending in a separator).
-Outcome<std::vector<PartType>> readPartTypes(const std::string& folder, int count, int machines);
+// Gives the content of the input file at `path`, or why it cannot be had.
+using InputFileReader = std::function<Outcome<std::string>(const std::string& path)>;
+
+// Reads a whole input file from the disk (refusing one far too long to be an input file).
+Outcome<std::string> readInputFile(const std::string& path);
+
+// Reads part types 1..count from `folder` (ending in a separator) through `read`: from the disk
+// by default, or from contents held elsewhere (an experiment keeps each combination's files in
+// memory), the paths then only naming the files in messages.
+Outcome<std::vector<PartType>> readPartTypes(const std::string& folder, int count, int machines,
+                                             const InputFileReader& read = readInputFile);
 
 }  // namespace simulator

@@ -14,7 +14,8 @@ std::string listedNumbers(const std::vector<int>& numbers) {
   return text;
 }
 
-Outcome<PreparedRun> prepareRun(const RunArguments& arguments, const std::string& folder, std::uint64_t seed) {
+Outcome<PreparedRun> prepareRun(const RunArguments& arguments, const std::string& folder, std::uint64_t seed,
+                                const InputFileReader& read) {
   PreparedRun run;
   RunDescription& description = run.description;
   description.partTypes = arguments.partTypes;
@@ -43,7 +44,7 @@ Outcome<PreparedRun> prepareRun(const RunArguments& arguments, const std::string
     run.inputFiles.push_back(folder + plantStateFileName(k));
     run.inputFiles.push_back(folder + processPlanFileName(k));
   }
-  auto types = readPartTypes(folder, arguments.partTypes, arguments.machines);
+  auto types = readPartTypes(folder, arguments.partTypes, arguments.machines, read);
   if (!types) return Failure{types.message()};
   run.cell.partTypes = std::move(types).value();
   for (int k = 1; k <= arguments.partTypes; ++k) {

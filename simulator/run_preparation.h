@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "simulator/cell.h"
+#include "simulator/input_files.h"
 #include "simulator/outcome.h"
 #include "simulator/run_arguments.h"
 #include "simulator/run_description.h"
@@ -32,8 +33,10 @@ struct PreparedRun {
 };
 
 // Reads and checks the input files of `arguments` in `folder` (the local folder, ending in a
-// separator). A Failure is a refusal of a file; "nothing to simulate" is a PreparedRun.
-Outcome<PreparedRun> prepareRun(const RunArguments& arguments, const std::string& folder, std::uint64_t seed);
+// separator) through `read` (from the disk unless told otherwise). A Failure is a refusal of a
+// file; "nothing to simulate" is a PreparedRun.
+Outcome<PreparedRun> prepareRun(const RunArguments& arguments, const std::string& folder, std::uint64_t seed,
+                                const InputFileReader& read = readInputFile);
 
 // "3", "3 and 5", "1, 2 and 4".
 std::string listedNumbers(const std::vector<int>& numbers);
