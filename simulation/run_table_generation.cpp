@@ -24,6 +24,23 @@ Failure notWritten(const QString& why) {
   return fail(QStringLiteral("The run table was not written: %1. %2").arg(inSentence(why), kUnchanged));
 }
 
+Outcome<std::vector<jet::NamedValues>> fitToFinal(const jet::TableDef& final,
+                                                  const std::vector<jet::NamedValues>& records) {
+  std::vector<jet::NamedValues> fitted = records;
+  for (jet::NamedValues& record : fitted) {
+    for (auto& [field, value] : record) {
+      const int column = final.ColumnIndex(field);
+      if (column < 0) {
+        return notWritten(QStringLiteral("FINAL has no field %1").arg(QString::fromStdString(field)));
+      }
+      columnfit::Fitted f = columnfit::fit(final.columns[static_cast<size_t>(column)], value);
+      if (!f.failure.isEmpty()) return notWritten(f.failure);
+      value = std::move(f.value);
+    }
+  }
+  return fitted;
+}
+
 Outcome<int> replaceAll(jet::Database& database, const std::vector<jet::NamedValues>& records) {
   const jet::Result<jet::TableDef> table = database.GetTable(schema::kFinal);
   if (!table.ok()) return notWritten(QString::fromStdString(table.status().message()));
@@ -32,32 +49,29 @@ Outcome<int> replaceAll(jet::Database& database, const std::vector<jet::NamedVal
                           .arg(QString::fromStdString(table->read_only_reason)));
   }
   // Every value is checked, and texts converted for their columns, before the save.
-  std::vector<jet::NamedValues> fitted = records;
-  for (jet::NamedValues& record : fitted) {
-    for (auto& [field, value] : record) {
-      const int column = table->ColumnIndex(field);
-      if (column < 0) {
-        return notWritten(QStringLiteral("FINAL has no field %1").arg(QString::fromStdString(field)));
-      }
-      columnfit::Fitted f = columnfit::fit(table->columns[static_cast<size_t>(column)], value);
-      if (!f.failure.isEmpty()) return notWritten(f.failure);
-      value = std::move(f.value);
-    }
-  }
+  const Outcome<std::vector<jet::NamedValues>> fitted = fitToFinal(*table, records);
+  if (!fitted) return fitted.failure();
 
   // One save: FINAL holds either the new run table whole or, on any refusal, what it held.
-  const jet::Status saved = database.ReplaceRows(table->name, fitted);
+  const jet::Status saved = database.ReplaceRows(table->name, *fitted);
   if (!saved.ok()) return notWritten(plantdb::refusalReason(saved));
-  return static_cast<int>(fitted.size());
+  return static_cast<int>(fitted->size());
+}
+
+Outcome<std::vector<jet::NamedValues>> plannedRecords(jet::Cursor& steps, const std::vector<int16_t>& combination,
+                                                      const QString& cellId) {
+  const StepsRead read = readSteps(steps, combination);
+  if (!read.error.isEmpty()) return notWritten(read.error);
+  Plan plan = planRunTable(read.steps, combination, cellId);
+  if (!plan.error.isEmpty()) return notWritten(plan.error);
+  return std::move(plan.records);
 }
 
 Outcome<int> generate(jet::Cursor& steps, jet::Database& database,
                       const std::vector<int16_t>& combination, const QString& cellId) {
-  const StepsRead read = readSteps(steps, combination);
-  if (!read.error.isEmpty()) return notWritten(read.error);
-  const Plan plan = planRunTable(read.steps, combination, cellId);
-  if (!plan.error.isEmpty()) return notWritten(plan.error);
-  return replaceAll(database, plan.records);
+  const Outcome<std::vector<jet::NamedValues>> records = plannedRecords(steps, combination, cellId);
+  if (!records) return records.failure();
+  return replaceAll(database, *records);
 }
 
 }  // namespace runtable

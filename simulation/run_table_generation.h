@@ -17,6 +17,7 @@
 namespace jet {
 class Cursor;
 class Database;
+struct TableDef;
 }  // namespace jet
 
 namespace runtable {
@@ -29,6 +30,17 @@ Failure notWritten(const QString& why);
 // shown as `cellId`. Gives the number of records written.
 Outcome<int> generate(jet::Cursor& steps, jet::Database& database,
                       const std::vector<int16_t>& combination, const QString& cellId);
+
+// The FINAL records of `combination` in the cell `cellId`, from the steps read through `steps`,
+// in the order generate() adds them; nothing is written.
+Outcome<std::vector<jet::NamedValues>> plannedRecords(jet::Cursor& steps, const std::vector<int16_t>& combination,
+                                                      const QString& cellId);
+
+// `records` as FINAL (`final`, its definition) would store them: every value checked, and texts
+// converted, for its column. What replaceAll() saves; also for reading a run table that is
+// worked out but not written (a read-only database).
+Outcome<std::vector<jet::NamedValues>> fitToFinal(const jet::TableDef& final,
+                                                  const std::vector<jet::NamedValues>& records);
 
 // Replaces every record of FINAL by `records`, each given field by field in the order to set
 // them. Used by generate() once the records are known.
