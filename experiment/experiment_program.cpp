@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <thread>
 
-#include "app/paths.h"
+#include "base/paths.h"
 #include "experiment/experiment_arguments.h"
 #include "experiment/experiment_results.h"
 #include "experiment/output_folder.h"

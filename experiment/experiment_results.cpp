@@ -18,6 +18,4 @@ void rankResults(ExperimentResults& results) {
   rank(results.ranking, results.settings.measure);
 }
 
-std::string inputFolderName(const Scenario& scenario) { return "inputs/" + scenario.name + "/"; }
-
 }  // namespace experiment

@@ -44,9 +44,6 @@ struct ExperimentResults {
 // Summarises and ranks the runs (fills `ranking`).
 void rankResults(ExperimentResults& results);
 
-// Where the input files of a scenario are written in the output folder: "inputs/2-5-8/".
-std::string inputFolderName(const Scenario& scenario);
-
 // The three documents.
 std::string csvReport(const ExperimentResults& results);
 std::string jsonReport(const ExperimentResults& results);

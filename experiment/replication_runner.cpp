@@ -12,6 +12,7 @@ RunFigures simulateRun(const SimulatorInput& input, std::uint64_t seed) {
   simulator::RunSettings settings;
   settings.parts = input.parts;
   settings.seed = seed;
+  settings.meanRepairTime = input.meanRepairTime;
   settings.ganttBars = 0;  // no chart is drawn: keep the bars to the few the window always takes
   return figuresOf(simulator::simulate(input.cell, settings));
 }

@@ -5,6 +5,7 @@
 
 #include "simulator/input_files.h"
 #include "simulator/run_arguments.h"
+#include "simulator/run_preparation.h"
 #include "simulator/version.h"
 
 namespace experiment {
@@ -37,28 +38,36 @@ std::string runKey(const Scenario& scenario, std::uint64_t seed) {
 
 simulator::Outcome<SimulatorInput> simulatorInput(const Scenario& scenario) {
   if (!scenario.refusal.empty()) return simulator::Failure{scenario.refusal};
-  // The folder is only named in messages; the files' contents are at hand.
-  std::vector<std::string> arguments{"."};
+  // The files are named in messages as they lie in the output folder.
+  const std::string folder = inputFolderName(scenario);
+  std::vector<std::string> arguments{folder};
   arguments.insert(arguments.end(), scenario.arguments.begin(), scenario.arguments.end());
-  auto run = simulator::parseRunArguments(arguments);
-  if (!run) return simulator::Failure{run.message()};
-  SimulatorInput input;
-  input.parts = run.value().parts;
-  simulator::Cell& cell = input.cell;
-  cell.machines = run.value().machines;
-  cell.failureRates = run.value().failureRates;
-  for (int k = 1; k <= run.value().partTypes; ++k) {
-    const std::size_t index = static_cast<std::size_t>(k - 1);
-    if (index >= scenario.plantStateFiles.size() || index >= scenario.processPlanFiles.size()) {
-      return simulator::Failure{"the input files of part type " + std::to_string(k) + " are missing"};
+  auto parsed = simulator::parseRunArguments(arguments);
+  if (!parsed) return simulator::Failure{parsed.message()};
+  const auto read = [&](const std::string& path) -> simulator::Outcome<std::string> {
+    const std::string name = path.substr(folder.size());
+    for (std::size_t k = 0; k < scenario.plantStateFiles.size(); ++k) {
+      const int type = static_cast<int>(k) + 1;
+      if (name == simulator::plantStateFileName(type)) return scenario.plantStateFiles[k];
+      if (name == simulator::processPlanFileName(type) && k < scenario.processPlanFiles.size()) {
+        return scenario.processPlanFiles[k];
+      }
     }
-    auto type = simulator::readPartType(scenario.plantStateFiles[index], simulator::plantStateFileName(k),
-                                        scenario.processPlanFiles[index], simulator::processPlanFileName(k),
-                                        cell.machines);
-    if (!type) return simulator::Failure{type.message()};
-    cell.partTypes.push_back(std::move(type).value());
+    return simulator::Failure{path + ": the file is missing"};
+  };
+  // The seed is the run's, not the scenario's: it goes to the simulation, not into the cell.
+  auto prepared = simulator::prepareRun(parsed.value(), folder, 0, read);
+  if (!prepared) return simulator::Failure{prepared.message()};
+  if (!prepared.value().simulates()) {
+    return simulator::Failure{"nothing to simulate: " + prepared.value().nothingToSimulate};
   }
+  SimulatorInput input;
+  input.cell = std::move(prepared.value().cell);
+  input.parts = prepared.value().description.parts;
+  input.meanRepairTime = prepared.value().description.meanRepairTime;
   return input;
 }
+
+std::string inputFolderName(const Scenario& scenario) { return "inputs/" + scenario.name + "/"; }
 
 }  // namespace experiment

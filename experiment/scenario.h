@@ -38,11 +38,16 @@ std::string runKey(const Scenario& scenario, std::uint64_t seed);
 struct SimulatorInput {
   simulator::Cell cell;
   std::int64_t parts = 0;
+  double meanRepairTime = 0;
 };
 
+// Where the input files of a scenario are written in the output folder: "inputs/2-5-8/".
+std::string inputFolderName(const Scenario& scenario);
+
 // The scenario's files and arguments read and checked by the same code as `plant` reads them
-// from its folder and command line; or why `plant` would refuse them (the message names the
-// file or argument as `plant` would).
+// from its folder and command line; or why `plant` would refuse them, or why it would have
+// nothing to simulate (the message names the file, as it lies in the output folder, or the
+// argument, as `plant` would).
 simulator::Outcome<SimulatorInput> simulatorInput(const Scenario& scenario);
 
 }  // namespace experiment

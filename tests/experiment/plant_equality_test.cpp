@@ -11,13 +11,10 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include "app/paths.h"
-#include "data/record_source.h"
+#include "base/paths.h"
+#include "data/plant_database.h"
 #include "experiment_plant.h"
-#include "simulation/final_table_source.h"
-#include "simulation/input_files.h"
-#include "simulation/run_table_generation.h"
-#include "simulation/simulator_command.h"
+#include "simulation/plant_run.h"
 #include "tools/demo_database.h"
 
 namespace experimenttest {
@@ -48,13 +45,12 @@ TEST(PlantEquality, EveryRunEqualsPlantOnTheFilesTheScreensWriteWithItsSeed) {
     std::vector<int16_t> parts;
     for (const QJsonValue& p : combination["partTypes"].toArray()) parts.push_back(static_cast<int16_t>(p.toInt()));
 
-    RecordSource steps(QStringLiteral("PROCESS_PLAN_STEP")), final(QStringLiteral("FINAL")),
-        machines(QStringLiteral("MACHINE"));
-    ASSERT_TRUE(steps.open() && final.open() && machines.open());
-    ASSERT_TRUE(runtable::generate(steps, final, parts, QStringLiteral("4")).written);
-    const finaltable::Collection collection = finaltable::collectFrom(final);
-    ASSERT_TRUE(collection.ok()) << collection.refusal.toStdString();
-    ASSERT_TRUE(inputfiles::writeAll(collection.partTypes).ok());
+    auto db = plantdb::open();
+    ASSERT_TRUE(db) << db.message().toStdString();
+    const Outcome<int> written = plantrun::createInputs(**db, parts, QStringLiteral("4"));
+    ASSERT_TRUE(written) << written.message().toStdString();
+    const Outcome<QStringList> textFiles = plantrun::createTextFiles(**db);
+    ASSERT_TRUE(textFiles) << textFiles.message().toStdString();
     for (std::size_t k = 1; k <= parts.size(); ++k) {
       for (const char* prefix : {"partplantstate", "partprocessplan"}) {
         const std::string file = prefix + std::to_string(k) + ".txt";
@@ -63,16 +59,11 @@ TEST(PlantEquality, EveryRunEqualsPlantOnTheFilesTheScreensWriteWithItsSeed) {
             << file;
       }
     }
-    std::vector<finaltable::Record> records;
-    ASSERT_TRUE(finaltable::readAll(final, &records).isEmpty());
-    const simcommand::RunValues values = simcommand::runValues(QStringLiteral("300"), records);
-    QStringList rates;
-    ASSERT_TRUE(finaltable::readFailureRates(machines, values.machines, &rates).isEmpty());
-    const simcommand::Command command = simcommand::command(values, rates);
-    ASSERT_TRUE(command.ok()) << command.refusal.toStdString();
+    const Outcome<simcommand::Command> command = plantrun::simulatorCommand(**db, QStringLiteral("300"));
+    ASSERT_TRUE(command) << command.message().toStdString();
     QStringList listed;
     for (const QJsonValue& a : combination["plantArguments"].toArray()) listed << a.toString();
-    EXPECT_EQ(listed, command.arguments.mid(1));
+    EXPECT_EQ(listed, command->arguments.mid(1));
 
     for (const QJsonValue& runValue : combination["runs"].toArray()) {
       const QJsonObject run = runValue.toObject();
@@ -87,7 +78,7 @@ TEST(PlantEquality, EveryRunEqualsPlantOnTheFilesTheScreensWriteWithItsSeed) {
       const QByteArray seed = json.mid(seedAt, json.indexOf(',', seedAt) - seedAt);
       environment.insert(QStringLiteral("PLANT_SEED"), QString::fromLatin1(seed));
       plant.setProcessEnvironment(environment);
-      plant.start(QStringLiteral(OSTREVAN_BINARY_DIR "/simulator/plant"), command.arguments);
+      plant.start(QStringLiteral(OSTREVAN_BINARY_DIR "/simulator/plant"), command->arguments);
       ASSERT_TRUE(plant.waitForFinished(60000));
       ASSERT_EQ(plant.exitCode(), 0) << plant.readAllStandardError().toStdString();
       const QJsonObject results = jsonFile(files + QStringLiteral("/plantresults.json"));
