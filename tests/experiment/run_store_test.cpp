@@ -4,9 +4,9 @@
 
 #include <QTemporaryDir>
 #include <fstream>
-#include <sstream>
 
 #include "experiment/run_store.h"
+#include "experiment_plant.h"
 
 namespace experiment {
 namespace {
@@ -20,13 +20,6 @@ RunFigures sample(double makespan) {
   f.workingTime = {2838.6721883760012, 0, 1.0 / 3};
   f.breakdowns = {12, 0, 3};
   return f;
-}
-
-std::string contents(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream all;
-  all << in.rdbuf();
-  return all.str();
 }
 
 TEST(RunStore, ReadsBackEveryFigureExactly) {
@@ -82,7 +75,7 @@ TEST(RunStore, AStoppedFileFinishedLaterEqualsOneWrittenInOneGo) {
   ASSERT_TRUE(reread.load());
   EXPECT_EQ(reread.size(), 3u);
   ASSERT_TRUE(store.compact());
-  EXPECT_EQ(contents(twice), contents(once));
+  EXPECT_EQ(experimenttest::fileText(twice), experimenttest::fileText(once));
 }
 
 }  // namespace
