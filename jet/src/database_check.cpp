@@ -3,7 +3,9 @@
 // For each table: the rows in table order (decoded, overflow rows followed) and the row count
 // of its definition; each page its usage map lists must be a data page of the table (or a long
 // value page); each index must hold exactly one entry per row, with the key the row's values
-// give, in key order, its pages linked as the tree says and listed in the index's usage map.
+// give, in key order, its pages linked as the tree says and listed in the index's usage map;
+// an entry whose key the engine cannot build (a character beyond those it knows, a kind it does
+// not key) is matched by its row and counted as not verified.
 // No page in use may be marked free in the file's free page map. A table's properties (its
 // catalog row's LvProp) must decode.
 #include <algorithm>
@@ -28,6 +30,49 @@ std::string RowText(uint32_t page, uint32_t slot) {
   return std::to_string(page) + ":" + std::to_string(slot);
 }
 
+
+// One index's entries against its table's rows. `want`: the entry each row should have (its
+// key empty when the engine cannot build it, with the reason in `unbuilt`); `walked`: the
+// entries the index holds, in index order. A row without a key is matched by the row its entry
+// points to, and the number of such entries is reported: they are not verified.
+void CompareIndexEntries(const std::string& where, std::vector<IndexEntry> want,
+                         const std::vector<bool>& unbuilt_rows, const std::string& unbuilt,
+                         const std::vector<IndexEntry>& walked, std::vector<std::string>* faults) {
+  auto row_of = [](const IndexEntry& e) { return std::make_pair(e.page, e.slot); };
+  std::set<std::pair<uint32_t, uint8_t>> unverified;
+  std::vector<IndexEntry> keyed;
+  for (size_t i = 0; i < want.size(); ++i) {
+    if (unbuilt_rows[i]) unverified.insert(row_of(want[i]));
+    else keyed.push_back(std::move(want[i]));
+  }
+  std::vector<IndexEntry> held;
+  std::set<std::pair<uint32_t, uint8_t>> found;
+  for (const IndexEntry& e : walked) {
+    if (unverified.count(row_of(e)) && found.insert(row_of(e)).second) continue;
+    held.push_back(e);
+  }
+  std::sort(keyed.begin(), keyed.end());
+  std::sort(held.begin(), held.end());
+  std::vector<IndexEntry> missing, extra;
+  std::set_difference(keyed.begin(), keyed.end(), held.begin(), held.end(), std::back_inserter(missing));
+  std::set_difference(held.begin(), held.end(), keyed.begin(), keyed.end(), std::back_inserter(extra));
+  for (const auto& row : unverified) {
+    if (!found.count(row)) missing.push_back(IndexEntry{"", row.first, row.second});
+  }
+  size_t shown = 0;
+  for (const auto& e : missing) {
+    if (shown++ < 10) faults->push_back(where + ": no entry for row " + RowText(e.page, e.slot));
+  }
+  for (const auto& e : extra) {
+    if (shown++ < 10) faults->push_back(where + ": entry for row " + RowText(e.page, e.slot) +
+                                        " that the table does not hold with that key");
+  }
+  if (!found.empty()) {
+    faults->push_back(where + ": " + std::to_string(found.size()) +
+                      (found.size() == 1 ? " entry" : " entries") +
+                      " could not be verified, as the engine cannot build their keys (" + unbuilt + ")");
+  }
+}
 
 }  // namespace
 
@@ -74,7 +119,8 @@ Result<std::vector<std::string>> FileDatabase::Check() {
     }
     // The rows, in table order, with each index's expected entries.
     std::vector<std::vector<IndexEntry>> expected(t.indexes.size());
-    std::vector<bool> comparable(t.indexes.size(), true);
+    std::vector<std::vector<bool>> unbuilt_rows(t.indexes.size());
+    std::vector<std::string> unbuilt(t.indexes.size());  // why the first key was not built
     uint32_t rows = 0;
     for (uint32_t p : map.Pages()) {
       if (p >= pager.page_count()) {
@@ -141,7 +187,8 @@ Result<std::vector<std::string>> FileDatabase::Check() {
           e.slot = static_cast<uint8_t>(slot);
           auto key = EncodeIndexKey(index.key, parts);
           if (key.ok()) e.key = *key;
-          else comparable[k] = false;
+          else if (unbuilt[k].empty()) unbuilt[k] = key.status().message();
+          unbuilt_rows[k].push_back(!key.ok());
           expected[k].push_back(std::move(e));
         }
       }
@@ -153,38 +200,13 @@ Result<std::vector<std::string>> FileDatabase::Check() {
     for (size_t k = 0; k < t.indexes.size(); ++k) {
       const WriteIndex& index = t.indexes[k];
       const std::string iwhere = where + ", index " + index.name;
-      if (!t.read_only_reason.empty()) break;  // kinds the engine cannot key are not checked
       IndexTree tree(&pages, index.root, t.definition_page, index.usage_map);
       std::vector<IndexEntry> walked;
       std::vector<std::string> tree_faults;
       s = tree.Walk(&walked, &tree_faults);
       if (!s.ok()) tree_faults.push_back(s.message());
       for (const auto& f : tree_faults) faults.push_back(iwhere + ": " + f);
-      std::vector<IndexEntry> want = expected[k];
-      if (comparable[k]) {
-        std::sort(want.begin(), want.end());
-        size_t shown = 0;
-        std::vector<IndexEntry> missing, extra;
-        std::set_difference(want.begin(), want.end(), walked.begin(), walked.end(), std::back_inserter(missing));
-        std::set_difference(walked.begin(), walked.end(), want.begin(), want.end(), std::back_inserter(extra));
-        for (const auto& e : missing) {
-          if (shown++ < 10) faults.push_back(iwhere + ": no entry for row " + RowText(e.page, e.slot));
-        }
-        for (const auto& e : extra) {
-          if (shown++ < 10) faults.push_back(iwhere + ": entry for row " + RowText(e.page, e.slot) +
-                                             " that the table does not hold with that key");
-        }
-      } else {
-        auto by_row = [](const IndexEntry& a, const IndexEntry& b) {
-          return std::make_pair(a.page, a.slot) < std::make_pair(b.page, b.slot);
-        };
-        std::sort(want.begin(), want.end(), by_row);
-        std::vector<IndexEntry> have = walked;
-        std::sort(have.begin(), have.end(), by_row);
-        bool same = want.size() == have.size();
-        for (size_t i = 0; same && i < want.size(); ++i) same = want[i].page == have[i].page && want[i].slot == have[i].slot;
-        if (!same) faults.push_back(iwhere + ": its entries are not exactly the table's rows");
-      }
+      CompareIndexEntries(iwhere, std::move(expected[k]), unbuilt_rows[k], unbuilt[k], walked, &faults);
       // The index's pages: in its usage map, and in use.
       UsageMapEdit index_map;
       const bool have_map = UsageMapEdit::Load(&pages, index.usage_map, &index_map).ok();

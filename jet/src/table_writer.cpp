@@ -147,11 +147,21 @@ Result<std::optional<std::string>> TableWriter::IndexKey(const WriteIndex& index
 }
 
 Status TableWriter::CheckUnique(const std::vector<Value>& values, const std::optional<RowId>& self,
-                                std::vector<std::optional<std::string>>* keys) {
+                                std::vector<std::optional<std::string>>* keys,
+                                const std::vector<bool>* touched) {
   keys->clear();
-  for (const auto& index : table_.indexes) {
+  for (size_t k = 0; k < table_.indexes.size(); ++k) {
+    const WriteIndex& index = table_.indexes[k];
+    if (touched != nullptr && !(*touched)[k]) {
+      keys->push_back(std::nullopt);
+      continue;
+    }
     auto key = IndexKey(index, values);
-    if (!key.ok()) return key.status();
+    if (!key.ok()) {
+      if (key.status().code() != ErrorCode::kUnsupported) return key.status();
+      return Status(ErrorCode::kUnsupported,
+                    key.status().message() + (self ? "; the row is not changed" : "; the row is not written"));
+    }
     keys->push_back(*key);
     if (!index.unique || !key->has_value()) continue;
     bool any_null = false;
@@ -425,17 +435,28 @@ Status TableWriter::AdjustDefinition(int row_delta, std::optional<int64_t> auton
   return save_->Write(table_.definition_page, page);
 }
 
-Status TableWriter::RemoveFromIndexes(RowId row, const std::vector<Value>& values) {
-  for (const auto& index : table_.indexes) {
-    auto key = IndexKey(index, values);
-    if (!key.ok()) return key.status();
-    if (!key->has_value()) continue;
-    IndexTree tree(save_, index.root, table_.definition_page, index.usage_map);
+Status TableWriter::RemoveEntry(const WriteIndex& index, RowId row,
+                                const Result<std::optional<std::string>>& key) {
+  if (key.ok() && !key->has_value()) return Status::Ok();  // a null the index leaves out
+  if (!key.ok() && key.status().code() != ErrorCode::kUnsupported) return key.status();
+  IndexTree tree(save_, index.root, table_.definition_page, index.usage_map);
+  if (key.ok()) {
     IndexEntry e;
     e.key = **key;
     e.page = row.page;
     e.slot = static_cast<uint8_t>(row.slot);
-    JET_RETURN_IF_ERROR(tree.Remove(e));
+    Status by_key = tree.Remove(e);
+    if (by_key.ok() || by_key.code() != ErrorCode::kCorrupt) return by_key;
+    // Not under the key the engine builds (a file written elsewhere may hold another): the
+    // entry is found by its row instead, and without one the first fault is the answer.
+    return tree.RemoveRow(row.page, static_cast<uint8_t>(row.slot)).ok() ? Status::Ok() : by_key;
+  }
+  return tree.RemoveRow(row.page, static_cast<uint8_t>(row.slot));
+}
+
+Status TableWriter::RemoveFromIndexes(RowId row, const std::vector<Value>& values) {
+  for (const auto& index : table_.indexes) {
+    JET_RETURN_IF_ERROR(RemoveEntry(index, row, IndexKey(index, values)));
   }
   return Status::Ok();
 }
@@ -615,13 +636,16 @@ Status TableWriter::Update(RowId row, const NamedValues& changes) {
   // The whole row, not only the changed columns: a row is not saved breaking a column's rule,
   // whichever column the update set.
   JET_RETURN_IF_ERROR(CheckColumnRules(table_.columns, *values, "the row is not changed"));
-  std::vector<std::optional<std::string>> old_keys, new_keys;
-  for (const auto& index : table_.indexes) {
-    auto key = IndexKey(index, old_values);
-    if (!key.ok()) return key.status();
-    old_keys.push_back(*key);
+  // An index none of whose columns changes is left as it is (its entry stays right whatever
+  // the engine could build for it); the others move the row's entry to its new key.
+  std::vector<bool> touched(table_.indexes.size(), false);
+  for (size_t k = 0; k < table_.indexes.size(); ++k) {
+    for (int pos : table_.indexes[k].positions) {
+      if (!((*values)[pos] == old_values[pos])) touched[k] = true;
+    }
   }
-  JET_RETURN_IF_ERROR(CheckUnique(*values, row, &new_keys));
+  std::vector<std::optional<std::string>> new_keys;
+  JET_RETURN_IF_ERROR(CheckUnique(*values, row, &new_keys, &touched));
 
   JET_RETURN_IF_ERROR(FreeLongValues(at.bytes));
   auto bytes = Encode(*values);
@@ -654,17 +678,16 @@ Status TableWriter::Update(RowId row, const NamedValues& changes) {
   if (!placed_in_page) JET_RETURN_IF_ERROR(RewriteRow(row, at, *bytes, &raw));
 
   for (size_t k = 0; k < table_.indexes.size(); ++k) {
-    if (old_keys[k] == new_keys[k]) continue;
+    if (!touched[k]) continue;
     const auto& index = table_.indexes[k];
-    IndexTree tree(save_, index.root, table_.definition_page, index.usage_map);
-    IndexEntry e;
-    e.page = row.page;
-    e.slot = static_cast<uint8_t>(row.slot);
-    if (old_keys[k]) {
-      e.key = *old_keys[k];
-      JET_RETURN_IF_ERROR(tree.Remove(e));
-    }
+    auto old_key = IndexKey(index, old_values);
+    if (old_key.ok() && *old_key == new_keys[k]) continue;
+    JET_RETURN_IF_ERROR(RemoveEntry(index, row, old_key));
     if (new_keys[k]) {
+      IndexTree tree(save_, index.root, table_.definition_page, index.usage_map);
+      IndexEntry e;
+      e.page = row.page;
+      e.slot = static_cast<uint8_t>(row.slot);
       e.key = *new_keys[k];
       JET_RETURN_IF_ERROR(tree.Insert(e));
     }

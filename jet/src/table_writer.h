@@ -79,8 +79,11 @@ class TableWriter {
                                      std::vector<bool>* changed);
   Status FillAutonumber(std::vector<Value>* values, const std::vector<bool>& given);
   Result<std::optional<std::string>> IndexKey(const WriteIndex& index, const std::vector<Value>& values);
+  // The keys of `values` for every index (only those `touched` marks, when given: the others
+  // get none), refused when a unique index holds one already for another row than `self`.
   Status CheckUnique(const std::vector<Value>& values, const std::optional<RowId>& self,
-                     std::vector<std::optional<std::string>>* keys);
+                     std::vector<std::optional<std::string>>* keys,
+                     const std::vector<bool>* touched = nullptr);
   Result<std::string> Encode(const std::vector<Value>& values);
   Status Locate(RowId row, Located* out);
   // Puts `bytes` after the last live row; `flags` for an overflow target.
@@ -101,6 +104,10 @@ class TableWriter {
   Status FreeLongValues(const std::string& row);
   Status AdjustDefinition(int row_delta, std::optional<int64_t> autonumber_used);
   Status RemoveFromIndexes(RowId row, const std::vector<Value>& values);
+  // Takes the row's entry out of `index`: by `key` (the key of its stored values), or, when
+  // that key cannot be built or finds no entry, by the row the entry points to.
+  Status RemoveEntry(const WriteIndex& index, RowId row,
+                     const Result<std::optional<std::string>>& key);
   std::string Describe(const WriteIndex& index, const std::vector<Value>& values) const;
 
   // Forgets what consecutive inserts remember of the table's pages.
