@@ -68,6 +68,11 @@ Result<std::shared_ptr<const TableProperties>> Catalog::ReadProperties(
   return std::make_shared<const TableProperties>(std::move(*parsed));
 }
 
+bool CatalogEntry::is_system_table() const {
+  return is_table() && ((flags & kSystemFlags) != 0 ||
+                        (name.size() >= 4 && NamesEqual(std::string_view(name).substr(0, 4), "MSys")));
+}
+
 const CatalogEntry* Catalog::FindTable(std::string_view name) const {
   for (const CatalogEntry& e : entries) {
     if (e.is_table() && NamesEqual(e.name, name)) return &e;

@@ -37,6 +37,9 @@ struct CatalogEntry {
 
   bool is_table() const { return (type & 0x7FFF) == kTableType; }
   bool is_user_table() const { return is_table() && (flags & kSystemFlags) == 0; }
+  // A table the file keeps for itself: flagged so, or named as the product names them ("MSys...").
+  // The engine never writes one: its rows are the file's own structure.
+  bool is_system_table() const;
   uint32_t table_page() const { return static_cast<uint32_t>(id) & kPageMask; }
 };
 

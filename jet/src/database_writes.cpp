@@ -27,7 +27,8 @@ Status Named(const std::string& path, Status s) {
 }  // namespace
 
 Status FileDatabase::RunSave(std::string_view table,
-                             const std::function<Status(TableWriter&)>& write) {
+                             const std::function<Status(TableWriter&)>& write,
+                             bool system_table_too) {
   if (mode() != OpenMode::kReadWrite) {
     return FileError(ErrorCode::kReadOnly, path(), "the database was opened read-only");
   }
@@ -47,6 +48,11 @@ Status FileDatabase::RunSave(std::string_view table,
       JET_RETURN_IF_ERROR(Named(path(), completed));
     }
     JET_RETURN_IF_ERROR(pager.Refresh());
+    Result<CatalogEntry> entry = FindTable(table);
+    if (!entry.ok()) return entry.status();
+    if (entry->is_system_table() && !system_table_too) {
+      return FileError(ErrorCode::kReadOnly, path(), SystemTableRefusal(entry->name));
+    }
     Result<std::shared_ptr<const TableLayout>> layout = ReadLayout(table);
     if (!layout.ok()) return layout.status();
     const WriteTable target = BuildWriteTable(**layout);
@@ -62,9 +68,11 @@ Status FileDatabase::RunSave(std::string_view table,
     JET_RETURN_IF_ERROR(Named(path(), write(writer)));
     JET_RETURN_IF_ERROR(Named(path(), writer.Finish()));
     uint64_t counter = 0;
-    // Saves never touch the catalog, and no other writer can save while this one holds the
-    // writer lock: a catalog read since the last refresh stays true after this save.
-    const bool catalog_current = catalog_generation_ == pager.generation();
+    // Saves touch the catalog only through UpdateSystemRow, and no other writer can save while
+    // this one holds the writer lock: a catalog read since the last refresh stays true after any
+    // other save.
+    const bool catalog_current =
+        catalog_generation_ == pager.generation() && !entry->is_system_table();
     JET_RETURN_IF_ERROR(Named(path(), save.Commit(pager.fd(), &pager.journal(), &pager.locks(), &counter)));
     if (!save.unfinished().empty()) {
       warnings_.push_back(path() + ": " + save.unfinished());
@@ -91,6 +99,11 @@ Result<RowId> FileDatabase::Insert(std::string_view table, const NamedValues& va
 
 Status FileDatabase::Update(std::string_view table, RowId row, const NamedValues& changes) {
   return RunSave(table, [&](TableWriter& w) { return w.Update(row, changes); });
+}
+
+Status FileDatabase::UpdateSystemRow(std::string_view table, RowId row,
+                                     const NamedValues& changes) {
+  return RunSave(table, [&](TableWriter& w) { return w.Update(row, changes); }, true);
 }
 
 Status FileDatabase::Delete(std::string_view table, RowId row) {

@@ -89,7 +89,12 @@ Result<TableDef> FileDatabase::GetTable(std::string_view name) {
   Result<std::shared_ptr<const TableLayout>> layout = ReadLayout(name);
   if (!layout.ok()) return layout.status();
   TableDef def = (*layout)->ToTableDef();
-  if (mode() == OpenMode::kReadOnly) {
+  Result<CatalogEntry> entry = FindTable(name);
+  if (!entry.ok()) return entry.status();
+  if (entry->is_system_table()) {
+    def.writable = false;
+    def.read_only_reason = SystemTableRefusal(entry->name);
+  } else if (mode() == OpenMode::kReadOnly) {
     def.writable = false;
     def.read_only_reason = "the database was opened read-only";
   } else if (std::string refusal = WriteRefusal(**layout); !refusal.empty()) {
@@ -103,7 +108,9 @@ Result<std::unique_ptr<Cursor>> FileDatabase::OpenCursor(std::string_view table)
   Result<CatalogEntry> entry = FindTable(table);
   if (!entry.ok()) return entry.status();
   std::string reason;
-  if (mode() != OpenMode::kReadWrite) {
+  if (entry->is_system_table()) {
+    reason = SystemTableRefusal(entry->name);
+  } else if (mode() != OpenMode::kReadWrite) {
     reason = "the database was opened read-only";
   } else {
     Result<std::shared_ptr<const TableLayout>> layout = ReadLayout(entry->name);

@@ -47,6 +47,10 @@ class FileDatabase : public Database {
   std::vector<std::string> TakeWarnings() override;
   Result<std::vector<std::string>> Check() override;
 
+  // Changes a row of a system table, which the public interface refuses: for tests that give a
+  // file what the product itself would write there (a table's properties in MSysObjects).
+  Status UpdateSystemRow(std::string_view table, RowId row, const NamedValues& changes);
+
   // For the engine's own write paths.
   Pager& pager() { return *pager_; }
   const std::shared_ptr<Pager>& shared_pager() const { return pager_; }
@@ -63,7 +67,9 @@ class FileDatabase : public Database {
 
  private:
   // Runs `write` as one save on `table`: under the writer lock, through the journal.
-  Status RunSave(std::string_view table, const std::function<Status(TableWriter&)>& write);
+  // A system table is refused unless `system_table_too`.
+  Status RunSave(std::string_view table, const std::function<Status(TableWriter&)>& write,
+                 bool system_table_too = false);
 
   FileDatabase(std::shared_ptr<Pager> pager, HeaderPage header)
       : pager_(std::move(pager)), header_(header) {}

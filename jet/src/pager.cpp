@@ -29,6 +29,16 @@ const char* TypeName(PageType type) {
   return "unknown";
 }
 
+// A file that ends inside a page lost its end: every page the engine writes is whole, so the
+// file is damaged. A file shorter than one page is left to say it is not a database.
+Status WholePages(const std::string& path, uint64_t size) {
+  if (size < kPageSize || size % kPageSize == 0) return Status::Ok();
+  return CorruptFile(path, "the file is " + std::to_string(size) +
+                               " bytes long, not a whole number of its " +
+                               std::to_string(kPageSize) + "-byte pages: its last page is cut "
+                               "short (damaged)");
+}
+
 int64_t Nanoseconds(const timespec& t) {
   return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
@@ -56,7 +66,10 @@ Pager::~Pager() {
 }
 
 Result<std::unique_ptr<Pager>> Pager::Open(const std::string& path, OpenMode mode) {
-  const int flags = (mode == OpenMode::kReadWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC;
+  // Opened without blocking, so that a FIFO or a device by that name is refused rather than
+  // waited on; a regular file reads and writes as ever.
+  const int flags =
+      (mode == OpenMode::kReadWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
   const int fd = ::open(path.c_str(), flags);
   if (fd < 0) {
     const int err = errno;
@@ -71,6 +84,9 @@ Result<std::unique_ptr<Pager>> Pager::Open(const std::string& path, OpenMode mod
   if (!S_ISREG(st.st_mode)) {
     return FileError(ErrorCode::kNotADatabase, path, "not a regular file");
   }
+  // Before the journal is looked at: a damaged file is neither read nor written, not even to
+  // complete a save.
+  JET_RETURN_IF_ERROR(WholePages(path, static_cast<uint64_t>(st.st_size)));
   auto journal = Journal::Open(path, mode == OpenMode::kReadWrite);
   if (!journal.ok()) return journal.status();
   pager->journal_ = std::move(*journal);
@@ -133,6 +149,7 @@ Status Pager::BeforeSave() {
   if (*moved) JET_RETURN_IF_ERROR(TakeChanges());
   auto measured = MeasureWithoutTimes(fd_);
   if (!measured.ok()) return FileError(ErrorCode::kIo, path_, measured.status().message());
+  JET_RETURN_IF_ERROR(WholePages(path_, measured->size));
   if (measured->names > 1) {
     return FileError(ErrorCode::kReadOnly, path_,
                      "the file has " + std::to_string(measured->names) +
@@ -182,6 +199,7 @@ Status Pager::Measure(bool with_times) {
     seen_mtime_ns_ = seen_ctime_ns_ = -1;  // taken as they are at the next check with times
   }
   seen_size_ = static_cast<int64_t>(size);
+  JET_RETURN_IF_ERROR(WholePages(path_, size));
   const uint64_t pages = size / kPageSize;
   // Page numbers are at most 24 bits wide in row pointers; a bigger file is not a Jet 4 file
   // the engine can address, and the count must fit the type.

@@ -115,4 +115,9 @@ WriteTable BuildWriteTable(const TableLayout& layout) {
   return t;
 }
 
+std::string SystemTableRefusal(const std::string& table) {
+  return "table " + table + " is a system table of the file, kept by the file itself; "
+         "its rows are not inserted, changed or deleted";
+}
+
 }  // namespace jet

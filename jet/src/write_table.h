@@ -17,4 +17,7 @@ std::string WriteRefusal(const TableLayout& layout);
 
 WriteTable BuildWriteTable(const TableLayout& layout);
 
+// Why a system table of the file (MSysObjects and the others) is not written.
+std::string SystemTableRefusal(const std::string& table);
+
 }  // namespace jet

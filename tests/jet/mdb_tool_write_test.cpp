@@ -1,6 +1,8 @@
 // ostrevan-mdb insert, update, delete and check, run as a user runs them.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -18,7 +20,8 @@ struct ToolRun {
 
 ToolRun Tool(const std::string& args, const std::string& input = "") {
   const std::string tool = std::string(OSTREVAN_BINARY_DIR) + "/jet/ostrevan-mdb";
-  std::string command = "'" + tool + "' " + args + " 2>&1";
+  // Under a time limit: a command that hangs fails (code 124) rather than stopping the tests.
+  std::string command = "timeout 20 '" + tool + "' " + args + " 2>&1";
   if (!input.empty()) command = "printf '%s' '" + input + "' | " + command;
   ToolRun r;
   FILE* pipe = popen(command.c_str(), "r");
@@ -100,6 +103,36 @@ TEST(MdbToolWrites, ARefusedWriteLeavesNothingBehind) {
   const std::string made = dir.File("made.mdb");
   ASSERT_EQ(Tool("create '" + made + "'").code, 0);
   EXPECT_FALSE(fs::exists(made + "-journal"));
+}
+
+// A FILE that is not a regular file, or one whose last page is cut short, is refused by every
+// command at once, saying why, and nothing is written.
+TEST(MdbToolWrites, EveryCommandRefusesAFileItCannotTrust) {
+  REQUIRE_FIXTURES();
+  jet_test::ScratchDir dir;
+  const std::string fifo = dir.File("fifo.mdb");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  const std::string cut = dir.File("cut.mdb");
+  auto bytes = jet_test::ReadFileBytes(jet_test::Fixture("ostrevan-small.mdb"));
+  bytes.pop_back();
+  jet_test::WriteFileBytes(cut, bytes);
+  const std::string size = std::to_string(bytes.size()) + " bytes";
+  const std::pair<std::string, std::vector<std::string>> files[] = {
+      {fifo, {"not a regular file"}}, {cut, {size, "4096-byte pages", "damaged"}}};
+  const char* commands[] = {"tables F",       "schema F",   "dump F PART",       "check F",
+                            "insert F PART",  "delete F PART 1",
+                            "update F PART 1 '{\"PART_DESCRIPTION\": \"x\"}'"};
+  for (const auto& [file, says] : files) {
+    for (std::string command : commands) {
+      command.replace(command.find('F'), 1, "'" + file + "'");
+      SCOPED_TRACE(command);
+      ToolRun r = Tool(command, "{\"PART_ID\": 3}\n");
+      EXPECT_EQ(r.code, 1) << r.out;
+      for (const std::string& s : says) EXPECT_NE(r.out.find(s), std::string::npos) << r.out;
+      EXPECT_FALSE(fs::exists(file + "-journal"));
+    }
+  }
+  EXPECT_EQ(jet_test::ReadFileBytes(cut), bytes);
 }
 
 }  // namespace

@@ -45,6 +45,8 @@ TEST(OpenRefusals, EachKindOfFileIsRefusedWithItsOwnCode) {
        ErrorCode::kEncrypted, "encrypted"},
       {"password", Masked([](uint8_t* p) { p[0x42] ^= 'a'; }), ErrorCode::kEncrypted, "password"},
       {"catalog missing", [](auto& f) { f.resize(2 * 4096); }, ErrorCode::kCorrupt, "catalog"},
+      {"last page cut short", [](auto& f) { f.pop_back(); }, ErrorCode::kCorrupt,
+       "not a whole number of its 4096-byte pages"},
       {"catalog page not a definition", [](auto& f) { f[2 * 4096] = 0x01; }, ErrorCode::kCorrupt,
        "page 2"},
   };

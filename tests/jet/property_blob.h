@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "jet/database.h"
+#include "jet/src/file_database.h"
 #include "jet/src/text_codec.h"
 
 namespace jet_test {
@@ -110,7 +111,9 @@ inline jet::Status SetProperties(const std::string& path, const std::string& tab
   if (!db.ok()) return db.status();
   auto row = CatalogRowOf(**db, table);
   if (!row.ok()) return row.status();
-  return (*db)->Update("MSysObjects", *row, {{"LvProp", jet::Value::Bytes(blob)}});
+  // The engine's writes refuse system tables; the test writes as the product would.
+  return static_cast<jet::FileDatabase&>(**db).UpdateSystemRow(
+      "MSysObjects", *row, {{"LvProp", jet::Value::Bytes(blob)}});
 }
 
 }  // namespace jet_test

@@ -136,6 +136,38 @@ TEST(Write, RefusalsNameWhatWasWrongAndChangeNothing) {
   EXPECT_EQ(jet_test::ReadFileBytes(path), original);
 }
 
+// The file's own tables are its structure: no write of any kind reaches them.
+TEST(Write, SystemTablesAreNeverWritten) {
+  REQUIRE_FIXTURES();
+  ScratchDir dir;
+  std::string path;
+  auto db = OpenCopy(dir, "ostrevan-small.mdb", &path);
+  ASSERT_TRUE(db);
+  const auto original = jet_test::ReadFileBytes(path);
+  auto cursor = db->OpenCursor("MSysObjects");
+  ASSERT_TRUE(cursor.ok()) << cursor.status().message();
+  const RowId first = (*cursor)->row_id();
+  const NamedValues row = {{"Name", Value::Text("Ghost")}};
+  const Status writes[] = {
+      db->Insert("MSysObjects", row).status(),
+      db->Update("msysobjects", first, row),
+      db->Delete("MSysObjects", first),
+      db->InsertMany("MSysObjects", {row}).status(),
+      db->DeleteAll("MSysObjects"),
+      db->ReplaceRows("MSysObjects", {}),
+      db->Delete("MSysACEs", RowId{}),
+  };
+  for (const Status& s : writes) {
+    EXPECT_EQ(s.code(), ErrorCode::kReadOnly) << s.message();
+    EXPECT_NE(s.message().find("is a system table"), std::string::npos) << s.message();
+  }
+  EXPECT_EQ(jet_test::ReadFileBytes(path), original);
+  auto def = db->GetTable("MSysObjects");
+  ASSERT_TRUE(def.ok());
+  EXPECT_FALSE(def->writable);
+  EXPECT_NE(def->read_only_reason.find("system table"), std::string::npos);
+}
+
 TEST(Write, OtherHandlesSeeEachSaveAtTheirNextRead) {
   REQUIRE_FIXTURES();
   ScratchDir dir;
