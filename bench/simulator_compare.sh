@@ -35,8 +35,8 @@ seconds_of() {  # command... -> mean wall-clock seconds
 echo "plant, ten-machine cell, no breakdowns"
 printf "%10s %12s %14s %16s\n" parts seconds "parts/s" "peak memory KiB"
 for parts in 10000 100000 1000000; do
-  s=$(seconds_of "$plant" "$folder/" 5 10 $parts $rates)
-  peak=$(/usr/bin/time -f "%M" "$plant" "$folder/" 5 10 $parts $rates 2>&1 >/dev/null | tail -1)
+  s=$(seconds_of "$plant" --no-window "$folder/" 5 10 $parts $rates)
+  peak=$(/usr/bin/time -f "%M" "$plant" --no-window "$folder/" 5 10 $parts $rates 2>&1 >/dev/null | tail -1)
   printf "%10d %12s %14s %16s\n" $parts "$s" "$(ratio $parts "$s")" "$peak"
   [ $parts -eq 1000000 ] && plant_rate=$(ratio $parts "$s")
 done

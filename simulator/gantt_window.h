@@ -13,7 +13,9 @@ namespace simulator {
 
 class GanttWindow {
  public:
-  explicit GanttWindow(std::size_t capacity) : capacity_(capacity) { bars_.reserve(capacity + 64); }
+  // Room for the bars is taken as they come, so a chart that is asked for but not filled costs
+  // only what it holds.
+  explicit GanttWindow(std::size_t capacity) : capacity_(capacity) {}
 
   // `now` is the simulation time at which the bar is reported (its end, or its start for a
   // repair whose end is already known).

@@ -25,6 +25,10 @@ constexpr int kDone = 0;
 constexpr int kBadInput = 1;
 constexpr int kCannotWork = 2;
 constexpr int kNothingToSimulate = 3;
+// What a watcher's chart draws: every bar of a run of some ten thousand parts (about 5 MB at
+// most), and the whole run in stretches, a few per pixel of a screen-wide chart.
+constexpr std::size_t kWatchedDetailBars = 200000;
+constexpr std::size_t kWatchedOverviewStretches = 4096;
 
 Outcome<std::uint64_t> seedFromEnvironment() {
   const char* text = std::getenv(kSeedVariable);
@@ -77,9 +81,9 @@ int runPlant(const std::vector<std::string>& args, std::ostream& errors, PlantWa
   // Waits for a run that still works in this folder; from here on this run owns the results.
   auto lock = [&] {
     auto tried = FolderLock::acquire(dir, FolderLock::Wait::No);
-    if (tried || tried.message() != kLockBusy) return tried;
-    if (watcher != nullptr) watcher->waitingForFolder(dir);
-    return FolderLock::acquire(dir, FolderLock::Wait::Yes);
+    const bool busy = !tried && tried.message() == kLockBusy;
+    if (watcher != nullptr) watcher->usingFolder(dir, busy);
+    return busy ? FolderLock::acquire(dir, FolderLock::Wait::Yes) : std::move(tried);
   }();
   if (!lock) return refuse(kCannotWork, lock.message(), nullptr);
   // Results of an earlier run must not pass for this run's, should this one fail.
@@ -109,6 +113,10 @@ int runPlant(const std::vector<std::string>& args, std::ostream& errors, PlantWa
   settings.seed = description.seed;
   settings.meanRepairTime = description.meanRepairTime;
   settings.control = watcher != nullptr ? &watcher->control : nullptr;
+  if (watcher != nullptr) {
+    settings.detailBars = kWatchedDetailBars;
+    settings.overviewStretches = kWatchedOverviewStretches;
+  }
   settings.progressEvery = std::max<std::int64_t>(1, settings.parts / 10);
   settings.progress = [&](std::int64_t finished, double time) {
     log.info("progress: " + std::to_string(finished) + " of " + std::to_string(settings.parts) +

@@ -1,7 +1,7 @@
 // What an onlooker (the run's window) learns of a `plant` run as it goes, and how it stops it.
 //
-// runPlant calls these on its own thread, in this order: started, then possibly waitingForFolder,
-// then exactly one of failed, nothingToSimulate or simulating followed by finished (or failed,
+// runPlant calls these on its own thread, in this order: started, then usingFolder once the
+// folder is known to exist, then exactly one of failed, nothingToSimulate or simulating followed by finished (or failed,
 // when a result cannot be written). Progress while simulating is in `control`, for the onlooker
 // to read when it likes; the calls themselves come a few times per run, never per part.
 #pragma once
@@ -21,8 +21,9 @@ class PlantWatcher {
 
   // The command line as one text.
   virtual void started(const std::string& commandLine) = 0;
-  // An earlier run holds `folder`: this one waits for it to finish.
-  virtual void waitingForFolder(const std::string& folder) = 0;
+  // The run's folder (the local path, ending in a separator), which also receives the log;
+  // `busy`: an earlier run holds it, and this one waits for that to finish.
+  virtual void usingFolder(const std::string& folder, bool busy) = 0;
   // The run cannot be simulated, or its results cannot be written: the message says why and
   // where (the file and the number's position, or the argument).
   virtual void failed(const std::string& message) = 0;

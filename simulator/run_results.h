@@ -6,6 +6,8 @@
 #include <limits>
 #include <vector>
 
+#include "simulator/gantt_overview.h"
+
 namespace simulator {
 
 struct PartTypeResult {
@@ -30,6 +32,13 @@ struct GanttSegment {
   double end;
 };
 
+// The bars of a chart that holds more of the run than the SVG file's, for a window to draw.
+struct GanttBars {
+  std::vector<GanttSegment> bars;  // bars that start before `end`
+  double end = 0;
+  bool wholeRun = true;
+};
+
 struct RunResults {
   std::int64_t parts = 0;     // parts that went through the cell
   double makespan = 0;        // time the last part left
@@ -40,6 +49,8 @@ struct RunResults {
   double ganttEnd = 0;                    // the chart covers [0, ganttEnd]
   bool ganttWholeRun = true;              // false when the chart is a window of the run
   bool stopped = false;                   // ended on request before every part was through
+  GanttBars detail;                       // when asked for
+  GanttOverview overview;                 // the whole run, when asked for
 
   // Rates need a run that took time: when every part finished at time 0 (all times zero)
   // they are not defined, and are NaN rather than a made-up figure.

@@ -43,7 +43,7 @@ struct MachineState {
 class CellSimulation {
  public:
   CellSimulation(const Cell& cell, const RunSettings& settings)
-      : cell_(cell), settings_(settings), gantt_(settings.ganttBars) {
+      : cell_(cell), settings_(settings), gantt_(settings.ganttBars), detail_(settings.detailBars) {
     const int wip = settings.workInProcess > 0 ? settings.workInProcess : defaultWorkInProcess(cell.machines);
     parts_.resize(static_cast<std::size_t>(wip));
     for (int slot = wip - 1; slot >= 0; --slot) freeSlots_.push_back(slot);
@@ -55,6 +55,9 @@ class CellSimulation {
     }
     for (int k = 0; k < static_cast<int>(cell.partTypes.size()); ++k) {
       if (!cell.partTypes[k].plans.empty()) runnableTypes_.push_back(k);
+    }
+    if (settings.overviewStretches > 0) {
+      results_.overview = GanttOverview(cell.machines, settings.overviewStretches + settings.overviewStretches % 2);
     }
     results_.partTypes.resize(cell.partTypes.size());
     results_.machines.resize(static_cast<std::size_t>(cell.machines));
@@ -78,6 +81,11 @@ class CellSimulation {
     results_.ganttWholeRun = !gantt_.full();
     results_.ganttEnd = gantt_.full() ? gantt_.end() : results_.makespan;
     results_.gantt = gantt_.take();
+    if (settings_.detailBars > 0) {
+      results_.detail.wholeRun = !detail_.full();
+      results_.detail.end = detail_.full() ? detail_.end() : results_.makespan;
+      results_.detail.bars = detail_.take();
+    }
     return std::move(results_);
   }
 
@@ -117,7 +125,8 @@ class CellSimulation {
       m.untilBreakdown -= part.remaining;
       m.current = -1;
       touch(step.machine);
-      gantt_.add(GanttSegment{step.machine, part.type + 1, m.workStart, now}, now);
+      chart(GanttSegment{step.machine, part.type + 1, m.workStart, now}, now);
+      results_.overview.addWorking(step.machine, m.workStart, now);
     }
     // Every plan ends with the exit step, so the part has a next step until it leaves.
     if (step.state != kExitState) {
@@ -156,12 +165,15 @@ class CellSimulation {
     part.remaining -= m.untilBreakdown;
     result.workingTime += m.untilBreakdown;
     result.breakdowns += 1;
-    gantt_.add(GanttSegment{number, part.type + 1, m.workStart, now}, now);
+    chart(GanttSegment{number, part.type + 1, m.workStart, now}, now);
     const double repair = m.random.exponential(settings_.meanRepairTime);
     result.repairTime += repair;
     m.committedUntil += repair;
     m.broken = true;
-    gantt_.add(GanttSegment{number, 0, now, now + repair}, now);
+    chart(GanttSegment{number, 0, now, now + repair}, now);
+    results_.overview.addWorking(number, m.workStart, now);
+    results_.overview.addBreakdown(number, now);
+    results_.overview.addRepair(number, now, now + repair);
     events_.push(Event{now + repair, EventKind::RepairEnd, number});
   }
 
@@ -221,6 +233,11 @@ class CellSimulation {
     touch(step.machine);
   }
 
+  void chart(const GanttSegment& bar, double now) {
+    gantt_.add(bar, now);
+    if (settings_.detailBars > 0) detail_.add(bar, now);
+  }
+
   void touch(int number) {
     MachineState& m = machine(number);
     if (m.touched) return;
@@ -256,6 +273,7 @@ class CellSimulation {
   std::vector<int> touched_;
   EventQueue events_;
   GanttWindow gantt_;
+  GanttWindow detail_;
   std::int64_t released_ = 0;
   std::vector<int> runnableTypes_;  // 0-based types that have a plan, in order
   int nextType_ = 0;  // index into runnableTypes_ of the next part's type

@@ -52,6 +52,10 @@ struct RunSettings {
   int workInProcess = 0;  // 0: defaultWorkInProcess(Cell::machines)
   double meanRepairTime = kDefaultMeanRepairTime;
   std::size_t ganttBars = kDefaultGanttBars;  // the chart stops taking new bars beyond this
+  // A second, larger chart for a watcher that draws it (0: none), in RunResults::detail.
+  std::size_t detailBars = 0;
+  // Stretches per machine of the whole run's summary (0: none; see gantt_overview.h).
+  std::size_t overviewStretches = 0;
   // Called after every `progressEvery` finished parts (0: never).
   std::int64_t progressEvery = 0;
   std::function<void(std::int64_t finished, double time)> progress;

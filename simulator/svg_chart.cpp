@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "simulator/chart_style.h"
 #include "simulator/number_text.h"
 #include "simulator/reports.h"
 
@@ -17,30 +18,11 @@ constexpr double kWidth = 1000;  // width of the time axis
 constexpr double kRow = 28;      // height of a machine's row
 constexpr double kBar = 18;
 constexpr double kTop = 60;
-// Part types take these colours in turn; red is kept for repairs.
-constexpr const char* kPalette[] = {"#1f77b4", "#ff7f0e", "#2ca02c", "#9467bd", "#8c564b",
-                                    "#e377c2", "#7f7f7f", "#bcbd22", "#17becf", "#393b79"};
-constexpr const char* kRepairColour = "#d62728";
 
 std::string fixed(double value) {
   char buffer[32];
   std::snprintf(buffer, sizeof buffer, "%.2f", value);
   return buffer;
-}
-
-const char* colourOf(int partType) {
-  return partType == 0 ? kRepairColour : kPalette[(partType - 1) % std::size(kPalette)];
-}
-
-// A round step for about eight ticks over [0, span].
-double tickStep(double span) {
-  if (span <= 0) return 1;
-  const double rough = span / 8;
-  const double power = std::pow(10, std::floor(std::log10(rough)));
-  for (double factor : {1.0, 2.0, 5.0, 10.0}) {
-    if (factor * power >= rough) return factor * power;
-  }
-  return 10 * power;
 }
 
 }  // namespace
@@ -66,8 +48,8 @@ std::string svgChart(const RunDescription& run, const RunResults& results) {
 
   // Legend: part types, then repairs.
   double legendX = kLeft;
-  for (int k = 1; k <= run.partTypes && k <= static_cast<int>(std::size(kPalette)); ++k) {
-    out << "<rect x=\"" << legendX << "\" y=\"32\" width=\"12\" height=\"12\" fill=\"" << colourOf(k) << "\"/>"
+  for (int k = 1; k <= run.partTypes && k <= static_cast<int>(std::size(kPartTypeColours)); ++k) {
+    out << "<rect x=\"" << legendX << "\" y=\"32\" width=\"12\" height=\"12\" fill=\"" << barColour(k) << "\"/>"
         << "<text x=\"" << legendX + 16 << "\" y=\"43\">part type " << k << "</text>\n";
     legendX += 95;
   }
@@ -84,7 +66,7 @@ std::string svgChart(const RunDescription& run, const RunResults& results) {
     const double left = x(bar.start);
     const double width = std::max(0.5, x(bar.end) - left);
     out << "<rect x=\"" << fixed(left) << "\" y=\"" << fixed(rowTop(bar.machine)) << "\" width=\""
-        << fixed(width) << "\" height=\"" << kBar << "\" fill=\"" << colourOf(bar.partType) << "\"";
+        << fixed(width) << "\" height=\"" << kBar << "\" fill=\"" << barColour(bar.partType) << "\"";
     if (bar.partType != 0) out << " stroke=\"white\" stroke-width=\"0.5\"";
     out << "/>\n";
     if (bar.partType == 0) {

@@ -199,6 +199,36 @@ TEST(CellSimulation, AStoppedRunKeepsItsFiguresSoFar) {
   EXPECT_EQ(watched.finished.load(), 500);
 }
 
+// The whole run's summary holds every machine's working time, repairs and breakdowns, however
+// often its stretches had to merge to cover the run.
+TEST(CellSimulation, TheSummaryCoversTheWholeRun) {
+  const Cell cell = cellOf(2, kTwoMachineLine, {0.02, 0.05});
+  RunSettings settings;
+  settings.parts = 20000;
+  settings.overviewStretches = 64;
+  const RunResults results = simulate(cell, settings);
+  const GanttOverview& overview = results.overview;
+  ASSERT_FALSE(overview.empty());
+  EXPECT_GE(overview.width() * 64, results.makespan);
+  EXPECT_LT(overview.width() * 32, results.makespan);  // no wider than it needs to be
+  for (int m = 1; m <= 2; ++m) {
+    double working = 0, repair = 0;
+    std::int64_t breakdowns = 0;
+    for (std::size_t i = 0; i < overview.count(); ++i) {
+      const Stretch& stretch = overview.at(m, i);
+      EXPECT_LE(stretch.working + stretch.repair, overview.width() * (1 + 1e-9)) << m << " " << i;
+      working += stretch.working;
+      repair += stretch.repair;
+      breakdowns += stretch.breakdowns;
+    }
+    const MachineResult& machine = results.machines[m - 1];
+    EXPECT_NEAR(working, machine.workingTime, 1e-6 * machine.workingTime) << m;
+    EXPECT_NEAR(repair, machine.repairTime, 1e-6 * machine.repairTime) << m;
+    EXPECT_EQ(breakdowns, machine.breakdowns) << m;
+  }
+  EXPECT_TRUE(run(cell, 10).overview.empty());  // asked for by a watcher only
+}
+
 TEST(CellSimulation, TheGanttChartKeepsAWindowOfALongRun) {
   const Cell cell = cellOf(2, kTwoMachineLine, {0.02, 0.05});
   RunSettings settings;

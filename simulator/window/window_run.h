@@ -1,0 +1,19 @@
+// `plant` with its window: the run on a thread of its own, the window on the main thread.
+//
+// The run is started before the window system is reached, so connecting to the display and
+// building the window take nothing from it. Should the display turn out to be unusable after
+// all, the run goes on without a window, as a run without a display does.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace simulator {
+
+// Returns the run's exit code, as runPlant gives it; the window stays open after the run has
+// ended until the user closes it (or at once with `closeWhenDone`).
+int runPlantWithWindow(const std::vector<std::string>& args, std::ostream& errors, bool closeWhenDone,
+                       int argc, char** argv);
+
+}  // namespace simulator

@@ -1,0 +1,52 @@
+// Whether `plant` opens its window: its own options and the environment's display.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "simulator/plant_options.h"
+
+namespace simulator {
+namespace {
+
+TEST(PlantOptions, TheWindowOptionsComeBeforeTheRunsArguments) {
+  const PlantOptions plain = plantOptions({"c:/files/", "1", "1", "10", "0"});
+  EXPECT_FALSE(plain.noWindow);
+  EXPECT_FALSE(plain.closeWhenDone);
+  EXPECT_EQ(plain.args.size(), 5u);
+
+  const PlantOptions both = plantOptions({"--close-when-done", "--no-window", "dir", "1"});
+  EXPECT_TRUE(both.noWindow);
+  EXPECT_TRUE(both.closeWhenDone);
+  EXPECT_EQ(both.args, (std::vector<std::string>{"dir", "1"}));
+
+  // After DIR an option's text is an argument of the run, refused there.
+  EXPECT_EQ(plantOptions({"dir", "--no-window"}).args, (std::vector<std::string>{"dir", "--no-window"}));
+  EXPECT_FALSE(plantOptions({"dir", "--no-window"}).noWindow);
+}
+
+TEST(PlantOptions, AWindowNeedsADisplay) {
+#if defined(_WIN32) || defined(__APPLE__)
+  GTEST_SKIP() << "there is always a display";
+#else
+  using Environment = std::map<std::string, std::string>;
+  const std::pair<Environment, bool> cases[] = {
+      {{}, false},
+      {{{"DISPLAY", ""}}, false},
+      {{{"DISPLAY", ":0"}}, true},
+      {{{"WAYLAND_DISPLAY", "wayland-0"}}, true},
+      {{{"DISPLAY", ":0"}, {"QT_QPA_PLATFORM", "offscreen"}}, false},
+      {{{"DISPLAY", ":0"}, {"QT_QPA_PLATFORM", "minimal"}}, false},
+      {{{"DISPLAY", ":0"}, {"QT_QPA_PLATFORM", "xcb"}}, true},
+  };
+  for (const auto& [environment, expected] : cases) {
+    const bool available = displayAvailable([&](const char* name) -> const char* {
+      const auto found = environment.find(name);
+      return found == environment.end() ? nullptr : found->second.c_str();
+    });
+    EXPECT_EQ(available, expected) << environment.size();
+  }
+#endif
+}
+
+}  // namespace
+}  // namespace simulator

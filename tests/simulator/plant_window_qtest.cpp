@@ -1,0 +1,189 @@
+// The run's window, offscreen: what it shows of a finished run is what plantresults.json says;
+// a run that cannot be simulated, one with nothing to simulate and a stopped one say so.
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QtTest>
+#include <cmath>
+#include <sstream>
+#include <thread>
+
+#include "simulator/number_text.h"
+#include "simulator/plant_folder.h"
+#include "simulator/programs.h"
+#include "simulator/window/gantt_view.h"
+#include "simulator/window/plant_window.h"
+#include "simulator/window/results_view.h"
+#include "simulator/window/window_watcher.h"
+
+using namespace simulator;
+
+namespace {
+
+void writeTwoTypes(const simulator::testing::PlantFolder& folder) {
+  folder.writePartType(1, "10,0,11,1,12,2,13,4,99,0", "10,11,5,11,12,7,12,13,3,13,99,10");
+  folder.writePartType(2, "10,0,11,1,12,4,13,2,14,4,99,0", "10,11,5,11,12,7,12,99,10,10,13,4,13,14,6,14,99,10");
+}
+
+QJsonObject json(const simulator::testing::PlantFolder& folder) {
+  return QJsonDocument::fromJson(QByteArray::fromStdString(folder.read("plantresults.json"))).object();
+}
+
+// A shown figure: its value is the JSON's (null where undefined), its text the value for people.
+void compare(const ShownNumber& shown, const QJsonValue& expected, const char* what) {
+  if (expected.isNull()) {
+    QVERIFY2(std::isnan(shown.value), what);
+    return;
+  }
+  QCOMPARE(shown.value, expected.toDouble());
+  Q_UNUSED(what);
+}
+
+QString cell(QTableWidget* table, int row, int column) { return table->item(row, column)->text(); }
+
+}  // namespace
+
+class PlantWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void aFinishedRunShowsTheFiguresOfItsResultFiles() {
+    simulator::testing::PlantFolder folder;
+    writeTwoTypes(folder);
+    folder.writePartType(3, "10,0,99,0", "");
+    WindowWatcher watcher;
+    std::ostringstream errors;
+    QCOMPARE(runPlant({folder.dir(), "3", "3", "2000", "0.01", "", "0,05"}, errors, &watcher), 0);
+    const RunState state = watcher.state();
+    QCOMPARE(state.phase, RunPhase::Finished);
+    QCOMPARE(watcher.control.finished.load(), 2000);
+
+    const QJsonObject expected = json(folder);
+    const ResultsView view = resultsView(state.description, state.results, state.seconds);
+    QCOMPARE(view.figures.size(), 3u);
+    compare(view.figures[0].second, expected["makespan"], "makespan");
+    compare(view.figures[1].second, expected["partsFinished"], "parts");
+    compare(view.figures[2].second, expected["throughput"], "throughput");
+    QCOMPARE(view.figures[0].second.text, readableText(expected["makespan"].toDouble()));
+    const QJsonArray types = expected["partTypes"].toArray();
+    QCOMPARE(view.partTypes.rows.size(), 3u);
+    for (int k = 0; k < 2; ++k) {
+      const QJsonObject type = types[k].toObject();
+      compare(view.partTypes.rows[k][1], type["finished"], "finished");
+      compare(view.partTypes.rows[k][2], type["meanFlowTime"], "mean flow time");
+      compare(view.partTypes.rows[k][3], type["maxFlowTime"], "max flow time");
+    }
+    QCOMPARE(view.partTypes.rows[2][1].text, std::string("left out: no steps"));
+    const QJsonArray machines = expected["machines"].toArray();
+    QCOMPARE(view.machines.rows.size(), 3u);
+    for (int m = 0; m < 3; ++m) {
+      const QJsonObject machine = machines[m].toObject();
+      compare(view.machines.rows[m][2], machine["steps"], "steps");
+      compare(view.machines.rows[m][3], machine["workingTime"], "working time");
+      compare(view.machines.rows[m][4], machine["utilisation"], "utilisation");
+      compare(view.machines.rows[m][5], machine["breakdowns"], "breakdowns");
+      compare(view.machines.rows[m][6], machine["repairTime"], "repair time");
+      QCOMPARE(view.utilisation[m], machine["utilisation"].toDouble());
+    }
+    QCOMPARE(view.machines.rows[1][1].text, std::string("none"));
+    QVERIFY(view.machines.rows[2][5].value > 0);  // machine 3 breaks down at 0.05
+
+    // The window shows the same texts, with the notes, and the result files.
+    PlantWindow window(watcher, false);
+    window.show();
+    window.refresh();
+    auto* heading = window.findChild<QLabel*>("heading");
+    QVERIFY(heading->text().startsWith("Finished: 2000 parts"));
+    auto* tabs = window.findChild<QTabWidget*>("tabs");
+    QVERIFY(tabs->isTabEnabled(1) && tabs->isTabEnabled(2));
+    auto* machineTable = window.findChild<QTableWidget*>("machines");
+    for (int m = 0; m < 3; ++m) {
+      for (int c = 0; c < 7; ++c) QCOMPARE(cell(machineTable, m, c), QString::fromStdString(view.machines.rows[m][c].text));
+    }
+    QCOMPARE(cell(window.findChild<QTableWidget*>("partTypes"), 0, 2),
+             QString::fromStdString(view.partTypes.rows[0][2].text));
+    const QString notes = window.findChild<QLabel*>("notes")->text();
+    QVERIFY2(notes.contains("Machine 2 had no failure rate and never broke down."), qPrintable(notes));
+    QVERIFY2(notes.contains("Part type 3 has no steps (partprocessplan3.txt is empty) and was left out"), qPrintable(notes));
+    auto* written = window.findChild<QListWidget*>("written");
+    QCOMPARE(written->count(), 4);
+    QVERIFY(written->item(1)->text().endsWith("plantresults.json"));
+    QVERIFY(!window.findChild<QPushButton*>("stop")->isEnabled());
+
+    // The Gantt chart starts on the whole run and zooms within its limits.
+    auto* gantt = window.findChild<GanttView*>("gantt");
+    tabs->setCurrentIndex(2);
+    QVERIFY(!gantt->grab().isNull());
+    const double whole = gantt->pixelsPerUnit();
+    gantt->zoomBy(4);
+    QCOMPARE(gantt->pixelsPerUnit(), 4 * whole);
+    gantt->zoomBy(0.001);
+    QCOMPARE(gantt->pixelsPerUnit(), whole);
+  }
+
+  void aRunThatCannotBeSimulatedSaysWhereAndWhy() {
+    simulator::testing::PlantFolder folder;
+    writeTwoTypes(folder);
+    WindowWatcher watcher;
+    std::ostringstream errors;
+    QCOMPARE(runPlant({folder.dir(), "2", "2", "10", "0", "0"}, errors, &watcher), 1);
+    PlantWindow window(watcher, false);
+    window.refresh();
+    QCOMPARE(window.findChild<QLabel*>("heading")->text(), QString("The run cannot be simulated"));
+    const QString problem = window.findChild<QLabel*>("problem")->text();
+    QVERIFY2(problem.contains(QString::fromStdString(folder.dir()) + "partplantstate1.txt, number 8 (column 19): "
+                              "machine mask 4 names machine 3, but the run has machines 1 to 2"),
+             qPrintable(problem));
+    QVERIFY(problem.contains("plant.log"));
+    QVERIFY(!window.findChild<QTabWidget*>("tabs")->isTabEnabled(1));
+  }
+
+  void aRunWithoutPartsHasNothingToSimulate() {
+    simulator::testing::PlantFolder folder;
+    writeTwoTypes(folder);
+    WindowWatcher watcher;
+    std::ostringstream errors;
+    QCOMPARE(runPlant({folder.dir(), "2", "3", "0", "0", "0", "0"}, errors, &watcher), 3);
+    PlantWindow window(watcher, false);
+    window.refresh();
+    QCOMPARE(window.findChild<QLabel*>("heading")->text(), QString("Nothing to simulate"));
+    QVERIFY(window.findChild<QLabel*>("problem")->text().startsWith(
+        "Nothing to simulate: the number of parts to simulate (argument 4, NPARTS) is 0"));
+  }
+
+  // "Stop" ends the run early; its results are written, marked stopped, and shown so.
+  void aStoppedRunShowsItsFiguresSoFar() {
+    simulator::testing::PlantFolder folder;
+    writeTwoTypes(folder);
+    WindowWatcher watcher;
+    std::ostringstream errors;
+    int exitCode = -1;
+    std::thread run([&] { exitCode = runPlant({folder.dir(), "2", "3", "1000000000", "0", "0", "0"}, errors, &watcher); });
+    PlantWindow window(watcher, false);
+    QTRY_VERIFY_WITH_TIMEOUT(watcher.control.finished.load() > 1000, 20000);
+    window.refresh();
+    QVERIFY(window.findChild<QLabel*>("progressText")->text().contains("of 1000000000 parts finished"));
+    QTest::mouseClick(window.findChild<QPushButton*>("stop"), Qt::LeftButton);
+    run.join();
+    QCOMPARE(exitCode, 0);
+    window.refresh();
+    const RunState state = watcher.state();
+    QVERIFY(state.results.stopped);
+    QVERIFY(state.results.parts < 1000000000);
+    QVERIFY(window.findChild<QLabel*>("heading")->text().startsWith(
+        QString("Stopped after %1 of 1000000000 parts").arg(state.results.parts)));
+    QVERIFY(window.findChild<QLabel*>("notes")->text().contains("The run was stopped"));
+    const QJsonObject expected = json(folder);
+    QCOMPARE(expected["stopped"].toBool(), true);
+    QCOMPARE(expected["partsFinished"].toDouble(), static_cast<double>(state.results.parts));
+    QVERIFY(folder.read("plantresults.txt").find("Stopped: the run was stopped after") != std::string::npos);
+  }
+};
+
+QTEST_MAIN(PlantWindowTest)
+#include "plant_window_qtest.moc"
