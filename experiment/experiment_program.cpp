@@ -139,11 +139,17 @@ int runExperiment(const std::vector<std::string>& args, std::FILE* out, std::FIL
 
   if (!results.ranking.empty() && results.ranking.front().best) {
     const Summary& best = results.ranking.front();
+    const Interval& i = best.of(arguments.measure);
     int ties = 0;
     for (const Summary& s : results.ranking) ties += s.indistinguishable ? 1 : 0;
-    std::fprintf(out, "best: %s (%s %.6g); %d other combination%s not distinguishable from it\n",
-                 results.scenarios[best.scenario].name.c_str(), measureTitle(arguments.measure),
-                 best.of(arguments.measure).mean, ties, ties == 1 ? " is" : "s are");
+    std::fprintf(out, "best: %s, %s %.6g", results.scenarios[best.scenario].name.c_str(),
+                 measureTitle(arguments.measure), i.mean);
+    if (i.defined()) std::fprintf(out, " (95 %% interval %.6g to %.6g)", i.low(), i.high());
+    if (ties == 0) {
+      std::fprintf(out, "; every other combination is worse beyond the intervals\n");
+    } else {
+      std::fprintf(out, "; %d other%s not distinguishable from it\n", ties, ties == 1 ? " is" : "s are");
+    }
   } else {
     std::fprintf(out, "no combination could be simulated; %s/experiment.csv says why\n", arguments.out.c_str());
   }

@@ -79,7 +79,11 @@ void ProgressBar::finish(bool stopped) {
   std::string summary = std::to_string(done_) + " of " + std::to_string(total_) + " runs done";
   if (stored_) summary += ", " + std::to_string(stored_) + " taken from earlier runs";
   char buffer[64];
-  std::snprintf(buffer, sizeof buffer, " in %.1f s", seconds);
+  if (seconds < 1) {
+    std::snprintf(buffer, sizeof buffer, " in %.0f ms", seconds * 1000);
+  } else {
+    std::snprintf(buffer, sizeof buffer, seconds < 10 ? " in %.1f s" : " in %.0f s", seconds);
+  }
   summary += buffer;
   if (stopped) summary += "; stopped: the finished runs are kept, run the same command again to finish";
   std::fprintf(out_, "%s\n", summary.c_str());
