@@ -20,9 +20,10 @@ ensure_packages() {
 BUILD_PACKAGES=(build-essential cmake qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl1-mesa-dev
                 fonts-liberation)
 # What the tests need on top: test frameworks, the independent readers of the file format,
-# a fuzzing compiler, the simulator's reference model, screenshots and timings of its window.
+# a fuzzing compiler, the simulator's reference model, screenshots and timings of its window,
+# a browser for the experiment's page.
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev mdbtools clang libclang-rt-14-dev
-               python3 python3-simpy xvfb xauth imagemagick hyperfine)
+               python3 python3-simpy xvfb xauth imagemagick hyperfine chromium)
 
 # Node.js with npm, for the npm reader of the file format. A machine may have them from
 # elsewhere than Debian (Debian's npm package then conflicts): only a missing one is installed.
