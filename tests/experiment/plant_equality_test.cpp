@@ -78,7 +78,7 @@ TEST(PlantEquality, EveryRunEqualsPlantOnTheFilesTheScreensWriteWithItsSeed) {
       const QByteArray seed = json.mid(seedAt, json.indexOf(',', seedAt) - seedAt);
       environment.insert(QStringLiteral("PLANT_SEED"), QString::fromLatin1(seed));
       plant.setProcessEnvironment(environment);
-      plant.start(QStringLiteral(OSTREVAN_BINARY_DIR "/simulator/plant"), command->arguments);
+      plant.start(QStringLiteral(OSTREVAN_BINARY_DIR "/simulator/plant"), QStringList{QStringLiteral("--no-window")} + command->arguments);
       ASSERT_TRUE(plant.waitForFinished(60000));
       ASSERT_EQ(plant.exitCode(), 0) << plant.readAllStandardError().toStdString();
       const QJsonObject results = jsonFile(files + QStringLiteral("/plantresults.json"));
