@@ -74,6 +74,35 @@ void CompareIndexEntries(const std::string& where, std::vector<IndexEntry> want,
   }
 }
 
+// The maps of a table's long value columns: every page they list is a long value page, and
+// in use.
+void CheckLongValueMaps(const std::string& where, const TableLayout& layout, PageStore* pages,
+                        uint32_t page_count, std::set<uint32_t>* in_use,
+                        std::vector<std::string>* faults) {
+  for (const LongValueMapsLayout& m : layout.long_value_maps) {
+    const int pos = layout.PositionOfNumber(m.column_number);
+    const std::string column = pos < 0 ? "#" + std::to_string(m.column_number) : layout.columns[pos].name;
+    for (const RowPointer map_row : {m.usage_map, m.free_space_map}) {
+      if (map_row.raw() == 0) continue;
+      UsageMapEdit map;
+      if (Status s = UsageMapEdit::Load(pages, map_row.raw(), &map); !s.ok()) {
+        faults->push_back(where + ": the long value map of column " + column + ": " + s.message());
+        continue;
+      }
+      for (uint32_t p : map.Pages()) {
+        std::string bytes;
+        if (p >= page_count || !pages->Read(p, &bytes).ok() || bytes[0] != kDataPageType ||
+            bytes.compare(4, 4, "LVAL") != 0) {
+          faults->push_back(where + ": the long value map of column " + column + " lists page " +
+                            std::to_string(p) + ", which is not a long value page");
+          continue;
+        }
+        in_use->insert(p);
+      }
+    }
+  }
+}
+
 }  // namespace
 
 Result<std::vector<std::string>> FileDatabase::Check() {
@@ -111,6 +140,7 @@ Result<std::vector<std::string>> FileDatabase::Check() {
     }
     const WriteTable t = BuildWriteTable(**layout);
     in_use.insert(t.definition_page);
+    CheckLongValueMaps(where, **layout, &pages, pager.page_count(), &in_use, &faults);
     UsageMapEdit map;
     Status s = UsageMapEdit::Load(&pages, t.usage_map, &map);
     if (!s.ok()) {

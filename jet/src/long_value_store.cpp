@@ -4,6 +4,7 @@
 #include <set>
 
 #include "row_page.h"
+#include "usage_map_edit.h"
 
 namespace jet {
 
@@ -123,7 +124,8 @@ Status ReadLongValueBytes(PageStore* store, const std::string& field, std::strin
   return Status::Ok();
 }
 
-Status FreeLongValue(PageStore* store, const std::string& field, uint32_t usage_map) {
+Status FreeLongValue(PageStore* store, const std::string& field, uint32_t usage_map,
+                     uint32_t free_space_map) {
   if (field.size() < kReferenceSize) return Status::Ok();
   const uint32_t word = Get32(field, 0);
   if (word & kInline) return Status::Ok();
@@ -144,6 +146,14 @@ Status FreeLongValue(PageStore* store, const std::string& field, uint32_t usage_
     if (any_live) {
       JET_RETURN_IF_ERROR(store->Write(page_no, p.EncodeTo(store->page_size())));
     } else {
+      if (free_space_map != 0) {
+        UsageMapEdit with_room;
+        JET_RETURN_IF_ERROR(UsageMapEdit::Load(store, free_space_map, &with_room));
+        if (with_room.Contains(page_no)) {
+          auto cleared = with_room.Set(store, page_no, false);
+          if (!cleared.ok()) return cleared.status();
+        }
+      }
       JET_RETURN_IF_ERROR(store->Free(page_no, usage_map));
     }
     if (word & kSinglePage || row.size() < kChainPointer) break;

@@ -23,7 +23,10 @@ Result<std::string> WriteLongValue(PageStore* store, const std::string& bytes, s
 // Reads the value of a reference (`field`: the reference and any bytes kept in the row).
 Status ReadLongValueBytes(PageStore* store, const std::string& field, std::string* out);
 
-// Frees the pages of the value of a reference; nothing for a value kept in the row.
-Status FreeLongValue(PageStore* store, const std::string& field, uint32_t usage_map);
+// Frees the pages of the value of a reference; nothing for a value kept in the row. A page
+// that goes is taken out of `usage_map` and of `free_space_map` (the column's map of pages
+// with room, where the product lists pages it shares between values; 0: none).
+Status FreeLongValue(PageStore* store, const std::string& field, uint32_t usage_map,
+                     uint32_t free_space_map = 0);
 
 }  // namespace jet

@@ -241,6 +241,15 @@ Result<std::shared_ptr<const TableLayout>> TableLayout::Read(
   for (LogicalIndexLayout& li : layout->indexes) {
     if (!ReadName(&r, &li.name)) return damaged("the index names are cut off");
   }
+  // Reading needs none of them: a list cut short keeps what it holds.
+  while (r.Has(10) && GetU16(r.At()) != 0xFFFF) {
+    LongValueMapsLayout m;
+    m.column_number = GetU16(r.At());
+    m.usage_map = RowPointer::FromRaw(GetU32(r.At() + 2));
+    m.free_space_map = RowPointer::FromRaw(GetU32(r.At() + 6));
+    layout->long_value_maps.push_back(m);
+    r.Skip(10);
+  }
   return std::shared_ptr<const TableLayout>(std::move(layout));
 }
 

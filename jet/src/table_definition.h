@@ -33,7 +33,9 @@
 //   then     real index descriptors, 52 bytes each (RealIndexLayout)
 //   then     logical index descriptors, 28 bytes each (LogicalIndexLayout)
 //   then     logical index names: 2-byte byte length, then UTF-16LE
-//   then     usage maps of long value columns (not needed for reading)
+//   then     usage maps of long value columns: for each Memo and OLE column its number (2 bytes),
+//            the row pointers of the map of its long value pages and of those with free
+//            space (4 bytes each); a number 0xFFFF ends the list
 #pragma once
 
 #include <cstdint>
@@ -147,6 +149,13 @@ struct LogicalIndexLayout {
   uint32_t related_table_page = 0;
 };
 
+// The maps of one long value column's pages, from the end of the definition.
+struct LongValueMapsLayout {
+  uint16_t column_number = 0;
+  RowPointer usage_map;
+  RowPointer free_space_map;
+};
+
 struct TableLayout {
   static constexpr uint8_t kUserTable = 0x4E;
   static constexpr uint8_t kSystemTable = 0x53;
@@ -164,6 +173,8 @@ struct TableLayout {
   uint16_t var_columns = 0;
   RowPointer usage_map;              // pages of the table
   RowPointer free_space_map;         // pages with free space
+  // The long value columns that have maps of their own (a definition may list none).
+  std::vector<LongValueMapsLayout> long_value_maps;
   std::vector<ColumnLayout> columns;  // in column order (by column number)
   std::vector<RealIndexLayout> real_indexes;
   std::vector<LogicalIndexLayout> indexes;

@@ -419,7 +419,8 @@ Status TableWriter::FreeLongValues(const std::string& row) {
     auto field = LongValueField(table_.shape, c, row);
     if (!field.ok()) return field.status();
     const uint32_t map = i < table_.long_value_maps.size() ? table_.long_value_maps[i] : 0;
-    JET_RETURN_IF_ERROR(FreeLongValue(save_, *field, map));
+    const uint32_t free_map = i < table_.long_value_free_maps.size() ? table_.long_value_free_maps[i] : 0;
+    JET_RETURN_IF_ERROR(FreeLongValue(save_, *field, map, free_map));
   }
   return Status::Ok();
 }

@@ -48,7 +48,9 @@ struct WriteTable {
   uint32_t free_space_map = 0;    // its pages with free space
   std::vector<ColumnDef> columns; // in column order
   RowShape shape;                 // shape.columns parallel to columns
-  std::vector<uint32_t> long_value_maps;  // per column: the map owning its long value pages
+  // Per column: the map of its long value pages, and of those with free space (0: none).
+  std::vector<uint32_t> long_value_maps;
+  std::vector<uint32_t> long_value_free_maps;
   std::vector<WriteIndex> indexes;
   std::string read_only_reason;   // set: the table may not be written, and why
 };

@@ -83,7 +83,18 @@ WriteTable BuildWriteTable(const TableLayout& layout) {
   t.shape.column_count = std::max<uint16_t>(layout.max_columns, static_cast<uint16_t>(highest_number + 1));
   t.shape.var_slots = any_var ? std::max<uint16_t>(layout.var_columns, static_cast<uint16_t>(highest_slot + 1)) : 0;
   t.shape.fixed_size = static_cast<uint16_t>(layout.fixed_area_end);
+  // A long value column's pages are recorded in the column's own maps, where the definition
+  // gives it some (the product's definitions, and those the engine creates, do).
   t.long_value_maps.assign(layout.columns.size(), 0);
+  t.long_value_free_maps.assign(layout.columns.size(), 0);
+  for (const LongValueMapsLayout& m : layout.long_value_maps) {
+    const int pos = layout.PositionOfNumber(m.column_number);
+    if (pos < 0) continue;
+    const ColumnType type = t.shape.columns[pos].type;
+    if (type != ColumnType::kMemo && type != ColumnType::kOle) continue;
+    t.long_value_maps[pos] = m.usage_map.raw();
+    t.long_value_free_maps[pos] = m.free_space_map.raw();
+  }
   // Whether a column may be null is the column's own business (its Required property; the
   // descriptor's flag is not what the product goes by), except for a primary key, whose columns
   // always need a value.
