@@ -4,8 +4,10 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -274,7 +276,9 @@ Status Pager::Invalidate() {
   return Measure();
 }
 
-Result<PageRef> Pager::Read(uint32_t number) {
+Result<PageRef> Pager::Read(uint32_t number) { return ReadWithAhead(number, 0); }
+
+Result<PageRef> Pager::ReadWithAhead(uint32_t number, uint32_t ahead) {
   if (number >= page_count_) {
     return CorruptPage(path_, number,
                        "lies past the end of the file, which has " + std::to_string(page_count_) +
@@ -283,14 +287,29 @@ Result<PageRef> Pager::Read(uint32_t number) {
   PageRef& slot = cache_[number % kCacheSlots];
   if (slot && slot->number == number) return slot;
 
-  // Default-initialised: the read fills every byte, so no zeroing first.
-  std::shared_ptr<Page> page(new Page);
-  page->number = number;
-  size_t done = 0;
+  // The page and the uncached ones after it, read into their buffers with one call.
+  ahead = std::min({ahead, kMostAhead, page_count_ - 1 - number});
+  std::shared_ptr<Page> pages[kMostAhead + 1];
+  struct iovec parts[kMostAhead + 1];
+  uint32_t count = 0;
+  for (; count <= ahead; ++count) {
+    const uint32_t n = number + count;
+    const PageRef& cached = cache_[n % kCacheSlots];
+    if (count > 0 && cached && cached->number == n) break;
+    // Default-initialised: the read fills every byte, so no zeroing first.
+    pages[count].reset(new Page);
+    pages[count]->number = n;
+    parts[count] = {pages[count]->bytes, kPageSize};
+  }
   const off_t base = static_cast<off_t>(number) * static_cast<off_t>(kPageSize);
+  size_t done = 0;
+  const size_t wanted = static_cast<size_t>(count) * kPageSize;
   while (done < kPageSize) {
-    const ssize_t n = ::pread(fd_, page->bytes + done, kPageSize - done,
-                              base + static_cast<off_t>(done));
+    // After a short read, the rest of the first page alone.
+    struct iovec rest = {pages[0]->bytes + done, kPageSize - done};
+    const ssize_t n = done == 0 ? ::preadv(fd_, parts, static_cast<int>(count), base)
+                                : ::pread(fd_, rest.iov_base, rest.iov_len,
+                                          base + static_cast<off_t>(done));
     if (n < 0) {
       if (errno == EINTR) continue;
       return FileError(ErrorCode::kIo, path_,
@@ -301,8 +320,11 @@ Result<PageRef> Pager::Read(uint32_t number) {
     }
     done += static_cast<size_t>(n);
   }
-  slot = page;
-  return PageRef(std::move(page));
+  // The pages after the first that were read whole go into the cache.
+  const uint32_t whole = static_cast<uint32_t>(std::min(done, wanted) / kPageSize);
+  for (uint32_t i = 1; i < whole; ++i) cache_[(number + i) % kCacheSlots] = pages[i];
+  slot = pages[0];
+  return PageRef(std::move(pages[0]));
 }
 
 Result<PageRef> Pager::ReadTyped(uint32_t number, PageType type, uint32_t from,

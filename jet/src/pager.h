@@ -61,6 +61,10 @@ class Pager {
 
   // Page `number`, from the cache or the file.
   Result<PageRef> Read(uint32_t number);
+  // The same, reading from the file with it the `ahead` pages after it that are not cached (at
+  // most kMostAhead, and not past the file's end), in one read: for a walk over pages in order.
+  static constexpr uint32_t kMostAhead = 15;
+  Result<PageRef> ReadWithAhead(uint32_t number, uint32_t ahead);
 
   // Page `number` only if it exists and has the expected type; the error names the page that
   // referred to it (`from`) and what the reference was for.

@@ -94,9 +94,20 @@ Status TableCursor::RetryIfTornRead(Status fault, int* retries) {
   return changed ? Status::Ok() : fault;
 }
 
-Status TableCursor::LoadPage(uint32_t page_no) {
+Status TableCursor::LoadPage(uint32_t page_no, bool forward) {
   if (page_ && page_no_ == page_no) return Status::Ok();
-  Result<PageRef> page = pager_->Read(page_no);
+  // A walk forward reads the table's next pages with this one where they follow it in the file.
+  uint32_t ahead = 0;
+  if (forward) {
+    auto it = std::lower_bound(pages_.begin(), pages_.end(), page_no);
+    if (it != pages_.end() && *it == page_no) {
+      while (ahead < Pager::kMostAhead && it + ahead + 1 != pages_.end() &&
+             *(it + ahead + 1) == page_no + ahead + 1) {
+        ++ahead;
+      }
+    }
+  }
+  Result<PageRef> page = pager_->ReadWithAhead(page_no, ahead);
   if (!page.ok()) return page.status();
   page_ = std::move(*page);
   page_no_ = page_no;
@@ -109,14 +120,16 @@ Status TableCursor::LoadPage(uint32_t page_no) {
 
 // The common case of TryRow, kept small enough to inline into the walk: a live row stored in
 // place whose frame and fixed part are whole. Anything else is left to TryRow.
-inline bool TableCursor::StandOnPlainRow(uint16_t slot) {
+inline bool TableCursor::PlainRowAt(uint16_t slot, RowView* view) const {
   DataPage::Slot s;
   if (!DataPage::ReadSlot(*page_, slot_count_, slot, &s) || s.deleted || s.overflow) return false;
+  return RowView::Decode(page_->bytes + s.start, s.end - s.start, layout_->var_columns > 0, view) &&
+         view->data_end >= RowView::kColumnCountSize + layout_->fixed_area_end;
+}
+
+inline bool TableCursor::StandOnPlainRow(uint16_t slot) {
   RowView view;
-  if (!RowView::Decode(page_->bytes + s.start, s.end - s.start, layout_->var_columns > 0, &view) ||
-      view.data_end < RowView::kColumnCountSize + layout_->fixed_area_end) {
-    return false;
-  }
+  if (!PlainRowAt(slot, &view)) return false;
   row_ = view;
   if (row_page_.get() != page_.get()) row_page_ = page_;
   position_page_ = page_no_;
@@ -223,7 +236,7 @@ Status TableCursor::SeekForward(uint32_t page_no, uint32_t slot) {
         page_no = *it;
         slot = 0;
       }
-      if (Status loaded = LoadPage(page_no); !loaded.ok()) {
+      if (Status loaded = LoadPage(page_no, true); !loaded.ok()) {
         JET_RETURN_IF_ERROR(RetryIfTornRead(std::move(loaded), &retries));
         continue;
       }
@@ -369,12 +382,10 @@ Result<Value> TableCursor::Get(int column) const {
   return value;
 }
 
-bool TableCursor::GetInt(int column, int64_t* out) const {
-  if (at_end_ || static_cast<size_t>(column) >= fast_.size()) return false;
-  const FastColumn& c = fast_[static_cast<size_t>(column)];
-  const bool has_value = row_.HasValue(c.number);
+inline bool TableCursor::ReadInt(const RowView& row, const FastColumn& c, int64_t* out) {
+  const bool has_value = row.HasValue(c.number);
   // TryRow checked that every fixed value of the row lies inside its fixed part.
-  const uint8_t* p = row_.data + c.offset;
+  const uint8_t* p = row.data + c.offset;
   switch (c.kind) {
     case FastKind::kBoolean: *out = has_value ? 1 : 0; return true;
     case FastKind::kByte: if (!has_value) return false; *out = p[0]; return true;
@@ -383,6 +394,100 @@ bool TableCursor::GetInt(int column, int64_t* out) const {
     case FastKind::kOther: return false;
   }
   return false;
+}
+
+bool TableCursor::GetInt(int column, int64_t* out) const {
+  if (at_end_ || static_cast<size_t>(column) >= fast_.size()) return false;
+  return ReadInt(row_, fast_[static_cast<size_t>(column)], out);
+}
+
+namespace {
+
+// One column of a run of rows, its kind's read hoisted out of the loop over the rows.
+template <typename Read>
+void ReadColumnOfRows(const RowView* rows, size_t count, uint16_t number, uint16_t offset,
+                      int64_t* values, uint8_t* present, Read read) {
+  for (size_t r = 0; r < count; ++r) {
+    const bool has = rows[r].HasValue(number);
+    values[r] = has ? read(rows[r].data + offset) : 0;
+    present[r] = has ? 1 : 0;
+  }
+}
+
+}  // namespace
+
+Status TableCursor::ReadWholeNumbers(std::span<const WholeNumberTarget> targets,
+                                     size_t max_rows, size_t* read) {
+  // The columns as GetInt reads them; a position past the table reads as null.
+  std::vector<FastColumn> columns(targets.size());
+  for (size_t i = 0; i < targets.size(); ++i) {
+    const size_t c = static_cast<size_t>(targets[i].column);
+    columns[i] = c < fast_.size() ? fast_[c] : FastColumn{};
+  }
+  // The rows are gathered a run at a time, then each column read over the run.
+  constexpr size_t kRun = 64;
+  RowView run[kRun];
+  size_t& rows = *read;
+  rows = 0;
+  Status moved = Status::Ok();
+  while (rows < max_rows && !at_end_ && moved.ok()) {
+    size_t count = 0;
+    const size_t most = std::min(kRun, max_rows - rows);
+    // The current row is kept here while the walk stays on its page, and in row_ otherwise.
+    RowView current = row_;
+    while (count < most) {
+      run[count++] = current;
+      // The pages the gathered rows lie on stay held while the run is read: a later move may
+      // drop them from the pager's cache.
+      if (held_.empty() || held_.back() != row_page_) held_.push_back(row_page_);
+      // The next row of the same page without the page walk, when it is a plain one.
+      const uint32_t next = static_cast<uint32_t>(position_slot_) + 1;
+      RowView view;
+      if (position_page_ == page_no_ && next < slot_count_ &&
+          PlainRowAt(static_cast<uint16_t>(next), &view)) {
+        current = view;
+        position_slot_ = static_cast<uint16_t>(next);
+        if (row_page_.get() != page_.get()) row_page_ = page_;
+        continue;
+      }
+      moved = SeekForward(position_page_, next);
+      if (!moved.ok() || at_end_) break;
+      current = row_;
+    }
+    if (!at_end_ && moved.ok()) row_ = current;
+    for (size_t i = 0; i < targets.size(); ++i) {
+      const FastColumn& c = columns[i];
+      int64_t* values = targets[i].values + rows;
+      uint8_t* present = targets[i].present + rows;
+      switch (c.kind) {
+        case FastKind::kBoolean:
+          for (size_t r = 0; r < count; ++r) {
+            values[r] = run[r].HasValue(c.number) ? 1 : 0;
+            present[r] = 1;
+          }
+          break;
+        case FastKind::kByte:
+          ReadColumnOfRows(run, count, c.number, c.offset, values, present,
+                           [](const uint8_t* p) -> int64_t { return p[0]; });
+          break;
+        case FastKind::kInteger:
+          ReadColumnOfRows(run, count, c.number, c.offset, values, present,
+                           [](const uint8_t* p) -> int64_t { return GetI16(p); });
+          break;
+        case FastKind::kLong:
+          ReadColumnOfRows(run, count, c.number, c.offset, values, present,
+                           [](const uint8_t* p) -> int64_t { return GetI32(p); });
+          break;
+        case FastKind::kOther:
+          std::fill(values, values + count, 0);
+          std::fill(present, present + count, 0);
+          break;
+      }
+    }
+    held_.clear();
+    rows += count;
+  }
+  return moved;
 }
 
 }  // namespace jet

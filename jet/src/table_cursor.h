@@ -15,7 +15,7 @@
 // end, and MovePrevious at the end goes to the last row.
 //
 // The current row's frame (RowView) is decoded once per move; Get and GetInt read from it. GetInt
-// never allocates.
+// never allocates; ReadWholeNumbers walks the rows of a page with no call per row or field.
 #pragma once
 
 #include <cstdint>
@@ -47,6 +47,9 @@ class TableCursor : public Cursor {
   RowId row_id() const override { return RowId{position_page_, position_slot_}; }
   Result<Value> Get(int column) const override;
   bool GetInt(int column, int64_t* out) const override;
+  // The rows of a page one after another, each field read as GetInt reads it.
+  Status ReadWholeNumbers(std::span<const WholeNumberTarget> targets, size_t max_rows,
+                          size_t* read) override;
 
   // The decoded definition this cursor reads with (for the engine's own write paths).
   const std::shared_ptr<const TableLayout>& layout() const { return layout_; }
@@ -64,17 +67,22 @@ class TableCursor : public Cursor {
   };
 
   TableCursor(std::shared_ptr<Pager> pager, uint32_t table_page, std::string name);
+  // GetInt's reading of one column of a row.
+  static bool ReadInt(const RowView& row, const FastColumn& c, int64_t* out);
   Status Load();
   Status RefreshIfChanged(bool* changed);
   // After `fault` while walking: when another handle's save was being written as a page was
   // read, waits for that save to finish, reloads and returns Ok so that the walk tries again;
   // otherwise (or after too many tries) returns `fault`.
   Status RetryIfTornRead(Status fault, int* retries);
-  Status LoadPage(uint32_t page_no);
+  // `forward`: for a walk forward, which reads the table's following pages with it.
+  Status LoadPage(uint32_t page_no, bool forward = false);
   // Stands on `slot` of the walked page if it holds a live row (*live). False when the row is
   // damaged; the error is then in error_. No Status on the way: this runs once per row.
   bool TryRow(uint16_t slot, bool* live);
   bool StandOnPlainRow(uint16_t slot);
+  // The frame of the plain row in `slot` of the walked page, without standing on it.
+  bool PlainRowAt(uint16_t slot, RowView* view) const;
   bool Fail(Status status);
   Status SeekForward(uint32_t page_no, uint32_t slot);
   Status SeekBackward(uint32_t page_no, uint32_t slot);
@@ -102,6 +110,8 @@ class TableCursor : public Cursor {
   uint16_t position_slot_ = 0;
   PageRef row_page_;  // the page holding the row's data (another page for an overflow row)
   RowView row_;
+  // The pages of rows ReadWholeNumbers gathered, kept while it reads them.
+  std::vector<PageRef> held_;
   Status error_;  // why the last TryRow failed
 };
 

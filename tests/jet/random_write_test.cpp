@@ -161,6 +161,50 @@ class RandomWrites : public ::testing::Test {
       }
     }
     EXPECT_EQ(i, s.rows.size()) << s.table;
+    CompareBlockRead(db, s);
+  }
+
+  // The whole numbers and Booleans of the model's rows, read a few rows at a time: the block
+  // read walks overflow rows, deleted slots and page changes as the single moves do.
+  void CompareBlockRead(Database* db, const Subject& s) {
+    auto cursor = db->OpenCursor(s.table);
+    ASSERT_TRUE(cursor.ok()) << cursor.status().message();
+    constexpr size_t kBlock = 7;
+    std::vector<size_t> model_columns;
+    std::vector<WholeNumberTarget> targets;
+    std::vector<std::array<int64_t, kBlock>> values;
+    std::vector<std::array<uint8_t, kBlock>> present;
+    const TableDef& def = (*cursor)->table();
+    for (size_t c = 0; c < s.columns.size(); ++c) {
+      const T type = def.columns[def.ColumnIndex(s.columns[c])].type;
+      if (type == T::kBoolean || type == T::kByte || type == T::kInteger || type == T::kLong) {
+        model_columns.push_back(c);
+      }
+    }
+    values.resize(model_columns.size());
+    present.resize(model_columns.size());
+    for (size_t k = 0; k < model_columns.size(); ++k) {
+      targets.push_back({def.ColumnIndex(s.columns[model_columns[k]]), values[k].data(),
+                         present[k].data()});
+    }
+    size_t row = 0;
+    for (size_t read = kBlock; read > 0; row += read) {
+      ASSERT_TRUE((*cursor)->ReadWholeNumbers(targets, kBlock, &read).ok());
+      ASSERT_LE(row + read, s.rows.size()) << s.table << ": more rows than the model";
+      for (size_t r = 0; r < read; ++r) {
+        for (size_t k = 0; k < model_columns.size(); ++k) {
+          const Value& want = s.rows[row + r].values[model_columns[k]];
+          const T type = def.columns[targets[k].column].type;
+          const bool has = type == T::kBoolean || !want.is_null();
+          const int64_t v = type == T::kBoolean ? (want.is_null() ? 0 : want.bool_value())
+                                                : (has ? want.int_value() : 0);
+          EXPECT_EQ(present[k][r], has ? 1 : 0) << s.table << " row " << row + r;
+          EXPECT_EQ(values[k][r], v) << s.table << " row " << row + r << " " << s.columns[model_columns[k]];
+        }
+      }
+    }
+    EXPECT_EQ(row, s.rows.size()) << s.table;
+    EXPECT_TRUE((*cursor)->at_end());
   }
 
   void CompareWithMdbtools(const std::string& path, const TableDef& def, const Subject& s) {

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -74,6 +75,14 @@ struct RowId {
   bool operator==(const RowId&) const = default;
 };
 
+// Where Cursor::ReadWholeNumbers puts one column's values: those of the block's row r at
+// values[r] and present[r] (0 for a null, whose value is 0).
+struct WholeNumberTarget {
+  int column = 0;  // a position in TableDef::columns
+  int64_t* values = nullptr;
+  uint8_t* present = nullptr;
+};
+
 // A walk over one table in table order. A cursor stands on a row or at the end. It re-reads the
 // file when another handle has saved since its last read, so a move always sees the latest rows.
 class Cursor {
@@ -98,6 +107,12 @@ class Cursor {
   virtual Result<Value> Get(int column) const = 0;
   // Fast path for whole-number columns (Byte, Integer, Long, Boolean): false when null.
   virtual bool GetInt(int column, int64_t* out) const = 0;
+  // Reads the fields GetInt reads (a field it cannot read is null) of up to `max_rows` rows,
+  // from the current one on in table order, and moves past them: a scan of many rows without a
+  // call per field and row. `*read` is how many rows were read, 0 at the end, also when a move
+  // fails (then a non-Ok Status, as the moves give it, only when the file cannot be read).
+  virtual Status ReadWholeNumbers(std::span<const WholeNumberTarget> targets, size_t max_rows,
+                                  size_t* read);
 };
 
 // A column of a table to be created. Sizes: Text `size` is in characters (1..255).
