@@ -2,7 +2,7 @@
 # Reading PROCESS_PLAN_STEP of ostrevan-100k.mdb (100,000 rows of five Integer columns) with
 # `ostrevan-mdb dump`, with mdbtools' `mdb-export` and with the npm package mdb-reader (through
 # tests/readers/dump.mjs), timed in one hyperfine run, then each program's peak memory (GNU time).
-# Goals: the dump takes at most a tenth of mdb-export's time, with a peak under 8 MB.
+# Goals: the dump takes at most 1/25 of mdb-export's time, with a peak under 8 MB.
 #
 # Usage: bench/jet_read_compare.sh [BUILD_DIR]     (default: build)
 # Needs: a built ostrevan-mdb, hyperfine, mdbtools, /usr/bin/time; node with tests/readers

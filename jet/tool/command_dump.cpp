@@ -1,7 +1,14 @@
 // ostrevan-mdb dump FILE TABLE: JSON Lines. The first line is a JSON array of the column names in
 // column order; then one JSON array per row, in table order.
+//
+// A table whose columns are all whole numbers or Booleans (the common case of the plant's
+// tables) is read a block of rows at a time and written straight into one output buffer, with
+// no allocation per row or value: the reading then takes about as long as the writing.
+#include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "command.h"
 #include "jet/database.h"
@@ -10,13 +17,106 @@
 namespace mdbtool {
 namespace {
 
-// Output is gathered and written in blocks of about this size.
-constexpr size_t kFlushSize = 64 * 1024;
+// The output, gathered and written to standard output in blocks of kSize bytes.
+class Output {
+ public:
+  static constexpr size_t kSize = 256 * 1024;
 
-bool Flush(std::string* out) {
-  const bool ok = std::fwrite(out->data(), 1, out->size(), stdout) == out->size();
-  out->clear();
-  return ok;
+  // Room for `n` more bytes at end(), writing out what is gathered when needed (n <= kSize).
+  bool Reserve(size_t n) { return used_ + n <= kSize || Flush(); }
+  char* end() { return buffer_.data() + used_; }
+  void Advance(char* to) { used_ = static_cast<size_t>(to - buffer_.data()); }
+  bool Append(std::string_view text) {
+    while (!text.empty()) {
+      if (used_ == kSize && !Flush()) return false;
+      const size_t n = std::min(text.size(), kSize - used_);
+      std::memcpy(end(), text.data(), n);
+      used_ += n;
+      text.remove_prefix(n);
+    }
+    return true;
+  }
+  bool Flush() {
+    const bool ok = std::fwrite(buffer_.data(), 1, used_, stdout) == used_;
+    used_ = 0;
+    return ok;
+  }
+
+ private:
+  std::vector<char> buffer_ = std::vector<char>(kSize);
+  size_t used_ = 0;
+};
+
+bool IsWholeNumber(const jet::ColumnDef& c) {
+  return c.fixed && (c.type == jet::ColumnType::kByte || c.type == jet::ColumnType::kInteger ||
+                     c.type == jet::ColumnType::kLong);
+}
+
+// Every row of a table of whole numbers and Booleans, read in blocks.
+int DumpWholeNumbers(jet::Cursor& c, Output* out) {
+  constexpr size_t kBlock = 512;
+  const std::vector<jet::ColumnDef>& columns = c.table().columns;
+  const size_t n = columns.size();
+  std::vector<int64_t> values(n * kBlock);
+  std::vector<uint8_t> present(n * kBlock);
+  std::vector<jet::WholeNumberTarget> targets;
+  std::vector<bool> boolean;
+  for (size_t i = 0; i < n; ++i) {
+    targets.push_back({static_cast<int>(i), values.data() + i * kBlock, present.data() + i * kBlock});
+    boolean.push_back(columns[i].type == jet::ColumnType::kBoolean);
+  }
+  // The longest a row can take: "[", then per value a comma and 20 characters, "]\n".
+  const size_t row_room = 3 + n * 21;
+  if (row_room > Output::kSize) return Fail("too many columns to dump");
+  for (;;) {
+    size_t read = 0;
+    const jet::Status status = c.ReadWholeNumbers(targets, kBlock, &read);
+    for (size_t r = 0; r < read; ++r) {
+      if (!out->Reserve(row_room)) return Fail("cannot write the output");
+      char* p = out->end();
+      *p++ = '[';
+      for (size_t i = 0; i < n; ++i) {
+        if (i > 0) *p++ = ',';
+        const size_t at = i * kBlock + r;
+        if (boolean[i]) {
+          const bool set = values[at] != 0;
+          std::memcpy(p, set ? "true" : "false", set ? 4 : 5);
+          p += set ? 4 : 5;
+        } else if (present[at]) {
+          p = std::to_chars(p, p + 20, values[at]).ptr;
+        } else {
+          std::memcpy(p, "null", 4);
+          p += 4;
+        }
+      }
+      *p++ = ']';
+      *p++ = '\n';
+      out->Advance(p);
+    }
+    if (!status.ok()) return out->Flush(), Fail(status.message());
+    if (read == 0) return 0;
+  }
+}
+
+// Every row of any table, a value at a time.
+int DumpValues(jet::Cursor& c, Output* out) {
+  const size_t columns = c.table().columns.size();
+  std::string row;
+  for (; !c.at_end();) {
+    row.clear();
+    row.push_back('[');
+    for (size_t i = 0; i < columns; ++i) {
+      if (i > 0) row.push_back(',');
+      auto value = c.Get(static_cast<int>(i));
+      if (!value.ok()) return out->Flush(), Fail(value.status().message());
+      AppendJson(*value, &row);
+    }
+    row.append("]\n");
+    if (!out->Append(row)) return Fail("cannot write the output");
+    jet::Status moved = c.MoveNext();
+    if (!moved.ok()) return out->Flush(), Fail(moved.message());
+  }
+  return 0;
 }
 
 int RunDump(const std::vector<std::string>& args) {
@@ -26,60 +126,20 @@ int RunDump(const std::vector<std::string>& args) {
   auto cursor = (*db)->OpenCursor(args[1]);
   if (!cursor.ok()) return Fail(cursor.status().message());
   jet::Cursor& c = **cursor;
-  const size_t columns = c.table().columns.size();
 
-  std::string out;
-  out.reserve(kFlushSize * 2);
-  out.push_back('[');
-  for (size_t i = 0; i < columns; ++i) {
-    if (i > 0) out.push_back(',');
-    AppendJsonString(c.table().columns[i].name, &out);
+  Output out;
+  std::string names = "[";
+  bool whole_numbers = true;
+  for (const jet::ColumnDef& column : c.table().columns) {
+    if (names.size() > 1) names.push_back(',');
+    AppendJsonString(column.name, &names);
+    whole_numbers = whole_numbers && (IsWholeNumber(column) || column.type == jet::ColumnType::kBoolean);
   }
-  out.append("]\n");
-
-  // Whole-number and Boolean columns go through the cursor's allocation-free path.
-  std::vector<jet::ColumnType> types;
-  for (const jet::ColumnDef& col : c.table().columns) types.push_back(col.type);
-  auto whole_number = [](jet::ColumnType t) {
-    return t == jet::ColumnType::kByte || t == jet::ColumnType::kInteger ||
-           t == jet::ColumnType::kLong;
-  };
-
-  for (; !c.at_end();) {
-    out.push_back('[');
-    for (size_t i = 0; i < columns; ++i) {
-      if (i > 0) out.push_back(',');
-      if (whole_number(types[i]) && c.table().columns[i].fixed) {
-        int64_t v = 0;
-        if (c.GetInt(static_cast<int>(i), &v)) {
-          AppendInteger(v, &out);
-        } else {
-          out.append("null");
-        }
-        continue;
-      }
-      if (types[i] == jet::ColumnType::kBoolean) {
-        int64_t v = 0;
-        c.GetInt(static_cast<int>(i), &v);
-        out.append(v != 0 ? "true" : "false");
-        continue;
-      }
-      auto value = c.Get(static_cast<int>(i));
-      if (!value.ok()) {
-        Flush(&out);
-        return Fail(value.status().message());
-      }
-      AppendJson(*value, &out);
-    }
-    out.append("]\n");
-    if (out.size() >= kFlushSize && !Flush(&out)) return Fail("cannot write the output");
-    jet::Status moved = c.MoveNext();
-    if (!moved.ok()) {
-      Flush(&out);
-      return Fail(moved.message());
-    }
-  }
-  if (!Flush(&out) || std::fflush(stdout) != 0) return Fail("cannot write the output");
+  names.append("]\n");
+  if (!out.Append(names)) return Fail("cannot write the output");
+  const int result = whole_numbers ? DumpWholeNumbers(c, &out) : DumpValues(c, &out);
+  if (result != 0) return result;
+  if (!out.Flush() || std::fflush(stdout) != 0) return Fail("cannot write the output");
   return 0;
 }
 
