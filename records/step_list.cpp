@@ -1,5 +1,7 @@
 #include "records/step_list.h"
 
+#include <algorithm>
+
 #include "data/schema_names.h"
 #include "data/whole_number.h"
 #include "records/id_text_match.h"
@@ -54,12 +56,43 @@ jet::Status StepTableCopy::load(jet::Cursor& steps) {
     columns_[i].whole = isWholeNumberColumn(table.columns[positions[i]].type);
   }
   JET_RETURN_IF_ERROR(steps.MoveFirst());
+  if (std::all_of(columns_.begin(), columns_.end(), [](const Column& c) { return c.whole; })) {
+    return loadWholeNumbers(steps, positions, table.row_count);
+  }
   while (!steps.at_end()) {
     for (int i = 0; i < 5; ++i) columns_[i].read(steps, positions[i]);
     ++rows_;
     JET_RETURN_IF_ERROR(steps.MoveNext());
   }
   return jet::Status::Ok();
+}
+
+jet::Status StepTableCopy::loadWholeNumbers(jet::Cursor& steps, const int* positions,
+                                            size_t expected) {
+  constexpr size_t kBlock = 4096;
+  for (Column& c : columns_) {
+    c.numbers.reserve(expected + kBlock);
+    c.present.reserve(expected + kBlock);
+  }
+  jet::Status status = jet::Status::Ok();
+  for (;;) {
+    jet::WholeNumberTarget targets[5];
+    for (int i = 0; i < 5; ++i) {
+      columns_[i].numbers.resize(rows_ + kBlock);
+      columns_[i].present.resize(rows_ + kBlock);
+      targets[i] = {positions[i], columns_[i].numbers.data() + rows_,
+                    columns_[i].present.data() + rows_};
+    }
+    size_t read = 0;
+    status = steps.ReadWholeNumbers(targets, kBlock, &read);
+    rows_ += static_cast<int>(read);
+    if (!status.ok() || read == 0) break;
+  }
+  for (Column& c : columns_) {
+    c.numbers.resize(rows_);
+    c.present.resize(rows_);
+  }
+  return status;
 }
 
 jet::Status StepTableCopy::refresh(jet::Cursor& steps, std::optional<uint64_t> version) {

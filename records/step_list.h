@@ -8,7 +8,8 @@
 // The screen refills its lists on every keystroke in the part ID. StepTableCopy holds the five
 // fields of every step in memory, so a refill filters memory; the copy is read again only when
 // the database's data version (RecordSource::dataVersion) moved since the last read, that is
-// when some save, by this program or another, may have changed the table.
+// when some save, by this program or another, may have changed the table. Whole numbers are
+// read a block of rows at a time (Cursor::ReadWholeNumbers), so the read costs about a scan.
 #pragma once
 
 #include <QStringList>
@@ -59,6 +60,9 @@ class StepTableCopy {
     void read(const jet::Cursor& cursor, int column);
     QString text(size_t row) const;
   };
+
+  // The rows of a table whose five fields are all whole numbers, read a block at a time.
+  jet::Status loadWholeNumbers(jet::Cursor& steps, const int* positions, size_t expected);
 
   // PART_ID first, then the four listed fields.
   std::array<Column, 5> columns_;
