@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "jet/database.h"
 
@@ -40,6 +41,20 @@ void ReadTable(jet::Database& db, const std::string& name) {
     for (int back = 0; back < 16 && !c.at_end(); ++back) {
       if (!c.MovePrevious().ok()) break;
     }
+  }
+  // The block read over the same rows, every column at once.
+  if (!c.MoveFirst().ok()) return;
+  constexpr size_t kBlock = 100;
+  std::vector<int64_t> values(static_cast<size_t>(columns) * kBlock);
+  std::vector<uint8_t> present(values.size());
+  std::vector<jet::WholeNumberTarget> targets;
+  for (int i = 0; i < columns; ++i) {
+    targets.push_back({i, values.data() + i * kBlock, present.data() + i * kBlock});
+  }
+  for (int total = 0; total < kMaxRows;) {
+    size_t read = 0;
+    if (!c.ReadWholeNumbers(targets, kBlock, &read).ok() || read == 0) break;
+    total += static_cast<int>(read);
   }
 }
 
