@@ -52,6 +52,24 @@ bool IsWholeNumber(const jet::ColumnDef& c) {
                      c.type == jet::ColumnType::kLong);
 }
 
+// Writes `v` at `p` (room for 20 characters); returns the end. Numbers below 100, the most
+// common in the plant's tables, without a division loop.
+inline char* AppendNumber(int64_t v, char* p) {
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  if (static_cast<uint64_t>(v) < 10) {
+    *p = static_cast<char>('0' + v);
+    return p + 1;
+  }
+  if (static_cast<uint64_t>(v) < 100) {
+    std::memcpy(p, kPairs + 2 * v, 2);
+    return p + 2;
+  }
+  return std::to_chars(p, p + 20, v).ptr;
+}
+
 // Every row of a table of whole numbers and Booleans, read in blocks.
 int DumpWholeNumbers(jet::Cursor& c, Output* out) {
   constexpr size_t kBlock = 512;
@@ -60,7 +78,7 @@ int DumpWholeNumbers(jet::Cursor& c, Output* out) {
   std::vector<int64_t> values(n * kBlock);
   std::vector<uint8_t> present(n * kBlock);
   std::vector<jet::WholeNumberTarget> targets;
-  std::vector<bool> boolean;
+  std::vector<uint8_t> boolean;
   for (size_t i = 0; i < n; ++i) {
     targets.push_back({static_cast<int>(i), values.data() + i * kBlock, present.data() + i * kBlock});
     boolean.push_back(columns[i].type == jet::ColumnType::kBoolean);
@@ -83,7 +101,7 @@ int DumpWholeNumbers(jet::Cursor& c, Output* out) {
           std::memcpy(p, set ? "true" : "false", set ? 4 : 5);
           p += set ? 4 : 5;
         } else if (present[at]) {
-          p = std::to_chars(p, p + 20, values[at]).ptr;
+          p = AppendNumber(values[at], p);
         } else {
           std::memcpy(p, "null", 4);
           p += 4;
