@@ -4,6 +4,9 @@
 #include <cctype>
 #include <charconv>
 #include <cstdlib>
+#include <set>
+
+#include "utf8_check.h"
 
 namespace mdbtool {
 
@@ -63,6 +66,8 @@ class Parser {
             if (!Hex4(&low) || low < 0xDC00 || low >= 0xE000) return false;
             cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
           }
+          // Half a surrogate pair names no character.
+          if (cp >= 0xD800 && cp < 0xE000) return false;
           AppendUtf8(cp, out);
           break;
         }
@@ -171,8 +176,14 @@ bool FromHex(const std::string& hex, std::string* out) {
 
 bool ParseRow(std::string_view json, const jet::TableDef& table, jet::NamedValues* out,
               std::string* error) {
-  Parser p(json);
   out->clear();
+  if (std::string fault = Utf8Fault(json); !fault.empty()) {
+    *error = fault;
+    return false;
+  }
+  Parser p(json);
+  std::set<int> columns_named;  // positions in the table, to refuse a column named twice
+  std::set<std::string> others;
   auto fail = [&](const std::string& what) {
     *error = what + " at character " + std::to_string(p.at() + 1);
     return false;
@@ -186,6 +197,10 @@ bool ParseRow(std::string_view json, const jet::TableDef& table, jet::NamedValue
       jet::Value v;
       if (!p.Value(&v)) return fail("expected a value for " + name);
       const int pos = table.ColumnIndex(name);
+      if (pos >= 0 ? !columns_named.insert(pos).second : !others.insert(name).second) {
+        *error = "column " + name + " is named twice in the object";
+        return false;
+      }
       if (pos >= 0 && v.kind() == jet::Value::Kind::kText &&
           (table.columns[pos].type == jet::ColumnType::kBinary ||
            table.columns[pos].type == jet::ColumnType::kOle)) {

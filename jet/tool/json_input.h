@@ -2,7 +2,9 @@
 // value forms `dump` writes. Numbers without a fraction or exponent become whole numbers, other
 // numbers doubles, strings text (the engine converts text for the column it goes to), true and
 // false Booleans, null a null. Binary and OLE columns take the lowercase hex strings `dump`
-// writes; ParseRow turns those into bytes with the table's definition at hand.
+// writes; ParseRow turns those into bytes with the table's definition at hand. Text that is not
+// valid JSON is refused, not mended: bytes that are not UTF-8 (utf8_check.h), an escape naming
+// half a surrogate pair, and an object that names one column twice.
 #pragma once
 
 #include <string>

@@ -135,4 +135,37 @@ TEST(MdbToolWrites, EveryCommandRefusesAFileItCannotTrust) {
   EXPECT_EQ(jet_test::ReadFileBytes(cut), bytes);
 }
 
+// Input that is not valid JSON text is refused, naming its line, rather than stored mended.
+TEST(MdbToolWrites, InputThatIsNotValidJsonTextIsRefused) {
+  REQUIRE_FIXTURES();
+  jet_test::ScratchDir dir;
+  const std::string path = dir.File("plant.mdb");
+  fs::copy_file(jet_test::Fixture("ostrevan-small.mdb"), path);
+  fs::permissions(path, fs::perms::owner_write, fs::perm_options::add);
+  const std::pair<const char*, const char*> cases[] = {
+      {"a byte that is not UTF-8", "{\"PART_ID\": 41, \"PART_DESCRIPTION\": \"a\xff\"}"},
+      {"an overlong NUL", "{\"PART_ID\": 41, \"PART_DESCRIPTION\": \"a\xc0\x80\"}"},
+      {"an overlong slash", "{\"PART_ID\": 41, \"PART_DESCRIPTION\": \"\xe0\x80\xaf\"}"},
+      {"a surrogate half", "{\"PART_ID\": 41, \"PART_DESCRIPTION\": \"\xed\xa0\x80\"}"},
+      {"an escaped surrogate half", "{\"PART_ID\": 41, \"PART_DESCRIPTION\": \"\\ud800\"}"},
+      {"a character cut short", "{\"PART_ID\": 41, \"PART_DESCRIPTION\": \"\xe2\x82\"}"},
+      {"a key twice", "{\"PART_ID\": 41, \"PART_ID\": 42}"},
+      {"a column twice", "{\"PART_ID\": 41, \"part_id\": 42}"},
+  };
+  const auto before = jet_test::ReadFileBytes(path);
+  for (const auto& [name, line] : cases) {
+    SCOPED_TRACE(name);
+    ToolRun r = Tool("insert '" + path + "' PART", std::string("\n") + line + "\n");
+    EXPECT_EQ(r.code, 1) << r.out;
+    EXPECT_NE(r.out.find("line 2: "), std::string::npos) << r.out;
+    EXPECT_EQ(jet_test::ReadFileBytes(path), before);
+  }
+  // What is valid goes in as it is.
+  ToolRun r = Tool("insert '" + path + "' PART",
+                   "{\"PART_ID\": 41, \"PART_DESCRIPTION\": \"\xc3\xa9\xe2\x82\xac\xf0\x9f\x94\xa9 \\ud83d\\udd29\"}\n");
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_NE(Tool("dump '" + path + "' PART").out.find("[41,\"\xc3\xa9\xe2\x82\xac\xf0\x9f\x94\xa9 \xf0\x9f\x94\xa9\"]"),
+            std::string::npos);
+}
+
 }  // namespace
