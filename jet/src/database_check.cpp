@@ -1,7 +1,7 @@
 // Check: walks every user table and its indexes and reports each fault found.
 //
-// For each table: the rows in table order (decoded, overflow rows followed) and the row count
-// of its definition; each page its usage map lists must be a data page of the table (or a long
+// For each table: the rows in table order (decoded, overflow rows followed), and the row count
+// of its definition (a count that differs is a note, not a fault: the product leaves such); each page its usage map lists must be a data page of the table (or a long
 // value page); each index must hold exactly one entry per row, with the key the row's values
 // give, in key order, its pages linked as the tree says and listed in the index's usage map;
 // an entry whose key the engine cannot build (a character beyond those it knows, a kind it does
@@ -105,7 +105,7 @@ void CheckLongValueMaps(const std::string& where, const TableLayout& layout, Pag
 
 }  // namespace
 
-Result<std::vector<std::string>> FileDatabase::Check() {
+Result<std::vector<std::string>> FileDatabase::Check(std::vector<std::string>* notes) {
   std::vector<std::string> faults;
   Result<const Catalog*> catalog = CurrentCatalog();
   if (!catalog.ok()) return catalog.status();
@@ -223,9 +223,10 @@ Result<std::vector<std::string>> FileDatabase::Check() {
         }
       }
     }
-    if (rows != (*layout)->row_count) {
-      faults.push_back(where + ": the definition counts " + std::to_string((*layout)->row_count) +
-                       " rows, the table holds " + std::to_string(rows));
+    if (rows != (*layout)->row_count && notes != nullptr) {
+      notes->push_back(where + ": the definition counts " + std::to_string((*layout)->row_count) +
+                       " rows, the table holds " + std::to_string(rows) +
+                       " (a stale count; the next save on the table makes it right)");
     }
     for (size_t k = 0; k < t.indexes.size(); ++k) {
       const WriteIndex& index = t.indexes[k];

@@ -65,6 +65,8 @@ Status FileDatabase::RunSave(std::string_view table,
     FileAllocator allocator;
     save.set_allocator(&allocator);
     TableWriter writer(&save, &allocator, target);
+    const bool first_save_on_table = !counted_.count(target.definition_page);
+    if (first_save_on_table) JET_RETURN_IF_ERROR(Named(path(), writer.CountRowsAfresh()));
     JET_RETURN_IF_ERROR(Named(path(), write(writer)));
     JET_RETURN_IF_ERROR(Named(path(), writer.Finish()));
     uint64_t counter = 0;
@@ -74,6 +76,7 @@ Status FileDatabase::RunSave(std::string_view table,
     const bool catalog_current =
         catalog_generation_ == pager.generation() && !entry->is_system_table();
     JET_RETURN_IF_ERROR(Named(path(), save.Commit(pager.fd(), &pager.journal(), &pager.locks(), &counter)));
+    counted_.insert(target.definition_page);
     if (!save.unfinished().empty()) {
       warnings_.push_back(path() + ": " + save.unfinished());
       return pager.AfterUnfinishedSave();

@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,7 +46,7 @@ class FileDatabase : public Database {
   Status ReplaceRows(std::string_view table, const std::vector<NamedValues>& rows) override;
   Result<uint64_t> DataVersion() override;
   std::vector<std::string> TakeWarnings() override;
-  Result<std::vector<std::string>> Check() override;
+  Result<std::vector<std::string>> Check(std::vector<std::string>* notes = nullptr) override;
 
   // Changes a row of a system table, which the public interface refuses: for tests that give a
   // file what the product itself would write there (a table's properties in MSysObjects).
@@ -80,6 +81,8 @@ class FileDatabase : public Database {
   uint64_t catalog_generation_ = 0;
   std::map<uint32_t, std::shared_ptr<const TableProperties>> properties_;  // by definition page
   std::vector<std::string> warnings_;  // see TakeWarnings
+  // Tables (by definition page) whose row count a save of this handle made true.
+  std::set<uint32_t> counted_;
 };
 
 }  // namespace jet

@@ -207,6 +207,32 @@ Result<bool> TableWriter::HasLiveRow(uint32_t page, std::string* bytes) {
   return false;
 }
 
+Status TableWriter::CountRowsAfresh() {
+  auto pages = TablePages();
+  if (!pages.ok()) return pages.status();
+  uint32_t rows = 0;
+  std::string bytes;
+  for (uint32_t p : *pages) {
+    JET_RETURN_IF_ERROR(save_->Read(p, &bytes));
+    if (static_cast<uint8_t>(bytes[0]) != kDataPageType || Get32(bytes, 4) != table_.definition_page) {
+      continue;  // a long value page
+    }
+    // Every live slot is one row: the target of an overflow pointer is marked deleted.
+    const uint16_t count = static_cast<uint16_t>(static_cast<uint8_t>(bytes[12]) |
+                                                 static_cast<uint8_t>(bytes[13]) << 8);
+    for (uint16_t s = 0; s < count && 14u + 2u * s + 1 < bytes.size(); ++s) {
+      const uint16_t word = static_cast<uint16_t>(static_cast<uint8_t>(bytes[14 + 2 * s]) |
+                                                  static_cast<uint8_t>(bytes[15 + 2 * s]) << 8);
+      if (!(word & kSlotDeleted)) ++rows;
+    }
+  }
+  std::string page;
+  JET_RETURN_IF_ERROR(save_->Read(table_.definition_page, &page));
+  if (Get32(page, kRowCountOffset) == rows) return Status::Ok();
+  Put32(&page, kRowCountOffset, rows);
+  return save_->Write(table_.definition_page, page);
+}
+
 Status TableWriter::CollectOverflowTargets() {
   if (overflow_targets_) return Status::Ok();
   std::set<uint32_t> targets;

@@ -67,6 +67,10 @@ class TableWriter {
   Status DeleteAll();
   // Brings the table's free space map up to date with the pages written; once, at the end.
   Status Finish();
+  // Makes the definition's row count the number of rows the table holds. The product itself
+  // leaves a stale count at times, and every save adjusts the count only by its own rows: a
+  // handle recounts once, at its first save on a table.
+  Status CountRowsAfresh();
 
  private:
   struct Located {

@@ -61,14 +61,38 @@ TEST(MdbToolWrites, InsertUpdateDeleteAndCheck) {
   EXPECT_EQ(dump.out.find("[42,null]"), dump.out.rfind("[")) << "the last row inserted is not last:\n" << dump.out;
   EXPECT_EQ(Tool("check " + db).code, 0);
 
-  // A definition whose row count disagrees with its rows is a fault.
+  // A definition whose row count disagrees with its rows is a stale figure, as the product
+  // leaves them: a note, not damage; the next save counts the rows afresh.
   auto bytes = jet_test::ReadFileBytes(path);
   // PART's definition is on page 24 of this file; its row count at offset 0x10.
   bytes[24 * 4096 + 0x10] ^= 0x01;
   jet_test::WriteFileBytes(path, bytes);
   ToolRun check = Tool("check " + db);
-  EXPECT_EQ(check.code, 1);
-  EXPECT_NE(check.out.find("table PART"), std::string::npos) << check.out;
+  EXPECT_EQ(check.code, 0) << check.out;
+  EXPECT_EQ(check.out.rfind("note: table PART: the definition counts ", 0), 0u) << check.out;
+  EXPECT_EQ(Tool("delete " + db + " PART 1").code, 0);
+  check = Tool("check " + db);
+  EXPECT_EQ(check.code, 0) << check.out;
+  EXPECT_EQ(check.out, "") << check.out;
+}
+
+// The product's own file counts 274 rows in Table1 and holds 275; a write leaves the count true.
+TEST(MdbToolWrites, AStaleRowCountOfTheProductIsANoteAndAWriteMakesItRight) {
+  REQUIRE_FIXTURES();
+  jet_test::ScratchDir dir;
+  const std::string path = dir.File("codes.mdb");
+  fs::copy_file(jet_test::FixtureDir().parent_path() / "sort-order" / "testIndexCodesV2000.mdb", path);
+  fs::permissions(path, fs::perms::owner_write, fs::perm_options::add);
+  const std::string db = "'" + path + "'";
+  ToolRun check = Tool("check " + db);
+  EXPECT_EQ(check.code, 0) << check.out;
+  EXPECT_EQ(check.out, "note: table Table1: the definition counts 274 rows, the table holds 275 "
+                       "(a stale count; the next save on the table makes it right)\n");
+  EXPECT_EQ(Tool("delete " + db + " Table1 3").code, 0);
+  check = Tool("check " + db);
+  EXPECT_EQ(check.code, 0) << check.out;
+  EXPECT_EQ(check.out, "");
+  EXPECT_EQ(Tool("schema " + db).out.rfind("TABLE Table1 (274 rows)", 0), 0u);
 }
 
 // A write refused because of what FILE is leaves nothing beside it; so does creating a file.

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include "bytes.h"
 #include "jet/database.h"
 #include "jet_test_support.h"
 
@@ -230,6 +231,52 @@ TEST(Write, BulkWritesAreOneSaveEach) {
   ExpectSound(db.get());
 }
 
+
+// The file's free page map of the reference kind (its row points to map pages, as the product
+// writes it once a file outgrows an inline map) is read by check and kept by writes.
+TEST(Write, AReferenceFreePageMapIsCheckedAndKept) {
+  REQUIRE_FIXTURES();
+  ScratchDir dir;
+  const std::string path = dir.File("reference.mdb");
+  auto bytes = jet_test::ReadFileBytes(jet_test::Fixture("ostrevan-small.mdb"));
+  constexpr size_t kPage = 4096;
+  const uint32_t map_page = static_cast<uint32_t>(bytes.size() / kPage);
+  // Page 1, slot 0: the inline map (kind 0, first page, bits) becomes kind 1 pointing to a map
+  // page added at the end, which holds the same bits from page 0 on.
+  uint8_t* row = bytes.data() + kPage + ((bytes[kPage + 14] | bytes[kPage + 15] << 8) & 0x1FFF);
+  const size_t row_size = bytes.data() + 2 * kPage - row;
+  ASSERT_EQ(row[0], 0);
+  const uint32_t first = row[1] | row[2] << 8 | row[3] << 16 | static_cast<uint32_t>(row[4]) << 24;
+  std::vector<uint8_t> map(kPage, 0);
+  map[0] = 0x05;
+  map[1] = 0x01;
+  for (size_t i = 0; i < (row_size - 5) * 8; ++i) {
+    const uint32_t page = first + static_cast<uint32_t>(i);
+    if ((row[5 + i / 8] >> (i % 8) & 1) && page != map_page) map[4 + page / 8] |= 1 << (page % 8);
+  }
+  std::fill(row, row + row_size, 0);
+  row[0] = 0x01;
+  jet::PutU32(row + 1, map_page);
+  bytes.insert(bytes.end(), map.begin(), map.end());
+  jet_test::WriteFileBytes(path, bytes);
+
+  auto db = Database::Open(path, OpenMode::kReadWrite);
+  ASSERT_TRUE(db.ok()) << db.status().message();
+  ExpectSound(db->get());
+  std::vector<NamedValues> rows;
+  for (int i = 0; i < 3000; ++i) {
+    rows.push_back({{"PROCESS_PLAN_ID", Value::Int(100 + i % 900)}, {"PART_ID", Value::Int(i % 37)},
+                    {"MACHINE_ID", Value::Int(i % 10 + 1)}});
+  }
+  ASSERT_TRUE((*db)->ReplaceRows("PROCESS_PLAN_STEP", rows).ok());
+  ExpectSound(db->get());
+  const auto size = std::filesystem::file_size(path);
+  ASSERT_TRUE((*db)->ReplaceRows("PROCESS_PLAN_STEP", rows).ok());
+  EXPECT_LE(std::filesystem::file_size(path), size) << "freed pages are used again";
+  ExpectSound(db->get());
+  const auto written = jet_test::ReadFileBytes(path);
+  EXPECT_EQ(written[kPage + ((written[kPage + 14] | written[kPage + 15] << 8) & 0x1FFF)], 0x01);
+}
 
 TEST(Write, WritersInTwoProcessesAreSerialised) {
   REQUIRE_FIXTURES();

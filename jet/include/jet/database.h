@@ -197,7 +197,10 @@ class Database {
   virtual std::vector<std::string> TakeWarnings() { return {}; }
 
   // Walks every table and index; one line for each fault found, empty when the file is sound.
-  virtual Result<std::vector<std::string>> Check() = 0;
+  // What is not damage but worth knowing goes to `notes` (when given): a table definition whose
+  // row count is not the number of rows it holds, a stale figure the product itself leaves
+  // (the engine's next save on the table makes it right).
+  virtual Result<std::vector<std::string>> Check(std::vector<std::string>* notes = nullptr) = 0;
 };
 
 }  // namespace jet
