@@ -89,7 +89,7 @@ struct Setup {
   QTemporaryDir dir;
   std::string database;
   std::vector<experiment::Scenario> scenarios;
-  std::vector<simulator::Outcome<experiment::SimulatorInput>> inputs;
+  std::vector<Outcome<experiment::SimulatorInput>> inputs;
   std::vector<experiment::PlannedRun> runs;
 
   Setup() {
@@ -100,7 +100,7 @@ struct Setup {
     arguments.parts = kParts;
     auto prepared = experiment::preparePlantScenarios(database, arguments);
     if (!prepared) {
-      std::fprintf(stderr, "%s\n", prepared.message().c_str());
+      std::fprintf(stderr, "%s\n", qPrintable(prepared.message()));
       std::exit(1);
     }
     scenarios = prepared.value().scenarios;

@@ -10,8 +10,8 @@ namespace {
 constexpr int kMaxReplications = 100000;
 constexpr int kMaxJobs = 1024;
 
-simulator::Failure refused(const std::string& option, const std::string& reason) {
-  return simulator::Failure{option + ": " + reason};
+Failure refused(const std::string& option, const std::string& reason) {
+  return failure(option + ": " + reason);
 }
 
 // A whole number in decimal digits, nothing else.
@@ -22,7 +22,7 @@ bool wholeNumber(const std::string& text, T* value) {
   return result.ec == std::errc() && result.ptr == text.data() + text.size();
 }
 
-simulator::Outcome<int> count(const std::string& option, const std::string& text, int low, int high) {
+Outcome<int> count(const std::string& option, const std::string& text, int low, int high) {
   long long value = 0;
   if (!text.empty() && text[0] == '-' && wholeNumber(text.substr(1), &value)) {
     return refused(option, text + " is below " + std::to_string(low));
@@ -74,7 +74,7 @@ Exit codes: 0 done, 2 bad arguments or database (nothing written), 130 stopped b
 )";
 }
 
-simulator::Outcome<ExperimentArguments> parseExperimentArguments(const std::vector<std::string>& args) {
+Outcome<ExperimentArguments> parseExperimentArguments(const std::vector<std::string>& args) {
   ExperimentArguments parsed;
   std::set<std::string> seen;
   bool haveTypes = false;
@@ -108,11 +108,11 @@ simulator::Outcome<ExperimentArguments> parseExperimentArguments(const std::vect
     } else if (option == "--types") {
       const std::size_t dash = text.find('-', 1);
       auto low = count(option, dash == std::string::npos ? text : text.substr(0, dash), 1, 10000);
-      if (!low) return simulator::Failure{low.message()};
+      if (!low) return low.failure();
       int high = low.value();
       if (dash != std::string::npos) {
         auto upper = count(option, text.substr(dash + 1), 1, 10000);
-        if (!upper) return simulator::Failure{upper.message()};
+        if (!upper) return upper.failure();
         high = upper.value();
         if (high < low.value()) return refused(option, text + ": K2 is below K");
       }
@@ -121,7 +121,7 @@ simulator::Outcome<ExperimentArguments> parseExperimentArguments(const std::vect
       haveTypes = true;
     } else if (option == "--replications") {
       auto r = count(option, text, 1, kMaxReplications);
-      if (!r) return simulator::Failure{r.message()};
+      if (!r) return r.failure();
       parsed.replications = r.value();
     } else if (option == "--parts") {
       parsed.parts = text;  // checked with the database's rules, see plant_scenarios.h
@@ -129,7 +129,7 @@ simulator::Outcome<ExperimentArguments> parseExperimentArguments(const std::vect
       if (!wholeNumber(text, &parsed.seed)) return refused(option, "\"" + text + "\" is not a whole number from 0 to 2^64-1");
     } else if (option == "--jobs") {
       auto j = count(option, text, 1, kMaxJobs);
-      if (!j) return simulator::Failure{j.message()};
+      if (!j) return j.failure();
       parsed.jobs = j.value();
     } else if (option == "--out") {
       if (text.empty()) return refused(option, "the folder name is empty");

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "experiment/ranking.h"
-#include "simulator/outcome.h"
+#include "experiment/failure.h"
 
 namespace experiment {
 
@@ -31,7 +31,7 @@ struct ExperimentArguments {
 };
 
 // `args` excludes the program name.
-simulator::Outcome<ExperimentArguments> parseExperimentArguments(const std::vector<std::string>& args);
+Outcome<ExperimentArguments> parseExperimentArguments(const std::vector<std::string>& args);
 
 // The text --help prints.
 std::string experimentUsage();

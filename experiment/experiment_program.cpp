@@ -28,7 +28,7 @@ int refuse(std::FILE* errors, const std::string& message) {
 }
 
 // Writes the input files of every combination that has them into DIR/inputs/<part types>/.
-simulator::Outcome<simulator::Done> writeInputFiles(const std::string& folder, const std::vector<Scenario>& scenarios) {
+Outcome<> writeInputFiles(const std::string& folder, const std::vector<Scenario>& scenarios) {
   for (const Scenario& scenario : scenarios) {
     if (!scenario.refusal.empty()) continue;
     const std::string inputs = folder + "/" + inputFolderName(scenario);
@@ -41,14 +41,14 @@ simulator::Outcome<simulator::Done> writeInputFiles(const std::string& folder, c
       if (!written) return written;
     }
   }
-  return simulator::Done{};
+  return {};
 }
 
 }  // namespace
 
 int runExperiment(const std::vector<std::string>& args, std::FILE* out, std::FILE* errors) {
   auto parsed = parseExperimentArguments(args);
-  if (!parsed) return refuse(errors, parsed.message() + " (see --help)");
+  if (!parsed) return refuse(errors, messageOf(parsed) + " (see --help)");
   const ExperimentArguments& arguments = parsed.value();
   if (arguments.help) {
     std::fputs(experimentUsage().c_str(), out);
@@ -58,17 +58,17 @@ int runExperiment(const std::vector<std::string>& args, std::FILE* out, std::FIL
   const std::string database =
       arguments.database ? *arguments.database : paths::localPath(QString::fromLatin1(paths::kDatabase)).toStdString();
   auto prepared = preparePlantScenarios(database, arguments);
-  if (!prepared) return refuse(errors, prepared.message());
+  if (!prepared) return refuse(errors, messageOf(prepared));
   auto folderOk = checkOutputFolder(arguments.out);
-  if (!folderOk) return refuse(errors, folderOk.message());
+  if (!folderOk) return refuse(errors, messageOf(folderOk));
   RunStore store(arguments.out + "/" + kRunStoreName);
   auto loaded = store.load();
-  if (!loaded) return refuse(errors, "--out " + arguments.out + ": " + loaded.message());
+  if (!loaded) return refuse(errors, "--out " + arguments.out + ": " + messageOf(loaded));
 
   // From here on the arguments are good: what fails now is the folder, said as such.
   auto created = createFolder(arguments.out);
   if (created) created = writeInputFiles(arguments.out, prepared.value().scenarios);
-  if (!created) return refuse(errors, "--out " + arguments.out + ": " + created.message());
+  if (!created) return refuse(errors, "--out " + arguments.out + ": " + messageOf(created));
 
   ExperimentResults results;
   results.settings.cell = arguments.cell;
@@ -97,7 +97,7 @@ int runExperiment(const std::vector<std::string>& args, std::FILE* out, std::FIL
       }
     }
   }
-  std::vector<simulator::Outcome<SimulatorInput>> inputs;
+  std::vector<Outcome<SimulatorInput>> inputs;
   for (const Scenario& scenario : results.scenarios) inputs.push_back(simulatorInput(scenario));
 
   const int threads = arguments.jobs > 0 ? arguments.jobs : std::max(1u, std::thread::hardware_concurrency());
@@ -108,7 +108,7 @@ int runExperiment(const std::vector<std::string>& args, std::FILE* out, std::FIL
     results.runs[run.scenario].push_back(RunRecord{run.replication, run.seed, run.key, figures});
     if (figures.ok() && storeFault.empty()) {
       auto added = store.add(run.key, figures);
-      if (!added) storeFault = added.message();
+      if (!added) storeFault = messageOf(added);
     }
     progress.advance();
   });
@@ -125,7 +125,7 @@ int runExperiment(const std::vector<std::string>& args, std::FILE* out, std::FIL
   rankResults(results);
 
   auto written = store.compact();
-  if (!storeFault.empty()) written = simulator::Failure{storeFault};
+  if (!storeFault.empty()) written = failure(storeFault);
   for (const auto& [name, content] : {std::pair<const char*, std::string>{"experiment.csv", csvReport(results)},
                                       {"experiment.json", jsonReport(results)},
                                       {"experiment.html", htmlReport(results)}}) {
@@ -133,7 +133,7 @@ int runExperiment(const std::vector<std::string>& args, std::FILE* out, std::FIL
     written = writeWholeFile(arguments.out, name, content);
   }
   if (!written) {
-    std::fprintf(errors, "%s: %s\n", kProgram, written.message().c_str());
+    std::fprintf(errors, "%s: %s\n", kProgram, messageOf(written).c_str());
     return 1;
   }
 

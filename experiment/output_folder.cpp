@@ -17,36 +17,36 @@ namespace experiment {
 
 namespace fs = std::filesystem;
 
-simulator::Outcome<simulator::Done> checkOutputFolder(const std::string& folder) {
+Outcome<> checkOutputFolder(const std::string& folder) {
   std::error_code error;
   fs::path path = fs::absolute(fs::path(folder), error);
-  if (error) return simulator::Failure{"--out " + folder + ": " + error.message()};
+  if (error) return failure("--out " + folder + ": " + error.message());
   // The folder itself, or the nearest parent that exists, decides.
   fs::path existing = path;
   while (!fs::exists(existing, error)) {
     if (!existing.has_parent_path() || existing.parent_path() == existing) {
-      return simulator::Failure{"--out " + folder + ": no part of the path exists"};
+      return failure("--out " + folder + ": no part of the path exists");
     }
     existing = existing.parent_path();
   }
   if (!fs::is_directory(existing, error)) {
-    return simulator::Failure{"--out " + folder + ": " + existing.string() + " is not a folder"};
+    return failure("--out " + folder + ": " + existing.string() + " is not a folder");
   }
   if (!OSTREVAN_WRITABLE(existing.string().c_str())) {
-    return simulator::Failure{"--out " + folder + ": cannot write in " + existing.string() + ": " +
-                              std::strerror(errno)};
+    return failure("--out " + folder + ": cannot write in " + existing.string() + ": " +
+                              std::strerror(errno));
   }
-  return simulator::Done{};
+  return {};
 }
 
-simulator::Outcome<simulator::Done> createFolder(const std::string& folder) {
+Outcome<> createFolder(const std::string& folder) {
   std::error_code error;
   fs::create_directories(folder, error);
-  if (error) return simulator::Failure{"cannot create the folder " + folder + ": " + error.message()};
-  return simulator::Done{};
+  if (error) return failure("cannot create the folder " + folder + ": " + error.message());
+  return {};
 }
 
-simulator::Outcome<simulator::Done> writeWholeFile(const std::string& folder, const std::string& name,
+Outcome<> writeWholeFile(const std::string& folder, const std::string& name,
                                                    const std::string& content) {
   const fs::path path = fs::path(folder) / name;
   const fs::path temporary = fs::path(path.string() + ".writing");
@@ -54,12 +54,12 @@ simulator::Outcome<simulator::Done> writeWholeFile(const std::string& folder, co
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
     out.write(content.data(), static_cast<std::streamsize>(content.size()));
     out.flush();
-    if (!out) return simulator::Failure{"cannot write " + temporary.string() + ": " + std::strerror(errno)};
+    if (!out) return failure("cannot write " + temporary.string() + ": " + std::strerror(errno));
   }
   std::error_code error;
   fs::rename(temporary, path, error);
-  if (error) return simulator::Failure{"cannot write " + path.string() + ": " + error.message()};
-  return simulator::Done{};
+  if (error) return failure("cannot write " + path.string() + ": " + error.message());
+  return {};
 }
 
 }  // namespace experiment

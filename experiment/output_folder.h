@@ -4,19 +4,19 @@
 
 #include <string>
 
-#include "simulator/outcome.h"
+#include "experiment/failure.h"
 
 namespace experiment {
 
 // Whether `folder` can take the results: it exists and is a folder one may write in, or it can
 // be created (its nearest existing parent is such a folder). Writes nothing.
-simulator::Outcome<simulator::Done> checkOutputFolder(const std::string& folder);
+Outcome<> checkOutputFolder(const std::string& folder);
 
 // Creates the folder and its parents.
-simulator::Outcome<simulator::Done> createFolder(const std::string& folder);
+Outcome<> createFolder(const std::string& folder);
 
 // Writes `content` to `folder`/`name` whole: under a temporary name, renamed into place.
-simulator::Outcome<simulator::Done> writeWholeFile(const std::string& folder, const std::string& name,
+Outcome<> writeWholeFile(const std::string& folder, const std::string& name,
                                                    const std::string& content);
 
 }  // namespace experiment

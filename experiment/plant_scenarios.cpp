@@ -35,26 +35,26 @@ struct Plant {
   jet::TableDef final;                    // FINAL's definition: how the run table would be stored
 };
 
-simulator::Outcome<std::unique_ptr<jet::Cursor>> cursorOn(jet::Database& database, const char* table,
+Outcome<std::unique_ptr<jet::Cursor>> cursorOn(jet::Database& database, const char* table,
                                                           const std::string& path) {
   auto cursor = database.OpenCursor(table);
   if (cursor.ok()) return std::move(cursor).value();
   if (cursor.status().code() == jet::ErrorCode::kNotFound) {
-    return simulator::Failure{"--database " + path + ": not a plant database: it has no table " + table};
+    return failure("--database " + path + ": not a plant database: it has no table " + table);
   }
-  return simulator::Failure{"--database " + path + ": " + cursor.status().message()};
+  return failure("--database " + path + ": " + cursor.status().message());
 }
 
 // Whether CELL holds a record whose CELL_ID reads as `cell`, compared as the screens compare an
 // identifier with the text of a box.
-simulator::Outcome<bool> cellExists(jet::Cursor& cells, const QString& cell) {
+Outcome<bool> cellExists(jet::Cursor& cells, const QString& cell) {
   const int column = cells.table().ColumnIndex(schema::kCellId);
-  if (column < 0) return simulator::Failure{"the table CELL has no field CELL_ID"};
+  if (column < 0) return failure("the table CELL has no field CELL_ID");
   for (jet::Status s = cells.MoveFirst();; s = cells.MoveNext()) {
-    if (!s.ok()) return simulator::Failure{"CELL could not be read: " + s.message()};
+    if (!s.ok()) return failure("CELL could not be read: " + s.message());
     if (cells.at_end()) return false;
     auto id = cells.Get(column);
-    if (!id.ok()) return simulator::Failure{"CELL could not be read: " + id.status().message()};
+    if (!id.ok()) return failure("CELL could not be read: " + id.status().message());
     if (!id->is_null() && valuetext::of(*id) == cell) return true;
   }
 }
@@ -99,21 +99,21 @@ Scenario prepare(const std::vector<int16_t>& combination, const QString& cell, c
 
 // The number of parts: converted by the Run Simulation screen's rule, then judged by the
 // simulator, which refuses what it cannot read and has nothing to simulate for fewer than 1.
-simulator::Outcome<QString> partsText(const std::string& given) {
+Outcome<QString> partsText(const std::string& given) {
   const QString parts = QString::fromStdString(given);
   // A one-step run table, so that the only thing the command line can refuse is the number.
   const std::vector<finaltable::Record> oneStep = {
       {finaltable::WholeField::of(101), finaltable::WholeField::of(1), finaltable::WholeField::of(1)}};
   const simcommand::RunValues values = simcommand::runValues(parts, oneStep);
-  if (!values.ok()) return simulator::Failure{"--parts " + given + ": " + text(values.refusal)};
+  if (!values.ok()) return failure("--parts " + given + ": " + text(values.refusal));
   auto arguments = simulator::parseRunArguments({"./", "1", "1", text(whole::toText(values.parts)), "0"});
-  if (!arguments) return simulator::Failure{"--parts " + given + ": " + arguments.message()};
+  if (!arguments) return failure("--parts " + given + ": " + arguments.message());
   const auto oneStepFiles = [](const std::string& path) -> simulator::Outcome<std::string> {
     return std::string(path.find("state") != std::string::npos ? "10,0,11,1,99,0\r\n" : "10,11,1,11,99,10\r\n");
   };
   auto prepared = simulator::prepareRun(arguments.value(), "./", 0, oneStepFiles);
   if (prepared && !prepared.value().simulates()) {
-    return simulator::Failure{"--parts " + given + ": nothing to simulate: " + prepared.value().nothingToSimulate};
+    return failure("--parts " + given + ": nothing to simulate: " + prepared.value().nothingToSimulate);
   }
   return parts;
 }
@@ -135,25 +135,25 @@ std::vector<std::vector<std::size_t>> positionCombinations(std::size_t items, st
   }
 }
 
-simulator::Outcome<PlantScenarios> preparePlantScenarios(const std::string& databasePath,
+Outcome<PlantScenarios> preparePlantScenarios(const std::string& databasePath,
                                                          const ExperimentArguments& arguments) {
   std::error_code error;
   if (!std::filesystem::is_regular_file(databasePath, error)) {
-    return simulator::Failure{"--database " + databasePath + ": " +
-                              (std::filesystem::exists(databasePath, error) ? "not a file" : "the file does not exist")};
+    return failure("--database " + databasePath + ": " +
+                              (std::filesystem::exists(databasePath, error) ? "not a file" : "the file does not exist"));
   }
   auto parts = partsText(arguments.parts);
-  if (!parts) return simulator::Failure{parts.message()};
+  if (!parts) return parts.failure();
 
   Plant plant;
   auto opened = jet::Database::Open(databasePath, jet::OpenMode::kReadOnly);
-  if (!opened.ok()) return simulator::Failure{"--database " + databasePath + ": " + opened.status().message()};
+  if (!opened.ok()) return failure("--database " + databasePath + ": " + opened.status().message());
   plant.database = std::move(opened).value();
   auto cells = cursorOn(*plant.database, schema::kCell, databasePath);
-  if (!cells) return simulator::Failure{cells.message()};
+  if (!cells) return cells.failure();
   for (const char* table : {schema::kMachineCellXref, schema::kProcessPlanStep, schema::kMachine, schema::kFinal}) {
     auto cursor = cursorOn(*plant.database, table, databasePath);
-    if (!cursor) return simulator::Failure{cursor.message()};
+    if (!cursor) return cursor.failure();
     if (std::string(table) == schema::kProcessPlanStep) plant.steps = std::move(cursor).value();
     if (std::string(table) == schema::kMachine) plant.machines = std::move(cursor).value();
     if (std::string(table) == schema::kFinal) plant.final = cursor.value()->table();
@@ -161,17 +161,17 @@ simulator::Outcome<PlantScenarios> preparePlantScenarios(const std::string& data
 
   const QString cell = QString::fromStdString(arguments.cell);
   auto exists = cellExists(*cells.value(), cell);
-  if (!exists) return simulator::Failure{"--database " + databasePath + ": " + exists.message()};
+  if (!exists) return failure("--database " + databasePath + ": " + messageOf(exists));
   if (!exists.value()) {
-    return simulator::Failure{"--cell " + arguments.cell + ": the database has no cell " + arguments.cell};
+    return failure("--cell " + arguments.cell + ": the database has no cell " + arguments.cell);
   }
 
   // "SELECT  CELL", then "Submit" with the largest count asked for.
   const Outcome<legalparts::CellScan> scan = plantrun::legalParts(*plant.database, cell);
-  if (!scan) return simulator::Failure{"--cell " + arguments.cell + ": " + text(scan.message())};
+  if (!scan) return failure("--cell " + arguments.cell + ": " + text(scan.message()));
   selection::PartTypeSelection selection;
   const selection::Outcome selected = selection.selectCell(*scan, cell);
-  if (!selected.accepted) return simulator::Failure{"--cell " + arguments.cell + ": " + text(selected.message)};
+  if (!selected.accepted) return failure("--cell " + arguments.cell + ": " + text(selected.message));
   PlantScenarios prepared;
   for (int16_t part : scan->parts) prepared.legalParts.push_back(part);
   const selection::Outcome submitted =
@@ -179,10 +179,10 @@ simulator::Outcome<PlantScenarios> preparePlantScenarios(const std::string& data
   if (!submitted.accepted) {
     std::string legal;
     for (int p : prepared.legalParts) legal += (legal.empty() ? "" : ", ") + std::to_string(p);
-    return simulator::Failure{"--types: " + text(submitted.message) + ": cell " + arguments.cell + " has " +
+    return failure("--types: " + text(submitted.message) + ": cell " + arguments.cell + " has " +
                               std::to_string(scan->parts.size()) + " legal part type" +
                               (scan->parts.size() == 1 ? "" : "s") + (legal.empty() ? "" : " (" + legal + ")") +
-                              ", fewer than " + std::to_string(arguments.mostTypes)};
+                              ", fewer than " + std::to_string(arguments.mostTypes));
   }
 
   std::set<std::vector<int>> seen;  // a part listed twice would give some combinations twice

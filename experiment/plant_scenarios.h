@@ -14,7 +14,7 @@
 
 #include "experiment/experiment_arguments.h"
 #include "experiment/scenario.h"
-#include "simulator/outcome.h"
+#include "experiment/failure.h"
 
 namespace experiment {
 
@@ -28,7 +28,7 @@ struct PlantScenarios {
 // cell does not exist or has too few legal part types, or the number of parts is refused. A
 // combination the screens would refuse (a step the run table cannot take) is not a refusal of the
 // experiment: its scenario carries the reason.
-simulator::Outcome<PlantScenarios> preparePlantScenarios(const std::string& databasePath,
+Outcome<PlantScenarios> preparePlantScenarios(const std::string& databasePath,
                                                          const ExperimentArguments& arguments);
 
 // Every way to choose `count` of `items` positions, each as ascending positions, in

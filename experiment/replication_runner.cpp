@@ -17,7 +17,7 @@ RunFigures simulateRun(const SimulatorInput& input, std::uint64_t seed) {
   return figuresOf(simulator::simulate(input.cell, settings));
 }
 
-void runReplications(const std::vector<simulator::Outcome<SimulatorInput>>& inputs,
+void runReplications(const std::vector<Outcome<SimulatorInput>>& inputs,
                      const std::vector<PlannedRun>& runs, int threads, const std::atomic<bool>& stop,
                      const RunFinished& finished) {
   std::atomic<std::size_t> next{0};
@@ -28,8 +28,8 @@ void runReplications(const std::vector<simulator::Outcome<SimulatorInput>>& inpu
       const std::size_t index = next.fetch_add(1, std::memory_order_relaxed);
       if (index >= runs.size()) return;
       const PlannedRun& run = runs[index];
-      const simulator::Outcome<SimulatorInput>& input = inputs[run.scenario];
-      const RunFigures figures = input ? simulateRun(input.value(), run.seed) : failedRun(input.message());
+      const Outcome<SimulatorInput>& input = inputs[run.scenario];
+      const RunFigures figures = input ? simulateRun(input.value(), run.seed) : failedRun(messageOf(input));
       const std::lock_guard<std::mutex> lock(handOver);
       finished(run, figures);
     }

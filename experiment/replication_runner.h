@@ -30,7 +30,7 @@ using RunFinished = std::function<void(const PlannedRun& run, const RunFigures& 
 // the simulator makes of it, or why it refuses it: a refused scenario's runs finish at once as
 // failed runs with that reason. Once `stop` is set no further run starts; the runs under way
 // finish and are handed over. Returns when every started run is done.
-void runReplications(const std::vector<simulator::Outcome<SimulatorInput>>& inputs,
+void runReplications(const std::vector<Outcome<SimulatorInput>>& inputs,
                      const std::vector<PlannedRun>& runs, int threads, const std::atomic<bool>& stop,
                      const RunFinished& finished);
 

@@ -90,19 +90,19 @@ bool RunStore::parse(const std::string& line, std::string* key, RunFigures* figu
   return true;
 }
 
-simulator::Outcome<simulator::Done> RunStore::load() {
+Outcome<> RunStore::load() {
   std::error_code error;
-  if (!std::filesystem::exists(path_, error)) return simulator::Done{};
+  if (!std::filesystem::exists(path_, error)) return {};
   std::ifstream in(path_, std::ios::binary);
-  if (!in) return simulator::Failure{"cannot read " + path_ + ": " + systemError()};
+  if (!in) return failure("cannot read " + path_ + ": " + systemError());
   std::string text;
   while (std::getline(in, text)) {
     std::string key;
     RunFigures figures;
     if (parse(text, &key, &figures)) runs_[key] = std::move(figures);
   }
-  if (in.bad()) return simulator::Failure{"cannot read " + path_ + ": " + systemError()};
-  return simulator::Done{};
+  if (in.bad()) return failure("cannot read " + path_ + ": " + systemError());
+  return {};
 }
 
 const RunFigures* RunStore::find(const std::string& key) const {
@@ -110,10 +110,10 @@ const RunFigures* RunStore::find(const std::string& key) const {
   return it == runs_.end() ? nullptr : &it->second;
 }
 
-simulator::Outcome<simulator::Done> RunStore::add(const std::string& key, const RunFigures& figures) {
+Outcome<> RunStore::add(const std::string& key, const RunFigures& figures) {
   if (!append_) {
     append_ = std::fopen(path_.c_str(), "a+b");
-    if (!append_) return simulator::Failure{"cannot write " + path_ + ": " + systemError()};
+    if (!append_) return failure("cannot write " + path_ + ": " + systemError());
     // A line cut short by an earlier stop gets its line end, so the next run is read whole.
     if (std::fseek(append_, -1, SEEK_END) == 0) {
       const int last = std::fgetc(append_);
@@ -123,13 +123,13 @@ simulator::Outcome<simulator::Done> RunStore::add(const std::string& key, const 
   }
   const std::string text = line(key, figures) + "\n";
   if (std::fwrite(text.data(), 1, text.size(), append_) != text.size() || std::fflush(append_) != 0) {
-    return simulator::Failure{"cannot write " + path_ + ": " + systemError()};
+    return failure("cannot write " + path_ + ": " + systemError());
   }
   runs_[key] = figures;
-  return simulator::Done{};
+  return {};
 }
 
-simulator::Outcome<simulator::Done> RunStore::compact() {
+Outcome<> RunStore::compact() {
   if (append_) {
     std::fclose(append_);
     append_ = nullptr;
@@ -139,12 +139,12 @@ simulator::Outcome<simulator::Done> RunStore::compact() {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
     for (const auto& [key, figures] : runs_) out << line(key, figures) << '\n';
     out.flush();
-    if (!out) return simulator::Failure{"cannot write " + temporary + ": " + systemError()};
+    if (!out) return failure("cannot write " + temporary + ": " + systemError());
   }
   std::error_code error;
   std::filesystem::rename(temporary, path_, error);
-  if (error) return simulator::Failure{"cannot replace " + path_ + ": " + error.message()};
-  return simulator::Done{};
+  if (error) return failure("cannot replace " + path_ + ": " + error.message());
+  return {};
 }
 
 }  // namespace experiment

@@ -15,7 +15,7 @@
 #include <string>
 
 #include "experiment/run_figures.h"
-#include "simulator/outcome.h"
+#include "experiment/failure.h"
 
 namespace experiment {
 
@@ -29,14 +29,14 @@ class RunStore {
   RunStore& operator=(const RunStore&) = delete;
 
   // Reads the runs already stored; a missing file holds none.
-  simulator::Outcome<simulator::Done> load();
+  Outcome<> load();
   const RunFigures* find(const std::string& key) const;
 
   // Appends a finished run to the file (opening it on first use) and keeps it.
-  simulator::Outcome<simulator::Done> add(const std::string& key, const RunFigures& figures);
+  Outcome<> add(const std::string& key, const RunFigures& figures);
 
   // Rewrites the file in key order (through a temporary file renamed into place).
-  simulator::Outcome<simulator::Done> compact();
+  Outcome<> compact();
 
   std::size_t size() const { return runs_.size(); }
 

@@ -36,14 +36,14 @@ std::string runKey(const Scenario& scenario, std::uint64_t seed) {
   return hash.result().toHex().left(32).toStdString();
 }
 
-simulator::Outcome<SimulatorInput> simulatorInput(const Scenario& scenario) {
-  if (!scenario.refusal.empty()) return simulator::Failure{scenario.refusal};
+Outcome<SimulatorInput> simulatorInput(const Scenario& scenario) {
+  if (!scenario.refusal.empty()) return failure(scenario.refusal);
   // The files are named in messages as they lie in the output folder.
   const std::string folder = inputFolderName(scenario);
   std::vector<std::string> arguments{folder};
   arguments.insert(arguments.end(), scenario.arguments.begin(), scenario.arguments.end());
   auto parsed = simulator::parseRunArguments(arguments);
-  if (!parsed) return simulator::Failure{parsed.message()};
+  if (!parsed) return failure(parsed.message());
   const auto read = [&](const std::string& path) -> simulator::Outcome<std::string> {
     const std::string name = path.substr(folder.size());
     for (std::size_t k = 0; k < scenario.plantStateFiles.size(); ++k) {
@@ -57,9 +57,9 @@ simulator::Outcome<SimulatorInput> simulatorInput(const Scenario& scenario) {
   };
   // The seed is the run's, not the scenario's: it goes to the simulation, not into the cell.
   auto prepared = simulator::prepareRun(parsed.value(), folder, 0, read);
-  if (!prepared) return simulator::Failure{prepared.message()};
+  if (!prepared) return failure(prepared.message());
   if (!prepared.value().simulates()) {
-    return simulator::Failure{"nothing to simulate: " + prepared.value().nothingToSimulate};
+    return failure("nothing to simulate: " + prepared.value().nothingToSimulate);
   }
   SimulatorInput input;
   input.cell = std::move(prepared.value().cell);

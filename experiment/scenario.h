@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "simulator/cell.h"
-#include "simulator/outcome.h"
+#include "experiment/failure.h"
 
 namespace experiment {
 
@@ -48,6 +48,6 @@ std::string inputFolderName(const Scenario& scenario);
 // from its folder and command line; or why `plant` would refuse them, or why it would have
 // nothing to simulate (the message names the file, as it lies in the output folder, or the
 // argument, as `plant` would).
-simulator::Outcome<SimulatorInput> simulatorInput(const Scenario& scenario);
+Outcome<SimulatorInput> simulatorInput(const Scenario& scenario);
 
 }  // namespace experiment
