@@ -70,7 +70,8 @@ the finished runs are kept and the result files are written from them.
 A single run repeats alone with the stand-in simulator:
   PLANT_SEED=<seed of the run> plant DIR/inputs/<part types>/ <plantArguments of experiment.json>
 
-Exit codes: 0 done, 2 bad arguments or database (nothing written), 130 stopped by Ctrl-C.
+Exit codes: 0 done, 1 the results could not be written, 2 bad arguments or database (nothing
+written), 130 stopped by Ctrl-C (the finished runs and their results were written).
 )";
 }
 

@@ -44,6 +44,58 @@ Outcome<> writeInputFiles(const std::string& folder, const std::vector<Scenario>
   return {};
 }
 
+ExperimentSettings settingsOf(const ExperimentArguments& arguments, const std::vector<int>& legalParts) {
+  ExperimentSettings settings;
+  settings.cell = arguments.cell;
+  settings.fewestTypes = arguments.fewestTypes;
+  settings.mostTypes = arguments.mostTypes;
+  settings.replications = arguments.replications;
+  settings.parts = arguments.parts;
+  settings.seed = arguments.seed;
+  settings.measure = arguments.measure;
+  settings.legalParts = legalParts;
+  return settings;
+}
+
+// Every run the experiment asks for: those the store holds go straight into `results`, the
+// others are returned, to be done.
+std::vector<PlannedRun> planRuns(ExperimentResults& results, const RunStore& store) {
+  std::vector<PlannedRun> todo;
+  for (std::size_t s = 0; s < results.scenarios.size(); ++s) {
+    for (int i = 1; i <= results.settings.replications; ++i) {
+      PlannedRun run{s, i, replicationSeed(results.settings.seed, i), {}};
+      run.key = runKey(results.scenarios[s], run.seed);
+      if (const RunFigures* figures = store.find(run.key)) {
+        results.runs[s].push_back(RunRecord{i, run.seed, run.key, *figures});
+      } else {
+        todo.push_back(std::move(run));
+      }
+    }
+  }
+  return todo;
+}
+
+// The last word on the terminal: the best combination, its interval, and how many others the
+// runs cannot tell from it.
+void printVerdict(std::FILE* out, const ExperimentResults& results) {
+  const Measure measure = results.settings.measure;
+  if (results.ranking.empty() || !results.ranking.front().best) {
+    std::fprintf(out, "no combination could be simulated; experiment.csv says why\n");
+    return;
+  }
+  const Summary& best = results.ranking.front();
+  const Interval& i = best.of(measure);
+  int ties = 0;
+  for (const Summary& s : results.ranking) ties += s.indistinguishable ? 1 : 0;
+  std::fprintf(out, "best: %s, %s %.6g", results.scenarios[best.scenario].name.c_str(), measureTitle(measure), i.mean);
+  if (i.defined()) std::fprintf(out, " (95 %% interval %.6g to %.6g)", i.low(), i.high());
+  if (ties == 0) {
+    std::fprintf(out, "; every other combination is worse beyond the intervals\n");
+  } else {
+    std::fprintf(out, "; %d other%s not distinguishable from it\n", ties, ties == 1 ? " is" : "s are");
+  }
+}
+
 }  // namespace
 
 int runExperiment(const std::vector<std::string>& args, std::FILE* out, std::FILE* errors) {
@@ -71,32 +123,11 @@ int runExperiment(const std::vector<std::string>& args, std::FILE* out, std::FIL
   if (!created) return refuse(errors, "--out " + arguments.out + ": " + messageOf(created));
 
   ExperimentResults results;
-  results.settings.cell = arguments.cell;
-  results.settings.fewestTypes = arguments.fewestTypes;
-  results.settings.mostTypes = arguments.mostTypes;
-  results.settings.replications = arguments.replications;
-  results.settings.parts = arguments.parts;
-  results.settings.seed = arguments.seed;
-  results.settings.measure = arguments.measure;
-  results.settings.legalParts = prepared.value().legalParts;
+  results.settings = settingsOf(arguments, prepared.value().legalParts);
   results.scenarios = std::move(prepared.value().scenarios);
   results.runs.resize(results.scenarios.size());
-
-  // Every run the experiment asks for: taken from the store when it holds it, else to be done.
-  std::vector<PlannedRun> todo;
-  std::size_t stored = 0;
-  for (std::size_t s = 0; s < results.scenarios.size(); ++s) {
-    for (int i = 1; i <= arguments.replications; ++i) {
-      PlannedRun run{s, i, replicationSeed(arguments.seed, i), {}};
-      run.key = runKey(results.scenarios[s], run.seed);
-      if (const RunFigures* figures = store.find(run.key)) {
-        results.runs[s].push_back(RunRecord{i, run.seed, run.key, *figures});
-        ++stored;
-      } else {
-        todo.push_back(std::move(run));
-      }
-    }
-  }
+  const std::vector<PlannedRun> todo = planRuns(results, store);
+  const std::size_t stored = results.scenarios.size() * static_cast<std::size_t>(arguments.replications) - todo.size();
   std::vector<Outcome<SimulatorInput>> inputs;
   for (const Scenario& scenario : results.scenarios) inputs.push_back(simulatorInput(scenario));
 
@@ -134,25 +165,10 @@ int runExperiment(const std::vector<std::string>& args, std::FILE* out, std::FIL
   }
   if (!written) {
     std::fprintf(errors, "%s: %s\n", kProgram, messageOf(written).c_str());
-    return 1;
+    return kExitCannotWrite;
   }
 
-  if (!results.ranking.empty() && results.ranking.front().best) {
-    const Summary& best = results.ranking.front();
-    const Interval& i = best.of(arguments.measure);
-    int ties = 0;
-    for (const Summary& s : results.ranking) ties += s.indistinguishable ? 1 : 0;
-    std::fprintf(out, "best: %s, %s %.6g", results.scenarios[best.scenario].name.c_str(),
-                 measureTitle(arguments.measure), i.mean);
-    if (i.defined()) std::fprintf(out, " (95 %% interval %.6g to %.6g)", i.low(), i.high());
-    if (ties == 0) {
-      std::fprintf(out, "; every other combination is worse beyond the intervals\n");
-    } else {
-      std::fprintf(out, "; %d other%s not distinguishable from it\n", ties, ties == 1 ? " is" : "s are");
-    }
-  } else {
-    std::fprintf(out, "no combination could be simulated; %s/experiment.csv says why\n", arguments.out.c_str());
-  }
+  printVerdict(out, results);
   std::fprintf(out, "results: %s/experiment.csv, experiment.json, experiment.html\n", arguments.out.c_str());
   return stopped ? kExitStopped : kExitDone;
 }
