@@ -3,8 +3,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <string>
+#include <vector>
 
 #include "base/paths.h"
+#include "simulation/windows_command_line.h"
 
 #ifdef Q_OS_WIN
 #ifndef NOMINMAX
@@ -39,8 +42,12 @@ bool startDetached(const QString& program, const QStringList& arguments, qint64*
   QProcess process;
   process.setProgram(program);
 #ifdef Q_OS_WIN
-  // The command line as written, blanks and all, and a minimised window that takes the focus.
-  process.setNativeArguments(arguments.join(QLatin1Char(' ')));
+  // Each argument quoted by the rule the started program splits its command line with, so a
+  // failure rate with a blank or an empty one arrives as one argument; and a minimised window
+  // that takes the focus.
+  std::vector<std::string> items;
+  for (const QString& argument : arguments) items.push_back(argument.toStdString());
+  process.setNativeArguments(QString::fromStdString(cmdline::joinArguments(items)));
   process.setCreateProcessArgumentsModifier([](QProcess::CreateProcessArguments* args) {
     args->startupInfo->dwFlags |= STARTF_USESHOWWINDOW;
     args->startupInfo->wShowWindow = SW_SHOWMINIMIZED;
