@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
-ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}"
 ensure_node
 
 # The npm reader of the file format, pinned by its lock file.
@@ -17,6 +17,9 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
 cmake --build build -j"$jobs"
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir build --output-on-failure -j"$jobs" --timeout 600
+
+# The same sources built for Windows, their tests run under Wine.
+scripts/windows_tests.sh build-win
 
 # Fuzzing the engine's file reading: a short, bounded libFuzzer run with AddressSanitizer and
 # UndefinedBehaviorSanitizer, seeded with the fixtures (files larger than 512 KB are left out of

@@ -11,6 +11,13 @@
 #include "simulator/process_start.h"
 #include "simulator/programs.h"
 #include "simulator/version.h"
+#include "simulation/windows_command_line.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sys/wait.h>
+#endif
 
 namespace simulator {
 namespace {
@@ -206,37 +213,89 @@ TEST(PlantPrograms, TheDriveFolderMapsLikeTheDesktopProgramsPaths) {
 namespace simulator {
 namespace {
 
-// The built programs, as the desktop program starts them: arguments reach runPlant and
-// runClear, errors reach standard error, and the version line marks them for the installer.
-TEST(PlantPrograms, TheBuiltProgramsRunFromTheirCommandLines) {
+// Runs a built program with `arguments`, its standard output or error (by `stream`, 1 or 2)
+// into `output`, and gives its exit code. On Windows through CreateProcess with the command
+// line the desktop program's launch builds; elsewhere through the shell, each argument quoted.
+int runProgram(const std::string& program, const std::vector<std::string>& arguments,
+               const std::string& output, int stream) {
 #ifdef _WIN32
-  GTEST_SKIP() << "uses a POSIX shell";
+  std::string line = cmdline::quoteArgument(program + ".exe") + " " + cmdline::joinArguments(arguments);
+  SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  HANDLE file = CreateFileA(output.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return -1;
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  startup.hStdOutput = stream == 1 ? file : GetStdHandle(STD_OUTPUT_HANDLE);
+  startup.hStdError = stream == 2 ? file : GetStdHandle(STD_ERROR_HANDLE);
+  PROCESS_INFORMATION process{};
+  const BOOL started = CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                                      &startup, &process);
+  CloseHandle(file);
+  if (!started) return -1;
+  WaitForSingleObject(process.hProcess, INFINITE);
+  DWORD code = 0;
+  GetExitCodeProcess(process.hProcess, &code);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return static_cast<int>(code);
 #else
-  const std::string bin = std::string(OSTREVAN_BINARY_DIR) + "/simulator/";
-  testing::PlantFolder folder;
-  writeTwoTypes(folder);
-  const std::string errors = folder.dir() + "stderr.txt";
-  const std::string plant = bin + "plant " + folder.dir() + " 2 3 50 0.01 0.01 0.01 2>" + errors;
-  EXPECT_EQ(std::system(plant.c_str()), 0);
-  EXPECT_TRUE(folder.has("plantresults.json"));
-  EXPECT_EQ(folder.read("stderr.txt"), "");
+  auto quoted = [](const std::string& text) {
+    std::string result = "'";
+    for (char c : text) result += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return result + "'";
+  };
+  std::string command = quoted(program);
+  for (const std::string& argument : arguments) command += " " + quoted(argument);
+  command += (stream == 1 ? " >" : " 2>") + quoted(output);
+  const int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+#endif
+}
 
-  const std::string bad = bin + "plant " + folder.dir() + " 2 3 50 0.01 0.01 2>" + errors;
-  EXPECT_NE(std::system(bad.c_str()), 0);
-  EXPECT_NE(folder.read("stderr.txt").find("plant: error: NMACHINES is 3"), std::string::npos);
+// The built programs, as the desktop program starts them: arguments reach runPlant and
+// runClear unchanged (a folder with a blank among them), errors reach standard error, and the
+// version line marks them for the installer.
+TEST(PlantPrograms, TheBuiltProgramsRunFromTheirCommandLines) {
+  const std::string bin = std::string(OSTREVAN_BINARY_DIR) + "/simulator/";
+  testing::PlantFolder parent;
+  std::filesystem::create_directories(parent.path("run folder"));
+  const std::string dir = parent.dir() + "run folder/";
+  auto write = [&](const std::string& name, const std::string& content) {
+    parent.write("run folder/" + name, content);
+  };
+  auto read = [&](const std::string& name) { return parent.read("run folder/" + name); };
+  write("partplantstate1.txt", "10,0,11,1,12,2,13,4,99,0\r\n");
+  write("partprocessplan1.txt", "10,11,5,11,12,7,12,13,3,13,99,10\r\n");
+  write("partplantstate2.txt", "10,0,11,1,12,4,13,2,14,4,99,0\r\n");
+  write("partprocessplan2.txt", "10,11,5,11,12,7,12,99,10,10,13,4,13,14,6,14,99,10\r\n");
+  const std::string errors = dir + "stderr.txt";
+  EXPECT_EQ(runProgram(bin + "plant", {dir, "2", "3", "50", "0.01", "0.01", "0.01"}, errors, 2), 0);
+  EXPECT_TRUE(std::filesystem::exists(dir + "plantresults.json"));
+  EXPECT_EQ(read("stderr.txt"), "");
+
+  EXPECT_NE(runProgram(bin + "plant", {dir, "2", "3", "50", "0.01", "0.01"}, errors, 2), 0);
+  EXPECT_NE(read("stderr.txt").find("plant: error: NMACHINES is 3"), std::string::npos) << read("stderr.txt");
+  // A rate with a blank stays one argument, and is refused as one.
+  EXPECT_NE(runProgram(bin + "plant", {dir, "2", "3", "50", "0.01", "0 .5", "0.01"}, errors, 2), 0);
+  EXPECT_NE(read("stderr.txt").find("\"0 .5\" is not a number"), std::string::npos) << read("stderr.txt");
 
   // clear keeps what was written after (or just before) it started; an hour-old log goes.
-  std::filesystem::last_write_time(folder.path("plant.log"),
+  std::filesystem::last_write_time(dir + "plant.log",
                                    std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
-  const std::string clear = bin + "clear " + folder.dir() + " >/dev/null";
-  EXPECT_EQ(std::system(clear.c_str()), 0);
-  EXPECT_FALSE(folder.has("plant.log"));
-  EXPECT_TRUE(folder.has("partplantstate1.txt"));
+  EXPECT_EQ(runProgram(bin + "clear", {dir}, parent.dir() + "clear.txt", 1), 0);
+  EXPECT_FALSE(std::filesystem::exists(dir + "plant.log"));
+  EXPECT_TRUE(std::filesystem::exists(dir + "partplantstate1.txt"));
 
-  const std::string version = bin + "clear --version >" + folder.dir() + "version.txt";
-  EXPECT_EQ(std::system(version.c_str()), 0);
-  EXPECT_EQ(folder.read("version.txt"), std::string(kVersionLine) + "\n");
+  EXPECT_EQ(runProgram(bin + "clear", {"--version"}, parent.dir() + "version.txt", 1), 0);
+#ifdef _WIN32
+  const char* const newline = "\r\n";  // standard output in text mode
+#else
+  const char* const newline = "\n";
 #endif
+  EXPECT_EQ(parent.read("version.txt"), std::string(kVersionLine) + newline);
 }
 
 }  // namespace
