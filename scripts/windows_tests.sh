@@ -25,8 +25,13 @@ mkdir -p "$WINEPREFIX"
 "$wineserver" -k 2>/dev/null || true  # one left by an interrupted run
 "$wineserver" -p
 trap '"$wineserver" -k || true' EXIT
+# wineboot makes the prefix the first time, and each time starts Wine's own background
+# processes with their output elsewhere: started by the first test program instead, they would
+# keep its output pipe open and ctest would wait for them.
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   "$wine" wineboot -i >/dev/null 2>&1 || true
+else
+  "$wine" wineboot >/dev/null 2>&1 || true
 fi
 
 cmake --build "$build" -j"$jobs"
