@@ -72,9 +72,7 @@ bool RecordSource::open() {
   d_->wholeColumn.clear();
   for (const jet::ColumnDef& c : d_->cursor->table().columns) {
     d_->columnNames.push_back(qs(c.name));
-    d_->wholeColumn.push_back(c.type == jet::ColumnType::kByte ||
-                              c.type == jet::ColumnType::kInteger ||
-                              c.type == jet::ColumnType::kLong);
+    d_->wholeColumn.push_back(typed::isWholeColumn(c.type));
   }
   d_->newValues.assign(d_->columnNames.size(), std::nullopt);
   for (Binding& b : d_->bindings) b.column = fieldIndex(b.field);

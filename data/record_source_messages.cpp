@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include "base/sentence.h"
+
 namespace sourcemessages {
 
 namespace {
@@ -60,7 +62,7 @@ void forgetOpenFailure() { lastOpenFailureShown().clear(); }
 QString refusal(const QString& table, const QString& field, const QString& reason, Then then) {
   QString text = QStringLiteral("The record of the table %1 was not saved.\n").arg(table);
   text += field.isEmpty() ? reason : QStringLiteral("%1: %2").arg(field, reason);
-  if (!text.endsWith(QLatin1Char('.'))) text += QLatin1Char('.');
+  text = sentence::closed(text);
   switch (then) {
     case Then::kLost:
       return text + QStringLiteral("\nThe changes typed into this record are lost.");

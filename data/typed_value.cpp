@@ -48,11 +48,11 @@ Converted convert(const QString& text, const jet::ColumnDef& column) {
   }
   switch (column.type) {
     case jet::ColumnType::kByte:
-      return wholeNumber(text, 0, 255);
     case jet::ColumnType::kInteger:
-      return wholeNumber(text, INT16_MIN, INT16_MAX);
-    case jet::ColumnType::kLong:
-      return wholeNumber(text, INT32_MIN, INT32_MAX);
+    case jet::ColumnType::kLong: {
+      const WholeRange range = *wholeRange(column.type);
+      return wholeNumber(text, range.low, range.high);
+    }
     case jet::ColumnType::kSingle:
       return floatingNumber(text, true);
     case jet::ColumnType::kDouble:
@@ -70,10 +70,20 @@ Converted convert(const QString& text, const jet::ColumnDef& column) {
   }
 }
 
-bool isWholeColumn(jet::ColumnType type) {
-  return type == jet::ColumnType::kByte || type == jet::ColumnType::kInteger ||
-         type == jet::ColumnType::kLong;
+std::optional<WholeRange> wholeRange(jet::ColumnType type) {
+  switch (type) {
+    case jet::ColumnType::kByte:
+      return WholeRange{0, 255};
+    case jet::ColumnType::kInteger:
+      return WholeRange{INT16_MIN, INT16_MAX};
+    case jet::ColumnType::kLong:
+      return WholeRange{INT32_MIN, INT32_MAX};
+    default:
+      return std::nullopt;
+  }
 }
+
+bool isWholeColumn(jet::ColumnType type) { return wholeRange(type).has_value(); }
 
 jet::Value stored(const jet::Cursor& cursor, int column) {
   if (isWholeColumn(cursor.table().columns[static_cast<size_t>(column)].type)) {

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
+#include <optional>
 
 #include "jet/database.h"
 #include "jet/value.h"
@@ -21,6 +23,15 @@ struct Converted {
 // number; Text at most its column's characters. Other kinds are handed on as text for the
 // database to convert.
 Converted convert(const QString& text, const jet::ColumnDef& column);
+
+// The values a whole-number column takes: Byte 0 to 255, Integer -32768 to 32767, Long
+// -2147483648 to 2147483647.
+struct WholeRange {
+  int64_t low;
+  int64_t high;
+};
+// The range of a column of kind `type`; empty for a kind that holds no whole numbers.
+std::optional<WholeRange> wholeRange(jet::ColumnType type);
 
 // True for the column kinds that hold whole numbers: Byte, Integer and Long. They are read
 // through the cursor's integer fast path, and typed text for them follows the whole-number rule.

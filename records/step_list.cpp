@@ -2,18 +2,10 @@
 
 #include <algorithm>
 
+#include "data/id_text_match.h"
 #include "data/schema_names.h"
+#include "data/typed_value.h"
 #include "data/whole_number.h"
-#include "records/id_text_match.h"
-
-namespace {
-
-bool isWholeNumberColumn(jet::ColumnType type) {
-  return type == jet::ColumnType::kByte || type == jet::ColumnType::kInteger ||
-         type == jet::ColumnType::kLong;
-}
-
-}  // namespace
 
 void StepTableCopy::Column::clear() {
   numbers.clear();
@@ -53,7 +45,7 @@ jet::Status StepTableCopy::load(jet::Cursor& steps) {
       return jet::Status(jet::ErrorCode::kNotFound,
                          "The table " + table.name + " has no field " + names[i] + ".");
     }
-    columns_[i].whole = isWholeNumberColumn(table.columns[positions[i]].type);
+    columns_[i].whole = typed::isWholeColumn(table.columns[positions[i]].type);
   }
   JET_RETURN_IF_ERROR(steps.MoveFirst());
   if (std::all_of(columns_.begin(), columns_.end(), [](const Column& c) { return c.whole; })) {

@@ -1,27 +1,11 @@
 #include "simulation/column_fit.h"
 
-#include <optional>
-
 #include "data/typed_value.h"
 #include "data/whole_number.h"
 
 namespace columnfit {
 
 namespace {
-
-struct Range {
-  int64_t low;
-  int64_t high;
-};
-
-std::optional<Range> wholeRange(jet::ColumnType type) {
-  switch (type) {
-    case jet::ColumnType::kByte: return Range{0, 255};
-    case jet::ColumnType::kInteger: return Range{-32768, 32767};
-    case jet::ColumnType::kLong: return Range{-2147483648LL, 2147483647LL};
-    default: return std::nullopt;
-  }
-}
 
 QString name(const jet::ColumnDef& column) { return QString::fromStdString(column.name); }
 
@@ -44,7 +28,7 @@ Fitted fit(const jet::ColumnDef& column, const jet::Value& value) {
     return refused(QStringLiteral("%1 must have a value").arg(name(column)));
   }
   const QString shown = valuetext::of(value);
-  const std::optional<Range> range = wholeRange(column.type);
+  const std::optional<typed::WholeRange> range = typed::wholeRange(column.type);
   if (range && value.kind() == jet::Value::Kind::kInt &&
       (value.int_value() < range->low || value.int_value() > range->high)) {
     return refused(QStringLiteral("%1 is out of the range of %2").arg(shown, name(column)));

@@ -1,5 +1,6 @@
 #include "simulation/final_table_source.h"
 
+#include "base/sentence.h"
 #include "data/schema_names.h"
 #include "data/typed_value.h"
 #include "jet/database.h"
@@ -7,13 +8,6 @@
 namespace finaltable {
 
 namespace {
-
-// The text as a sentence: ended by a full stop unless it already ends in one.
-QString sentence(QString text) {
-  if (!text.endsWith(QLatin1Char('.')) && !text.endsWith(QLatin1Char('!')) && !text.endsWith(QLatin1Char('?')))
-    text += QLatin1Char('.');
-  return text;
-}
 
 QString tableName(const jet::Cursor& cursor) { return QString::fromStdString(cursor.table().name); }
 
@@ -37,7 +31,7 @@ Outcome<std::vector<int>> fieldIndexes(const jet::Cursor& cursor, std::initializ
 }  // namespace
 
 Failure readFailure(const QString& table, const QString& why) {
-  return fail(sentence(QStringLiteral("The table %1 could not be read: %2").arg(table, why)));
+  return fail(sentence::closed(QStringLiteral("The table %1 could not be read: %2").arg(table, why)));
 }
 
 WholeField wholeField(const jet::Value& value) {

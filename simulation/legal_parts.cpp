@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "data/id_text_match.h"
 #include "data/key_encoding.h"
 #include "data/schema_names.h"
 #include "data/whole_number.h"
@@ -24,10 +25,6 @@ std::vector<int16_t> StepRunJudge::finish() {
   return std::move(legal_);
 }
 
-bool cellIdMatches(int64_t storedCellId, const QString& cellText) {
-  return QString::number(storedCellId) == cellText;
-}
-
 namespace {
 
 QString readError(const jet::Cursor& cursor, const jet::Status& status) {
@@ -45,8 +42,7 @@ QString missingField(const jet::Cursor& cursor, const char* field) {
 CellScan scanCell(jet::Cursor& xref, jet::Cursor& steps, const QString& cellText) {
   CellScan scan;
 
-  // The machines of the cell. The decimal text of a whole-number CELL_ID is compared as a
-  // number when the shown text is in that same form, which saves building a text per record.
+  // The machines of the cell, by the text comparison of their CELL_ID (id_text_match.h).
   const int xrefCell = xref.table().ColumnIndex(schema::kCellId);
   if (xrefCell < 0) return CellScan{{}, {}, missingField(xref, schema::kCellId)};
   if (xref.table().ColumnIndex(schema::kMachineId) < 0)
@@ -56,17 +52,18 @@ CellScan scanCell(jet::Cursor& xref, jet::Cursor& steps, const QString& cellText
   }
   const WholeColumn xrefMachine(xref, xref.table().ColumnIndex(schema::kMachineId));
   const WholeColumn xrefCellNumber(xref, xrefCell);
+  const IdTextMatch cell(cellText);
   for (jet::Status s = xref.MoveFirst();; s = xref.MoveNext()) {
     if (!s.ok()) return CellScan{{}, {}, readError(xref, s)};
     if (xref.at_end()) break;
     bool matches = false;
     if (xrefCellNumber.isInteger()) {
       const std::optional<int64_t> id = xrefCellNumber.readWide(xref);
-      matches = id ? cellIdMatches(*id, cellText) : cellText.isEmpty();
+      matches = id && cell.matchesInt(*id);
     } else {
       const jet::Result<jet::Value> id = xref.Get(xrefCell);
       if (!id.ok()) return CellScan{{}, {}, readError(xref, id.status())};
-      matches = valuetext::of(*id) == cellText;
+      matches = cell.matches(*id);
     }
     if (!matches) continue;
     // A machine that is no whole number cannot be the machine of any step: it adds nothing.

@@ -2,7 +2,8 @@
 // cell.
 //
 // The machines of the cell come from MACHINE_CELL_XREF: every record whose CELL_ID, written as
-// text, equals the cell's id as the screen shows it. The steps of PROCESS_PLAN_STEP are judged
+// text, equals the cell's id as the screen shows it (IdTextMatch; a record without a CELL_ID
+// belongs to no cell). The steps of PROCESS_PLAN_STEP are judged
 // in table order, one run of consecutive records with the same part number (the hundreds of
 // PROCESS_PLAN_ID) at a time: a run is legal when every one of its steps names a machine of
 // the cell. The steps of one part normally stand together; if they stand in two separate runs,
@@ -10,7 +11,6 @@
 #pragma once
 
 #include <QString>
-#include <cstdint>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -65,10 +65,6 @@ class StepRunJudge {
   int16_t runPart_ = 0;
   bool runLegal_ = true;
 };
-
-// True when a stored CELL_ID, given as a whole number, reads as `cellText`: its decimal digits
-// equal the text character for character (7 matches "7", not "07" nor " 7").
-bool cellIdMatches(int64_t storedCellId, const QString& cellText);
 
 struct CellScan {
   std::vector<int16_t> machines;  // MACHINE_ID of each machine of the cell, in table order

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "base/sentence.h"
 #include "data/whole_number.h"
 
 namespace selection {
@@ -31,12 +32,6 @@ QString cellName(const QString& cellText) {
   return cellText.isEmpty() ? QStringLiteral("The cell") : QStringLiteral("Cell %1").arg(cellText);
 }
 
-// A reason to be set inside a sentence: without its own full stop.
-QString inSentence(QString reason) {
-  while (reason.endsWith(QLatin1Char('.'))) reason.chop(1);
-  return reason;
-}
-
 const QString kListKept =
     QStringLiteral("The list of parts allowed with the selected cell was not changed.");
 
@@ -47,7 +42,7 @@ PartTypeSelection::PartTypeSelection() = default;
 Outcome PartTypeSelection::selectCell(const legalparts::CellScan& scan, const QString& cellText) {
   if (!scan.error.isEmpty()) {
     return refused(QStringLiteral("The parts that %1 can make could not be worked out: %2. %3")
-                       .arg(cellName(cellText).toLower(), inSentence(scan.error), kListKept));
+                       .arg(cellName(cellText).toLower(), sentence::inner(scan.error), kListKept));
   }
   if (scan.machines.size() > static_cast<size_t>(kListSize)) {
     return refused(QStringLiteral("%1 has %2 machines in MACHINE_CELL_XREF, but a cell can "

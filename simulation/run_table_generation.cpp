@@ -1,5 +1,6 @@
 #include "simulation/run_table_generation.h"
 
+#include "base/sentence.h"
 #include "data/plant_database.h"
 #include "data/schema_names.h"
 #include "jet/database.h"
@@ -12,16 +13,10 @@ namespace {
 
 const QString kUnchanged = QStringLiteral("FINAL was not changed.");
 
-// A reason to be set inside a sentence: without its own full stop.
-QString inSentence(QString reason) {
-  while (reason.endsWith(QLatin1Char('.'))) reason.chop(1);
-  return reason;
-}
-
 }  // namespace
 
 Failure notWritten(const QString& why) {
-  return fail(QStringLiteral("The run table was not written: %1. %2").arg(inSentence(why), kUnchanged));
+  return fail(QStringLiteral("The run table was not written: %1. %2").arg(sentence::inner(why), kUnchanged));
 }
 
 Outcome<std::vector<jet::NamedValues>> fitToFinal(const jet::TableDef& final,

@@ -1,19 +1,11 @@
 #include "simulation/whole_column.h"
 
+#include "data/typed_value.h"
 #include "data/whole_number.h"
-
-namespace {
-
-bool isIntegerType(jet::ColumnType type) {
-  return type == jet::ColumnType::kByte || type == jet::ColumnType::kInteger ||
-         type == jet::ColumnType::kLong;
-}
-
-}  // namespace
 
 WholeColumn::WholeColumn(const jet::Cursor& cursor, int column)
     : column_(column),
-      integer_(column >= 0 && isIntegerType(cursor.table().columns[static_cast<size_t>(column)].type)) {}
+      integer_(column >= 0 && typed::isWholeColumn(cursor.table().columns[static_cast<size_t>(column)].type)) {}
 
 std::optional<int64_t> WholeColumn::readWide(const jet::Cursor& cursor) const {
   if (column_ < 0) return std::nullopt;

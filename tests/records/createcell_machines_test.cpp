@@ -2,9 +2,9 @@
 // the machines stored for a cell.
 #include <gtest/gtest.h>
 
-#include "fake_table_cursor.h"
 #include "records/cell_machines.h"
 #include "records/machine_choice.h"
+#include "support/memory_cursor.h"
 
 using jet::ColumnType;
 using jet::Value;
@@ -12,7 +12,7 @@ using jet::Value;
 namespace {
 
 TEST(MachineEntries, IdCommaDescriptionInTableOrder) {
-  FakeTableCursor machines("MACHINE",
+  MemoryCursor machines("MACHINE",
                            {{"MACHINE_ID", ColumnType::kInteger},
                             {"MACHINE_NAME", ColumnType::kText},
                             {"MACHINE_DESCRIPTION", ColumnType::kText}},
@@ -52,7 +52,7 @@ TEST(ChosenMachines, TheEleventhIsRefused) {
 }
 
 TEST(CellMachines, ListsTheCellsMachinesComparedAsText) {
-  FakeTableCursor xref("MACHINE_CELL_XREF",
+  MemoryCursor xref("MACHINE_CELL_XREF",
                        {{"CELL_ID", ColumnType::kInteger}, {"MACHINE_ID", ColumnType::kInteger}},
                        {{Value::Int(2), Value::Int(7)},
                         {Value::Int(1), Value::Int(3)},

@@ -4,46 +4,23 @@
 
 #include <optional>
 
-#include "fake_table_cursor.h"
-#include "records/id_text_match.h"
 #include "records/pending_steps.h"
 #include "records/step_list.h"
+#include "support/memory_cursor.h"
 
 using jet::ColumnType;
 using jet::Value;
 
 namespace {
 
-TEST(IdTextMatch, ComparesTheStoredValuesTextCharacterForCharacter) {
-  struct Case {
-    const char* box;
-    Value stored;
-    bool matches;
-  };
-  const Case cases[] = {
-      {"7", Value::Int(7), true},      {"07", Value::Int(7), false},
-      {" 7", Value::Int(7), false},    {"7 ", Value::Int(7), false},
-      {"7.0", Value::Int(7), false},   {"+7", Value::Int(7), false},
-      {"-3", Value::Int(-3), true},    {"-0", Value::Int(0), false},
-      {"0", Value::Int(0), true},      {"", Value::Int(0), false},
-      {"", Value::Null(), false},      {"7", Value::Null(), false},
-      {"7", Value::Text("7"), true},   {"a7", Value::Text("A7"), false},
-      {" 7", Value::Text(" 7"), true}, {"99999999999999999999", Value::Int(7), false},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(IdTextMatch(QString::fromLatin1(c.box)).matches(c.stored), c.matches)
-        << "box \"" << c.box << "\"";
-  }
-}
-
-FakeTableCursor stepTable(std::vector<std::vector<Value>> rows) {
-  return FakeTableCursor("PROCESS_PLAN_STEP",
-                         {{"PROCESS_PLAN_ID", ColumnType::kInteger},
-                          {"OPERATION_NO", ColumnType::kInteger},
-                          {"MACHINE_ID", ColumnType::kInteger},
-                          {"MACHINE_TIME", ColumnType::kInteger},
-                          {"PART_ID", ColumnType::kInteger}},
-                         std::move(rows));
+MemoryCursor stepTable(std::vector<std::vector<Value>> rows) {
+  return MemoryCursor("PROCESS_PLAN_STEP",
+                      {{"PROCESS_PLAN_ID", ColumnType::kInteger},
+                       {"OPERATION_NO", ColumnType::kInteger},
+                       {"MACHINE_ID", ColumnType::kInteger},
+                       {"MACHINE_TIME", ColumnType::kInteger},
+                       {"PART_ID", ColumnType::kInteger}},
+                      std::move(rows));
 }
 
 std::vector<Value> step(int plan, int op, int machine, int time, Value part) {
@@ -51,7 +28,7 @@ std::vector<Value> step(int plan, int op, int machine, int time, Value part) {
 }
 
 TEST(StepList, ListsTheStepsOfThePartInTableOrderOnly) {
-  FakeTableCursor steps = stepTable({
+  MemoryCursor steps = stepTable({
       step(101, 1, 3, 25, Value::Int(1)),
       step(1201, 1, 4, 10, Value::Int(12)),
       step(701, 1, 3, 25, Value::Int(7)),
@@ -77,7 +54,7 @@ TEST(StepList, ListsTheStepsOfThePartInTableOrderOnly) {
 }
 
 TEST(StepList, AStepMissingAListedValueKeepsTheRowsAligned) {
-  FakeTableCursor steps = stepTable({
+  MemoryCursor steps = stepTable({
       {Value::Int(701), Value::Null(), Value::Int(3), Value::Int(25), Value::Int(7)},
       step(702, 2, 5, 40, Value::Int(7)),
   });
@@ -88,7 +65,7 @@ TEST(StepList, AStepMissingAListedValueKeepsTheRowsAligned) {
 }
 
 TEST(StepList, PartIdStoredAsTextIsComparedAsText) {
-  FakeTableCursor steps(
+  MemoryCursor steps(
       "PROCESS_PLAN_STEP",
       {{"process_plan_id", ColumnType::kInteger},
        {"operation_no", ColumnType::kInteger},
@@ -102,7 +79,7 @@ TEST(StepList, PartIdStoredAsTextIsComparedAsText) {
 }
 
 TEST(StepList, AnUnreadablePageIsReportedWithWhatWasFoundBefore) {
-  FakeTableCursor steps =
+  MemoryCursor steps =
       stepTable({step(701, 1, 3, 25, Value::Int(7)), step(701, 2, 5, 40, Value::Int(7))});
   steps.failAt(1);
   StepRows rows;
@@ -157,8 +134,8 @@ TEST(PendingSteps, TheEleventhStepIsRefusedAndTheTenAreKept) {
 namespace {
 
 TEST(StepTableCopy, ReadsTheTableAgainOnlyWhenTheDataVersionMoved) {
-  FakeTableCursor before = stepTable({step(701, 1, 3, 25, Value::Int(7))});
-  FakeTableCursor after =
+  MemoryCursor before = stepTable({step(701, 1, 3, 25, Value::Int(7))});
+  MemoryCursor after =
       stepTable({step(701, 1, 3, 25, Value::Int(7)), step(702, 1, 4, 30, Value::Int(7))});
   StepTableCopy copy;
   ASSERT_TRUE(copy.refresh(before, 5).ok());

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "simulation/legal_parts.h"
-#include "tests/simulation/cellselect_memory_cursor.h"
+#include "support/memory_cursor.h"
 
 namespace {
 
@@ -66,7 +66,7 @@ TEST(CellselectLegalParts, CellMachinesMatchTheIdsTextCharacterForCharacter) {
     std::vector<int16_t> machines;
   };
   const Case cases[] = {{"7", {2, 9}}, {"07", {}}, {" 7", {}}, {"7 ", {}}, {"-3", {6}},
-                        {"", {8}},  // a null CELL_ID reads as empty text
+                        {"", {}},  // a record without a CELL_ID matches no text
                         {"70000", {4}}};
   for (const Case& c : cases) {
     MemoryCursor xref = MemoryCursor(

@@ -3,7 +3,7 @@
 
 #include "simulation/column_fit.h"
 #include "simulation/run_table_plan.h"
-#include "tests/simulation/cellselect_memory_cursor.h"
+#include "support/memory_cursor.h"
 
 namespace {
 

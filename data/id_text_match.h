@@ -2,8 +2,8 @@
 //
 // The screens find the records of the ID in one of their text boxes by writing the stored value
 // in its text form (a whole number as its decimal digits) and comparing that with the box's text
-// character for character: a stored 7 matches "7", never "07", " 7" or "7.0". A null value
-// matches nothing.
+// character for character: a stored 7 matches "7", never "07", " 7" or "7.0". A record without
+// a value (a null) matches nothing, not even an empty text.
 //
 // Scans over many rows take the fast path: a whole number's text form is always canonical
 // decimal digits, so it can match only a box whose text is such a form, and then exactly when

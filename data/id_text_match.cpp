@@ -1,4 +1,4 @@
-#include "records/id_text_match.h"
+#include "data/id_text_match.h"
 
 #include "data/whole_number.h"
 

@@ -1,5 +1,5 @@
-// An in-memory table behind the engine's cursor interface, for tests of the scans that walk
-// record sources' cursors without a database file.
+// An in-memory table behind the engine's cursor interface, for tests of the scans that take a
+// jet::Cursor without a database file.
 #pragma once
 
 #include <string>
@@ -10,20 +10,23 @@
 
 class MemoryCursor : public jet::Cursor {
  public:
-  // Columns as (name, type); rows as values in column order.
-  MemoryCursor(std::string table, std::vector<std::pair<std::string, jet::ColumnType>> columns,
+  // Columns as (name, kind); rows as values in column order. A Text column holds 50
+  // characters, as the plant's text fields do.
+  MemoryCursor(std::string table, const std::vector<std::pair<std::string, jet::ColumnType>>& columns,
                std::vector<std::vector<jet::Value>> rows)
       : rows_(std::move(rows)) {
     def_.name = std::move(table);
-    for (auto& [name, type] : columns) {
+    for (const auto& [name, type] : columns) {
       jet::ColumnDef c;
       c.name = name;
       c.type = type;
+      c.size = type == jet::ColumnType::kText ? 100 : 2;
       def_.columns.push_back(c);
     }
   }
 
-  // The move onto record `row` (0-based) fails as a damaged file would.
+  // The move onto record `row` (0-based) fails as an unreadable page would, and leaves no
+  // record current.
   void failAt(size_t row) { failAt_ = row; }
 
   const jet::TableDef& table() const override { return def_; }
@@ -31,12 +34,10 @@ class MemoryCursor : public jet::Cursor {
   jet::Status MoveNext() override { return moveTo(at_ + 1); }
   jet::Status MovePrevious() override { return moveTo(at_ == 0 ? rows_.size() : at_ - 1); }
   jet::Status MoveLast() override { return moveTo(rows_.empty() ? 0 : rows_.size() - 1); }
-  jet::Status MoveTo(jet::RowId) override { return jet::Status(jet::ErrorCode::kUnsupported, "MoveTo"); }
+  jet::Status MoveTo(jet::RowId id) override { return moveTo(id.slot); }
   bool at_end() const override { return at_ >= rows_.size(); }
-  jet::RowId row_id() const override { return jet::RowId{0, static_cast<uint16_t>(at_)}; }
-  jet::Result<jet::Value> Get(int column) const override {
-    return rows_[at_][static_cast<size_t>(column)];
-  }
+  jet::RowId row_id() const override { return {1, static_cast<uint16_t>(at_)}; }
+  jet::Result<jet::Value> Get(int column) const override { return rows_[at_][static_cast<size_t>(column)]; }
   bool GetInt(int column, int64_t* out) const override {
     const jet::Value& v = rows_[at_][static_cast<size_t>(column)];
     if (v.kind() != jet::Value::Kind::kInt) return false;
@@ -46,7 +47,10 @@ class MemoryCursor : public jet::Cursor {
 
  private:
   jet::Status moveTo(size_t row) {
-    if (row == failAt_) return jet::Status(jet::ErrorCode::kCorrupt, "page 7 is damaged");
+    if (row == failAt_) {
+      at_ = rows_.size();
+      return jet::Status(jet::ErrorCode::kCorrupt, "page 7 is damaged");
+    }
     at_ = row;
     return jet::Status::Ok();
   }
