@@ -3,7 +3,6 @@
 #include <QEvent>
 #include <QKeyEvent>
 
-#include "data/messages.h"
 #include "data/plant_database.h"
 #include "data/record_source_messages.h"
 #include "data/record_source_state.h"
@@ -57,30 +56,30 @@ bool needsValue(const jet::TableDef& table, int column) {
 
 }  // namespace
 
+Outcome<> RecordSource::convertTyped(std::vector<std::optional<jet::Value>>* values) const {
+  const jet::TableDef& def = d_->cursor->table();
+  for (const Binding& b : d_->bindings) {
+    if (b.column < 0 || !b.changed()) continue;
+    const jet::ColumnDef& column = def.columns[static_cast<size_t>(b.column)];
+    typed::Converted c = typed::convert(b.typed, column);
+    if (!c.ok()) return fail(QStringLiteral("%1: %2").arg(qs(column.name), c.failure));
+    (*values)[static_cast<size_t>(b.column)] = std::move(c.value);
+  }
+  return {};
+}
+
 Outcome<> RecordSource::checkEdits() const {
   if (!d_->cursor) return {};
   const jet::TableDef& def = d_->cursor->table();
   const bool newRecord = d_->newRecord || (!d_->onRecord() && hasPendingEdits());
-  if (!newRecord && !hasPendingEdits()) return {};
-  std::vector<bool> hasValue(def.columns.size(), false);
-  if (d_->newRecord) {
-    for (size_t i = 0; i < d_->newValues.size(); ++i)
-      hasValue[i] = d_->newValues[i] && !d_->newValues[i]->is_null();
-  }
-  for (const Binding& b : d_->bindings) {
-    if (b.column < 0 || !b.changed()) continue;
-    const jet::ColumnDef& column = def.columns[static_cast<size_t>(b.column)];
-    const typed::Converted c = typed::convert(b.typed, column);
-    if (!c.ok()) return fail(QStringLiteral("%1: %2").arg(qs(column.name), c.failure));
-    hasValue[static_cast<size_t>(b.column)] = !c.value.is_null();
-    if (!newRecord && c.value.is_null() && needsValue(def, b.column))
-      return fail(QStringLiteral("%1: a value is required").arg(qs(column.name)));
-  }
-  if (newRecord) {
-    for (size_t i = 0; i < def.columns.size(); ++i) {
-      if (!hasValue[i] && needsValue(def, static_cast<int>(i)))
-        return fail(QStringLiteral("%1: a value is required").arg(qs(def.columns[i].name)));
-    }
+  std::vector<std::optional<jet::Value>> values(def.columns.size());
+  if (d_->newRecord) values = d_->newValues;
+  if (Outcome<> typed = convertTyped(&values); !typed) return typed;
+  for (size_t i = 0; i < values.size(); ++i) {
+    // A new record stores every column; an update only those typed into.
+    const bool written = newRecord || values[i].has_value();
+    if (written && (!values[i] || values[i]->is_null()) && needsValue(def, static_cast<int>(i)))
+      return fail(QStringLiteral("%1: a value is required").arg(qs(def.columns[i].name)));
   }
   return {};
 }
@@ -158,24 +157,18 @@ bool RecordSource::leaveRecord(Leaving how) {
 bool RecordSource::writeBoundEdits(Leaving how) {
   if (!hasPendingEdits()) return true;
   const jet::TableDef& def = d_->cursor->table();
-  jet::NamedValues changes;
-  for (const Binding& b : d_->bindings) {
-    if (b.column < 0 || !b.changed()) continue;
-    const jet::ColumnDef& column = def.columns[static_cast<size_t>(b.column)];
-    typed::Converted c = typed::convert(b.typed, column);
-    if (!c.ok()) {
-      d_->error = QStringLiteral("%1: %2").arg(qs(column.name), c.failure);
-      refuse(how, qs(column.name), c.failure);
-      return false;
-    }
-    changes.emplace_back(column.name, std::move(c.value));
+  std::vector<std::optional<jet::Value>> values(def.columns.size());
+  if (const Outcome<> typed = convertTyped(&values); !typed) {
+    refuse(how, QString(), typed.message());
+    return false;
   }
+  jet::NamedValues changes;
+  for (size_t i = 0; i < values.size(); ++i)
+    if (values[i]) changes.emplace_back(def.columns[i].name, std::move(*values[i]));
   const jet::Status s = d_->db->Update(def.name, d_->cursor->row_id(), changes);
   if (!s.ok()) {
     const QString fields =
         s.code() == jet::ErrorCode::kConstraint ? sourcemessages::uniqueFields(def, changes) : QString();
-    d_->error = fields.isEmpty() ? plantdb::refusalReason(s)
-                                 : QStringLiteral("%1: %2").arg(fields, plantdb::refusalReason(s));
     refuse(how, fields, plantdb::refusalReason(s));
     return false;
   }
@@ -183,11 +176,12 @@ bool RecordSource::writeBoundEdits(Leaving how) {
   return true;
 }
 
-// Tells the user that a record was not written: which field and why, and what they can do.
+// Sets errorText() to the message for the user that a record was not written: which field and
+// why, and what they can do. The screen shows it.
 void RecordSource::refuse(Leaving how, const QString& field, const QString& reason) {
   using sourcemessages::Then;
   const Then then = how == Leaving::kClose ? Then::kLost
                     : d_->newRecord        ? Then::kCorrectOrGiveUpNew
                                            : Then::kCorrectOrEscape;
-  messages::show(d_->messageParent, sourcemessages::refusal(d_->table, field, reason, then));
+  d_->error = sourcemessages::refusal(d_->table, field, reason, then);
 }

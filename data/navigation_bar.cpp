@@ -70,12 +70,15 @@ void NavigationBar::layOut() {
 
 void NavigationBar::followSource(bool enabled) { setEnabled(enabled); }
 
-// A refused edit has been reported by the source itself; a file that cannot be read is
-// reported here, since only the user's own moves should end in a message.
+// The user's own move failed: typed text was refused (the source's text is the whole message),
+// or the file could not be read. A source that is not open does not move, and says nothing.
 void NavigationBar::reportFailure(bool moved) {
-  if (!moved && source_->moveFailedReading()) {
+  if (moved || !source_->isOpen()) return;
+  if (source_->moveFailedReading()) {
     messages::show(this, QStringLiteral("The table %1 could not be read: %2")
                              .arg(source_->table(), source_->errorText()));
+  } else {
+    messages::show(this, source_->errorText());
   }
 }
 

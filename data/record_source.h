@@ -9,9 +9,15 @@
 // source leaves that record (a move, addNew) or closes; a new record in which nothing was typed
 // is dropped. Text typed while no record is current (an empty table, after a deletion) is stored
 // as a new record rather than lost. A new record with values set by setValue() but not saved is
-// stored when the source leaves it, like typed text. If the database refuses what was typed, nothing of that record is written, the
-// source stays on it with the typed text still in the boxes, and an OK-only message names the
-// field and the reason.
+// stored when the source leaves it, like typed text. If the database refuses what was typed,
+// nothing of that record is written, the source stays on it with the typed text still in the
+// boxes, and the move returns false with errorText() naming the field and the reason.
+//
+// The source shows no window: every failure is returned (false, with errorText() a complete
+// message) and the screen, or the navigation bar for the user's own moves, shows it once.
+// Where the source stands between its records is kept by RecordPosition (record_position.h),
+// which names the places (on a record, before the first, past the last, after a delete, a read
+// failed) and the moves between them; a new record stands over one of those places.
 //
 // Table order is the order in which records were added; a saved new record comes after all
 // existing ones and this source sees it at once, others at their next read.
@@ -19,8 +25,8 @@
 // After a refusal the user can either correct the text and move again (or close), or press
 // Escape in one of the source's bound boxes: that puts the stored values of the record back in
 // every bound box (for a new record: empties them, so that it is dropped at the next move). A
-// refusal while the source closes cannot keep the record: the message then says that the typed
-// changes were not saved.
+// refusal while the source closes cannot keep the record: close() returns false, and the message
+// says that the typed changes were not saved.
 #pragma once
 
 #include <QObject>
@@ -35,7 +41,7 @@
 #include "jet/database.h"
 
 class QLineEdit;
-class QWidget;
+class RecordPosition;
 
 class RecordSource : public QObject {
   Q_OBJECT
@@ -46,20 +52,21 @@ class RecordSource : public QObject {
 
   // Opens the database and the table and stands on the first record. On failure returns false
   // and errorText() says why, naming the mapped path; the source then behaves as an empty table.
-  // The source shows that text itself in an OK-only message (once for the sources of one screen,
-  // their common parent, that fail alike one after the other), so callers need not show it again.
   bool open();
-  // Writes pending bound edits, then closes the file.
-  void close();
+  // Writes pending bound edits, then closes the file. Returns false when the edits were refused
+  // and are lost; errorText() then says so.
+  bool close();
   bool isOpen() const;
   QString table() const;
-  // The last failure (open, save, delete, a refused bound edit), for the caller's message.
+  // The last failure, for the caller's message: why the source could not open (complete), why
+  // a move could not read the file, a refused bound edit (the complete message for the user),
+  // or why save() or deleteCurrent() was refused (the field and the reason).
   QString errorText() const;
 
   // Moves. Leaving a record writes its pending bound edits first; if they are refused the source
-  // stays on the record, shows the message and the move returns false. A move that cannot read
-  // the file also returns false with errorText() set, and leaves no record current
-  // (moveFailedReading()); the source shows no message for it, the navigation bar does.
+  // stays on the record and the move returns false with the message in errorText(). A move that
+  // cannot read the file also returns false with errorText() set, and leaves no record current
+  // (moveFailedReading()).
   bool moveFirst();
   bool moveNext();  // past the last record: eof() is true
   bool movePrevious();
@@ -124,9 +131,6 @@ class RecordSource : public QObject {
   // (Escape in a bound box does the same).
   void discardEdits();
 
-  // The parent of the OK-only messages the source shows itself (refused bound edits).
-  void setMessageParent(QWidget* parent);
-
   // Direct access for fast scans by UI-free code; null when the source is not open.
   jet::Cursor* cursor();
   jet::Database* database();
@@ -148,7 +152,9 @@ class RecordSource : public QObject {
   bool writeBoundEdits(Leaving how);
   bool insertNewRecord(Leaving how, bool fromLeaving);
   void dropNewRecord();
-  bool finishMove(const jet::Status& status, bool backward = false);
+  bool move(jet::Status (RecordPosition::*how)(jet::Cursor&));
+  bool finishMove(const jet::Status& status);
+  Outcome<> convertTyped(std::vector<std::optional<jet::Value>>* values) const;
   void refreshBoxes();
   void announce();
   void refuse(Leaving how, const QString& field, const QString& reason);

@@ -10,23 +10,6 @@ namespace {
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 
-// The open failure last shown and the screen (parent) of its source, so that the other sources
-// of the same screen, opening right after with the same failure, do not repeat the message.
-// Cleared when a source opens or a failed one goes away.
-struct ShownFailure {
-  const QObject* screen = nullptr;
-  QString text;
-  void clear() {
-    screen = nullptr;
-    text.clear();
-  }
-};
-
-ShownFailure& lastOpenFailureShown() {
-  static ShownFailure shown;
-  return shown;
-}
-
 }  // namespace
 
 // The fields of the unique indexes that a refused write touched, for a message in the user's
@@ -48,16 +31,6 @@ QString uniqueFields(const jet::TableDef& def, const jet::NamedValues& written) 
   }
   return names.join(QStringLiteral(", "));
 }
-
-bool firstOpenFailure(const QObject* screen, const QString& text) {
-  ShownFailure& shown = lastOpenFailureShown();
-  if (screen && shown.screen == screen && shown.text == text) return false;
-  shown.screen = screen;
-  shown.text = text;
-  return true;
-}
-
-void forgetOpenFailure() { lastOpenFailureShown().clear(); }
 
 QString refusal(const QString& table, const QString& field, const QString& reason, Then then) {
   QString text = QStringLiteral("The record of the table %1 was not saved.\n").arg(table);

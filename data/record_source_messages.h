@@ -1,18 +1,11 @@
 // The texts a record source shows the user when a record was not saved.
 #pragma once
 
-#include <QObject>
 #include <QString>
 
 #include "jet/database.h"
 
 namespace sourcemessages {
-
-// Whether an open failure of a source whose screen (parent) is `screen` should be shown: not
-// when the same screen's previous source failed with the same text just before. Remembers it.
-bool firstOpenFailure(const QObject* screen, const QString& text);
-// Forgets the failure last shown (a source opened, or a failed one went away).
-void forgetOpenFailure();
 
 // The fields of the unique indexes that a refused write touched ("PART_ID"), or empty.
 QString uniqueFields(const jet::TableDef& def, const jet::NamedValues& written);

@@ -1,15 +1,16 @@
-// The inner state of a RecordSource, shared by the files that implement it (the record source
-// itself and its bound text boxes). Not for use outside data/.
+// The inner state of a RecordSource, shared by the files that implement it: opening and fields
+// (record_source.cpp), moves and deletion (record_source_moves.cpp), new records
+// (record_source_writes.cpp) and bound text boxes (bound_fields.cpp). Not for use outside data/.
 #pragma once
 
 #include <QLineEdit>
 #include <QPointer>
 #include <QString>
-#include <QWidget>
 #include <memory>
 #include <optional>
 #include <vector>
 
+#include "data/record_position.h"
 #include "data/record_source.h"
 #include "jet/database.h"
 
@@ -33,33 +34,19 @@ struct RecordSource::State {
   std::vector<uint8_t> wholeColumn;  // Byte, Integer, Long: read through the cursor's fast path
 
   bool enabled = true;
-  bool openFailed = false;
 
   // The new record begun by addNew(): values set by setValue(), by column.
   bool newRecord = false;
   std::vector<std::optional<jet::Value>> newValues;
 
-  // After deleteCurrent() no record is current; the next move goes on from the deleted row's
-  // neighbours.
-  bool afterDelete = false;
-  std::optional<jet::RowId> deletedNext;
-  std::optional<jet::RowId> deletedPrevious;
+  // Where the source stands (record_position.h); a new record stands over that place.
+  RecordPosition position;
 
   std::vector<Binding> bindings;
   bool refreshing = false;  // bound boxes are being filled: their changes are not typing
   bool announceConnected = false;
-  QPointer<QWidget> messageParent;
 
-  // The last move could not read the file: no record is current, so that a walk to the end
-  // stops instead of repeating the failing move.
-  bool readFailed = false;
-  // A move went before the first record: the next move forward comes back to the first (the
-  // cursor itself has only one end).
-  bool beforeFirst = false;
-
-  bool onRecord() const {
-    return cursor && !newRecord && !afterDelete && !readFailed && !cursor->at_end();
-  }
+  bool onRecord() const { return cursor && !newRecord && position.onRecord(*cursor); }
   bool newRecordTouched() const {
     for (const auto& v : newValues)
       if (v) return true;

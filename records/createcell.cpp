@@ -31,8 +31,6 @@ QPushButton* button(QWidget* screen, const char* name, const QString& caption, i
 RecordSource* hiddenSource(QWidget* screen, const char* table, const char* name) {
   auto* source = new RecordSource(QString::fromLatin1(table), screen);
   source->setObjectName(QString::fromLatin1(name));
-  source->setMessageParent(screen);
-  source->open();  // a failure is shown by the source itself
   return source;
 }
 
@@ -110,7 +108,7 @@ Createcell::Createcell(QWidget* parent) : QWidget(parent, Qt::Window) {
   connect(Command7, &QPushButton::clicked, this, &Createcell::confirmMachines);
   connect(Command5, &QPushButton::clicked, this, &Createcell::refreshMachineList);
 
-  pattern_->open();
+  pattern_->open({Data2, Data3});
   Text1->setFocus();
 }
 
@@ -182,7 +180,5 @@ void Createcell::refreshMachineList() {
 
 void Createcell::closeEvent(QCloseEvent* event) {
   pattern_->close();
-  Data2->close();
-  Data3->close();
   event->accept();
 }

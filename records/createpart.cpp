@@ -118,8 +118,6 @@ Createpart::Createpart(QWidget* parent) : QWidget(parent, Qt::Window) {
   // change of Text1 scans the steps.
   pps = new RecordSource(QString::fromLatin1(schema::kProcessPlanStep), this);
   pps->setObjectName(QStringLiteral("pps"));
-  pps->setMessageParent(this);
-  pps->open();  // a failure is shown by the source itself
 
   connect(Text1, &QLineEdit::textChanged, this, &Createpart::refillStepLists);
   connect(pattern_, &RecordEditingPattern::editModeEntered, this, &Createpart::enterEditMode);
@@ -128,7 +126,7 @@ Createpart::Createpart(QWidget* parent) : QWidget(parent, Qt::Window) {
   pattern_->setBeforeDone([this] { return writeSteps(); });
   connect(Command5, &QPushButton::clicked, this, &Createpart::addStep);
 
-  pattern_->open();
+  pattern_->open({pps});
   // A first part whose ID text is empty changes nothing in Text1; the lists then show the
   // steps stored without a part ID, which are none.
   Text1->setFocus();
@@ -232,6 +230,5 @@ void Createpart::closeEvent(QCloseEvent* event) {
     }
   }
   pattern_->close();
-  pps->close();
   event->accept();
 }

@@ -7,6 +7,7 @@
 #include "data/messages.h"
 #include "data/navigation_bar.h"
 #include "data/record_source.h"
+#include "data/screen_sources.h"
 
 namespace {
 
@@ -23,7 +24,6 @@ RecordEditingPattern::RecordEditingPattern(QWidget* screen, const QString& table
     : QObject(screen), screen_(screen) {
   source_ = new RecordSource(table, screen);
   source_->setObjectName(QStringLiteral("Data1"));
-  source_->setMessageParent(screen);
   bar_ = new NavigationBar(source_, barCaption, screen);
   edit_ = makeButton(screen, "Command1", "Edit");
   addNew_ = makeButton(screen, "Command2", "Add New");
@@ -42,13 +42,15 @@ void RecordEditingPattern::bind(QLineEdit* box, const QString& field) {
   boxes_.append(box);
 }
 
-void RecordEditingPattern::open() {
-  source_->open();  // a failure is shown by the source itself
+void RecordEditingPattern::open(std::vector<RecordSource*> before) {
+  sources_ = std::move(before);
+  sources_.push_back(source_);
+  screensources::open(screen_, sources_);
   setEditMode(false);
 }
 
 void RecordEditingPattern::close() {
-  if (source_->isOpen()) source_->close();
+  screensources::close(screen_, std::vector<RecordSource*>(sources_.rbegin(), sources_.rend()));
 }
 
 void RecordEditingPattern::edit() {
@@ -57,11 +59,11 @@ void RecordEditingPattern::edit() {
 }
 
 void RecordEditingPattern::addNew() {
-  // Leaving the current record writes its pending typing; if that is refused the source has
-  // said why and stays on the record, so the screen stays as it is. A table that never opened
-  // takes no new record either: say so rather than ignore the click.
+  // Leaving the current record writes its pending typing; if that is refused the source stays
+  // on the record, so the screen stays as it is. A table that never opened takes no new record
+  // either. Either way the user is told why rather than the click ignored.
   if (!source_->addNew()) {
-    if (!source_->isOpen()) messages::show(screen_, source_->errorText());
+    messages::show(screen_, source_->errorText());
     return;
   }
   setEditMode(true);

@@ -22,6 +22,7 @@
 #include <QString>
 #include <QVector>
 #include <functional>
+#include <vector>
 
 class QLineEdit;
 class QPushButton;
@@ -46,9 +47,11 @@ class RecordEditingPattern : public QObject {
   // Binds `box` to `field` of Data1; the box is locked while the screen is in browse mode.
   void bind(QLineEdit* box, const QString& field);
 
-  // Opens Data1 on its first record, in browse mode. The source shows a failure itself.
-  void open();
-  // Closes Data1: pending typing is written first. Screens call it from their closeEvent.
+  // Opens the screen's other record sources `before` (in that order), then Data1, each on its
+  // first record, in browse mode; a failure is shown once over the screen.
+  void open(std::vector<RecordSource*> before = {});
+  // Closes the sources opened by open(): pending typing is written first, and a refusal, which
+  // loses it, is shown. Data1 closes first. Screens call it from their closeEvent.
   void close();
 
   bool inEditMode() const { return editMode_; }
@@ -80,6 +83,7 @@ class RecordEditingPattern : public QObject {
   QPushButton* close_;
   QPushButton* done_;
   QVector<QLineEdit*> boxes_;
+  std::vector<RecordSource*> sources_;  // opened by open(), Data1 last
   bool editMode_ = false;
   std::function<bool()> beforeDone_;
 };

@@ -12,6 +12,7 @@
 #include "data/navigation_bar.h"
 #include "data/record_source.h"
 #include "data/schema_names.h"
+#include "data/screen_sources.h"
 #include "simulation/legal_parts.h"
 #include "simulation/run_table_generation.h"
 
@@ -63,7 +64,6 @@ QLineEdit* displayBox(QWidget* screen, const char* name) {
 RecordSource* source(QWidget* screen, const char* table, const char* name) {
   auto* s = new RecordSource(QString::fromLatin1(table), screen);
   s->setObjectName(QString::fromLatin1(name));
-  s->setMessageParent(screen);
   return s;
 }
 
@@ -144,11 +144,9 @@ void cellselect::buildControls() {
   connect(Command4, &QPushButton::clicked, this, &cellselect::createInputs);
 }
 
-// Each source opens the database by itself and says so itself when it cannot; the screen then
+// Each source opens the database by itself; when they cannot, the screen says so once and then
 // works on empty tables, and the run table is left alone.
-void cellselect::openSources() {
-  for (RecordSource* s : {Cell, processplanstep, cellxmachine, final_}) s->open();
-}
+void cellselect::openSources() { screensources::open(this, {Cell, processplanstep, cellxmachine, final_}); }
 
 void cellselect::showButtons() {
   const selection::Buttons b = state_.buttons();
@@ -231,6 +229,6 @@ Outcome<int> cellselect::writeRunTable() {
 }
 
 void cellselect::closeEvent(QCloseEvent* event) {
-  for (RecordSource* s : {Cell, processplanstep, cellxmachine, final_}) s->close();
+  screensources::close(this, {Cell, processplanstep, cellxmachine, final_});
   QWidget::closeEvent(event);
 }

@@ -9,6 +9,7 @@
 #include "data/messages.h"
 #include "data/record_source.h"
 #include "data/schema_names.h"
+#include "data/screen_sources.h"
 #include "simulation/final_table_source.h"
 #include "simulation/plant_run.h"
 
@@ -23,8 +24,6 @@ Widget* named(Widget* widget, const char* name) {
 RecordSource* hiddenSource(const char* table, const char* name, QWidget* screen) {
   auto* source = new RecordSource(QString::fromLatin1(table), screen);
   source->setObjectName(QString::fromLatin1(name));
-  source->setMessageParent(screen);
-  source->open();  // a failure is reported when an action first needs the table
   return source;
 }
 
@@ -70,11 +69,11 @@ Createtextfiles::Createtextfiles(QWidget* parent) : QWidget(parent, Qt::Window) 
 
   Data1 = hiddenSource(schema::kFinal, "Data1", this);
   Data3 = hiddenSource(schema::kMachine, "Data3", this);
+  screensources::open(this, {Data1, Data3});
 }
 
 void Createtextfiles::closeEvent(QCloseEvent* event) {
-  Data1->close();
-  Data3->close();
+  screensources::close(this, {Data1, Data3});
   event->accept();
 }
 

@@ -14,6 +14,7 @@
 #include <QToolButton>
 #include "data/record_source.h"
 #include "data/schema_names.h"
+#include "data/screen_sources.h"
 #include "support/plant_database.h"
 
 namespace {
@@ -268,8 +269,9 @@ class RecordSourceTest : public QObject {
     name.setText(QStringLiteral("Changed"));
     refused.setText(typed);
     QVERIFY(!source.moveNext());
-    QCOMPARE(messages_.size(), 1);
-    QVERIFY2(messages_[0].contains(field) && messages_[0].contains(reason), qPrintable(messages_[0]));
+    QVERIFY(messages_.isEmpty());  // the source shows no window: its caller shows the refusal
+    const QString refusal = source.errorText();
+    QVERIFY2(refusal.contains(field) && refusal.contains(reason), qPrintable(refusal));
     QCOMPARE(source.text(QString::fromLatin1(schema::kMachineId)), QStringLiteral("1"));
     QCOMPARE(name.text(), QStringLiteral("Changed"));
     QCOMPARE(refused.text(), typed);
@@ -287,12 +289,13 @@ class RecordSourceTest : public QObject {
     name.setText(QStringLiteral("Second"));
     refused.setText(typed);
     QVERIFY(!source.moveFirst());
+    QVERIFY2(source.errorText().contains(field), qPrintable(source.errorText()));
     refused.setText(QStringLiteral("7"));
     QVERIFY(source.moveFirst());
     QCOMPARE(texts(db_->columnText(schema::kMachine, schema::kMachineName)),
              QStringList({"M1", "Second"}));
     QCOMPARE(db_->columnText(schema::kMachine, field.toStdString())[1], QStringLiteral("7"));
-    QCOMPARE(messages_.size(), 2);
+    QVERIFY(messages_.isEmpty());
   }
 
   // A new record whose key repeats an existing one is refused whole and stays pending; Escape
@@ -312,8 +315,8 @@ class RecordSourceTest : public QObject {
     id.setText(QStringLiteral("7"));
     description.setText(QStringLiteral("Copy"));
     QVERIFY(!source.moveFirst());
-    QCOMPARE(messages_.size(), 1);
-    QVERIFY2(messages_[0].contains(QStringLiteral("PART_ID")), qPrintable(messages_[0]));
+    QVERIFY(messages_.isEmpty());
+    QVERIFY2(source.errorText().contains(QStringLiteral("PART_ID")), qPrintable(source.errorText()));
     QVERIFY(source.isNewRecord());
     QCOMPARE(id.text(), QStringLiteral("7"));
     QCOMPARE(db_->rows(schema::kPart).size(), size_t{1});
@@ -357,7 +360,8 @@ class RecordSourceTest : public QObject {
     QVERIFY(messages_.isEmpty());
   }
 
-  // Closing cannot keep a refused record: it is not written, and the message says so.
+  // Closing cannot keep a refused record: it is not written, and the message the screen shows
+  // says so.
   void refusalOnCloseLosesOnlyTheTypedText() {
     QVERIFY(plantWithMachines(1));
     QLineEdit time;
@@ -365,6 +369,7 @@ class RecordSourceTest : public QObject {
     source->bind(&time, QString::fromLatin1(schema::kMachineTime));
     QVERIFY(source->open());
     time.setText(QStringLiteral("soon"));
+    screensources::close(nullptr, {source.get()});
     source.reset();
     QCOMPARE(messages_.size(), 1);
     QVERIFY(messages_[0].contains(QStringLiteral("MACHINE_TIME")));
@@ -423,8 +428,8 @@ class RecordSourceTest : public QObject {
     RecordSource first(QString::fromLatin1(schema::kMachine), &screen);
     RecordSource second(QString::fromLatin1(schema::kPart), &screen);
     first.bind(&box, QString::fromLatin1(schema::kMachineName));
-    QVERIFY(!first.open());
-    QVERIFY(!second.open());
+    screensources::open(&screen, {&first, &second});
+    QVERIFY(!first.isOpen() && !second.isOpen());
     QCOMPARE(messages_.size(), 1);
     QVERIFY2(messages_[0].contains(file) && messages_[0].contains(QStringLiteral("C:\\Ostrevan.mdb")),
              qPrintable(messages_[0]));
@@ -438,7 +443,8 @@ class RecordSourceTest : public QObject {
     QVERIFY(first.cursor() == nullptr);
     QWidget otherScreen;  // another screen failing alike gets its own message
     RecordSource other(QString::fromLatin1(schema::kMachine), &otherScreen);
-    QVERIFY(!other.open());
+    screensources::open(&otherScreen, {&other});
+    QVERIFY(!other.isOpen());
     QCOMPARE(messages_.size(), 2);
     QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
   }

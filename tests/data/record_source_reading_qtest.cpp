@@ -9,6 +9,7 @@
 #include "data/messages.h"
 #include "data/record_source.h"
 #include "data/schema_names.h"
+#include "data/screen_sources.h"
 
 class RecordSourceReadingTest : public QObject {
   Q_OBJECT
@@ -91,7 +92,8 @@ class RecordSourceReadingTest : public QObject {
   void unknownTableIsReportedAsAnOpenFailure() {
     messages_.clear();
     RecordSource nothing(QStringLiteral("NO_SUCH_TABLE"));
-    QVERIFY(!nothing.open());
+    screensources::open(nullptr, {&nothing});
+    QVERIFY(!nothing.isOpen());
     QCOMPARE(messages_.size(), 1);
     QVERIFY(messages_[0].contains(QStringLiteral("NO_SUCH_TABLE")));
     QVERIFY(nothing.eof());
