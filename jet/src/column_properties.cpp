@@ -1,4 +1,4 @@
-// Decoding a property blob; see column_properties.h for its layout.
+// Decoding and encoding a property blob; see column_properties.h for its layout.
 //
 // Every length and position read from the blob is checked against what is left of the part
 // that holds it (the blob, the chunk, the entry) before it is used, so a damaged blob gives an
@@ -152,6 +152,70 @@ const ColumnProperties* TableProperties::Find(std::string_view name) const {
     if (NamesEqual(c.column, name)) return &c;
   }
   return nullptr;
+}
+
+namespace {
+
+void Put16(std::string* out, size_t v) {
+  out->push_back(static_cast<char>(v & 0xFF));
+  out->push_back(static_cast<char>((v >> 8) & 0xFF));
+}
+
+void Put32(std::string* out, size_t v) {
+  Put16(out, v & 0xFFFF);
+  Put16(out, v >> 16);
+}
+
+void PutChunk(std::string* out, uint16_t kind, const std::string& body) {
+  Put32(out, kChunkHeading + body.size());
+  Put16(out, kind);
+  *out += body;
+}
+
+}  // namespace
+
+std::string TableProperties::Encode() const {
+  std::vector<std::string> names;
+  auto name_of = [&names](const char* name) {
+    for (size_t i = 0; i < names.size(); ++i)
+      if (names[i] == name) return i;
+    names.push_back(name);
+    return names.size() - 1;
+  };
+  std::vector<std::string> chunks;
+  for (const ColumnProperties& c : columns) {
+    std::string entries;
+    auto put = [&](const char* name, uint8_t kind, const std::string& value) {
+      Put16(&entries, kEntryHeading + value.size());
+      entries.push_back(1);  // the engine's own property
+      entries.push_back(static_cast<char>(kind));
+      Put16(&entries, name_of(name));
+      Put16(&entries, value.size());
+      entries += value;
+    };
+    if (c.default_value) put("DefaultValue", kMemoValue, EncodeUtf16(*c.default_value));
+    if (c.required) put("Required", kYesNoValue, std::string(1, *c.required ? '\1' : '\0'));
+    if (c.allow_zero_length)
+      put("AllowZeroLength", kYesNoValue, std::string(1, *c.allow_zero_length ? '\1' : '\0'));
+    if (entries.empty()) continue;
+    const std::string owner = EncodeUtf16(c.column);
+    std::string body;
+    Put32(&body, kOwnerHeading + owner.size());
+    Put16(&body, owner.size());
+    body += owner;
+    chunks.push_back(body + entries);
+  }
+  if (chunks.empty()) return "";
+  std::string names_body;
+  for (const std::string& n : names) {
+    const std::string utf16 = EncodeUtf16(n);
+    Put16(&names_body, utf16.size());
+    names_body += utf16;
+  }
+  std::string out(kMagic, sizeof kMagic);
+  PutChunk(&out, kNamesChunk, names_body);
+  for (const std::string& body : chunks) PutChunk(&out, kColumnChunk, body);
+  return out;
 }
 
 }  // namespace jet

@@ -60,6 +60,11 @@ struct TableProperties {
 
   // The properties of the column called `name` (without regard to case), or nullptr.
   const ColumnProperties* Find(std::string_view name) const;
+
+  // The blob of `columns` (those of their properties that are set), as the product writes
+  // them: the names chunk, then a chunk for each column with any, each property marked as the
+  // engine's own; empty when no column has any.
+  std::string Encode() const;
 };
 
 }  // namespace jet

@@ -32,6 +32,7 @@ enum CatalogColumn : uint16_t {
   kCatalogDateCreate = 4,
   kCatalogDateUpdate = 5,
   kCatalogFlags = 7,
+  kCatalogLvProp = 14,
   kCatalogColumnCount = 17,
 };
 

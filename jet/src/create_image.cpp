@@ -126,6 +126,7 @@ struct CatalogRow {
   std::string name;
   int16_t type;
   uint32_t flags;
+  std::string properties = "";  // LvProp, when not empty
 };
 
 }  // namespace
@@ -139,12 +140,14 @@ Result<std::string> BuildDatabaseImage(const std::vector<TableSpec>& tables, dou
     for (NewIndex& index : t.def.indexes) index.first_page = next_index_page++;
 
   std::vector<PlannedTable> users;
+  std::vector<std::string> properties;  // of each user table
   size_t user_map_rows = 0;
   for (const TableSpec& wanted : tables) {
     auto laid = LayOutUserTable(wanted);
     if (!laid.ok()) return laid.status();
     user_map_rows += MapRowsOf(laid->def);
     users.push_back({laid->name, 0, std::move(laid->def), {}});
+    properties.push_back(std::move(laid->properties));
   }
   const uint32_t user_map_pages =
       static_cast<uint32_t>((user_map_rows + kMapRowsPerPage - 1) / kMapRowsPerPage);
@@ -164,8 +167,9 @@ Result<std::string> BuildDatabaseImage(const std::vector<TableSpec>& tables, dou
   for (const PlannedTable& t : planned)
     catalog.push_back({static_cast<int32_t>(t.page), kTablesContainerId, t.name, kTypeTable,
                        kSystemObjectFlag});
-  for (const PlannedTable& t : users)
-    catalog.push_back({static_cast<int32_t>(t.page), kTablesContainerId, t.name, kTypeTable, 0});
+  for (size_t i = 0; i < users.size(); ++i)
+    catalog.push_back({static_cast<int32_t>(users[i].page), kTablesContainerId, users[i].name,
+                       kTypeTable, 0, properties[i]});
 
   PlannedTable& objects = planned[0];
   std::vector<PageImage> catalog_pages;
@@ -185,6 +189,7 @@ Result<std::string> BuildDatabaseImage(const std::vector<TableSpec>& tables, dou
       values[kCatalogDateCreate] = Value::DateTime(created_days);
       values[kCatalogDateUpdate] = Value::DateTime(created_days);
       values[kCatalogFlags] = Value::Int(static_cast<int64_t>(r.flags));
+      if (!r.properties.empty()) values[kCatalogLvProp] = Value::Bytes(r.properties);
       auto row = EncodeRow(objects.def.columns, values);
       if (!row.ok()) return Status(row.status().code(), "catalog row " + r.name + ": " + row.status().message());
       if (!page.Add(*row)) {

@@ -89,6 +89,7 @@ Result<UserTable> LayOutUserTable(const TableSpec& wanted) {
 
   UserTable out;
   out.name = wanted.name;
+  TableProperties properties;  // the product keeps Required as a property of the column
   std::set<std::string> names;
   uint16_t fixed_offset = 0;
   uint16_t slot = 0;
@@ -100,10 +101,8 @@ Result<UserTable> LayOutUserTable(const TableSpec& wanted) {
     if (!IsKnownType(cs.type)) return Refuse(table, "column " + cs.name + " has an unknown kind");
     if (cs.autonumber && cs.type != ColumnType::kLong)
       return Refuse(table, "column " + cs.name + ": only a Long Integer can be an autonumber");
-    if (cs.required)
-      return Status(ErrorCode::kUnsupported,
-                    "table " + table + ", column " + cs.name +
-                        ": required columns are not created yet (leave the column optional)");
+
+    if (cs.required) properties.columns.push_back({cs.name, std::nullopt, true, std::nullopt});
 
     NewColumn c;
     c.name = cs.name;
@@ -164,13 +163,14 @@ Result<UserTable> LayOutUserTable(const TableSpec& wanted) {
       if (!used.insert(found).second)
         return Refuse(table, "index " + is.name + " names the column " + column + " twice");
       const ColumnType type = wanted.columns[found].type;
-      if (type == ColumnType::kMemo || type == ColumnType::kOle)
+      if (type == ColumnType::kOle || type == ColumnType::kBinary)
         return Status(ErrorCode::kUnsupported, "table " + table + ", index " + is.name +
-                                                   ": Memo and OLE columns cannot be indexed");
+                                                   ": OLE and Binary columns cannot be indexed");
       index.columns.push_back({static_cast<uint16_t>(found), true});
     }
     out.def.indexes.push_back(index);
   }
+  out.properties = properties.Encode();
   return out;
 }
 

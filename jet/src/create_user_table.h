@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "column_properties.h"
 #include "create_table_def.h"
 #include "jet/database.h"
 
@@ -12,6 +13,7 @@ namespace jet::create {
 struct UserTable {
   std::string name;
   NewTableDef def;  // page numbers and map pointers still to fill
+  std::string properties;  // the LvProp value of its catalog row (Required columns), or empty
 };
 
 // Checks `wanted` (names, sizes, kinds, indexes) and lays out its columns: numbers in the order

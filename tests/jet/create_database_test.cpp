@@ -314,6 +314,39 @@ TEST_F(CreateDatabaseTest, AFolderThatIsNotThereIsAnIoErrorNamingThePath) {
   EXPECT_TRUE(fs::is_empty(dir_));
 }
 
+// A required column is kept as the product keeps it, a Required property in the table's catalog
+// row: the engine enforces it, and mdbtools reads it.
+TEST_F(CreateDatabaseTest, RequiredColumnsAreStoredAsTheirProperty) {
+  using T = jet::ColumnType;
+  const std::string path = PathOf("required.mdb");
+  jet::TableSpec t;
+  t.name = "Parts";
+  t.columns = {{"Ident", T::kLong, 0, true}, {"Label", T::kText, 20, true}, {"Note", T::kMemo}};
+  t.indexes = {{"PrimaryKey", {"Ident"}, true, true}, {"NoteIndex", {"Note"}, false, false}};
+  {
+    auto db = jet::Database::Create(path, {t});
+    ASSERT_TRUE(db.ok()) << db.status().message();
+    auto refused = (*db)->Insert("Parts", {{"Ident", jet::Value::Int(1)}, {"Note", jet::Value::Text("Kiwi")}});
+    ASSERT_FALSE(refused.ok());
+    EXPECT_NE(refused.status().message().find("Label"), std::string::npos) << refused.status().message();
+    ASSERT_TRUE((*db)->Insert("Parts", {{"Ident", jet::Value::Int(2)}, {"Label", jet::Value::Text("Widget 40")},
+                                        {"Note", jet::Value::Text("Kiwi")}}).ok());
+    EXPECT_TRUE((*db)->Check()->empty());
+  }
+  auto db = jet::Database::Open(path, jet::OpenMode::kReadOnly);
+  ASSERT_TRUE(db.ok());
+  auto def = (*db)->GetTable("Parts");
+  ASSERT_TRUE(def.ok());
+  EXPECT_FALSE(def->columns[0].nullable);
+  EXPECT_FALSE(def->columns[1].nullable);
+  EXPECT_TRUE(def->columns[2].nullable);
+  if (!HaveMdbtools()) return;
+  const std::string props = Shell("mdb-prop '" + path + "' Parts 2>&1");
+  EXPECT_NE(props.find("name: Ident\n\tRequired: yes"), std::string::npos) << props;
+  EXPECT_NE(props.find("name: Label\n\tRequired: yes"), std::string::npos) << props;
+  EXPECT_EQ(props.find("name: Note"), std::string::npos) << props;
+}
+
 TEST_F(CreateDatabaseTest, BadSpecificationsAreRefusedAndNoFileIsLeft) {
   using T = jet::ColumnType;
   auto with = [](auto change) {
@@ -340,7 +373,9 @@ TEST_F(CreateDatabaseTest, BadSpecificationsAreRefusedAndNoFileIsLeft) {
        jet::ErrorCode::kInvalidValue},
       {"two primary keys", with([](auto& t) { t.indexes[1].primary = true; }),
        jet::ErrorCode::kInvalidValue},
-      {"an indexed memo", with([](auto& t) { t.indexes[2].columns = {"Notes"}; }),
+      {"an indexed OLE column", with([](auto& t) { t.indexes[2].columns = {"Blob"}; }),
+       jet::ErrorCode::kUnsupported},
+      {"an indexed Binary column", with([](auto& t) { t.indexes[2].columns = {"Raw"}; }),
        jet::ErrorCode::kUnsupported},
       {"a Decimal scale past its precision",
        with([](auto& t) { t.columns[13].scale = 13; }), jet::ErrorCode::kInvalidValue},
