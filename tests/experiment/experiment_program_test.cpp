@@ -99,11 +99,12 @@ TEST_F(HandCheckedCell, RanksAsWorkedOutByHandWithZeroWidthIntervals) {
   EXPECT_NE(csv.find("\r\n6,3,4,0,"), std::string::npos) << csv;
 }
 
-TEST_F(HandCheckedCell, ARunTheSimulatorRefusesIsRecordedAndTheOthersGoOn) {
+TEST_F(HandCheckedCell, RunsTheSimulatorOrTheScreensRefuseAreRecordedAndTheOthersGoOn) {
   // Machine 9 gets a negative failure rate, which the simulator refuses; only part 2 uses it.
+  // Part 3 has eleven steps, one more than "CREATE TEXT FILES" takes.
   PlantDatabase db;
   addPlant(db, {0, 0, 0, 0, 0, 0, 0, 0, -1, 0}, {{1, {8, 9, 10}}},
-           {{1, {{{8, 2}}}}, {2, {{{9, 3}}}}});
+           {{1, {{{8, 2}}}}, {2, {{{9, 3}}}}, {3, {std::vector<std::pair<int, int>>(11, {10, 1})}}});
   ASSERT_TRUE(db.ok()) << db.error();
   const Ran ran = runExperiment({"--database", db.databasePath(), "--cell", "1", "--types", "1", "--replications",
                                  "3", "--parts", "50", "--out", out_});
@@ -117,6 +118,25 @@ TEST_F(HandCheckedCell, ARunTheSimulatorRefusesIsRecordedAndTheOthersGoOn) {
   EXPECT_NE(failure.find("RATE9"), std::string::npos) << failure;
   EXPECT_NE(failure.find("negative"), std::string::npos) << failure;
   EXPECT_NE(fileText(out_ + "/experiment.csv").find("\r\n2,2,0,3,"), std::string::npos);
+  EXPECT_EQ(all["3"]["simulatedRuns"].toInt(), 0);
+  EXPECT_EQ(all["3"]["failedRuns"].toInt(), 3);
+  EXPECT_EQ(all["3"]["failure"].toString().toStdString(),
+            "Record 11 of the run table FINAL is step 11 of part type 1; a part type has at most 10 steps. "
+            "No input file was written.");
+  EXPECT_FALSE(fs::exists(out_ + "/inputs/3"));
+}
+
+TEST_F(HandCheckedCell, ACellWithMoreLegalPartsThanTheListHoldsIsRefusedAsTheScreenRefusesIt) {
+  PlantDatabase db;
+  std::vector<Part> parts;
+  for (int p = 1; p <= 11; ++p) parts.push_back({p, {{{1, p}}}});
+  addPlant(db, {0}, {{1, {1}}}, parts);
+  ASSERT_TRUE(db.ok()) << db.error();
+  const Ran ran = runExperiment({"--database", db.databasePath(), "--cell", "1", "--types", "1", "--out", out_});
+  EXPECT_EQ(ran.code, 2);
+  EXPECT_EQ(ran.errors, "ostrevan-experiment: --cell 1: Cell 1 can make 11 parts, but at most 10 can be listed. "
+                        "The list of parts allowed with the selected cell was not changed.\n");
+  EXPECT_FALSE(fs::exists(out_));
 }
 
 TEST_F(HandCheckedCell, BadInputIsOneLineNamingTheArgumentExitTwoAndNothingWritten) {
