@@ -58,11 +58,12 @@ ExperimentSettings settingsOf(const ExperimentArguments& arguments, const std::v
 }
 
 // Every run the experiment asks for: those the store holds go straight into `results`, the
-// others are returned, to be done.
+// others are returned, to be done replication by replication (the first of every combination,
+// then the second, ...), so that an experiment stopped early has compared every combination.
 std::vector<PlannedRun> planRuns(ExperimentResults& results, const RunStore& store) {
   std::vector<PlannedRun> todo;
-  for (std::size_t s = 0; s < results.scenarios.size(); ++s) {
-    for (int i = 1; i <= results.settings.replications; ++i) {
+  for (int i = 1; i <= results.settings.replications; ++i) {
+    for (std::size_t s = 0; s < results.scenarios.size(); ++s) {
       PlannedRun run{s, i, replicationSeed(results.settings.seed, i), {}};
       run.key = runKey(results.scenarios[s], run.seed);
       if (const RunFigures* figures = store.find(run.key)) {

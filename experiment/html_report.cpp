@@ -110,6 +110,9 @@ std::string rankingChart(const ExperimentResults& results) {
     if (std::isfinite(i.mean)) {
       svg << "<rect class=\"" << className(s) << "\" x=\"" << left << "\" y=\"" << y + 4 << "\" width=\""
           << coordinate(std::max(0.0, x(i.mean) - left)) << "\" height=\"" << row - 8 << "\"/>";
+    } else {
+      svg << "<text class=\"none\" x=\"" << left + 6 << "\" y=\"" << y + 15 << "\">"
+          << (s.failedRuns > 0 ? "failed, see the table" : "no run done yet") << "</text>";
     }
     if (i.defined() && i.halfWidth > 0) {
       const double mid = y + row / 2;
@@ -163,11 +166,11 @@ h1{font-size:22px;margin:0 0 6px}h2{font-size:17px;margin:28px 0 8px}
 p{margin:4px 0 8px;line-height:1.4}.setup{color:#555}.verdict{font-size:15px}
 .incomplete{background:#fff3cd;border:1px solid #e0c36a;padding:6px 10px}
 table{border-collapse:collapse;font-size:13px}th,td{padding:4px 9px;border-bottom:1px solid #ddd;text-align:right;white-space:nowrap}
-th{background:#f2f2f2;border-bottom:2px solid #bbb}td.name,th.name{text-align:left;font-weight:bold}td.note{text-align:left;white-space:normal;color:#555}
+th{background:#f2f2f2;border-bottom:2px solid #bbb}td.name,th.name{text-align:left;font-weight:bold}td.note,th.note{text-align:left;white-space:normal}td.note{color:#555}
 tr.best td{background:#e3f1e0}tr.tie td.note{color:#2d6a1f}.pm{color:#777}
 svg text{font-family:"Liberation Sans",Arial,sans-serif;font-size:12px}
 .label{text-anchor:end}.tick{text-anchor:middle;fill:#555}.ytick{text-anchor:end;fill:#555}.axis{text-anchor:middle;fill:#333}
-.grid{stroke:#e4e4e4}.axisline{stroke:#888}.whisker{stroke:#222;stroke-width:1.5;fill:none}
+.none{fill:#888;font-style:italic}.grid{stroke:#e4e4e4}.axisline{stroke:#888}.whisker{stroke:#222;stroke-width:1.5;fill:none}
 rect.best{fill:#2e7d32}rect.tie{fill:#8bc48a}rect.worse{fill:#b8b8b8}
 .series0{fill:#2e7d32}.series1{fill:#1f77b4}.series2{fill:#ff9f1c}
 .key span{display:inline-block;width:12px;height:12px;margin:0 4px 0 14px;vertical-align:-1px}
@@ -239,7 +242,11 @@ std::string htmlReport(const ExperimentResults& results) {
     } else if (r.runs > 0) {
       page << "worse";
     }
-    if (!r.failure.empty()) page << (r.runs > 0 ? "; " : "") << "failed: " << escaped(r.failure);
+    if (!r.failure.empty()) {
+      page << (r.runs > 0 ? "; " : "") << "failed: " << escaped(r.failure);
+    } else if (r.runs == 0) {
+      page << "no run done yet";
+    }
     page << "</td></tr>\n";
   }
   page << "</table>\n<p class=\"legend\">Figures are means over the runs &plusmn; the half-width of their 95&nbsp;% "
