@@ -1,5 +1,5 @@
 // Speed of the stand-in simulator on a ten-machine cell (bench/simulator_cell/), in parts per
-// second, without and with breakdowns. Peak memory and the comparison with the SimPy model are
+// second, without and with breakdowns, and with what a watching window asks for. Peak memory and the comparison with the SimPy model are
 // measured by simulator_compare.sh, on the `plant` program itself.
 #include <benchmark/benchmark.h>
 
@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "simulator/input_files.h"
+#include "simulator/plant_watcher.h"
 #include "simulator/simulation.h"
 
 namespace {
@@ -25,10 +26,18 @@ simulator::Cell tenMachineCell(bool breakdowns) {
   return cell;
 }
 
-void simulateCell(benchmark::State& state, bool breakdowns) {
+// `watched`: as `plant` runs with its window: progress counters, the larger chart and the whole
+// run's summary.
+void simulateCell(benchmark::State& state, bool breakdowns, bool watched = false) {
   const simulator::Cell cell = tenMachineCell(breakdowns);
   simulator::RunSettings settings;
   settings.parts = state.range(0);
+  simulator::RunControl control;
+  if (watched) {
+    settings.control = &control;
+    settings.detailBars = simulator::kWatchedDetailBars;
+    settings.overviewStretches = simulator::kWatchedOverviewStretches;
+  }
   std::int64_t events = 0;
   for (auto _ : state) {
     const simulator::RunResults results = simulator::simulate(cell, settings);
@@ -42,9 +51,11 @@ void simulateCell(benchmark::State& state, bool breakdowns) {
 
 void BM_TenMachineCell(benchmark::State& state) { simulateCell(state, false); }
 void BM_TenMachineCellWithBreakdowns(benchmark::State& state) { simulateCell(state, true); }
+void BM_TenMachineCellWithBreakdownsWatched(benchmark::State& state) { simulateCell(state, true, true); }
 
 BENCHMARK(BM_TenMachineCell)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TenMachineCellWithBreakdowns)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TenMachineCellWithBreakdownsWatched)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

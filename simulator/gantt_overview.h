@@ -1,16 +1,21 @@
 // A summary of every machine's time over the whole run, in a fixed number of equal stretches.
 //
-// The Gantt chart's bars stop at a fixed number (gantt_window.h), so a long run's chart shows its
-// beginning only. The summary covers the whole run at a coarser grain: for each machine and
-// stretch, the working time, the repair time and the breakdowns within it. When the run outgrows
-// the stretches, neighbouring pairs merge and each stretch covers twice the time, so the memory
-// stays the same however long the run; adding a bar touches the few stretches it overlaps.
+// The Gantt chart's bars stop at a fixed number (gantt_window.h), so a long run's chart shows
+// its beginning only. The summary covers the whole run at a coarser grain: for each machine and
+// stretch, the working time, the repair time and the breakdowns within it.
+//
+// It costs the simulation one comparison per instant: when the clock passes the end of a
+// stretch, the machines' running totals are noted, and a stretch's figures are the difference
+// of the totals at its two ends. A step counts where it ends and a repair where it begins,
+// which is exact for the summary as a whole and, for one stretch, off by at most a step or a
+// repair at either end: the summary is for stretches that are long against them. When the run
+// outgrows the stretches, every second note is dropped and each stretch covers twice the time,
+// so the memory stays the same however long the run.
 #pragma once
 
-#include <algorithm>
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace simulator {
@@ -18,68 +23,84 @@ namespace simulator {
 struct Stretch {
   double working = 0;
   double repair = 0;
-  std::uint32_t breakdowns = 0;
+  std::int64_t breakdowns = 0;
 };
 
 class GanttOverview {
  public:
   GanttOverview() = default;
-  // `stretches` per machine (an even number); the first stretch covers `width` units of time.
+  // `stretches` per machine (made even); the first stretch covers `width` units of time.
   GanttOverview(int machines, std::size_t stretches, double width = 1)
-      : machines_(machines), count_(stretches), width_(width),
-        stretches_(static_cast<std::size_t>(machines) * stretches) {}
+      : machines_(machines), count_(stretches + stretches % 2), width_(width), next_(width),
+        marks_(static_cast<std::size_t>(machines) * (count_ + 1)) {}
 
-  bool empty() const { return stretches_.empty(); }
+  bool empty() const { return marks_.empty(); }
   int machines() const { return machines_; }
   std::size_t count() const { return count_; }
   double width() const { return width_; }  // the time one stretch covers
-  const Stretch& at(int machine, std::size_t index) const { return stretches_[row(machine) + index]; }
+  // Stretches from the last one noted on are empty.
+  Stretch at(int machine, std::size_t index) const {
+    if (index + 1 >= noted_) return {};
+    const Stretch& from = mark(index, machine);
+    const Stretch& to = mark(index + 1, machine);
+    return {to.working - from.working, to.repair - from.repair, to.breakdowns - from.breakdowns};
+  }
 
-  void addWorking(int machine, double start, double end) { spread(machine, start, end, &Stretch::working); }
-  void addRepair(int machine, double start, double end) { spread(machine, start, end, &Stretch::repair); }
-  void addBreakdown(int machine, double at) {
+  // The next moment at which the simulation must call note(); never when the summary is off.
+  double next() const { return next_; }
+
+  // Notes the running totals (`totalOf(machine)` gives a Stretch of them) at every stretch end
+  // up to `now`.
+  template <class TotalOf>
+  void note(double now, TotalOf totalOf) {
+    while (now >= next_) {
+      if (noted_ == count_ + 1) {
+        halve();
+        next_ = static_cast<double>(noted_) * width_;
+        continue;
+      }
+      for (int m = 1; m <= machines_; ++m) mark(noted_, m) = totalOf(m);
+      ++noted_;
+      next_ = static_cast<double>(noted_) * width_;
+    }
+  }
+
+  // Closes the summary at the run's end: the open stretch takes the final totals.
+  template <class TotalOf>
+  void finish(double end, TotalOf totalOf) {
     if (empty()) return;
-    cover(at);
-    stretches_[row(machine) + index(at)].breakdowns += 1;
+    note(end, totalOf);
+    if (noted_ == count_ + 1) halve();
+    for (int m = 1; m <= machines_; ++m) mark(noted_, m) = totalOf(m);
+    ++noted_;
+    next_ = kNever;
   }
 
  private:
-  std::size_t row(int machine) const { return static_cast<std::size_t>(machine - 1) * count_; }
-  std::size_t index(double time) const {
-    return std::min(count_ - 1, static_cast<std::size_t>(time / width_));
+  static constexpr double kNever = std::numeric_limits<double>::infinity();
+
+  Stretch& mark(std::size_t index, int machine) {
+    return marks_[index * static_cast<std::size_t>(machines_) + static_cast<std::size_t>(machine - 1)];
+  }
+  const Stretch& mark(std::size_t index, int machine) const {
+    return marks_[index * static_cast<std::size_t>(machines_) + static_cast<std::size_t>(machine - 1)];
   }
 
-  // Doubles the stretches' width until `time` lies within them.
-  void cover(double time) {
-    while (time >= width_ * static_cast<double>(count_)) {
-      for (int m = 1; m <= machines_; ++m) {
-        Stretch* s = &stretches_[row(m)];
-        for (std::size_t i = 0; i < count_ / 2; ++i) {
-          s[i] = Stretch{s[2 * i].working + s[2 * i + 1].working, s[2 * i].repair + s[2 * i + 1].repair,
-                         s[2 * i].breakdowns + s[2 * i + 1].breakdowns};
-        }
-        std::fill(s + count_ / 2, s + count_, Stretch{});
-      }
-      width_ *= 2;
+  // Keeps every second note: the stretches become twice as long.
+  void halve() {
+    for (std::size_t i = 1; 2 * i < noted_; ++i) {
+      for (int m = 1; m <= machines_; ++m) mark(i, m) = mark(2 * i, m);
     }
-  }
-
-  void spread(int machine, double start, double end, double Stretch::*field) {
-    if (empty() || !(end > start)) return;
-    cover(end);
-    Stretch* s = &stretches_[row(machine)];
-    for (std::size_t i = index(start);; ++i) {
-      const double from = std::max(start, static_cast<double>(i) * width_);
-      const double to = std::min(end, static_cast<double>(i + 1) * width_);
-      if (to > from) s[i].*field += to - from;
-      if (to >= end || i + 1 == count_) break;
-    }
+    noted_ = (noted_ + 1) / 2;
+    width_ *= 2;
   }
 
   int machines_ = 0;
   std::size_t count_ = 0;
   double width_ = 1;
-  std::vector<Stretch> stretches_;
+  double next_ = kNever;
+  std::size_t noted_ = 1;  // notes taken; the first, at time 0, is all zeros
+  std::vector<Stretch> marks_;
 };
 
 }  // namespace simulator

@@ -13,9 +13,11 @@ namespace simulator {
 
 class GanttWindow {
  public:
-  // Room for the bars is taken as they come, so a chart that is asked for but not filled costs
-  // only what it holds.
-  explicit GanttWindow(std::size_t capacity) : capacity_(capacity) {}
+  // The room is reserved at once and never moved; a chart that is not filled touches only the
+  // memory it uses.
+  explicit GanttWindow(std::size_t capacity) : capacity_(capacity) {
+    if (capacity > 0) bars_.reserve(capacity + 64);
+  }
 
   // `now` is the simulation time at which the bar is reported (its end, or its start for a
   // repair whose end is already known).

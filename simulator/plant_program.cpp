@@ -25,10 +25,6 @@ constexpr int kDone = 0;
 constexpr int kBadInput = 1;
 constexpr int kCannotWork = 2;
 constexpr int kNothingToSimulate = 3;
-// What a watcher's chart draws: every bar of a run of some ten thousand parts (about 5 MB at
-// most), and the whole run in stretches, a few per pixel of a screen-wide chart.
-constexpr std::size_t kWatchedDetailBars = 200000;
-constexpr std::size_t kWatchedOverviewStretches = 4096;
 
 Outcome<std::uint64_t> seedFromEnvironment() {
   const char* text = std::getenv(kSeedVariable);

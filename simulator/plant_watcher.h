@@ -6,6 +6,7 @@
 // to read when it likes; the calls themselves come a few times per run, never per part.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,12 @@
 #include "simulator/run_results.h"
 
 namespace simulator {
+
+// What a watched run keeps for the watcher's chart: every bar of a run of some ten thousand
+// parts (about 5 MB at most), and the whole run in stretches, a few per pixel of a
+// screen-wide chart.
+inline constexpr std::size_t kWatchedDetailBars = 200000;
+inline constexpr std::size_t kWatchedOverviewStretches = 4096;
 
 class PlantWatcher {
  public:

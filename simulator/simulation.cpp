@@ -57,7 +57,7 @@ class CellSimulation {
       if (!cell.partTypes[k].plans.empty()) runnableTypes_.push_back(k);
     }
     if (settings.overviewStretches > 0) {
-      results_.overview = GanttOverview(cell.machines, settings.overviewStretches + settings.overviewStretches % 2);
+      results_.overview = GanttOverview(cell.machines, settings.overviewStretches);
     }
     results_.partTypes.resize(cell.partTypes.size());
     results_.machines.resize(static_cast<std::size_t>(cell.machines));
@@ -75,9 +75,12 @@ class CellSimulation {
         break;
       }
       const double now = events_.nextTime();
+      if (now >= results_.overview.next()) results_.overview.note(now, [this](int m) { return totalOf(m); });
+      clock_ = now;
       while (!events_.empty() && events_.nextTime() == now) handle(events_.pop(), now);
       settle(now);
     }
+    results_.overview.finish(clock_, [this](int m) { return totalOf(m); });
     results_.ganttWholeRun = !gantt_.full();
     results_.ganttEnd = gantt_.full() ? gantt_.end() : results_.makespan;
     results_.gantt = gantt_.take();
@@ -126,7 +129,6 @@ class CellSimulation {
       m.current = -1;
       touch(step.machine);
       chart(GanttSegment{step.machine, part.type + 1, m.workStart, now}, now);
-      results_.overview.addWorking(step.machine, m.workStart, now);
     }
     // Every plan ends with the exit step, so the part has a next step until it leaves.
     if (step.state != kExitState) {
@@ -171,9 +173,6 @@ class CellSimulation {
     m.committedUntil += repair;
     m.broken = true;
     chart(GanttSegment{number, 0, now, now + repair}, now);
-    results_.overview.addWorking(number, m.workStart, now);
-    results_.overview.addBreakdown(number, now);
-    results_.overview.addRepair(number, now, now + repair);
     events_.push(Event{now + repair, EventKind::RepairEnd, number});
   }
 
@@ -233,6 +232,12 @@ class CellSimulation {
     touch(step.machine);
   }
 
+  // The machines' running totals, for the whole run's summary.
+  Stretch totalOf(int machine) const {
+    const MachineResult& result = results_.machines[machine - 1];
+    return Stretch{result.workingTime, result.repairTime, result.breakdowns};
+  }
+
   void chart(const GanttSegment& bar, double now) {
     gantt_.add(bar, now);
     if (settings_.detailBars > 0) detail_.add(bar, now);
@@ -275,6 +280,7 @@ class CellSimulation {
   GanttWindow gantt_;
   GanttWindow detail_;
   std::int64_t released_ = 0;
+  double clock_ = 0;  // the instant last handled
   std::vector<int> runnableTypes_;  // 0-based types that have a plan, in order
   int nextType_ = 0;  // index into runnableTypes_ of the next part's type
   RunResults results_;

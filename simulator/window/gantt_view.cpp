@@ -242,9 +242,9 @@ void GanttView::paintSummary(QPainter& painter, double from, double to, int rows
       const std::size_t i1 = std::min(count - 1, static_cast<std::size_t>(t1 / width));
       if (i0 >= count) break;
       double working = 0, repair = 0, covered = 0;
-      std::uint32_t breakdowns = 0;
+      std::int64_t breakdowns = 0;
       for (std::size_t i = i0; i <= i1; ++i) {
-        const Stretch& s = overview_.at(m, i);
+        const Stretch s = overview_.at(m, i);
         // The part of the stretch under this column, for a stretch wider than a pixel.
         const double share =
             (std::min(t1, static_cast<double>(i + 1) * width) - std::max(t0, static_cast<double>(i) * width)) / width;

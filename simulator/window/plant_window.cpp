@@ -91,6 +91,9 @@ PlantWindow::PlantWindow(WindowWatcher& watcher, bool closeWhenDone, QWidget* pa
   layout->addLayout(progressRow);
   progressText_ = new QLabel(central);
   progressText_->setObjectName(QStringLiteral("progressText"));
+  // Its text changes 20 times a second: a size of its own keeps that from laying out the window.
+  progressText_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  progressText_->setFixedHeight(progressText_->fontMetrics().height() + 4);
   layout->addWidget(progressText_);
 
   tabs_ = new QTabWidget(central);
@@ -110,8 +113,12 @@ PlantWindow::PlantWindow(WindowWatcher& watcher, bool closeWhenDone, QWidget* pa
   timer_->setInterval(kRefreshMilliseconds);
   connect(timer_, &QTimer::timeout, this, &PlantWindow::refresh);
   timer_->start();
+  // A change of phase (above all the run's end) is shown at once, not at the next look.
+  watcher_.setOnChange([this] { QMetaObject::invokeMethod(this, &PlantWindow::refresh, Qt::QueuedConnection); });
   refresh();
 }
+
+PlantWindow::~PlantWindow() { watcher_.setOnChange(nullptr); }
 
 QWidget* PlantWindow::runPage() {
   auto* page = new QWidget;
@@ -234,7 +241,7 @@ void PlantWindow::showState(const RunState& state) {
       showProgress();
       break;
     case RunPhase::Finished:
-      showResults(state);
+      if (!closeWhenDone_) showResults(state);  // nobody would see them
       break;
     case RunPhase::Failed:
       showProblem(tr("The run cannot be simulated"), text(state.message), state);
@@ -305,9 +312,9 @@ void PlantWindow::fillTable(QTableWidget* table, const ShownTable& shown) {
 }
 
 void PlantWindow::showResults(const RunState& state) {
-  const ResultsView view = resultsView(state.description, state.results, state.seconds);
+  const ResultsView view = resultsView(state.description, *state.results, state.seconds);
   heading_->setText(text(view.heading));
-  progress_->setValue(state.results.stopped ? progress_->value() : kProgressSteps);
+  progress_->setValue(state.results->stopped ? progress_->value() : kProgressSteps);
   QStringList names;
   for (const std::string& file : state.written) names << QFileInfo(text(file)).fileName();
   progressText_->setText(tr("The results are in %1: %2, and the log %3.")
@@ -358,7 +365,7 @@ void PlantWindow::showResults(const RunState& state) {
   chart_->setChart(chart);
   delete old;
 
-  ganttView_->setRun(state.results, state.description.partTypes);
+  ganttView_->setRun(*state.results, state.description.partTypes);
   showWritten(state);
   tabs_->setTabEnabled(1, true);
   tabs_->setTabEnabled(2, true);

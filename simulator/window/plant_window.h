@@ -37,6 +37,7 @@ class PlantWindow : public QMainWindow {
  public:
   // `closeWhenDone`: the window closes by itself once the run has ended (for scripted runs).
   PlantWindow(WindowWatcher& watcher, bool closeWhenDone, QWidget* parent = nullptr);
+  ~PlantWindow() override;
 
   // Looks at the run now (the timer does so 20 times a second).
   void refresh();

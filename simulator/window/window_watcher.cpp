@@ -4,11 +4,19 @@ namespace simulator {
 
 template <class Change>
 void WindowWatcher::update(Change change) {
+  std::function<void()> onChange;
   {
     std::lock_guard<std::mutex> hold(mutex_);
     change(state_);
+    onChange = onChange_;
   }
   version_.fetch_add(1, std::memory_order_release);
+  if (onChange) onChange();
+}
+
+void WindowWatcher::setOnChange(std::function<void()> onChange) {
+  std::lock_guard<std::mutex> hold(mutex_);
+  onChange_ = std::move(onChange);
 }
 
 void WindowWatcher::started(const std::string& commandLine) {
@@ -49,7 +57,7 @@ void WindowWatcher::finished(const RunResults& results, double seconds, const st
                              const std::vector<std::string>& written) {
   update([&](RunState& s) {
     s.phase = RunPhase::Finished;
-    s.results = results;
+    s.results = std::make_shared<const RunResults>(results);
     s.seconds = seconds;
     s.folder = folder;
     s.written = written;

@@ -10,6 +10,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
+#include <memory>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -30,7 +32,7 @@ struct RunState {
   std::vector<std::string> inputFiles;  // read before the simulation began
   RunDescription description;
   std::optional<std::chrono::steady_clock::time_point> simulationStart;
-  RunResults results;                   // once finished
+  std::shared_ptr<const RunResults> results;  // once finished (shared: it holds the charts' bars)
   double seconds = 0;                   // the simulation's duration
   std::vector<std::string> written;     // result files, full paths
 };
@@ -48,6 +50,11 @@ class WindowWatcher final : public PlantWatcher {
   std::uint64_t version() const { return version_.load(std::memory_order_acquire); }
   RunState state() const;
 
+  // Called on the run's thread after each change, so that the window need not wait for its
+  // next look to see the run end; it must only post a note to the window's thread. Changes
+  // before it is set are seen at the window's first look.
+  void setOnChange(std::function<void()> onChange);
+
  private:
   template <class Change>
   void update(Change change);
@@ -55,6 +62,7 @@ class WindowWatcher final : public PlantWatcher {
   mutable std::mutex mutex_;
   RunState state_;
   std::atomic<std::uint64_t> version_{0};
+  std::function<void()> onChange_;  // guarded by mutex_
 };
 
 }  // namespace simulator

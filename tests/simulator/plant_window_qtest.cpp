@@ -64,7 +64,7 @@ class PlantWindowTest : public QObject {
     QCOMPARE(watcher.control.finished.load(), 2000);
 
     const QJsonObject expected = json(folder);
-    const ResultsView view = resultsView(state.description, state.results, state.seconds);
+    const ResultsView view = resultsView(state.description, *state.results, state.seconds);
     QCOMPARE(view.figures.size(), 3u);
     compare(view.figures[0].second, expected["makespan"], "makespan");
     compare(view.figures[1].second, expected["partsFinished"], "parts");
@@ -173,14 +173,14 @@ class PlantWindowTest : public QObject {
     QCOMPARE(exitCode, 0);
     window.refresh();
     const RunState state = watcher.state();
-    QVERIFY(state.results.stopped);
-    QVERIFY(state.results.parts < 1000000000);
+    QVERIFY(state.results->stopped);
+    QVERIFY(state.results->parts < 1000000000);
     QVERIFY(window.findChild<QLabel*>("heading")->text().startsWith(
-        QString("Stopped after %1 of 1000000000 parts").arg(state.results.parts)));
+        QString("Stopped after %1 of 1000000000 parts").arg(state.results->parts)));
     QVERIFY(window.findChild<QLabel*>("notes")->text().contains("The run was stopped"));
     const QJsonObject expected = json(folder);
     QCOMPARE(expected["stopped"].toBool(), true);
-    QCOMPARE(expected["partsFinished"].toDouble(), static_cast<double>(state.results.parts));
+    QCOMPARE(expected["partsFinished"].toDouble(), static_cast<double>(state.results->parts));
     QVERIFY(folder.read("plantresults.txt").find("Stopped: the run was stopped after") != std::string::npos);
   }
 };

@@ -215,15 +215,16 @@ TEST(CellSimulation, TheSummaryCoversTheWholeRun) {
     double working = 0, repair = 0;
     std::int64_t breakdowns = 0;
     for (std::size_t i = 0; i < overview.count(); ++i) {
-      const Stretch& stretch = overview.at(m, i);
-      EXPECT_LE(stretch.working + stretch.repair, overview.width() * (1 + 1e-9)) << m << " " << i;
+      const Stretch stretch = overview.at(m, i);
+      // A step counts where it ends, a repair where it begins: at most one of each spills over.
+      EXPECT_LE(stretch.working, overview.width() + 10) << m << " " << i;
       working += stretch.working;
       repair += stretch.repair;
       breakdowns += stretch.breakdowns;
     }
     const MachineResult& machine = results.machines[m - 1];
-    EXPECT_NEAR(working, machine.workingTime, 1e-6 * machine.workingTime) << m;
-    EXPECT_NEAR(repair, machine.repairTime, 1e-6 * machine.repairTime) << m;
+    EXPECT_NEAR(working, machine.workingTime, 1e-9 * machine.workingTime) << m;
+    EXPECT_NEAR(repair, machine.repairTime, 1e-9 * machine.repairTime) << m;
     EXPECT_EQ(breakdowns, machine.breakdowns) << m;
   }
   EXPECT_TRUE(run(cell, 10).overview.empty());  // asked for by a watcher only

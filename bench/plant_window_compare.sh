@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# What `plant`'s window costs a run: the program on the ten-machine cell of bench/simulator_cell/
+# with breakdowns, at 10^6 parts, without the window (--no-window) and with it
+# (--close-when-done, on an Xvfb display), timed by hyperfine in one paired run, and the
+# simulation's own time from the log. The window is built only where Qt Widgets and Charts were
+# found; without them both commands are the same program.
+#
+# Usage: bench/plant_window_compare.sh [BUILD_DIR] [PARTS]     (defaults: build, 1000000)
+# Needs: a built `plant`, hyperfine, xvfb-run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build}
+parts=${2:-1000000}
+plant="$(pwd)/$build/simulator/plant"
+[ -x "$plant" ] || { echo "no $plant; build the target plant first" >&2; exit 1; }
+command -v hyperfine >/dev/null || { echo "needs hyperfine" >&2; exit 1; }
+command -v xvfb-run >/dev/null || { echo "needs xvfb-run (xvfb)" >&2; exit 1; }
+
+folder=$(mktemp -d)
+trap 'rm -rf "$folder"' EXIT
+cp bench/simulator_cell/*.txt "$folder/"
+rates="0.006 0.007 0.008 0.009 0.01 0.011 0.012 0.013 0.014 0.015"
+
+cat > "$folder/measure.sh" <<INNER
+#!/usr/bin/env bash
+set -euo pipefail
+echo "load: \$(cut -d' ' -f1-3 /proc/loadavg) on \$(nproc) cores"
+hyperfine -N --warmup 3 --runs ${RUNS:-30} --export-json "$folder/h.json" \
+  "$plant --no-window $folder/ 5 10 $parts $rates" \
+  "$plant --close-when-done $folder/ 5 10 $parts $rates"
+for mode in --no-window --close-when-done; do
+  total=0
+  for i in 1 2 3 4 5 6 7 8 9 10; do
+    "$plant" \$mode "$folder/" 5 10 $parts $rates 2>/dev/null
+    s=\$(sed -n 's/.*simulation done in \([0-9.]*\) s.*/\1/p' "$folder/plant.log")
+    total=\$(awk -v a="\$total" -v b="\$s" 'BEGIN { print a + b }')
+  done
+  echo "simulation alone, \$mode: \$(awk -v t="\$total" 'BEGIN { printf "%.3f", t / 10 }') s (mean of 10)"
+done
+echo "load: \$(cut -d' ' -f1-3 /proc/loadavg)"
+INNER
+chmod +x "$folder/measure.sh"
+xvfb-run -a -s '-screen 0 1600x1000x24' "$folder/measure.sh" 2>&1 | grep -v XDG_RUNTIME_DIR
+python3 - "$folder/h.json" <<'PY'
+import json, sys
+r = json.load(open(sys.argv[1]))["results"]
+a, b = r[0]["mean"], r[1]["mean"]
+print("with the window: %.3f s, without: %.3f s, %+.1f %%" % (b, a, 100 * (b - a) / a))
+PY
