@@ -3,6 +3,7 @@
 // lives here too: it is how readers learn that some save happened.
 #include <chrono>
 #include <functional>
+#include <new>
 #include <vector>
 
 #include "errors.h"
@@ -34,7 +35,8 @@ Status FileDatabase::RunSave(std::string_view table,
   }
   Pager& pager = *pager_;
   JET_RETURN_IF_ERROR(Named(path(), pager.locks().LockWriter(kWriterPatience)));
-  Status result = [&]() -> Status {
+  bool made = false;  // the save is in the journal
+  auto run = [&]() -> Status {
     JET_RETURN_IF_ERROR(pager.BeforeSave());
     // With the writer lock held, a save still being applied belongs to a writer that died (or
     // to a save of this handle whose pages could not all be written): complete it from the
@@ -76,6 +78,7 @@ Status FileDatabase::RunSave(std::string_view table,
     const bool catalog_current =
         catalog_generation_ == pager.generation() && !entry->is_system_table();
     JET_RETURN_IF_ERROR(Named(path(), save.Commit(pager.fd(), &pager.journal(), &pager.locks(), &counter)));
+    made = true;
     counted_.insert(target.definition_page);
     if (!save.unfinished().empty()) {
       warnings_.push_back(path() + ": " + save.unfinished());
@@ -84,7 +87,20 @@ Status FileDatabase::RunSave(std::string_view table,
     JET_RETURN_IF_ERROR(pager.AfterOwnSave(counter, save.changed()));
     if (catalog_current) catalog_generation_ = pager.generation();
     return Status::Ok();
-  }();
+  };
+  Status result;
+  try {
+    result = run();
+  } catch (const std::bad_alloc&) {
+    // Running out of memory while the save is built leaves the file as it was; after the save
+    // is made, only this handle's view of the file is in doubt.
+    if (made) {
+      result = pager.AfterUnfinishedSave();
+    } else {
+      result = FileError(ErrorCode::kIo, path(),
+                         "not enough memory for the save; nothing was written");
+    }
+  }
   pager.locks().UnlockWriter();
   return result;
 }

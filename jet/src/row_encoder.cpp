@@ -15,23 +15,23 @@ void Append(std::string* b, uint64_t v, int n) {
   for (int i = 0; i < n; ++i) b->push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
 }
 
-// UTF-8 to code points; malformed bytes become U+FFFD.
-std::vector<uint32_t> CodePoints(const std::string& s) {
-  std::vector<uint32_t> out;
+// Calls `use` with each code point of UTF-8 text, in order; malformed bytes become U+FFFD. The
+// text is decoded where it lies: a long memo needs no copy of its code points.
+template <typename Use>
+void ForEachCodePoint(const std::string& s, Use use) {
   for (size_t i = 0; i < s.size();) {
     const auto c = static_cast<unsigned char>(s[i]);
     int n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
     if (n == 0 || i + n > s.size()) {
-      out.push_back(0xFFFD);
+      use(0xFFFDu);
       ++i;
       continue;
     }
     uint32_t cp = n == 1 ? c : c & (0x7F >> n);
     for (int k = 1; k < n; ++k) cp = cp << 6 | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-    out.push_back(cp);
+    use(cp);
     i += n;
   }
-  return out;
 }
 
 Status TooLong(const std::string& what) {
@@ -41,17 +41,22 @@ Status TooLong(const std::string& what) {
 }  // namespace
 
 std::string EncodeStoredText(const std::string& utf8, bool compressible) {
-  const auto cps = CodePoints(utf8);
-  bool one_byte = compressible && !cps.empty();
-  for (uint32_t cp : cps) one_byte = one_byte && cp >= 0x01 && cp <= 0xFF;
+  bool one_byte = compressible && !utf8.empty();
+  size_t units = 0;  // UTF-16 code units
+  ForEachCodePoint(utf8, [&](uint32_t cp) {
+    one_byte = one_byte && cp >= 0x01 && cp <= 0xFF;
+    units += cp >= 0x10000 ? 2 : 1;
+  });
   std::string out;
   if (one_byte) {
+    out.reserve(2 + units);
     out.push_back(static_cast<char>(0xFF));
     out.push_back(static_cast<char>(0xFE));
-    for (uint32_t cp : cps) out.push_back(static_cast<char>(cp));
+    ForEachCodePoint(utf8, [&](uint32_t cp) { out.push_back(static_cast<char>(cp)); });
     return out;
   }
-  for (uint32_t cp : cps) {
+  out.reserve(2 * units);
+  ForEachCodePoint(utf8, [&](uint32_t cp) {
     if (cp >= 0x10000) {
       cp -= 0x10000;
       Append(&out, 0xD800 + (cp >> 10), 2);
@@ -59,7 +64,7 @@ std::string EncodeStoredText(const std::string& utf8, bool compressible) {
     } else {
       Append(&out, cp, 2);
     }
-  }
+  });
   return out;
 }
 

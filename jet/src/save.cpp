@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "file_measure.h"
@@ -73,6 +74,8 @@ Status Save::Commit(int fd, Journal* journal, FileLocks* locks, uint64_t* counte
   const uint64_t new_size = static_cast<uint64_t>(count_) * page_size_;
   // What differs from the file: the journal logs only that, and only those pages are written.
   std::string changes;
+  // About what a save of whole new pages logs: a big save's log is not grown by doubling.
+  changes.reserve(changed_.size() * (page_size_ + 16));
   uint32_t pages = 0;
   std::vector<const std::pair<const uint32_t, std::string>*> to_write;
   std::string before;
@@ -109,57 +112,76 @@ Status Save::Commit(int fd, Journal* journal, FileLocks* locks, uint64_t* counte
   // Readers wait from before the record is written, so that none of them reads the journal's
   // header while it changes and a save that could not take the lock is never logged.
   JET_RETURN_IF_ERROR(locks->LockPagesExclusive(kReaderPatience));
-  Status done = [&]() -> Status {
+  auto make = [&]() -> Status {
     Status trouble;
     auto next = journal->Append(changes, pages, page_size_, new_size, fd, &trouble);
     if (!next.ok()) return next.status();
     // The save is made: should what follows fail or the process die, the record is played into
     // the file at the next read or open.
     if (counter != nullptr) *counter = *next;
-    auto failed = [](const char* what) {
-      return Status(ErrorCode::kIo, std::string("cannot ") + what + ": " + std::strerror(errno));
-    };
-    for (size_t i = 0; trouble.ok() && i < to_write.size(); ++i) {
-      const char* data = to_write[i]->second.data();
-      size_t n = to_write[i]->second.size();
-      off_t at = static_cast<off_t>(to_write[i]->first) * static_cast<off_t>(page_size_);
-      while (n > 0) {
-        const ssize_t w = IoFails(IoStep::kDatabaseWrite) ? -1 : pwrite(fd, data, n, at);
-        if (w < 0) {
-          if (errno == EINTR) continue;
-          trouble = failed("write the database file");
-          break;
-        }
-        data += w;
-        n -= static_cast<size_t>(w);
-        at += w;
-      }
+    try {
+      FinishMadeSave(fd, journal, trouble, to_write, original_size, new_size);
+    } catch (const std::bad_alloc&) {
+      journal->ForgetApply();
+      unfinished_ = "the save is made, but memory ran out before it was all in the file; it is "
+                    "kept in the journal and completed at the next read or open";
     }
-    // New pages left all zero are not written; the file still takes its new size.
-    if (trouble.ok() && new_size > original_size) {
-      auto measured = MeasureWithoutTimes(fd);
-      if (!measured.ok()) {
-        trouble = failed("measure the database file");
-      } else if (measured->size < new_size && ftruncate(fd, static_cast<off_t>(new_size)) != 0) {
-        trouble = failed("lengthen the database file");
-      }
-    }
-    if (trouble.ok()) trouble = journal->EndApply(fd);
-    if (trouble.ok()) return Status::Ok();
-    // The file may lack part of the save: it is completed from the journal now, or else by the
-    // next handle that reads.
-    journal->ForgetApply();
-    Status completed = journal->PlayBack(fd, nullptr);
-    unfinished_ = "the save is made, but " + trouble.message() +
-                  (completed.ok() ? "; it was completed from the journal"
-                                  : "; it is kept in the journal and completed at the next "
-                                    "read or open (" + completed.message() + ")");
     return Status::Ok();
-  }();
+  };
+  Status done;
+  try {
+    done = make();
+  } catch (...) {
+    locks->UnlockPages();  // readers are not kept waiting by a save that never came
+    throw;
+  }
   locks->UnlockPages();
   JET_RETURN_IF_ERROR(done);
   original_count_ = count_;
   return Status::Ok();
+}
+
+void Save::FinishMadeSave(int fd, Journal* journal, Status trouble,
+                          const std::vector<const std::pair<const uint32_t, std::string>*>& to_write,
+                          uint64_t original_size, uint64_t new_size) {
+  auto failed = [](const char* what) {
+    return Status(ErrorCode::kIo, std::string("cannot ") + what + ": " + std::strerror(errno));
+  };
+  for (size_t i = 0; trouble.ok() && i < to_write.size(); ++i) {
+    const char* data = to_write[i]->second.data();
+    size_t n = to_write[i]->second.size();
+    off_t at = static_cast<off_t>(to_write[i]->first) * static_cast<off_t>(page_size_);
+    while (n > 0) {
+      const ssize_t w = IoFails(IoStep::kDatabaseWrite) ? -1 : pwrite(fd, data, n, at);
+      if (w < 0) {
+        if (errno == EINTR) continue;
+        trouble = failed("write the database file");
+        break;
+      }
+      data += w;
+      n -= static_cast<size_t>(w);
+      at += w;
+    }
+  }
+  // New pages left all zero are not written; the file still takes its new size.
+  if (trouble.ok() && new_size > original_size) {
+    auto measured = MeasureWithoutTimes(fd);
+    if (!measured.ok()) {
+      trouble = failed("measure the database file");
+    } else if (measured->size < new_size && ftruncate(fd, static_cast<off_t>(new_size)) != 0) {
+      trouble = failed("lengthen the database file");
+    }
+  }
+  if (trouble.ok()) trouble = journal->EndApply(fd);
+  if (trouble.ok()) return;
+  // The file may lack part of the save: it is completed from the journal now, or else by the
+  // next handle that reads.
+  journal->ForgetApply();
+  Status completed = journal->PlayBack(fd, nullptr);
+  unfinished_ = "the save is made, but " + trouble.message() +
+                (completed.ok() ? "; it was completed from the journal"
+                                : "; it is kept in the journal and completed at the next "
+                                  "read or open (" + completed.message() + ")");
 }
 
 }  // namespace jet

@@ -11,6 +11,8 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "file_lock.h"
 #include "journal.h"
@@ -58,6 +60,11 @@ class Save : public PageStore {
   const std::string& unfinished() const { return unfinished_; }
 
  private:
+  // After the save is made: its pages into the file, or the trouble noted in unfinished_.
+  void FinishMadeSave(int fd, Journal* journal, Status trouble,
+                      const std::vector<const std::pair<const uint32_t, std::string>*>& to_write,
+                      uint64_t original_size, uint64_t new_size);
+
   size_t page_size_;
   uint32_t original_count_;
   uint32_t count_;

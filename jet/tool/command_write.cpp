@@ -69,6 +69,8 @@ int RunInsert(const std::vector<std::string>& args) {
       result = Fail("line " + std::to_string(line_number) + ": " + error);
       break;
     }
+    // A line may be as long as the value it carries: it is let go before the row is written.
+    std::string().swap(line);
     auto id = (*db)->Insert(args[1], values);
     PrintWarnings(**db);
     if (!id.ok()) {

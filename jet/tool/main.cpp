@@ -1,6 +1,7 @@
 // ostrevan-mdb: a command-line tool over the engine. It only dispatches; the commands are in
 // command_*.cpp.
 #include <cstdio>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -52,7 +53,15 @@ int main(int argc, char** argv) {
   }
   const std::string name = argv[1];
   for (const mdbtool::Command& c : mdbtool::Commands()) {
-    if (c.name == name) return c.run(std::vector<std::string>(argv + 2, argv + argc));
+    if (c.name != name) continue;
+    try {
+      return c.run(std::vector<std::string>(argv + 2, argv + argc));
+    } catch (const std::bad_alloc&) {
+      // The engine refuses a save it has no memory for before writing anything; what the
+      // command read or printed so far stands.
+      std::fputs("ostrevan-mdb: not enough memory\n", stderr);
+      return 1;
+    }
   }
   std::fprintf(stderr, "ostrevan-mdb: unknown command '%s'\n", name.c_str());
   PrintUsage();
