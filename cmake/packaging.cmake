@@ -1,0 +1,91 @@
+# Where `cmake --install` puts the programs, and the Debian package CPack makes of them.
+#
+#   bin/                      ostrevan (the desktop program), ostrevan-mdb, ostrevan-initdb
+#   lib/ostrevan-sim/         the stand-in simulator, plant and clear: programs the desktop
+#                             program starts from the simulator's folder, not commands (a
+#                             `clear` on the PATH would hide the terminal's own)
+#   share/applications/       ostrevan.desktop
+#   share/icons/hicolor/      the icon, scalable
+#   share/doc/ostrevan-sim/   README.md, the simulator's README, copyright, changelog
+#
+# On Windows everything goes into bin/ and only the programs are installed.
+include(GNUInstallDirs)
+
+set(OSTREVAN_PACKAGE_NAME ostrevan-sim)
+set(OSTREVAN_DOC_DIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/${OSTREVAN_PACKAGE_NAME})
+set(OSTREVAN_SIMULATOR_DIR lib/${OSTREVAN_PACKAGE_NAME})
+if(WIN32)
+  set(OSTREVAN_SIMULATOR_DIR ${CMAKE_INSTALL_BINDIR})
+endif()
+
+foreach(program ostrevan ostrevan-mdb ostrevan-initdb)
+  if(TARGET ${program})
+    install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  endif()
+endforeach()
+install(TARGETS plant clear RUNTIME DESTINATION ${OSTREVAN_SIMULATOR_DIR})
+if(WIN32)
+  return()
+endif()
+
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/ostrevan.desktop
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/applications)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/ostrevan.svg
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/scalable/apps)
+install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/packaging/copyright
+        DESTINATION ${OSTREVAN_DOC_DIR})
+install(FILES ${PROJECT_SOURCE_DIR}/simulator/README.md DESTINATION ${OSTREVAN_DOC_DIR}
+        RENAME README.simulator.md)
+
+set(OSTREVAN_PACKAGE_MAINTAINER "Ostrevan-Sim developers <developers@ostrevan-sim.example>"
+    CACHE STRING "The Debian package's maintainer")
+
+# The changelog, compressed as Debian wants it (gzip -9, no name or time inside).
+string(TIMESTAMP changelog_date "%a, %d %b %Y %H:%M:%S +0000" UTC)
+set(changelog_text "")
+file(READ ${PROJECT_SOURCE_DIR}/packaging/changelog changelog_text)
+string(REPLACE "@VERSION@" "${PROJECT_VERSION}" changelog_text "${changelog_text}")
+string(REPLACE "@MAINTAINER@" "${OSTREVAN_PACKAGE_MAINTAINER}" changelog_text "${changelog_text}")
+string(REPLACE "@DATE@" "${changelog_date}" changelog_text "${changelog_text}")
+file(WRITE ${PROJECT_BINARY_DIR}/packaging/changelog "${changelog_text}")
+find_program(GZIP_PROGRAM gzip REQUIRED)
+execute_process(COMMAND ${GZIP_PROGRAM} -9nf ${PROJECT_BINARY_DIR}/packaging/changelog
+                RESULT_VARIABLE gzip_failed)
+if(gzip_failed)
+  message(FATAL_ERROR "cannot compress the Debian changelog")
+endif()
+install(FILES ${PROJECT_BINARY_DIR}/packaging/changelog.gz DESTINATION ${OSTREVAN_DOC_DIR})
+
+# cpack (in the build folder) writes ostrevan-sim_VERSION_ARCH.deb; the libraries the programs
+# link are found by dpkg-shlibdeps and become the package's dependencies.
+find_program(DPKG_PROGRAM dpkg)
+if(DPKG_PROGRAM)
+  execute_process(COMMAND ${DPKG_PROGRAM} --print-architecture
+                  OUTPUT_VARIABLE deb_architecture OUTPUT_STRIP_TRAILING_WHITESPACE)
+else()
+  set(deb_architecture amd64)
+endif()
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME ${OSTREVAN_PACKAGE_NAME})
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+# A package without a Debian revision is a native one: its changelog is changelog.gz.
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "plant cell database and simulation front end")
+# The long description; CPack indents each line by one blank, and "." stands for an empty line.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+    "Ostrevan-Sim keeps a plant's parts, process plan steps, machines and cells
+in an Access 2000 database file, read and written by its own engine. For a
+run the user picks a cell and a mix of part types; the program writes the
+simulator's input files and starts the simulator.
+.
+The package also holds the engine's command-line tool ostrevan-mdb, the
+set-up tool ostrevan-initdb, which creates the demo plant database, and a
+stand-in plant simulator.")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${OSTREVAN_PACKAGE_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_SECTION science)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${deb_architecture})
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_FILE_NAME ${OSTREVAN_PACKAGE_NAME}_${PROJECT_VERSION}_${deb_architecture}.deb)
+include(CPack)
