@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <set>
 
+#include "data/id_text_match.h"
 #include "data/schema_names.h"
 #include "data/whole_number.h"
 #include "experiment/run_table_cursor.h"
@@ -50,12 +51,13 @@ Outcome<std::unique_ptr<jet::Cursor>> cursorOn(jet::Database& database, const ch
 Outcome<bool> cellExists(jet::Cursor& cells, const QString& cell) {
   const int column = cells.table().ColumnIndex(schema::kCellId);
   if (column < 0) return failure("the table CELL has no field CELL_ID");
+  const IdTextMatch match(cell);
   for (jet::Status s = cells.MoveFirst();; s = cells.MoveNext()) {
     if (!s.ok()) return failure("CELL could not be read: " + s.message());
     if (cells.at_end()) return false;
     auto id = cells.Get(column);
     if (!id.ok()) return failure("CELL could not be read: " + id.status().message());
-    if (!id->is_null() && valuetext::of(*id) == cell) return true;
+    if (match.matches(*id)) return true;
   }
 }
 
