@@ -8,6 +8,9 @@
 #include <filesystem>
 
 #include "bytes.h"
+#include "catalog.h"
+#include "pager.h"
+#include "table_definition.h"
 #include "jet/database.h"
 #include "jet_test_support.h"
 
@@ -352,10 +355,29 @@ TEST(Write, TablesWithIndexesTheEngineCannotKeepAreReadOnly) {
   const std::string path = dir.File("binary.mdb");
   TableSpec table;
   table.name = "Tagged";
-  table.columns = {{"Ident", ColumnType::kLong}, {"Tag", ColumnType::kBinary}};
+  table.columns = {{"Ident", ColumnType::kLong}, {"Tag", ColumnType::kText, 16}};
   table.indexes = {{"TagIndex", {"Tag"}, false, false}};
-  auto db = Database::Create(path, {table});
-  if (!db.ok()) GTEST_SKIP() << "cannot create a table with such an index: " << db.status().message();
+  ASSERT_TRUE(Database::Create(path, {table}).ok());
+  // No file shows the product's keys of a Binary column, and a new file cannot index one: the
+  // indexed text column becomes one (both kinds keep their bytes in the variable part alike).
+  {
+    auto pager = Pager::Open(path, OpenMode::kReadOnly);
+    ASSERT_TRUE(pager.ok());
+    std::shared_ptr<Pager> shared(std::move(*pager));
+    auto catalog = Catalog::Read(shared);
+    ASSERT_TRUE(catalog.ok());
+    const uint32_t page = catalog->FindTable("Tagged")->table_page();
+    auto layout = TableLayout::Read(*shared, page, "Tagged");
+    ASSERT_TRUE(layout.ok());
+    const size_t at = static_cast<size_t>(page) * 4096 + 0x3F + 12 * (*layout)->real_indexes.size() +
+                      ColumnLayout::kSize * 1;
+    auto bytes = jet_test::ReadFileBytes(path);
+    ASSERT_EQ(bytes[at], 10);  // Text
+    bytes[at] = 9;             // Binary
+    jet_test::WriteFileBytes(path, bytes);
+  }
+  auto db = Database::Open(path, OpenMode::kReadWrite);
+  ASSERT_TRUE(db.ok());
   auto def = (*db)->GetTable("Tagged");
   ASSERT_TRUE(def.ok());
   EXPECT_FALSE(def->writable);
