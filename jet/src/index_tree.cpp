@@ -364,12 +364,15 @@ Status IndexTree::Remove(const IndexEntry& entry) {
   return Settle(&path, path.size() - 1);
 }
 
-Status IndexTree::RemoveRow(uint32_t page, uint8_t slot) {
+Status IndexTree::RemoveRow(uint32_t page, uint8_t slot, std::string* key) {
   std::vector<IndexEntry> entries;
   std::vector<std::string> faults;
   JET_RETURN_IF_ERROR(Walk(&entries, &faults));
   for (const IndexEntry& e : entries) {
-    if (e.page == page && e.slot == slot) return Remove(e);
+    if (e.page == page && e.slot == slot) {
+      if (key != nullptr) *key = e.key;
+      return Remove(e);
+    }
   }
   return Status(ErrorCode::kCorrupt, "index from page " + std::to_string(root_) +
                                          " has no entry for row " + std::to_string(page) + ":" +

@@ -32,8 +32,8 @@ class IndexTree {
   Status Remove(const IndexEntry& entry);
   // Removes the entry of the row `page`:`slot` whatever its key, found by walking the whole
   // index: for a row whose key cannot be built (or is not where its key would put it).
-  // kCorrupt when the index holds no entry for the row.
-  Status RemoveRow(uint32_t page, uint8_t slot);
+  // kCorrupt when the index holds no entry for the row. The key it had in *key, if given.
+  Status RemoveRow(uint32_t page, uint8_t slot, std::string* key = nullptr);
   // Whether an entry with `key` exists for a row other than `except` (page << 8 | slot;
   // pass ~0u to exclude none); its row in *found.
   Result<bool> FindKey(const std::string& key, uint32_t except, uint32_t* found = nullptr);

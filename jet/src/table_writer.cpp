@@ -65,6 +65,15 @@ std::string ValueText(const Value& v) {
 
 constexpr uint32_t kRowCountOffset = 0x10;
 constexpr uint32_t kAutonumberOffset = 0x14;
+// The real indexes' counters follow the definition's header, 12 bytes each; the second word
+// counts the index's distinct keys. The product keeps it as a statistic (its own files show
+// counts that lag behind their entries); the engine moves it with each entry it adds or takes.
+constexpr size_t kIndexCountersOffset = 0x3F;
+constexpr size_t kIndexCounterSize = 12;
+constexpr size_t kDistinctCountAt = 4;
+size_t DistinctCountOffset(size_t index) {
+  return kIndexCountersOffset + kIndexCounterSize * index + kDistinctCountAt;
+}
 
 }  // namespace
 
@@ -456,34 +465,69 @@ Status TableWriter::AdjustDefinition(int row_delta, std::optional<int64_t> auton
   JET_RETURN_IF_ERROR(save_->Read(table_.definition_page, &page));
   const uint32_t rows = Get32(page, kRowCountOffset);
   Put32(&page, kRowCountOffset, static_cast<uint32_t>(std::max<int64_t>(0, int64_t{rows} + row_delta)));
+  for (size_t k = 0; k < distinct_delta_.size(); ++k) {
+    const size_t at = DistinctCountOffset(k);
+    if (distinct_delta_[k] == 0 || at + 4 > page.size()) continue;
+    const uint32_t distinct = Get32(page, at);
+    Put32(&page, at, static_cast<uint32_t>(std::max<int64_t>(0, int64_t{distinct} + distinct_delta_[k])));
+    distinct_delta_[k] = 0;
+  }
   if (autonumber_used && *autonumber_used > static_cast<int64_t>(Get32(page, kAutonumberOffset))) {
     Put32(&page, kAutonumberOffset, static_cast<uint32_t>(*autonumber_used));
   }
   return save_->Write(table_.definition_page, page);
 }
 
-Status TableWriter::RemoveEntry(const WriteIndex& index, RowId row,
-                                const Result<std::optional<std::string>>& key) {
+Result<bool> TableWriter::HasKey(size_t k, const std::string& key) {
+  const WriteIndex& index = table_.indexes[k];
+  IndexTree tree(save_, index.root, table_.definition_page, index.usage_map);
+  return tree.FindKey(key, ~0u);
+}
+
+Status TableWriter::AddEntry(size_t k, RowId row, const std::string& key) {
+  auto held = HasKey(k, key);
+  if (!held.ok()) return held.status();
+  if (!*held) ++distinct_delta_[k];
+  const WriteIndex& index = table_.indexes[k];
+  IndexTree tree(save_, index.root, table_.definition_page, index.usage_map);
+  IndexEntry e;
+  e.key = key;
+  e.page = row.page;
+  e.slot = static_cast<uint8_t>(row.slot);
+  return tree.Insert(e);
+}
+
+Status TableWriter::RemoveEntry(size_t k, RowId row, const Result<std::optional<std::string>>& key) {
   if (key.ok() && !key->has_value()) return Status::Ok();  // a null the index leaves out
   if (!key.ok() && key.status().code() != ErrorCode::kUnsupported) return key.status();
+  const WriteIndex& index = table_.indexes[k];
   IndexTree tree(save_, index.root, table_.definition_page, index.usage_map);
+  std::string removed;
   if (key.ok()) {
     IndexEntry e;
     e.key = **key;
     e.page = row.page;
     e.slot = static_cast<uint8_t>(row.slot);
+    removed = e.key;
     Status by_key = tree.Remove(e);
-    if (by_key.ok() || by_key.code() != ErrorCode::kCorrupt) return by_key;
-    // Not under the key the engine builds (a file written elsewhere may hold another): the
-    // entry is found by its row instead, and without one the first fault is the answer.
-    return tree.RemoveRow(row.page, static_cast<uint8_t>(row.slot)).ok() ? Status::Ok() : by_key;
+    if (!by_key.ok()) {
+      // Not under the key the engine builds (a file written elsewhere may hold another): the
+      // entry is found by its row instead, and without one the first fault is the answer.
+      if (by_key.code() != ErrorCode::kCorrupt) return by_key;
+      if (!tree.RemoveRow(row.page, static_cast<uint8_t>(row.slot), &removed).ok()) return by_key;
+    }
+  } else {
+    JET_RETURN_IF_ERROR(tree.RemoveRow(row.page, static_cast<uint8_t>(row.slot), &removed));
   }
-  return tree.RemoveRow(row.page, static_cast<uint8_t>(row.slot));
+  auto still = HasKey(k, removed);
+  if (!still.ok()) return still.status();
+  if (!*still) --distinct_delta_[k];
+  return Status::Ok();
 }
 
 Status TableWriter::RemoveFromIndexes(RowId row, const std::vector<Value>& values) {
-  for (const auto& index : table_.indexes) {
-    JET_RETURN_IF_ERROR(RemoveEntry(index, row, IndexKey(index, values)));
+  for (size_t k = 0; k < table_.indexes.size(); ++k) {
+    JET_RETURN_IF_ERROR(RemoveEntry(k, row, IndexKey(table_.indexes[k], values)));
   }
   return Status::Ok();
 }
@@ -508,14 +552,7 @@ Result<RowId> TableWriter::Insert(const NamedValues& values) {
   auto id = Place(*bytes, 0);
   if (!id.ok()) return id.status();
   for (size_t k = 0; k < table_.indexes.size(); ++k) {
-    if (!keys[k]) continue;
-    const auto& index = table_.indexes[k];
-    IndexTree tree(save_, index.root, table_.definition_page, index.usage_map);
-    IndexEntry e;
-    e.key = *keys[k];
-    e.page = id->page;
-    e.slot = static_cast<uint8_t>(id->slot);
-    JET_RETURN_IF_ERROR(tree.Insert(e));
+    if (keys[k]) JET_RETURN_IF_ERROR(AddEntry(k, *id, *keys[k]));
   }
   JET_RETURN_IF_ERROR(AdjustDefinition(+1, autonumber));
   return *id;
@@ -599,6 +636,9 @@ Status TableWriter::DeleteAll() {
   std::string definition;
   JET_RETURN_IF_ERROR(save_->Read(table_.definition_page, &definition));
   Put32(&definition, kRowCountOffset, 0);
+  for (size_t k = 0; k < table_.indexes.size(); ++k) {
+    if (DistinctCountOffset(k) + 4 <= definition.size()) Put32(&definition, DistinctCountOffset(k), 0);
+  }
   return save_->Write(table_.definition_page, definition);
 }
 
@@ -706,20 +746,14 @@ Status TableWriter::Update(RowId row, const NamedValues& changes) {
 
   for (size_t k = 0; k < table_.indexes.size(); ++k) {
     if (!touched[k]) continue;
-    const auto& index = table_.indexes[k];
-    auto old_key = IndexKey(index, old_values);
+    auto old_key = IndexKey(table_.indexes[k], old_values);
     if (old_key.ok() && *old_key == new_keys[k]) continue;
-    JET_RETURN_IF_ERROR(RemoveEntry(index, row, old_key));
-    if (new_keys[k]) {
-      IndexTree tree(save_, index.root, table_.definition_page, index.usage_map);
-      IndexEntry e;
-      e.page = row.page;
-      e.slot = static_cast<uint8_t>(row.slot);
-      e.key = *new_keys[k];
-      JET_RETURN_IF_ERROR(tree.Insert(e));
-    }
+    JET_RETURN_IF_ERROR(RemoveEntry(k, row, old_key));
+    if (new_keys[k]) JET_RETURN_IF_ERROR(AddEntry(k, row, *new_keys[k]));
   }
-  if (autonumber) JET_RETURN_IF_ERROR(AdjustDefinition(0, autonumber));
+  bool counts_change = false;
+  for (int64_t d : distinct_delta_) counts_change = counts_change || d != 0;
+  if (autonumber || counts_change) JET_RETURN_IF_ERROR(AdjustDefinition(0, autonumber));
   return Status::Ok();
 }
 

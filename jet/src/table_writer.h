@@ -10,7 +10,8 @@
 //   order and its RowId stay;
 // - a delete marks the slot deleted; the space is reused only behind the last live row.
 // Every index of the table is updated; a key already held by a unique index refuses the write,
-// naming the index and the value, before anything is changed.
+// naming the index and the value, before anything is changed. The definition's count of each
+// index's distinct keys follows the entries the engine adds and removes.
 #pragma once
 
 #include <cstdint>
@@ -58,7 +59,7 @@ struct WriteTable {
 class TableWriter {
  public:
   TableWriter(Save* save, FileAllocator* allocator, const WriteTable& table)
-      : save_(save), allocator_(allocator), table_(table) {}
+      : save_(save), allocator_(allocator), table_(table), distinct_delta_(table.indexes.size(), 0) {}
 
   Result<RowId> Insert(const NamedValues& values);
   Status Update(RowId row, const NamedValues& changes);
@@ -112,8 +113,11 @@ class TableWriter {
   Status RemoveFromIndexes(RowId row, const std::vector<Value>& values);
   // Takes the row's entry out of `index`: by `key` (the key of its stored values), or, when
   // that key cannot be built or finds no entry, by the row the entry points to.
-  Status RemoveEntry(const WriteIndex& index, RowId row,
-                     const Result<std::optional<std::string>>& key);
+  Status RemoveEntry(size_t index, RowId row, const Result<std::optional<std::string>>& key);
+  // Puts the row's entry with `key` into index number `index`.
+  Status AddEntry(size_t index, RowId row, const std::string& key);
+  // Whether index number `index` holds an entry with `key`.
+  Result<bool> HasKey(size_t index, const std::string& key);
   std::string Describe(const WriteIndex& index, const std::vector<Value>& values) const;
 
   // Forgets what consecutive inserts remember of the table's pages.
@@ -130,6 +134,9 @@ class TableWriter {
   int last_live_ = -1;
   std::optional<std::pair<uint32_t, RowPage>> tail_;
   std::map<uint32_t, size_t> free_space_;  // pages written: their free bytes
+  // Per index: how its count of distinct keys (kept in the definition) changes with the
+  // current write; AdjustDefinition writes it.
+  std::vector<int64_t> distinct_delta_;
 };
 
 }  // namespace jet

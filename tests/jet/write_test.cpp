@@ -6,12 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <set>
 
 #include "bytes.h"
 #include "catalog.h"
 #include "pager.h"
 #include "table_definition.h"
 #include "jet/database.h"
+#include "index_entries.h"
 #include "jet_test_support.h"
 
 namespace jet {
@@ -388,6 +391,59 @@ TEST(Write, TablesWithIndexesTheEngineCannotKeepAreReadOnly) {
   EXPECT_EQ(refused.status().code(), ErrorCode::kReadOnly);
   EXPECT_NE(refused.status().message().find("TagIndex"), std::string::npos) << refused.status().message();
   EXPECT_EQ(jet_test::ReadFileBytes(path), before);
+}
+
+// The definition's count of each index's distinct keys follows inserts, updates, deletes and
+// emptying the table, for keys that repeat, nulls, and entries found by their row.
+TEST(Write, DistinctKeyCountsFollowTheEntries) {
+  ScratchDir dir;
+  const std::string path = dir.File("counts.mdb");
+  TableSpec table;
+  table.name = "Parts";
+  table.columns = {{"Ident", ColumnType::kLong}, {"Kind", ColumnType::kText, 10}, {"Size", ColumnType::kInteger}};
+  table.indexes = {{"PrimaryKey", {"Ident"}, true, true}, {"Kind", {"Kind"}, false, false},
+                   {"KindSize", {"Kind", "Size"}, false, false}};
+  ASSERT_TRUE(Database::Create(path, {table}).ok());
+  // Each index's stored count against the distinct keys its entries hold.
+  auto expect_counts = [&](const std::string& when) {
+    std::vector<std::string> faults;
+    const auto entries = jet_test::WalkIndexEntries(path, &faults);
+    std::map<std::string, std::set<std::string>> keys;
+    for (const auto& e : entries) keys[e.index].insert(e.stored.key);
+    auto pager = Pager::Open(path, OpenMode::kReadOnly);
+    ASSERT_TRUE(pager.ok());
+    std::shared_ptr<Pager> shared(std::move(*pager));
+    auto catalog = Catalog::Read(shared);
+    const uint32_t page = catalog->FindTable("Parts")->table_page();
+    const auto bytes = jet_test::ReadFileBytes(path);
+    const char* names[] = {"PrimaryKey", "Kind", "KindSize"};
+    for (size_t k = 0; k < 3; ++k) {
+      const size_t at = static_cast<size_t>(page) * 4096 + 0x3F + 12 * k + 4;
+      const uint32_t stored = bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | static_cast<uint32_t>(bytes[at + 3]) << 24;
+      EXPECT_EQ(stored, keys[names[k]].size()) << when << ", index " << names[k];
+    }
+  };
+  auto db = Database::Open(path, OpenMode::kReadWrite);
+  ASSERT_TRUE(db.ok());
+  std::vector<RowId> rows;
+  const char* kinds[] = {"bolt", "Bolt", "nut", nullptr, "washer", "nut"};
+  for (int i = 0; i < 6; ++i) {
+    auto id = (*db)->Insert("Parts", {{"Ident", Value::Int(i)},
+                                      {"Kind", kinds[i] ? Value::Text(kinds[i]) : Value::Null()},
+                                      {"Size", Value::Int(i % 2)}});
+    ASSERT_TRUE(id.ok()) << id.status().message();
+    rows.push_back(*id);
+  }
+  expect_counts("after the inserts");
+  ASSERT_TRUE((*db)->Update("Parts", rows[4], {{"Kind", Value::Text("NUT")}}).ok());
+  expect_counts("after an update to a key held already");
+  ASSERT_TRUE((*db)->Update("Parts", rows[0], {{"Size", Value::Int(7)}}).ok());
+  expect_counts("after an update of the second column");
+  ASSERT_TRUE((*db)->Delete("Parts", rows[2]).ok());
+  ASSERT_TRUE((*db)->Delete("Parts", rows[3]).ok());
+  expect_counts("after the deletes");
+  ASSERT_TRUE((*db)->DeleteAll("Parts").ok());
+  expect_counts("after emptying the table");
 }
 
 }  // namespace
