@@ -4,6 +4,9 @@
 // (nothing, or the failure). A failure carries one message for the user, complete as it stands:
 // sentences that say what went wrong and what was kept, so a screen shows it without adding to
 // it and a command-line program prints it. Nothing reports failure by an empty text or a flag.
+// The one exception in form: the conversions of a single value for its column (typed::convert,
+// columnfit::fit) fail with a clause ("\"abc\" is not a number"), which their callers set
+// inside the sentence that names the field.
 //
 //   Outcome<int> written = runtable::replaceAll(database, records);
 //   if (!written) return fail(written.message());

@@ -51,9 +51,9 @@ void BM_SelectCellScan(benchmark::State& state) {
   }
   size_t legal = 0;
   for (auto _ : state) {
-    const legalparts::CellScan scan =
+    const Outcome<legalparts::CellScan> scan =
         legalparts::scanCell(*xref.cursor(), *steps.cursor(), QStringLiteral("3"));
-    legal = scan.parts.size();
+    legal = scan ? scan->parts.size() : 0;
     benchmark::DoNotOptimize(legal);
   }
   state.counters["legal_parts"] = static_cast<double>(legal);

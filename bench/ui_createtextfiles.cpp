@@ -33,10 +33,10 @@ BENCHMARK(BM_CollectFullRunTable);
 void BM_WriteInputFilesOfFullRun(benchmark::State& state) {
   QTemporaryDir drive;
   paths::setDriveRoot(drive.path());
-  const auto partTypes = finaltable::collectPartTypes(fullRunTable()).partTypes;
+  const auto partTypes = *finaltable::collectPartTypes(fullRunTable());
   for (auto _ : state) {
     const auto outcome = inputfiles::writeAll(partTypes);
-    if (!outcome.ok()) state.SkipWithError(outcome.failure.toStdString().c_str());
+    if (!outcome.ok()) state.SkipWithError(outcome.message().toStdString().c_str());
   }
   paths::setDriveRoot(QString());
 }

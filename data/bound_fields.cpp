@@ -62,8 +62,8 @@ Outcome<> RecordSource::convertTyped(std::vector<std::optional<jet::Value>>* val
     if (b.column < 0 || !b.changed()) continue;
     const jet::ColumnDef& column = def.columns[static_cast<size_t>(b.column)];
     typed::Converted c = typed::convert(b.typed, column);
-    if (!c.ok()) return fail(QStringLiteral("%1: %2").arg(qs(column.name), c.failure));
-    (*values)[static_cast<size_t>(b.column)] = std::move(c.value);
+    if (!c.ok()) return fail(QStringLiteral("%1: %2").arg(qs(column.name), c.message()));
+    (*values)[static_cast<size_t>(b.column)] = std::move(c).value();
   }
   return {};
 }

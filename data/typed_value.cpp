@@ -16,16 +16,16 @@ Converted wholeNumber(const QString& text, int64_t minimum, int64_t maximum) {
   const decimaltext::Whole read = decimaltext::readWhole(text, minimum, maximum);
   switch (read.outcome) {
     case decimaltext::Outcome::kOk:
-      return {jet::Value::Int(read.value), {}};
+      return jet::Value::Int(read.value);
     case decimaltext::Outcome::kEmpty:
     case decimaltext::Outcome::kNotANumber:
-      return {{}, quoted(text) + QStringLiteral(" is not a number")};
+      return fail(quoted(text) + QStringLiteral(" is not a number"));
     case decimaltext::Outcome::kOutOfRange:
       break;
   }
-  return {{}, quoted(text) + QStringLiteral(" is outside the range %1 to %2 of this field")
+  return fail(quoted(text) + QStringLiteral(" is outside the range %1 to %2 of this field")
                                  .arg(minimum)
-                                 .arg(maximum)};
+                                 .arg(maximum));
 }
 
 Converted floatingNumber(const QString& text, bool single) {
@@ -33,18 +33,18 @@ Converted floatingNumber(const QString& text, bool single) {
   bool ok = false;
   double v = QLocale::c().toDouble(trimmed, &ok);
   if (!ok) v = QLocale().toDouble(trimmed, &ok);
-  if (!ok || !std::isfinite(v)) return {{}, quoted(text) + QStringLiteral(" is not a number")};
+  if (!ok || !std::isfinite(v)) return fail(quoted(text) + QStringLiteral(" is not a number"));
   if (single && std::fabs(v) > std::numeric_limits<float>::max())
-    return {{}, quoted(text) + QStringLiteral(" is too large for this field")};
-  return {jet::Value::Double(v), {}};
+    return fail(quoted(text) + QStringLiteral(" is too large for this field"));
+  return jet::Value::Double(v);
 }
 
 }  // namespace
 
 Converted convert(const QString& text, const jet::ColumnDef& column) {
   if (text.isEmpty()) {
-    if (!column.nullable) return {{}, QStringLiteral("a value is required")};
-    return {jet::Value::Null(), {}};
+    if (!column.nullable) return fail(QStringLiteral("a value is required"));
+    return jet::Value::Null();
   }
   switch (column.type) {
     case jet::ColumnType::kByte:
@@ -61,12 +61,12 @@ Converted convert(const QString& text, const jet::ColumnDef& column) {
       // The column's size counts bytes of UTF-16: two for each character.
       const qsizetype limit = column.size / 2;
       if (limit > 0 && text.size() > limit)
-        return {{}, QStringLiteral("the text is longer than the %1 characters this field holds")
-                        .arg(limit)};
-      return {jet::Value::Text(text.toStdString()), {}};
+        return fail(QStringLiteral("the text is longer than the %1 characters this field holds")
+                        .arg(limit));
+      return jet::Value::Text(text.toStdString());
     }
     default:
-      return {jet::Value::Text(text.toStdString()), {}};
+      return jet::Value::Text(text.toStdString());
   }
 }
 

@@ -7,16 +7,15 @@
 #include <cstdint>
 #include <optional>
 
+#include "base/outcome.h"
 #include "jet/database.h"
 #include "jet/value.h"
 
 namespace typed {
 
-struct Converted {
-  jet::Value value;
-  QString failure;  // empty when the text converted
-  bool ok() const { return failure.isEmpty(); }
-};
+// The value for the column, or the reason the column cannot take the text: a clause to be set
+// inside a sentence ("\"abc\" is not a number").
+using Converted = Outcome<jet::Value>;
 
 // An empty text gives a null value (refused for a column that requires one). Whole-number
 // columns take the whole-number rule within their own range; Single and Double a decimal

@@ -81,7 +81,7 @@ Scenario prepare(const std::vector<int16_t>& combination, const QString& cell, c
   RunTableCursor final(plant.final, *stored);
   const finaltable::Collection collection = finaltable::collectFrom(final);
   if (!collection.ok()) {
-    scenario.refusal = text(collection.refusal) + " No input file was written.";
+    scenario.refusal = text(collection.message()) + " No input file was written.";
     return scenario;
   }
   const Outcome<simcommand::Command> command = plantrun::simulatorCommand(
@@ -90,7 +90,7 @@ Scenario prepare(const std::vector<int16_t>& combination, const QString& cell, c
     scenario.refusal = text(command.message());
     return scenario;
   }
-  for (const finaltable::PartType& type : collection.partTypes) {
+  for (const finaltable::PartType& type : *collection) {
     scenario.plantStateFiles.push_back(bytes(inputfiles::plantStateLine(type.steps)));
     scenario.processPlanFiles.push_back(bytes(inputfiles::processPlanLine(type.steps)));
   }
@@ -106,9 +106,9 @@ Outcome<QString> partsText(const std::string& given) {
   // A one-step run table, so that the only thing the command line can refuse is the number.
   const std::vector<finaltable::Record> oneStep = {
       {finaltable::WholeField::of(101), finaltable::WholeField::of(1), finaltable::WholeField::of(1)}};
-  const simcommand::RunValues values = simcommand::runValues(parts, oneStep);
-  if (!values.ok()) return failure("--parts " + given + ": " + text(values.refusal));
-  auto arguments = simulator::parseRunArguments({"./", "1", "1", text(whole::toText(values.parts)), "0"});
+  const Outcome<simcommand::RunValues> values = simcommand::runValues(parts, oneStep);
+  if (!values) return failure("--parts " + given + ": " + text(values.message()));
+  auto arguments = simulator::parseRunArguments({"./", "1", "1", text(whole::toText(values->parts)), "0"});
   if (!arguments) return failure("--parts " + given + ": " + arguments.message());
   const auto oneStepFiles = [](const std::string& path) -> simulator::Outcome<std::string> {
     return std::string(path.find("state") != std::string::npos ? "10,0,11,1,99,0\r\n" : "10,11,1,11,99,10\r\n");
@@ -172,16 +172,16 @@ Outcome<PlantScenarios> preparePlantScenarios(const std::string& databasePath,
   const Outcome<legalparts::CellScan> scan = plantrun::legalParts(*plant.database, cell);
   if (!scan) return failure("--cell " + arguments.cell + ": " + text(scan.message()));
   selection::PartTypeSelection selection;
-  const selection::Outcome selected = selection.selectCell(*scan, cell);
-  if (!selected.accepted) return failure("--cell " + arguments.cell + ": " + text(selected.message));
+  const Outcome<> selected = selection.selectCell(scan, cell);
+  if (!selected) return failure("--cell " + arguments.cell + ": " + text(selected.message()));
   PlantScenarios prepared;
   for (int16_t part : scan->parts) prepared.legalParts.push_back(part);
-  const selection::Outcome submitted =
+  const Outcome<> submitted =
       selection.submit(QString::number(arguments.mostTypes), static_cast<int>(scan->parts.size()));
-  if (!submitted.accepted) {
+  if (!submitted) {
     std::string legal;
     for (int p : prepared.legalParts) legal += (legal.empty() ? "" : ", ") + std::to_string(p);
-    return failure("--types: " + text(submitted.message) + ": cell " + arguments.cell + " has " +
+    return failure("--types: " + text(submitted.message()) + ": cell " + arguments.cell + " has " +
                               std::to_string(scan->parts.size()) + " legal part type" +
                               (scan->parts.size() == 1 ? "" : "s") + (legal.empty() ? "" : " (" + legal + ")") +
                               ", fewer than " + std::to_string(arguments.mostTypes));

@@ -151,9 +151,9 @@ void Createcell::fillMachineList() {
 }
 
 void Createcell::selectMachine() {
-  const QString refusal = chosen_.choose(Combo1->currentText());
-  if (!refusal.isEmpty()) {
-    messages::show(this, refusal);
+  const Outcome<> chosen = chosen_.choose(Combo1->currentText());
+  if (!chosen) {
+    messages::show(this, chosen.message());
     return;
   }
   Text3->setText(chosen_.text());
@@ -161,8 +161,9 @@ void Createcell::selectMachine() {
 }
 
 void Createcell::confirmMachines() {
-  const AssignmentOutcome outcome = assignMachines(*Data2, Text1->text(), chosen_.machines());
-  if (!outcome.message.isEmpty()) messages::show(this, outcome.message);
+  const Outcome<Assignment> assigned = assignMachines(*Data2, Text1->text(), chosen_.machines());
+  if (!assigned) messages::show(this, assigned.message());
+  else if (!assigned->notice.isEmpty()) messages::show(this, assigned->notice);
 }
 
 void Createcell::refreshMachineList() {

@@ -160,9 +160,9 @@ void Createpart::enterEditMode(bool newRecord) {
 
 void Createpart::addStep() {
   const StepTexts typed{Text3->text(), Text4->text(), Text5->text(), Text6->text()};
-  const QString refusal = pending_.add(typed);
-  if (!refusal.isEmpty()) {
-    messages::show(this, refusal);
+  const Outcome<> taken = pending_.add(typed);
+  if (!taken) {
+    messages::show(this, taken.message());
     return;
   }
   append(List1, typed.processPlanId);
@@ -196,8 +196,7 @@ Outcome<> Createpart::storePendingSteps() {
   if (pending_.empty()) return {};
   if (Outcome<> id = checkPartIdOfSteps(*pps, Text1->text(), pending_.count()); !id) return id;
   if (jet::Database* db = pps->database()) {
-    const QString refusal = existingPartRefusal(*db, Text1->text());
-    if (!refusal.isEmpty()) return fail(refusal);
+    if (Outcome<> free = checkPartIdIsFree(*db, Text1->text()); !free) return free;
   }
   if (Outcome<> part = pattern_->source()->checkEdits(); !part) {
     return fail(QStringLiteral("The new part could not be stored, %1, so its steps were not written. "

@@ -8,44 +8,39 @@
 #include "records/cell_machines.h"
 #include "records/machine_choice.h"
 
-AssignmentOutcome assignMachines(RecordSource& xref, const QString& cellIdText,
-                                 const std::vector<int16_t>& chosen) {
-  AssignmentOutcome out;
+Outcome<Assignment> assignMachines(RecordSource& xref, const QString& cellIdText,
+                                   const std::vector<int16_t>& chosen) {
+  Assignment out;
   if (chosen.empty()) {
-    out.message = QStringLiteral(
+    return fail(QStringLiteral(
         "No machine is chosen: nothing was written. Choose machines "
-        "with \"Select  ->\" first.");
-    return out;
+        "with \"Select  ->\" first."));
   }
   if (cellIdText.isEmpty()) {
-    out.message = QStringLiteral(
+    return fail(QStringLiteral(
         "The machines were not assigned: the Cell ID box is empty. Type the cell's ID and click "
-        "CONFIRM again.");
-    return out;
+        "CONFIRM again."));
   }
   jet::Cursor* cursor = xref.cursor();
   if (!cursor) {
-    out.message = QStringLiteral("The machines were not assigned: %1").arg(xref.errorText());
-    return out;
+    return fail(QStringLiteral("The machines were not assigned: %1").arg(xref.errorText()));
   }
   const jet::TableDef& table = cursor->table();
   const int column = table.ColumnIndex(schema::kCellId);
   if (column >= 0) {
     const typed::Converted converted = typed::convert(cellIdText, table.columns[column]);
     if (!converted.ok()) {
-      out.message = QStringLiteral(
+      return fail(QStringLiteral(
                         "The machines were not assigned: the cell ID cannot be stored, %1. "
                         "Correct the Cell ID and click CONFIRM again.")
-                        .arg(converted.failure);
-      return out;
+                        .arg(converted.message()));
     }
   }
   CellMachines assigned;
   const jet::Status scanned = findMachinesOfCell(*cursor, cellIdText, &assigned);
   if (!scanned.ok()) {
-    out.message = QStringLiteral("The machines were not assigned: %1")
-                      .arg(QString::fromStdString(scanned.message()));
-    return out;
+    return fail(QStringLiteral("The machines were not assigned: %1")
+                      .arg(QString::fromStdString(scanned.message())));
   }
   const std::vector<int16_t> toWrite = machinesNotYetAssigned(chosen, assigned.numbers);
   for (int16_t m : chosen) {
@@ -55,16 +50,14 @@ AssignmentOutcome assignMachines(RecordSource& xref, const QString& cellIdText,
   // A cell has at most kCapacity machines: the run preparation works on that many.
   const size_t total = assigned.texts.size() + toWrite.size();
   if (total > static_cast<size_t>(ChosenMachines::kCapacity)) {
-    out.alreadyThere.clear();
-    out.message = QStringLiteral(
+    return fail(QStringLiteral(
                       "Cell %1 has %2 machines already; %3 more would make %4, more than the %5 "
                       "a cell can have. Nothing was written.")
                       .arg(cellIdText)
                       .arg(assigned.texts.size())
                       .arg(toWrite.size())
                       .arg(total)
-                      .arg(ChosenMachines::kCapacity);
-    return out;
+                      .arg(ChosenMachines::kCapacity));
   }
   QString failure;
   for (int16_t m : toWrite) {
@@ -98,6 +91,7 @@ AssignmentOutcome assignMachines(RecordSource& xref, const QString& cellIdText,
                                         .arg(machineNumbersInWords(out.written),
                                              machineNumbersInWords(notWritten)));
   }
-  out.message = parts.join(QLatin1Char('\n'));
+  if (!failure.isNull()) return fail(parts.join(QLatin1Char('\n')));
+  out.notice = parts.join(QLatin1Char('\n'));
   return out;
 }

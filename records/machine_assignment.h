@@ -13,13 +13,17 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/outcome.h"
+
 class RecordSource;
 
-struct AssignmentOutcome {
+struct Assignment {
   std::vector<int16_t> written;       // in the order chosen
   std::vector<int16_t> alreadyThere;  // chosen, but assigned to the cell before
-  QString message;                    // for the user; empty when all chosen were written
+  QString notice;                     // for the user when some were there already, else empty
 };
 
-AssignmentOutcome assignMachines(RecordSource& xref, const QString& cellIdText,
-                                 const std::vector<int16_t>& chosen);
+// Fails with the message for the user when nothing could be checked or written, or when the
+// database refused a machine (the message then says which were written).
+Outcome<Assignment> assignMachines(RecordSource& xref, const QString& cellIdText,
+                                   const std::vector<int16_t>& chosen);

@@ -30,28 +30,28 @@ jet::Status listMachineEntries(jet::Cursor& machines, QStringList* entries) {
   return jet::Status::Ok();
 }
 
-QString ChosenMachines::choose(const QString& entryText) {
+Outcome<> ChosenMachines::choose(const QString& entryText) {
   if (count() >= kCapacity) {
-    return QStringLiteral(
+    return fail(QStringLiteral(
                "A cell takes at most %1 machines. This machine was not chosen; click CONFIRM "
                "to assign the %1 machines chosen.")
-        .arg(kCapacity);
+        .arg(kCapacity));
   }
   const qsizetype comma = entryText.indexOf(QLatin1Char(','));
   const QString numberText = comma < 0 ? entryText : entryText.left(comma);
   const whole::Conversion number = whole::fromText(numberText);
   if (!number) {
-    return QStringLiteral(
+    return fail(QStringLiteral(
                "No machine was chosen: \"%1\" does not begin with a machine number. Choose a "
                "machine from the list.")
-        .arg(entryText);
+        .arg(entryText));
   }
   const int16_t machine = *number.value;
   if (std::find(machines_.begin(), machines_.end(), machine) != machines_.end()) {
-    return QStringLiteral("Machine %1 is chosen already.").arg(machine);
+    return fail(QStringLiteral("Machine %1 is chosen already.").arg(machine));
   }
   machines_.push_back(machine);
-  return QString();
+  return {};
 }
 
 QString ChosenMachines::text() const {

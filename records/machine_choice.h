@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/outcome.h"
 #include "jet/database.h"
 #include "jet/status.h"
 
@@ -26,9 +27,8 @@ class ChosenMachines {
  public:
   static constexpr int kCapacity = 10;
 
-  // Takes the machine of the entry text. Returns an empty text when taken, else why not
-  // (nothing is taken then).
-  QString choose(const QString& entryText);
+  // Takes the machine of the entry text, or fails with why not (nothing is taken then).
+  Outcome<> choose(const QString& entryText);
 
   void clear() { machines_.clear(); }
   int count() const { return static_cast<int>(machines_.size()); }

@@ -17,22 +17,22 @@ bool uniqueOnColumn(const jet::TableDef& table, int column) {
 
 }  // namespace
 
-QString existingPartRefusal(jet::Database& db, const QString& partIdText) {
+Outcome<> checkPartIdIsFree(jet::Database& db, const QString& partIdText) {
   jet::Result<std::unique_ptr<jet::Cursor>> parts = db.OpenCursor(schema::kPart);
-  if (!parts.ok()) return QString();
+  if (!parts.ok()) return {};
   jet::Cursor& cursor = **parts;
   const int column = cursor.table().ColumnIndex(schema::kPartId);
-  if (column < 0 || !uniqueOnColumn(cursor.table(), column)) return QString();
+  if (column < 0 || !uniqueOnColumn(cursor.table(), column)) return {};
   const typed::Converted wanted = typed::convert(partIdText, cursor.table().columns[column]);
-  if (!wanted.ok() || wanted.value.is_null()) return QString();
+  if (!wanted.ok() || wanted->is_null()) return {};
   for (jet::Status s = cursor.MoveFirst(); s.ok() && !cursor.at_end(); s = cursor.MoveNext()) {
     jet::Result<jet::Value> stored = cursor.Get(column);
-    if (stored.ok() && *stored == wanted.value) {
-      return QStringLiteral(
-                 "A part with the ID %1 exists already, so this new part cannot be stored under "
-                 "it, and its steps were not written. Type a new part ID and click DONE again.")
-          .arg(partIdText);
+    if (stored.ok() && *stored == *wanted) {
+      return fail(QStringLiteral("A part with the ID %1 exists already, so this new part cannot be stored "
+                                 "under it, and its steps were not written. Type a new part ID and click "
+                                 "DONE again.")
+                      .arg(partIdText));
     }
   }
-  return QString();
+  return {};
 }

@@ -9,9 +9,10 @@
 
 #include <QString>
 
+#include "base/outcome.h"
 #include "jet/database.h"
 
-// The refusal for the user when `table` (PART) has a unique index on PART_ID alone that already
-// holds the value of `partIdText`, else an empty text. A table that cannot be read answers
-// empty: the record source reports its own failures.
-QString existingPartRefusal(jet::Database& db, const QString& partIdText);
+// Fails with the message for the user when PART has a unique index on PART_ID alone that
+// already holds the value of `partIdText`. A table that cannot be read is no failure here: the
+// part's record source meets it when it writes.
+Outcome<> checkPartIdIsFree(jet::Database& db, const QString& partIdText);

@@ -4,12 +4,11 @@
 
 #include "data/whole_number.h"
 
-QString PendingSteps::add(const StepTexts& texts) {
+Outcome<> PendingSteps::add(const StepTexts& texts) {
   if (count() >= kCapacity) {
-    return QStringLiteral(
-               "A new part takes at most %1 steps. This step was not taken; click DONE to "
-               "write the %1 steps entered.")
-        .arg(kCapacity);
+    return fail(QStringLiteral("A new part takes at most %1 steps. This step was not taken; click DONE to "
+                               "write the %1 steps entered.")
+                    .arg(kCapacity));
   }
   struct Box {
     const char* name;
@@ -24,15 +23,14 @@ QString PendingSteps::add(const StepTexts& texts) {
   for (const Box& box : boxes) {
     const whole::Conversion converted = whole::fromText(*box.text);
     if (!converted) {
-      return QStringLiteral(
-                 "The step was not taken: in the %1 box, %2. Correct it and click Add "
-                 "Step again.")
-          .arg(QLatin1String(box.name), whole::describeFailure(converted, *box.text));
+      return fail(QStringLiteral("The step was not taken: in the %1 box, %2. Correct it and click Add "
+                                 "Step again.")
+                      .arg(QLatin1String(box.name), whole::describeFailure(converted, *box.text)));
     }
     *box.target = *converted.value;
   }
   steps_.push_back(step);
-  return QString();
+  return {};
 }
 
 void PendingSteps::dropFirst(int n) {

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/outcome.h"
+
 // The four entry boxes' texts, as typed.
 struct StepTexts {
   QString processPlanId;
@@ -30,8 +32,8 @@ class PendingSteps {
  public:
   static constexpr int kCapacity = 10;
 
-  // Takes one step. Returns an empty text when taken, else why not (nothing is taken then).
-  QString add(const StepTexts& texts);
+  // Takes one step, or fails with why not (nothing is taken then).
+  Outcome<> add(const StepTexts& texts);
 
   void clear() { steps_.clear(); }
   // Forgets the first `n` steps (those already written).

@@ -34,7 +34,7 @@ Outcome<> checkPartIdOfSteps(RecordSource& steps, const QString& partIdText, int
         return fail(QStringLiteral(
                    "%1 not written: the part ID cannot be stored, %2. Correct the Part ID and "
                    "click DONE again.")
-            .arg(enteredStepsWere(entered), converted.failure));
+            .arg(enteredStepsWere(entered), converted.message()));
       }
     }
   }

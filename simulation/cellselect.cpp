@@ -158,18 +158,9 @@ void cellselect::showButtons() {
 
 void cellselect::selectCell() {
   const QString cellText = Text1->text();
-  legalparts::CellScan scan;
-  if (!cellxmachine->cursor() || !processplanstep->cursor()) {
-    RecordSource* closed = cellxmachine->cursor() ? processplanstep : cellxmachine;
-    scan.error = closed->errorText().isEmpty()
-                     ? QStringLiteral("%1 is not open").arg(closed->table())
-                     : closed->errorText();
-  } else {
-    scan = legalparts::scanCell(*cellxmachine->cursor(), *processplanstep->cursor(), cellText);
-  }
-  const selection::Outcome outcome = state_.selectCell(scan, cellText);
-  if (!outcome.accepted) {
-    messages::show(this, outcome.message);
+  const Outcome<> selected = state_.selectCell(scanCell(cellText), cellText);
+  if (!selected) {
+    messages::show(this, selected.message());
     return;
   }
   // Only the list changes: the text field keeps what it shows.
@@ -182,19 +173,19 @@ void cellselect::selectCell() {
 }
 
 void cellselect::submitCount() {
-  const selection::Outcome outcome = state_.submit(Text3->text(), Combo1->count());
-  if (!outcome.accepted) {
-    messages::show(this, outcome.message);
-    if (outcome.clearCount) Text3->clear();
+  const Outcome<> submitted = state_.submit(Text3->text(), Combo1->count());
+  if (!submitted) {
+    messages::show(this, submitted.message());
+    if (state_.countRefused()) Text3->clear();
     return;
   }
   showButtons();
 }
 
 void cellselect::selectPartType() {
-  const selection::Outcome outcome = state_.selectPartType(Combo1->currentText());
-  if (!outcome.accepted) {
-    messages::show(this, outcome.message);
+  const Outcome<> chosen = state_.selectPartType(Combo1->currentText());
+  if (!chosen) {
+    messages::show(this, chosen.message());
     return;
   }
   Text4->setText(state_.chosenText());
@@ -202,6 +193,16 @@ void cellselect::selectPartType() {
 }
 
 void cellselect::clearCombination() { state_.clear(); }
+
+// The legal parts of the cell shown, through the screen's sources on MACHINE_CELL_XREF and
+// PROCESS_PLAN_STEP.
+Outcome<legalparts::CellScan> cellselect::scanCell(const QString& cellText) {
+  for (RecordSource* s : {cellxmachine, processplanstep}) {
+    if (s->cursor()) continue;
+    return fail(s->errorText().isEmpty() ? QStringLiteral("%1 is not open").arg(s->table()) : s->errorText());
+  }
+  return legalparts::scanCell(*cellxmachine->cursor(), *processplanstep->cursor(), cellText);
+}
 
 void cellselect::createInputs() {
   const Outcome<int> written = writeRunTable();

@@ -40,6 +40,7 @@ class cellselect : public QWidget {
   void buildControls();
   void openSources();
   void showButtons();
+  Outcome<legalparts::CellScan> scanCell(const QString& cellText);
   Outcome<int> writeRunTable();
 
   QLabel* Label1 = nullptr;

@@ -9,36 +9,33 @@ namespace {
 
 QString name(const jet::ColumnDef& column) { return QString::fromStdString(column.name); }
 
-Fitted refused(const QString& why) { return Fitted{jet::Value(), why}; }
-
 }  // namespace
 
-Fitted fit(const jet::ColumnDef& column, const jet::Value& value) {
+Outcome<jet::Value> fit(const jet::ColumnDef& column, const jet::Value& value) {
   if (value.kind() == jet::Value::Kind::kText) {
     const QString text = QString::fromStdString(value.text());
     typed::Converted converted = typed::convert(text, column);
     if (!converted.ok()) {
-      return refused(
-          QStringLiteral("%1 cannot take \"%2\": %3").arg(name(column), text, converted.failure));
+      return fail(QStringLiteral("%1 cannot take \"%2\": %3").arg(name(column), text, converted.message()));
     }
-    return Fitted{std::move(converted.value), {}};
+    return converted;
   }
   if (value.is_null()) {
-    if (column.nullable) return Fitted{value, {}};
-    return refused(QStringLiteral("%1 must have a value").arg(name(column)));
+    if (column.nullable) return value;
+    return fail(QStringLiteral("%1 must have a value").arg(name(column)));
   }
   const QString shown = valuetext::of(value);
   const std::optional<typed::WholeRange> range = typed::wholeRange(column.type);
   if (range && value.kind() == jet::Value::Kind::kInt &&
       (value.int_value() < range->low || value.int_value() > range->high)) {
-    return refused(QStringLiteral("%1 is out of the range of %2").arg(shown, name(column)));
+    return fail(QStringLiteral("%1 is out of the range of %2").arg(shown, name(column)));
   }
   if (column.type == jet::ColumnType::kText && column.size > 0 && shown.size() > column.size / 2) {
-    return refused(QStringLiteral("\"%1\" is longer than %2 allows (%3 characters)")
+    return fail(QStringLiteral("\"%1\" is longer than %2 allows (%3 characters)")
                        .arg(shown, name(column))
                        .arg(column.size / 2));
   }
-  return Fitted{value, {}};
+  return value;
 }
 
 }  // namespace columnfit

@@ -9,15 +9,13 @@
 
 #include <QString>
 
+#include "base/outcome.h"
 #include "jet/database.h"
 
 namespace columnfit {
 
-struct Fitted {
-  jet::Value value;  // what to store
-  QString failure;   // empty when the column takes the value; else why not, naming the column
-};
-
-Fitted fit(const jet::ColumnDef& column, const jet::Value& value);
+// What to store, or why the column cannot take the value, naming the column: a clause to be set
+// inside a sentence.
+Outcome<jet::Value> fit(const jet::ColumnDef& column, const jet::Value& value);
 
 }  // namespace columnfit

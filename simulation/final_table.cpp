@@ -36,13 +36,13 @@ QString fieldFault(const char* fieldName, const WholeField& field) {
 }
 
 bool Collector::refuse(QString reason) {
-  collection_.partTypes.clear();
-  collection_.refusal = std::move(reason);
+  partTypes_.clear();
+  refusal_ = std::move(reason);
   return false;
 }
 
 bool Collector::add(const Record& record) {
-  if (!collection_.ok()) return false;
+  if (!refusal_.isEmpty()) return false;
   ++recordNumber_;
   const auto where = [this] { return recordName(recordNumber_); };
 
@@ -65,7 +65,7 @@ bool Collector::add(const Record& record) {
                               .arg(index)
                               .arg(kMaxPartTypes));
   }
-  const int current = collection_.partTypes.empty() ? 0 : collection_.partTypes.back().index;
+  const int current = partTypes_.empty() ? 0 : partTypes_.back().index;
   if (index < current) {
     return refuse(where() + QStringLiteral(" has PROCESS_PLAN_ID %1, of part type %2, after records of "
                                          "part type %3: the records of each part type must stand "
@@ -79,11 +79,11 @@ bool Collector::add(const Record& record) {
                               .arg(machine)
                               .arg(kMaxMachine));
   }
-  while (static_cast<int>(collection_.partTypes.size()) < index) {
-    collection_.partTypes.push_back(
-        PartType{static_cast<int16_t>(collection_.partTypes.size() + 1), {}});
+  while (static_cast<int>(partTypes_.size()) < index) {
+    partTypes_.push_back(
+        PartType{static_cast<int16_t>(partTypes_.size() + 1), {}});
   }
-  std::vector<Step>& steps = collection_.partTypes.back().steps;
+  std::vector<Step>& steps = partTypes_.back().steps;
   if (static_cast<int>(steps.size()) == kMaxSteps) {
     return refuse(where() + QStringLiteral(" is step %1 of part type %2; a part type has at most %3 steps.")
                               .arg(kMaxSteps + 1)
@@ -94,7 +94,10 @@ bool Collector::add(const Record& record) {
   return true;
 }
 
-Collection Collector::finish() && { return std::move(collection_); }
+Collection Collector::finish() && {
+  if (!refusal_.isEmpty()) return fail(std::move(refusal_));
+  return std::move(partTypes_);
+}
 
 Collection collectPartTypes(const std::vector<Record>& records) {
   Collector collector;

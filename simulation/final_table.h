@@ -14,6 +14,7 @@
 #include <optional>
 #include <vector>
 
+#include "base/outcome.h"
 #include "data/whole_number.h"
 
 namespace finaltable {
@@ -56,11 +57,7 @@ struct PartType {
 
 // Part types 1 up to the highest index in the run table, an index without records holding no
 // steps; or the refusal, a complete sentence for the user.
-struct Collection {
-  std::vector<PartType> partTypes;
-  QString refusal;
-  bool ok() const { return refusal.isEmpty(); }
-};
+using Collection = Outcome<std::vector<PartType>>;
 
 // Takes FINAL's records one at a time in table order. add() returns false once the run table is
 // refused, so a caller reading a long table can stop there.
@@ -72,7 +69,8 @@ class Collector {
  private:
   bool refuse(QString reason);
 
-  Collection collection_;
+  std::vector<PartType> partTypes_;
+  QString refusal_;  // set once the run table is refused
   int recordNumber_ = 0;  // 1-based position of the record being added
 };
 

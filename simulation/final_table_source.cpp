@@ -65,7 +65,7 @@ Outcome<> forEachRecord(jet::Cursor& final, const std::function<bool(const Recor
 Collection collectFrom(jet::Cursor& final) {
   Collector collector;
   const Outcome<> read = forEachRecord(final, [&](const Record& record) { return collector.add(record); });
-  if (!read) return Collection{{}, read.message()};
+  if (!read) return read.failure();
   return std::move(collector).finish();
 }
 

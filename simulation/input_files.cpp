@@ -78,7 +78,7 @@ QByteArray processPlanLine(const std::vector<finaltable::Step>& steps) {
   return std::move(line).finish();
 }
 
-bool filesetup(const finaltable::PartType& partType, Outcome& outcome) {
+Outcome<> filesetup(const finaltable::PartType& partType, QStringList* written) {
   const std::pair<QString, QByteArray> files[] = {
       {paths::localPath(paths::plantStateFile(partType.index)), plantStateLine(partType.steps)},
       {paths::localPath(paths::processPlanFile(partType.index)), processPlanLine(partType.steps)},
@@ -86,52 +86,49 @@ bool filesetup(const finaltable::PartType& partType, Outcome& outcome) {
   for (const auto& [path, content] : files) {
     QString error;
     if (!writeFile(path, content, &error)) {
-      outcome.failure = QStringLiteral("The input file %1 could not be written: %2. It keeps its earlier "
-                                       "content.")
-                            .arg(QDir::toNativeSeparators(path), error);
-      return false;
+      return fail(QStringLiteral("The input file %1 could not be written: %2. It keeps its earlier content.")
+                      .arg(QDir::toNativeSeparators(path), error));
     }
-    outcome.written << path;
+    *written << path;
   }
-  return true;
+  return {};
 }
 
-Outcome writeAll(const std::vector<finaltable::PartType>& partTypes) {
-  Outcome outcome;
-  if (partTypes.empty()) return outcome;
+Outcome<QStringList> writeAll(const std::vector<finaltable::PartType>& partTypes) {
+  QStringList written;
+  if (partTypes.empty()) return written;
 
   const QString folder = paths::localPath(QString::fromLatin1(paths::kFilesDir));
   const QFileInfo folderInfo(folder);
   if (folderInfo.exists() && !folderInfo.isDir()) {
-    outcome.failure = QStringLiteral("%1, where the input files go, is a file, not a folder. No input file "
-                                     "was written.")
-                          .arg(QDir::toNativeSeparators(folder));
-    return outcome;
+    return fail(QStringLiteral("%1, where the input files go, is a file, not a folder. No input file was written.")
+                    .arg(QDir::toNativeSeparators(folder)));
   }
   if (!folderInfo.exists() && !QDir().mkpath(folder)) {
-    outcome.failure = QStringLiteral("The folder %1 for the input files is missing and could not be "
-                                     "created. No input file was written.")
-                          .arg(QDir::toNativeSeparators(folder));
-    return outcome;
+    return fail(QStringLiteral("The folder %1 for the input files is missing and could not be created. No input "
+                               "file was written.")
+                    .arg(QDir::toNativeSeparators(folder)));
   }
 
   for (const finaltable::PartType& partType : partTypes) {
-    if (filesetup(partType, outcome)) continue;
-    if (outcome.written.isEmpty()) {
-      outcome.failure += QStringLiteral(" No input file was written.");
+    const Outcome<> files = filesetup(partType, &written);
+    if (files) continue;
+    QString failure = files.message();
+    if (written.isEmpty()) {
+      failure += QStringLiteral(" No input file was written.");
     } else {
-      outcome.failure += QStringLiteral(" The files written before it were kept: %1.").arg(fileNames(outcome.written));
+      failure += QStringLiteral(" The files written before it were kept: %1.").arg(fileNames(written));
     }
     if (partType.index < partTypes.back().index) {
       const int first = partType.index + 1;
       const int last = partTypes.back().index;
-      outcome.failure += first == last
-                             ? QStringLiteral(" The files of part type %1 were not written.").arg(first)
-                             : QStringLiteral(" The files of part types %1 to %2 were not written.").arg(first).arg(last);
+      failure += first == last
+                     ? QStringLiteral(" The files of part type %1 were not written.").arg(first)
+                     : QStringLiteral(" The files of part types %1 to %2 were not written.").arg(first).arg(last);
     }
-    break;
+    return fail(failure);
   }
-  return outcome;
+  return written;
 }
 
 }  // namespace inputfiles

@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <vector>
 
+#include "base/outcome.h"
 #include "simulation/final_table.h"
 
 namespace inputfiles {
@@ -22,21 +23,16 @@ QByteArray plantStateLine(const std::vector<finaltable::Step>& steps);
 // The whole content of a part type's process-plan file, CR LF included (only CR LF without steps).
 QByteArray processPlanLine(const std::vector<finaltable::Step>& steps);
 
-struct Outcome {
-  QStringList written;  // local paths of the files written, in the order written
-  QString failure;      // empty on success; else a complete message for the user
-  bool ok() const { return failure.isEmpty(); }
-};
-
 // Writes the two files of one part type into the mapped "c:\files": the plant-state file, then
 // the process-plan file. A file is replaced whole or not at all, so one that cannot be written
-// keeps its earlier content. Appends what it wrote to `outcome.written`; returns false with
-// `outcome.failure` set at the first file that cannot be written.
-bool filesetup(const finaltable::PartType& partType, Outcome& outcome);
+// keeps its earlier content. Appends the local path of each file written to `written`; fails
+// at the first file that cannot be written.
+Outcome<> filesetup(const finaltable::PartType& partType, QStringList* written);
 
 // Writes the files of every part type in order, creating the folder "c:\files" when it is
-// missing. Stops at the first file that cannot be written; the files written before it stay,
-// and the message names them. Files of part types beyond the list are left as they are.
-Outcome writeAll(const std::vector<finaltable::PartType>& partTypes);
+// missing, and gives their local paths in the order written. Stops at the first file that
+// cannot be written; the files written before it stay, and the message names them. Files of
+// part types beyond the list are left as they are.
+Outcome<QStringList> writeAll(const std::vector<finaltable::PartType>& partTypes);
 
 }  // namespace inputfiles

@@ -27,34 +27,34 @@ std::vector<int16_t> StepRunJudge::finish() {
 
 namespace {
 
-QString readError(const jet::Cursor& cursor, const jet::Status& status) {
-  return QStringLiteral("%1 could not be read: %2")
-      .arg(QString::fromStdString(cursor.table().name), QString::fromStdString(status.message()));
+Failure readError(const jet::Cursor& cursor, const jet::Status& status) {
+  return fail(QStringLiteral("%1 could not be read: %2")
+                  .arg(QString::fromStdString(cursor.table().name), QString::fromStdString(status.message())));
 }
 
-QString missingField(const jet::Cursor& cursor, const char* field) {
-  return QStringLiteral("%1 has no field %2")
-      .arg(QString::fromStdString(cursor.table().name), QString::fromLatin1(field));
+Failure missingField(const jet::Cursor& cursor, const char* field) {
+  return fail(QStringLiteral("%1 has no field %2")
+                  .arg(QString::fromStdString(cursor.table().name), QString::fromLatin1(field)));
 }
 
 }  // namespace
 
-CellScan scanCell(jet::Cursor& xref, jet::Cursor& steps, const QString& cellText) {
+Outcome<CellScan> scanCell(jet::Cursor& xref, jet::Cursor& steps, const QString& cellText) {
   CellScan scan;
 
   // The machines of the cell, by the text comparison of their CELL_ID (id_text_match.h).
   const int xrefCell = xref.table().ColumnIndex(schema::kCellId);
-  if (xrefCell < 0) return CellScan{{}, {}, missingField(xref, schema::kCellId)};
+  if (xrefCell < 0) return missingField(xref, schema::kCellId);
   if (xref.table().ColumnIndex(schema::kMachineId) < 0)
-    return CellScan{{}, {}, missingField(xref, schema::kMachineId)};
+    return missingField(xref, schema::kMachineId);
   for (const char* field : {schema::kProcessPlanId, schema::kMachineId}) {
-    if (steps.table().ColumnIndex(field) < 0) return CellScan{{}, {}, missingField(steps, field)};
+    if (steps.table().ColumnIndex(field) < 0) return missingField(steps, field);
   }
   const WholeColumn xrefMachine(xref, xref.table().ColumnIndex(schema::kMachineId));
   const WholeColumn xrefCellNumber(xref, xrefCell);
   const IdTextMatch cell(cellText);
   for (jet::Status s = xref.MoveFirst();; s = xref.MoveNext()) {
-    if (!s.ok()) return CellScan{{}, {}, readError(xref, s)};
+    if (!s.ok()) return readError(xref, s);
     if (xref.at_end()) break;
     bool matches = false;
     if (xrefCellNumber.isInteger()) {
@@ -62,7 +62,7 @@ CellScan scanCell(jet::Cursor& xref, jet::Cursor& steps, const QString& cellText
       matches = id && cell.matchesInt(*id);
     } else {
       const jet::Result<jet::Value> id = xref.Get(xrefCell);
-      if (!id.ok()) return CellScan{{}, {}, readError(xref, id.status())};
+      if (!id.ok()) return readError(xref, id.status());
       matches = cell.matches(*id);
     }
     if (!matches) continue;
@@ -75,7 +75,7 @@ CellScan scanCell(jet::Cursor& xref, jet::Cursor& steps, const QString& cellText
   const WholeColumn machine(steps, steps.table().ColumnIndex(schema::kMachineId));
   const bool integers = planId.isInteger() && machine.isInteger();
   for (jet::Status s = steps.MoveFirst();; s = steps.MoveNext()) {
-    if (!s.ok()) return CellScan{{}, {}, readError(steps, s)};
+    if (!s.ok()) return readError(steps, s);
     if (steps.at_end()) break;
     std::optional<int16_t> part;
     std::optional<int16_t> onMachine;

@@ -15,6 +15,8 @@
 #include <optional>
 #include <vector>
 
+#include "base/outcome.h"
+
 namespace jet {
 class Cursor;
 }
@@ -69,11 +71,11 @@ class StepRunJudge {
 struct CellScan {
   std::vector<int16_t> machines;  // MACHINE_ID of each machine of the cell, in table order
   std::vector<int16_t> parts;     // the legal parts, in PROCESS_PLAN_STEP order
-  QString error;                  // set when a table could not be read; the rest is then empty
 };
 
 // Walks MACHINE_CELL_XREF (`xref`) and PROCESS_PLAN_STEP (`steps`) from their first records to
-// their ends. An empty table is no error: it gives no machines or no legal parts.
-CellScan scanCell(jet::Cursor& xref, jet::Cursor& steps, const QString& cellText);
+// their ends. An empty table is no error: it gives no machines or no legal parts. Fails when a
+// table cannot be read or lacks a field, naming the table.
+Outcome<CellScan> scanCell(jet::Cursor& xref, jet::Cursor& steps, const QString& cellText);
 
 }  // namespace legalparts

@@ -11,10 +11,6 @@ namespace selection {
 
 namespace {
 
-Outcome refused(const QString& message, bool clearCount = false) {
-  return Outcome{false, message, clearCount};
-}
-
 // The count as written, fraction included: a decimal number with blanks around it ignored.
 // Empty when the text is no such number.
 std::optional<double> countAsWritten(const QString& text) {
@@ -39,13 +35,14 @@ const QString kListKept =
 
 PartTypeSelection::PartTypeSelection() = default;
 
-Outcome PartTypeSelection::selectCell(const legalparts::CellScan& scan, const QString& cellText) {
-  if (!scan.error.isEmpty()) {
-    return refused(QStringLiteral("The parts that %1 can make could not be worked out: %2. %3")
-                       .arg(cellName(cellText).toLower(), sentence::inner(scan.error), kListKept));
+Outcome<> PartTypeSelection::selectCell(const Outcome<legalparts::CellScan>& found, const QString& cellText) {
+  if (!found) {
+    return fail(QStringLiteral("The parts that %1 can make could not be worked out: %2. %3")
+                    .arg(cellName(cellText).toLower(), sentence::inner(found.message()), kListKept));
   }
+  const legalparts::CellScan& scan = *found;
   if (scan.machines.size() > static_cast<size_t>(kListSize)) {
-    return refused(QStringLiteral("%1 has %2 machines in MACHINE_CELL_XREF, but a cell can "
+    return fail(QStringLiteral("%1 has %2 machines in MACHINE_CELL_XREF, but a cell can "
                                   "have at most %3. %4")
                        .arg(cellName(cellText))
                        .arg(scan.machines.size())
@@ -53,7 +50,7 @@ Outcome PartTypeSelection::selectCell(const legalparts::CellScan& scan, const QS
                        .arg(kListKept));
   }
   if (scan.parts.size() > static_cast<size_t>(kListSize)) {
-    return refused(QStringLiteral("%1 can make %2 parts, but at most %3 can be listed. %4")
+    return fail(QStringLiteral("%1 can make %2 parts, but at most %3 can be listed. %4")
                        .arg(cellName(cellText))
                        .arg(scan.parts.size())
                        .arg(kListSize)
@@ -71,15 +68,17 @@ QStringList PartTypeSelection::legalPartTexts() const {
   return texts;
 }
 
-Outcome PartTypeSelection::submit(const QString& countText, int listEntries) {
-  const QString invalid = QString::fromLatin1(kInvalidNumber);
-  if (countText.isEmpty()) return refused(invalid, true);
+Outcome<> PartTypeSelection::submit(const QString& countText, int listEntries) {
+  const Failure invalid = fail(QString::fromLatin1(kInvalidNumber));
+  countRefused_ = true;
+  if (countText.isEmpty()) return invalid;
   const std::optional<double> asWritten = countAsWritten(countText);
-  if (!asWritten) return refused(invalid, true);
-  if (*asWritten > listEntries) return refused(QString::fromLatin1(kNotEnoughLegalParts), true);
+  if (!asWritten) return invalid;
+  if (*asWritten > listEntries) return fail(QString::fromLatin1(kNotEnoughLegalParts));
   // What passes the comparison but has no 16-bit whole number (below -32768) is no count.
   const whole::Conversion count = whole::fromText(countText);
-  if (!count) return refused(invalid, true);
+  if (!count) return invalid;
+  countRefused_ = false;
   chosenCount_ = 0;
   partTypeCount_ = *count.value;
   buttons_.selectPartType = true;
@@ -87,16 +86,16 @@ Outcome PartTypeSelection::submit(const QString& countText, int listEntries) {
   return {};
 }
 
-Outcome PartTypeSelection::selectPartType(const QString& comboText) {
+Outcome<> PartTypeSelection::selectPartType(const QString& comboText) {
   if (chosenCount_ >= kListSize) {
-    return refused(QStringLiteral("A combination holds at most %1 part types, and %1 have been "
+    return fail(QStringLiteral("A combination holds at most %1 part types, and %1 have been "
                                   "chosen. Enter the number of part types and press Submit to "
                                   "begin a new combination.")
                        .arg(kListSize));
   }
   const whole::Conversion part = whole::fromText(comboText);
   if (!part) {
-    return refused(QStringLiteral("\"%1\" is not a part number. Choose a part from the list of "
+    return fail(QStringLiteral("\"%1\" is not a part number. Choose a part from the list of "
                                   "parts allowed with the selected cell.")
                        .arg(comboText));
   }

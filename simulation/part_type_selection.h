@@ -1,7 +1,7 @@
 // The working state of the Cell / Part-Type Selection screen, apart from its widgets: the
 // machines and legal parts of the selected cell, the chosen combination of part types, and
-// which buttons are enabled. Each action returns what the screen shows: a message when it was
-// refused, in which case nothing but the count text has changed.
+// which buttons are enabled. Each action fails with the message the screen shows when it is
+// refused; then nothing has changed, except that a refused "Submit" empties the count text.
 #pragma once
 
 #include <QString>
@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/outcome.h"
 #include "simulation/legal_parts.h"
 
 namespace selection {
@@ -27,27 +28,23 @@ struct Buttons {
   bool createInputs = false;    // "CREATE INPUTS FOR THIS COMBINATION"
 };
 
-struct Outcome {
-  bool accepted = true;
-  QString message;  // empty when accepted
-  bool clearCount = false;  // "Submit" refused: the count text is emptied
-};
-
 class PartTypeSelection {
  public:
   PartTypeSelection();  // as the screen opens: nothing chosen, only "SELECT  CELL" enabled
 
   // "SELECT  CELL" with the result of the legal-parts scan of the cell shown as `cellText`.
   // Refused, with everything kept, when a table could not be read or a list would overflow.
-  Outcome selectCell(const legalparts::CellScan& scan, const QString& cellText);
+  Outcome<> selectCell(const Outcome<legalparts::CellScan>& scan, const QString& cellText);
   // The entries of the list of legal parts, as their decimal texts.
   QStringList legalPartTexts() const;
 
   // "Submit" with the count as typed and the number of entries in the list of legal parts.
-  Outcome submit(const QString& countText, int listEntries);
+  Outcome<> submit(const QString& countText, int listEntries);
+  // The last "Submit" was refused: the screen empties the count text.
+  bool countRefused() const { return countRefused_; }
 
   // "Select Part Type" with the text of the combo box at the click.
-  Outcome selectPartType(const QString& comboText);
+  Outcome<> selectPartType(const QString& comboText);
 
   // "CLEAR": every chosen part number back to 0; counts, texts and buttons stay.
   void clear();
@@ -70,6 +67,7 @@ class PartTypeSelection {
   int16_t partTypeCount_ = 0;
   QString chosenText_;
   Buttons buttons_;
+  bool countRefused_ = false;
 };
 
 }  // namespace selection

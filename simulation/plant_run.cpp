@@ -31,9 +31,7 @@ Outcome<legalparts::CellScan> legalParts(jet::Database& db, const QString& cellT
   if (!xref) return xref.failure();
   Outcome<std::unique_ptr<jet::Cursor>> steps = cursorOn(db, schema::kProcessPlanStep);
   if (!steps) return steps.failure();
-  legalparts::CellScan scan = legalparts::scanCell(**xref, **steps, cellText);
-  if (!scan.error.isEmpty()) return fail(scan.error);
-  return scan;
+  return legalparts::scanCell(**xref, **steps, cellText);
 }
 
 Outcome<int> createInputs(jet::Database& db, const std::vector<int16_t>& combination, const QString& cellText) {
@@ -44,10 +42,8 @@ Outcome<int> createInputs(jet::Database& db, const std::vector<int16_t>& combina
 
 Outcome<QStringList> createTextFiles(jet::Cursor& final) {
   const finaltable::Collection collection = finaltable::collectFrom(final);
-  if (!collection.ok()) return fail(collection.refusal + kNothingWritten);
-  const inputfiles::Outcome written = inputfiles::writeAll(collection.partTypes);
-  if (!written.ok()) return fail(written.failure);
-  return written.written;
+  if (!collection) return fail(collection.message() + kNothingWritten);
+  return inputfiles::writeAll(*collection);
 }
 
 Outcome<QStringList> createTextFiles(jet::Database& db) {
@@ -61,19 +57,17 @@ Outcome<simcommand::Command> simulatorCommand(jet::Cursor& final,
                                               const QString& partsText) {
   const Outcome<std::vector<finaltable::Record>> records = finaltable::readAll(final);
   if (!records) return fail(records.message() + kNothingStarted);
-  const simcommand::RunValues values = simcommand::runValues(partsText, *records);
-  if (!values.ok()) return fail(values.refusal);
+  const Outcome<simcommand::RunValues> values = simcommand::runValues(partsText, *records);
+  if (!values) return values.failure();
   QStringList rates;
-  if (values.machines > 0) {  // a run without machines reads no MACHINE record
+  if (values->machines > 0) {  // a run without machines reads no MACHINE record
     const Outcome<jet::Cursor*> machineCursor = machines();
     if (!machineCursor) return fail(machineCursor.message() + kNothingStarted);
-    Outcome<QStringList> read = finaltable::readFailureRates(**machineCursor, values.machines);
+    Outcome<QStringList> read = finaltable::readFailureRates(**machineCursor, values->machines);
     if (!read) return fail(read.message() + kNothingStarted);
     rates = std::move(read).value();
   }
-  simcommand::Command command = simcommand::command(values, rates);
-  if (!command.ok()) return fail(command.refusal);
-  return command;
+  return simcommand::command(*values, rates);
 }
 
 Outcome<simcommand::Command> simulatorCommand(jet::Database& db, const QString& partsText) {
@@ -89,9 +83,7 @@ Outcome<simcommand::Command> simulatorCommand(jet::Database& db, const QString& 
 }
 
 Outcome<std::vector<qint64>> startSimulator(const simcommand::Command& command) {
-  simlaunch::Started started = simlaunch::start(command);
-  if (!started.ok()) return fail(started.failure);
-  return std::move(started.processIds);
+  return simlaunch::start(command);
 }
 
 }  // namespace plantrun

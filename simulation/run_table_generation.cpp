@@ -28,9 +28,9 @@ Outcome<std::vector<jet::NamedValues>> fitToFinal(const jet::TableDef& final,
       if (column < 0) {
         return notWritten(QStringLiteral("FINAL has no field %1").arg(QString::fromStdString(field)));
       }
-      columnfit::Fitted f = columnfit::fit(final.columns[static_cast<size_t>(column)], value);
-      if (!f.failure.isEmpty()) return notWritten(f.failure);
-      value = std::move(f.value);
+      Outcome<jet::Value> f = columnfit::fit(final.columns[static_cast<size_t>(column)], value);
+      if (!f) return notWritten(f.message());
+      value = std::move(f).value();
     }
   }
   return fitted;
@@ -55,11 +55,11 @@ Outcome<int> replaceAll(jet::Database& database, const std::vector<jet::NamedVal
 
 Outcome<std::vector<jet::NamedValues>> plannedRecords(jet::Cursor& steps, const std::vector<int16_t>& combination,
                                                       const QString& cellId) {
-  const StepsRead read = readSteps(steps, combination);
-  if (!read.error.isEmpty()) return notWritten(read.error);
-  Plan plan = planRunTable(read.steps, combination, cellId);
-  if (!plan.error.isEmpty()) return notWritten(plan.error);
-  return std::move(plan.records);
+  const Outcome<std::vector<Step>> read = readSteps(steps, combination);
+  if (!read) return notWritten(read.message());
+  Outcome<std::vector<jet::NamedValues>> plan = planRunTable(*read, combination, cellId);
+  if (!plan) return notWritten(plan.message());
+  return plan;
 }
 
 Outcome<int> generate(jet::Cursor& steps, jet::Database& database,

@@ -30,7 +30,7 @@ QString tableName(const jet::Cursor& cursor) { return QString::fromStdString(cur
 
 }  // namespace
 
-StepsRead readSteps(jet::Cursor& steps, const std::vector<int16_t>& parts) {
+Outcome<std::vector<Step>> readSteps(jet::Cursor& steps, const std::vector<int16_t>& parts) {
   const jet::TableDef& table = steps.table();
   const char* fields[] = {schema::kPartId, schema::kProcessPlanId, schema::kOperationNo,
                           schema::kMachineId, schema::kMachineTime};
@@ -38,20 +38,18 @@ StepsRead readSteps(jet::Cursor& steps, const std::vector<int16_t>& parts) {
   for (int i = 0; i < 5; ++i) {
     column[i] = table.ColumnIndex(fields[i]);
     if (column[i] < 0) {
-      return StepsRead{{}, QStringLiteral("%1 has no field %2")
-                               .arg(tableName(steps), QString::fromLatin1(fields[i]))};
+      return fail(QStringLiteral("%1 has no field %2").arg(tableName(steps), QString::fromLatin1(fields[i])));
     }
   }
   const WholeColumn partId(steps, column[0]);
   const WholeColumn planId(steps, column[1]);
   const PartSet wanted(parts);
 
-  StepsRead read;
+  std::vector<Step> read;
   int position = 0;
   for (jet::Status s = steps.MoveFirst();; s = steps.MoveNext()) {
     if (!s.ok()) {
-      return StepsRead{{}, QStringLiteral("%1 could not be read: %2")
-                               .arg(tableName(steps), QString::fromStdString(s.message()))};
+      return fail(QStringLiteral("%1 could not be read: %2").arg(tableName(steps), QString::fromStdString(s.message())));
     }
     if (steps.at_end()) break;
     ++position;
@@ -65,20 +63,20 @@ StepsRead readSteps(jet::Cursor& steps, const std::vector<int16_t>& parts) {
     for (int i = 0; i < 3; ++i) {
       jet::Result<jet::Value> value = steps.Get(column[2 + i]);
       if (!value.ok()) {
-        return StepsRead{{}, QStringLiteral("%1 could not be read: %2")
-                                 .arg(tableName(steps),
-                                      QString::fromStdString(value.status().message()))};
+        return fail(QStringLiteral("%1 could not be read: %2")
+                        .arg(tableName(steps), QString::fromStdString(value.status().message())));
       }
       *stored[i] = std::move(value).value();
     }
-    read.steps.push_back(std::move(step));
+    read.push_back(std::move(step));
   }
   return read;
 }
 
-Plan planRunTable(const std::vector<Step>& steps, const std::vector<int16_t>& combination,
-                  const QString& cellId) {
-  Plan plan;
+Outcome<std::vector<jet::NamedValues>> planRunTable(const std::vector<Step>& steps,
+                                                    const std::vector<int16_t>& combination,
+                                                    const QString& cellId) {
+  std::vector<jet::NamedValues> records;
   const jet::Value cell = jet::Value::Text(cellId.toStdString());
   for (size_t i = 0; i < combination.size(); ++i) {
     const int16_t index = static_cast<int16_t>(i + 1);
@@ -86,14 +84,12 @@ Plan planRunTable(const std::vector<Step>& steps, const std::vector<int16_t>& co
     for (const Step& step : steps) {
       if (step.partId != part) continue;
       if (!step.processPlanId) {
-        plan.records.clear();
-        plan.error = QStringLiteral("record %1 of PROCESS_PLAN_STEP, a step of part %2, has no "
-                                    "whole-number PROCESS_PLAN_ID, so its plan number is unknown")
-                         .arg(step.position)
-                         .arg(part);
-        return plan;
+        return fail(QStringLiteral("record %1 of PROCESS_PLAN_STEP, a step of part %2, has no "
+                                   "whole-number PROCESS_PLAN_ID, so its plan number is unknown")
+                        .arg(step.position)
+                        .arg(part));
       }
-      plan.records.push_back({
+      records.push_back({
           {schema::kOperationNo, step.operationNo},
           {schema::kMachineId, step.machineId},
           {schema::kMachineTime, step.machineTime},
@@ -103,7 +99,7 @@ Plan planRunTable(const std::vector<Step>& steps, const std::vector<int16_t>& co
       });
     }
   }
-  return plan;
+  return records;
 }
 
 }  // namespace runtable

@@ -13,6 +13,7 @@
 #include <optional>
 #include <vector>
 
+#include "base/outcome.h"
 #include "jet/value.h"
 
 namespace jet {
@@ -31,23 +32,16 @@ struct Step {
   jet::Value machineTime;
 };
 
-struct StepsRead {
-  std::vector<Step> steps;  // in table order
-  QString error;            // set when the table could not be read
-};
-
-// Walks PROCESS_PLAN_STEP once and keeps the steps whose PART_ID, read as a number, is one of
-// `parts`. A PART_ID that is no number matches no part.
-StepsRead readSteps(jet::Cursor& steps, const std::vector<int16_t>& parts);
-
-struct Plan {
-  std::vector<jet::NamedValues> records;  // FINAL records in the order they are to be added
-  QString error;                          // set when a step cannot be copied
-};
+// Walks PROCESS_PLAN_STEP once and keeps, in table order, the steps whose PART_ID, read as a
+// number, is one of `parts`. A PART_ID that is no number matches no part. Fails when the table
+// cannot be read or lacks a field.
+Outcome<std::vector<Step>> readSteps(jet::Cursor& steps, const std::vector<int16_t>& parts);
 
 // The FINAL records of `combination` (the part number at index 1, 2, ...) in the cell
-// `cellId`. Refused when a step to copy has no whole-number PROCESS_PLAN_ID.
-Plan planRunTable(const std::vector<Step>& steps, const std::vector<int16_t>& combination,
-                  const QString& cellId);
+// `cellId`, in the order they are to be added. Refused when a step to copy has no whole-number
+// PROCESS_PLAN_ID.
+Outcome<std::vector<jet::NamedValues>> planRunTable(const std::vector<Step>& steps,
+                                                    const std::vector<int16_t>& combination,
+                                                    const QString& cellId);
 
 }  // namespace runtable

@@ -10,11 +10,7 @@ namespace {
 
 const QString kNothingStarted = QStringLiteral(" Nothing was started.");
 
-RunValues refused(QString reason) {
-  RunValues values;
-  values.refusal = std::move(reason) + kNothingStarted;
-  return values;
-}
+Failure refused(const QString& reason) { return fail(reason + kNothingStarted); }
 
 QString partsFault(const QString& text, const whole::Conversion& conversion) {
   const QString ask = QStringLiteral(" Please enter a whole number of parts, at most 32767.");
@@ -32,7 +28,7 @@ QString partsFault(const QString& text, const whole::Conversion& conversion) {
 
 }  // namespace
 
-RunValues runValues(const QString& partsText, const std::vector<finaltable::Record>& finalRecords) {
+Outcome<RunValues> runValues(const QString& partsText, const std::vector<finaltable::Record>& finalRecords) {
   // Every whole number is passed on, 0 and negative ones too: the simulator tells the user that
   // such a run has nothing to simulate.
   const whole::Conversion parts = whole::fromText(partsText);
@@ -81,22 +77,15 @@ RunValues runValues(const QString& partsText, const std::vector<finaltable::Reco
   return values;
 }
 
-Command command(const RunValues& values, const QStringList& failureRates) {
-  Command result;
-  if (!values.ok()) {
-    result.refusal = values.refusal;
-    return result;
-  }
+Outcome<Command> command(const RunValues& values, const QStringList& failureRates) {
   if (failureRates.size() < values.machines) {
-    result.refusal =
-        QStringLiteral("The run uses machines 1 to %1, but the table MACHINE has only %2 record(s), so "
-                       "machine %3 has no failure rate.")
-            .arg(values.machines)
-            .arg(failureRates.size())
-            .arg(failureRates.size() + 1) +
-        kNothingStarted;
-    return result;
+    return refused(QStringLiteral("The run uses machines 1 to %1, but the table MACHINE has only %2 record(s), so "
+                                  "machine %3 has no failure rate.")
+                       .arg(values.machines)
+                       .arg(failureRates.size())
+                       .arg(failureRates.size() + 1));
   }
+  Command result;
   result.program = paths::localPath(QString::fromLatin1(paths::kPlantProgram));
   result.arguments << paths::localPath(QString::fromLatin1(paths::kInputDirArgument))
                    << whole::toText(values.partTypes) << whole::toText(values.machines)

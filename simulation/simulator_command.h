@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/outcome.h"
 #include "simulation/final_table.h"
 
 namespace simcommand {
@@ -26,19 +27,15 @@ struct RunValues {
   int16_t parts = 0;
   int16_t partTypes = 0;  // the hundreds of the last FINAL record's PROCESS_PLAN_ID
   int16_t machines = 0;   // the highest MACHINE_ID in FINAL, 0 when none is above 0
-  QString refusal;
-  bool ok() const { return refusal.isEmpty(); }
 };
 
 // The number of parts is the text converted by the whole-number rule (0100 is 100, 12.5 is 12,
 // 13.5 is 14); every number in -32768..32767 is passed on, also 0 and negative ones.
-RunValues runValues(const QString& partsText, const std::vector<finaltable::Record>& finalRecords);
+Outcome<RunValues> runValues(const QString& partsText, const std::vector<finaltable::Record>& finalRecords);
 
 struct Command {
   QString program;        // local path of "c:/files/plant"
   QStringList arguments;  // the input folder, part types, machines, parts, failure rates
-  QString refusal;
-  bool ok() const { return refusal.isEmpty(); }
   // The command line as one text, its parts separated by single blanks (an empty failure rate
   // leaves two blanks in a row).
   QString text() const;
@@ -47,6 +44,6 @@ struct Command {
 // `failureRates` are the text forms of the failure rates of MACHINE's records in table order,
 // at least values.machines of them when the table has that many; the first values.machines are
 // used, matched to machines by position.
-Command command(const RunValues& values, const QStringList& failureRates);
+Outcome<Command> command(const RunValues& values, const QStringList& failureRates);
 
 }  // namespace simcommand

@@ -63,35 +63,30 @@ bool startDetached(const QString& program, const QStringList& arguments, qint64*
 
 }  // namespace
 
-Started start(const simcommand::Command& command) {
-  Started started;
+Outcome<std::vector<qint64>> start(const simcommand::Command& command) {
   const QString clearFixed = QString::fromLatin1(paths::kClearProgram);
   const QString clear = paths::localPath(clearFixed);
   const QString plantFixed = QString::fromLatin1(paths::kPlantProgram);
   for (const auto& [fixed, local] : {std::pair{clearFixed, clear}, std::pair{plantFixed, command.program}}) {
     const QString fault = programFault(fixed, local);
-    if (!fault.isEmpty()) {
-      started.failure = fault + QStringLiteral(" Nothing was started.");
-      return started;
-    }
+    if (!fault.isEmpty()) return fail(fault + QStringLiteral(" Nothing was started."));
   }
 
+  std::vector<qint64> processIds;
   qint64 pid = 0;
   QString error;
   if (!startDetached(clear, {}, &pid, &error)) {
-    started.failure = QStringLiteral("The simulator program %1 could not be started: %2. Nothing was started.")
-                          .arg(clearFixed, error);
-    return started;
+    return fail(QStringLiteral("The simulator program %1 could not be started: %2. Nothing was started.")
+                    .arg(clearFixed, error));
   }
-  started.processIds.push_back(pid);
+  processIds.push_back(pid);
   if (!startDetached(command.program, command.arguments, &pid, &error)) {
-    started.failure = QStringLiteral("%1 was started, but the simulator program %2 could not be started: %3. "
-                                     "The simulation did not run.")
-                          .arg(clearFixed, plantFixed, error);
-    return started;
+    return fail(QStringLiteral("%1 was started, but the simulator program %2 could not be started: %3. "
+                               "The simulation did not run.")
+                    .arg(clearFixed, plantFixed, error));
   }
-  started.processIds.push_back(pid);
-  return started;
+  processIds.push_back(pid);
+  return processIds;
 }
 
 }  // namespace simlaunch

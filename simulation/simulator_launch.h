@@ -7,18 +7,13 @@
 #include <QString>
 #include <vector>
 
+#include "base/outcome.h"
 #include "simulation/simulator_command.h"
 
 namespace simlaunch {
 
-struct Started {
-  std::vector<qint64> processIds;  // clear's, then plant's
-  QString failure;                 // empty when both started; else a complete message
-  bool ok() const { return failure.isEmpty(); }
-};
-
 // Checks that both programs are there and can be run before starting either, so a missing
-// program starts nothing. `command` must be ok().
-Started start(const simcommand::Command& command);
+// program starts nothing. Gives the process ids, clear's then plant's.
+Outcome<std::vector<qint64>> start(const simcommand::Command& command);
 
 }  // namespace simlaunch

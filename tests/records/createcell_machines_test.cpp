@@ -28,7 +28,7 @@ TEST(MachineEntries, IdCommaDescriptionInTableOrder) {
 TEST(ChosenMachines, ReadsTheNumberBeforeTheCommaAndJoinsThemInOrder) {
   ChosenMachines chosen;
   for (const char* entry : {"3,Lathe", "5,Saw", "2,Mill", "10,Deburr", "12,", "7"}) {
-    EXPECT_TRUE(chosen.choose(QString::fromLatin1(entry)).isEmpty()) << entry;
+    EXPECT_TRUE(chosen.choose(QString::fromLatin1(entry)).ok()) << entry;
   }
   EXPECT_EQ(chosen.text(), QStringLiteral("3,5,2,10,12,7"));
   EXPECT_EQ(chosen.machines(), (std::vector<int16_t>{3, 5, 2, 10, 12, 7}));
@@ -36,17 +36,17 @@ TEST(ChosenMachines, ReadsTheNumberBeforeTheCommaAndJoinsThemInOrder) {
 
 TEST(ChosenMachines, RefusesWhatNamesNoNewMachineAndTakesNothing) {
   ChosenMachines chosen;
-  ASSERT_TRUE(chosen.choose(QStringLiteral("3,Lathe")).isEmpty());
+  ASSERT_TRUE(chosen.choose(QStringLiteral("3,Lathe")).ok());
   for (const char* entry : {"Machine List", "", ",Spare", "x3,Lathe", "99999,Big", "3,Lathe"}) {
-    EXPECT_FALSE(chosen.choose(QString::fromLatin1(entry)).isEmpty()) << entry;
+    EXPECT_FALSE(chosen.choose(QString::fromLatin1(entry)).ok()) << entry;
   }
   EXPECT_EQ(chosen.text(), QStringLiteral("3"));
 }
 
 TEST(ChosenMachines, TheEleventhIsRefused) {
   ChosenMachines chosen;
-  for (int m = 1; m <= 10; ++m) ASSERT_TRUE(chosen.choose(QString::number(m) + ",x").isEmpty());
-  EXPECT_FALSE(chosen.choose(QStringLiteral("11,x")).isEmpty());
+  for (int m = 1; m <= 10; ++m) ASSERT_TRUE(chosen.choose(QString::number(m) + ",x").ok());
+  EXPECT_FALSE(chosen.choose(QStringLiteral("11,x")).ok());
   EXPECT_EQ(chosen.count(), 10);
   EXPECT_EQ(chosen.text(), QStringLiteral("1,2,3,4,5,6,7,8,9,10"));
 }

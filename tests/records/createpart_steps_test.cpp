@@ -90,8 +90,8 @@ TEST(StepList, AnUnreadablePageIsReportedWithWhatWasFoundBefore) {
 
 TEST(PendingSteps, TakesConvertedNumbers) {
   PendingSteps pending;
-  EXPECT_TRUE(pending.add({"701", "1", " 5", "2.5"}).isEmpty());
-  EXPECT_TRUE(pending.add({"701", "2", "5 ", "3.5"}).isEmpty());
+  EXPECT_TRUE(pending.add({"701", "1", " 5", "2.5"}).ok());
+  EXPECT_TRUE(pending.add({"701", "2", "5 ", "3.5"}).ok());
   ASSERT_EQ(pending.count(), 2);
   EXPECT_EQ(pending.steps()[0], (Step{701, 1, 5, 2}));
   EXPECT_EQ(pending.steps()[1], (Step{701, 2, 5, 4}));
@@ -111,7 +111,7 @@ TEST(PendingSteps, ABoxThatIsNoWholeNumberRefusesTheStepAndIsNamed) {
   };
   for (const Case& c : cases) {
     PendingSteps pending;
-    const QString refusal = pending.add(c.texts);
+    const QString refusal = pending.add(c.texts).message();
     EXPECT_TRUE(refusal.contains(QLatin1String(c.named))) << refusal.toStdString();
     EXPECT_EQ(pending.count(), 0);
   }
@@ -120,9 +120,9 @@ TEST(PendingSteps, ABoxThatIsNoWholeNumberRefusesTheStepAndIsNamed) {
 TEST(PendingSteps, TheEleventhStepIsRefusedAndTheTenAreKept) {
   PendingSteps pending;
   for (int k = 1; k <= 10; ++k) {
-    ASSERT_TRUE(pending.add({"701", QString::number(k), "3", "25"}).isEmpty());
+    ASSERT_TRUE(pending.add({"701", QString::number(k), "3", "25"}).ok());
   }
-  EXPECT_FALSE(pending.add({"701", "11", "3", "25"}).isEmpty());
+  EXPECT_FALSE(pending.add({"701", "11", "3", "25"}).ok());
   ASSERT_EQ(pending.count(), 10);
   EXPECT_EQ(pending.steps().back().operation, 10);
   pending.dropFirst(3);

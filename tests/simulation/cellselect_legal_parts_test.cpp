@@ -53,10 +53,10 @@ TEST(CellselectLegalParts, RunsOfEqualHundredsAreJudgedWhole) {
   for (const Case& c : cases) {
     MemoryCursor xref = xrefTable({{I(1), I(3)}, {I(1), I(5)}, {I(2), I(4)}, {I(1), I(10)}});
     MemoryCursor steps = stepTable(c.steps);
-    const legalparts::CellScan scan = legalparts::scanCell(xref, steps, QStringLiteral("1"));
-    EXPECT_TRUE(scan.error.isEmpty()) << c.what;
-    EXPECT_EQ(scan.machines, parts({3, 5, 10})) << c.what;
-    EXPECT_EQ(scan.parts, c.legal) << c.what;
+    const Outcome<legalparts::CellScan> scan = legalparts::scanCell(xref, steps, QStringLiteral("1"));
+    EXPECT_TRUE(scan.ok()) << c.what;
+    EXPECT_EQ(scan->machines, parts({3, 5, 10})) << c.what;
+    EXPECT_EQ(scan->parts, c.legal) << c.what;
   }
 }
 
@@ -73,7 +73,7 @@ TEST(CellselectLegalParts, CellMachinesMatchTheIdsTextCharacterForCharacter) {
         "MACHINE_CELL_XREF", {{"CELL_ID", Type::kLong}, {"MACHINE_ID", Type::kInteger}},
         {{I(7), I(2)}, {I(17), I(3)}, {I(-3), I(6)}, {I(7), I(9)}, {N(), I(8)}, {I(70000), I(4)}});
     MemoryCursor steps = stepTable({});
-    EXPECT_EQ(legalparts::scanCell(xref, steps, QString::fromLatin1(c.shown)).machines, c.machines)
+    EXPECT_EQ(legalparts::scanCell(xref, steps, QString::fromLatin1(c.shown))->machines, c.machines)
         << '"' << c.shown << '"';
   }
 }
@@ -82,43 +82,43 @@ TEST(CellselectLegalParts, MachineNumbersOfAnySizeAreFound) {
   MemoryCursor xref = xrefTable({{I(1), I(63)}, {I(1), I(64)}, {I(1), I(-2)}, {I(1), I(32767)}});
   MemoryCursor steps = stepTable({{I(101), I(63)}, {I(101), I(64)}, {I(201), I(-2)},
                                   {I(301), I(32767)}, {I(401), I(0)}, {I(501), I(62)}});
-  EXPECT_EQ(legalparts::scanCell(xref, steps, QStringLiteral("1")).parts, parts({1, 2, 3}));
+  EXPECT_EQ(legalparts::scanCell(xref, steps, QStringLiteral("1"))->parts, parts({1, 2, 3}));
 }
 
 TEST(CellselectLegalParts, TextCellIdsAreComparedAsStored) {
   MemoryCursor xref = xrefTable({{T("7"), I(2)}, {T("07"), I(3)}, {T("7"), I(4)}}, Type::kText);
   MemoryCursor steps = stepTable({{I(101), I(2)}, {I(201), I(3)}});
-  const legalparts::CellScan scan = legalparts::scanCell(xref, steps, QStringLiteral("7"));
-  EXPECT_EQ(scan.machines, parts({2, 4}));
-  EXPECT_EQ(scan.parts, parts({1}));
+  const Outcome<legalparts::CellScan> scan = legalparts::scanCell(xref, steps, QStringLiteral("7"));
+  EXPECT_EQ(scan->machines, parts({2, 4}));
+  EXPECT_EQ(scan->parts, parts({1}));
 }
 
 TEST(CellselectLegalParts, CellWithoutMachinesOrEmptyTablesGiveNothingWithoutError) {
   MemoryCursor noXref = xrefTable({});
   MemoryCursor steps = stepTable({{I(101), I(3)}});
-  legalparts::CellScan scan = legalparts::scanCell(noXref, steps, QStringLiteral("1"));
-  EXPECT_TRUE(scan.error.isEmpty());
-  EXPECT_TRUE(scan.machines.empty());
-  EXPECT_TRUE(scan.parts.empty());
+  Outcome<legalparts::CellScan> scan = legalparts::scanCell(noXref, steps, QStringLiteral("1"));
+  EXPECT_TRUE(scan.ok());
+  EXPECT_TRUE(scan->machines.empty());
+  EXPECT_TRUE(scan->parts.empty());
 
   MemoryCursor xref = xrefTable({{I(2), I(3)}});
   scan = legalparts::scanCell(xref, steps, QStringLiteral("1"));
-  EXPECT_TRUE(scan.parts.empty());
+  EXPECT_TRUE(scan->parts.empty());
 }
 
 TEST(CellselectLegalParts, UnreadableTableOrMissingFieldIsAnError) {
   MemoryCursor xref = xrefTable({{I(1), I(3)}});
   MemoryCursor steps = stepTable({{I(101), I(3)}, {I(101), I(3)}, {I(201), I(3)}});
   steps.failAt(2);
-  legalparts::CellScan scan = legalparts::scanCell(xref, steps, QStringLiteral("1"));
-  EXPECT_TRUE(scan.error.contains(QStringLiteral("PROCESS_PLAN_STEP")));
-  EXPECT_TRUE(scan.error.contains(QStringLiteral("page 7 is damaged")));
-  EXPECT_TRUE(scan.parts.empty());
+  Outcome<legalparts::CellScan> scan = legalparts::scanCell(xref, steps, QStringLiteral("1"));
+  EXPECT_TRUE(scan.message().contains(QStringLiteral("PROCESS_PLAN_STEP")));
+  EXPECT_TRUE(scan.message().contains(QStringLiteral("page 7 is damaged")));
+  EXPECT_FALSE(scan.ok());
 
   MemoryCursor noMachine("MACHINE_CELL_XREF", {{"CELL_ID", Type::kInteger}}, {{I(1)}});
   MemoryCursor steps2 = stepTable({});
   scan = legalparts::scanCell(noMachine, steps2, QStringLiteral("1"));
-  EXPECT_TRUE(scan.error.contains(QStringLiteral("MACHINE_ID")));
+  EXPECT_TRUE(scan.message().contains(QStringLiteral("MACHINE_ID")));
 }
 
 }  // namespace

@@ -6,11 +6,10 @@
 
 namespace {
 
-using selection::Outcome;
 using selection::PartTypeSelection;
 
 legalparts::CellScan scanOf(std::vector<int16_t> machines, std::vector<int16_t> parts) {
-  return legalparts::CellScan{std::move(machines), std::move(parts), {}};
+  return legalparts::CellScan{std::move(machines), std::move(parts)};
 }
 
 QString s(const char* text) { return QString::fromLatin1(text); }
@@ -51,14 +50,14 @@ TEST(CellselectSelection, SubmitComparesTheCountAsWrittenWithTheListEntries) {
   };
   for (const Case& c : cases) {
     PartTypeSelection state;
-    ASSERT_TRUE(state.selectCell(scanOf({1}, {}), s("1")).accepted);
-    const Outcome outcome = state.submit(s(c.count), c.entries);
-    EXPECT_EQ(outcome.message, s(c.message)) << '"' << c.count << '"';
-    EXPECT_EQ(outcome.accepted, outcome.message.isEmpty()) << c.count;
-    EXPECT_EQ(outcome.clearCount, !outcome.accepted) << c.count;
-    EXPECT_EQ(state.buttons().selectPartType, outcome.accepted) << c.count;
-    EXPECT_EQ(state.buttons().clear, outcome.accepted) << c.count;
-    if (outcome.accepted) {
+    ASSERT_TRUE(state.selectCell(scanOf({1}, {}), s("1")).ok());
+    const Outcome<> outcome = state.submit(s(c.count), c.entries);
+    EXPECT_EQ(outcome.message(), s(c.message)) << '"' << c.count << '"';
+    EXPECT_EQ(outcome.ok(), outcome.message().isEmpty()) << c.count;
+    EXPECT_EQ(state.countRefused(), !outcome.ok()) << c.count;
+    EXPECT_EQ(state.buttons().selectPartType, outcome.ok()) << c.count;
+    EXPECT_EQ(state.buttons().clear, outcome.ok()) << c.count;
+    if (outcome.ok()) {
       EXPECT_EQ(state.partTypeCount(), c.accepted) << c.count;
     }
   }
@@ -68,12 +67,12 @@ TEST(CellselectSelection, ChoosingTheLastPartTypeCompletesTheCombination) {
   PartTypeSelection state;
   state.selectCell(scanOf({3, 5}, {3, 5, 7}), s("1"));
   EXPECT_TRUE(state.buttons().submit);
-  ASSERT_TRUE(state.submit(s("3"), 3).accepted);
+  ASSERT_TRUE(state.submit(s("3"), 3).ok());
   for (const char* part : {"3", "5"}) {
-    ASSERT_TRUE(state.selectPartType(s(part)).accepted);
+    ASSERT_TRUE(state.selectPartType(s(part)).ok());
     EXPECT_FALSE(state.buttons().createInputs);
   }
-  ASSERT_TRUE(state.selectPartType(s("3")).accepted);  // twice is allowed
+  ASSERT_TRUE(state.selectPartType(s("3")).ok());  // twice is allowed
   EXPECT_TRUE(state.buttons().createInputs);
   EXPECT_FALSE(state.buttons().selectPartType);
   EXPECT_EQ(state.chosenText(), s("3,5,3"));
@@ -81,11 +80,11 @@ TEST(CellselectSelection, ChoosingTheLastPartTypeCompletesTheCombination) {
 
   // A second accepted Submit restarts the count; the finished button stays enabled, and the
   // first choice after it replaces the text.
-  ASSERT_TRUE(state.submit(s("1"), 3).accepted);
+  ASSERT_TRUE(state.submit(s("1"), 3).ok());
   EXPECT_TRUE(state.buttons().selectPartType);
   EXPECT_TRUE(state.buttons().createInputs);
   EXPECT_EQ(state.chosenText(), s("3,5,3"));
-  ASSERT_TRUE(state.selectPartType(s("7")).accepted);
+  ASSERT_TRUE(state.selectPartType(s("7")).ok());
   EXPECT_EQ(state.chosenText(), s("7"));
   EXPECT_EQ(state.combination(), (std::vector<int16_t>{7}));
 }
@@ -114,7 +113,7 @@ TEST(CellselectSelection, SelectCellAfterSubmitReplacesOnlyTheList) {
   state.selectCell(scanOf({3}, {3, 5}), s("1"));
   state.submit(s("2"), 2);
   state.selectPartType(s("5"));
-  ASSERT_TRUE(state.selectCell(scanOf({4}, {8}), s("2")).accepted);
+  ASSERT_TRUE(state.selectCell(scanOf({4}, {8}), s("2")).ok());
   EXPECT_EQ(state.legalPartTexts(), QStringList{s("8")});
   EXPECT_EQ(state.partTypeCount(), 2);
   EXPECT_EQ(state.chosenCount(), 1);
@@ -127,9 +126,9 @@ TEST(CellselectSelection, PartTypeThatIsNoNumberIsRefusedAndChangesNothing) {
     PartTypeSelection state;
     state.selectCell(scanOf({3}, {3}), s("1"));
     state.submit(s("1"), 1);
-    const Outcome outcome = state.selectPartType(s(text));
-    EXPECT_FALSE(outcome.accepted) << text;
-    EXPECT_TRUE(outcome.message.contains(s("is not a part number"))) << text;
+    const Outcome<> outcome = state.selectPartType(s(text));
+    EXPECT_FALSE(outcome.ok()) << text;
+    EXPECT_TRUE(outcome.message().contains(s("is not a part number"))) << text;
     EXPECT_EQ(state.chosenCount(), 0) << text;
     EXPECT_TRUE(state.chosenText().isEmpty()) << text;
     EXPECT_FALSE(state.buttons().createInputs) << text;
@@ -137,7 +136,7 @@ TEST(CellselectSelection, PartTypeThatIsNoNumberIsRefusedAndChangesNothing) {
   // A typed number is taken whether or not it is listed, rounded as every whole number is.
   PartTypeSelection state;
   state.submit(s("1"), 1);
-  EXPECT_TRUE(state.selectPartType(s("12.5")).accepted);
+  EXPECT_TRUE(state.selectPartType(s("12.5")).ok());
   EXPECT_EQ(state.combination(), (std::vector<int16_t>{12}));
   EXPECT_EQ(state.chosenText(), s("12.5"));
 }
@@ -146,14 +145,14 @@ TEST(CellselectSelection, CountOfZeroOrLessNeverCompletesAndStopsAtTheTenthChoic
   for (const char* count : {"0", "-1"}) {
     PartTypeSelection state;
     state.selectCell(scanOf({3}, {3}), s("1"));
-    ASSERT_TRUE(state.submit(s(count), 1).accepted);
+    ASSERT_TRUE(state.submit(s(count), 1).ok());
     for (int i = 1; i <= 10; ++i) {
-      ASSERT_TRUE(state.selectPartType(QString::number(i)).accepted);
+      ASSERT_TRUE(state.selectPartType(QString::number(i)).ok());
       EXPECT_FALSE(state.buttons().createInputs);
     }
-    const Outcome eleventh = state.selectPartType(s("3"));
-    EXPECT_FALSE(eleventh.accepted);
-    EXPECT_TRUE(eleventh.message.contains(s("at most 10 part types")));
+    const Outcome<> eleventh = state.selectPartType(s("3"));
+    EXPECT_FALSE(eleventh.ok());
+    EXPECT_TRUE(eleventh.message().contains(s("at most 10 part types")));
     EXPECT_EQ(state.chosenCount(), 10);
     EXPECT_EQ(state.chosenText(), s("1,2,3,4,5,6,7,8,9,10"));
     EXPECT_TRUE(state.combination().empty());
@@ -165,27 +164,27 @@ TEST(CellselectSelection, SelectCellBeyondTheListsOrWithAReadErrorKeepsEverythin
   const std::vector<int16_t> eleven = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
   const std::vector<int16_t> ten(eleven.begin(), eleven.end() - 1);
   struct Case {
-    legalparts::CellScan scan;
+    Outcome<legalparts::CellScan> scan;
     const char* says;
   };
   const Case cases[] = {
       {scanOf(eleven, {}), "has 11 machines"},
       {scanOf({1}, eleven), "can make 11 parts"},
-      {legalparts::CellScan{{}, {}, s("PROCESS_PLAN_STEP could not be read: bad page")},
+      {fail(s("PROCESS_PLAN_STEP could not be read: bad page")),
        "bad page"},
   };
   for (const Case& c : cases) {
     PartTypeSelection state;
     state.selectCell(scanOf({1}, {4, 6}), s("2"));
     state.submit(s("1"), 2);
-    const Outcome outcome = state.selectCell(c.scan, s("5"));
-    EXPECT_FALSE(outcome.accepted) << c.says;
-    EXPECT_TRUE(outcome.message.contains(s(c.says))) << outcome.message.toStdString();
-    EXPECT_TRUE(outcome.message.contains(s("was not changed"))) << c.says;
+    const Outcome<> outcome = state.selectCell(c.scan, s("5"));
+    EXPECT_FALSE(outcome.ok()) << c.says;
+    EXPECT_TRUE(outcome.message().contains(s(c.says))) << outcome.message().toStdString();
+    EXPECT_TRUE(outcome.message().contains(s("was not changed"))) << c.says;
     EXPECT_EQ(state.legalPartTexts(), (QStringList{s("4"), s("6")})) << c.says;
   }
   PartTypeSelection state;
-  EXPECT_TRUE(state.selectCell(scanOf(ten, ten), s("1")).accepted);
+  EXPECT_TRUE(state.selectCell(scanOf(ten, ten), s("1")).ok());
   EXPECT_EQ(state.legalPartTexts().size(), 10);
 }
 

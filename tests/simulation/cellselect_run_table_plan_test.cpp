@@ -19,29 +19,34 @@ MemoryCursor steps(std::vector<std::vector<jet::Value>> rows, Type partIdType = 
 }
 
 // A planned record as (PROCESS_PLAN_ID, OPERATION_NO, MACHINE_ID, PART_ID).
-std::vector<std::array<int64_t, 4>> keysOf(const runtable::Plan& plan) {
+using Plan = Outcome<std::vector<jet::NamedValues>>;
+
+std::vector<std::array<int64_t, 4>> keysOf(const Plan& plan) {
   std::vector<std::array<int64_t, 4>> out;
-  for (const jet::NamedValues& r : plan.records) {
+  if (!plan) return out;
+  for (const jet::NamedValues& r : *plan) {
     out.push_back({r[4].second.int_value(), r[0].second.int_value(), r[1].second.int_value(),
                    r[5].second.int_value()});
   }
   return out;
 }
 
-runtable::Plan planFor(MemoryCursor& table, std::vector<int16_t> combination) {
-  const runtable::StepsRead read = runtable::readSteps(table, combination);
-  EXPECT_TRUE(read.error.isEmpty()) << read.error.toStdString();
-  return runtable::planRunTable(read.steps, combination, QStringLiteral("3"));
+Plan planFor(MemoryCursor& table, std::vector<int16_t> combination) {
+  const Outcome<std::vector<runtable::Step>> read = runtable::readSteps(table, combination);
+  EXPECT_TRUE(read.ok()) << read.message().toStdString();
+  if (!read) return read.failure();
+  return runtable::planRunTable(*read, combination, QStringLiteral("3"));
 }
 
 TEST(CellselectRunTablePlan, FieldsAreSetInOrderWithTheCellTextAndTheIndexKey) {
   MemoryCursor table = steps({{I(702), I(4), I(9), I(33), I(7)}});
-  const runtable::Plan plan = planFor(table, {4, 7});
-  ASSERT_EQ(plan.records.size(), 1u);
+  const Plan plan = planFor(table, {4, 7});
+  ASSERT_TRUE(plan.ok());
+  ASSERT_EQ(plan->size(), 1u);
   const jet::NamedValues expected = {
       {"OPERATION_NO", I(4)}, {"MACHINE_ID", I(9)},       {"MACHINE_TIME", I(33)},
       {"CELL_ID", T("3")},    {"PROCESS_PLAN_ID", I(202)}, {"PART_ID", I(7)}};
-  EXPECT_EQ(plan.records[0], expected);
+  EXPECT_EQ((*plan)[0], expected);
 }
 
 TEST(CellselectRunTablePlan, StepsAreCopiedByPartIdInTableOrderForEachIndex) {
@@ -72,8 +77,8 @@ TEST(CellselectRunTablePlan, StepsAreCopiedByPartIdInTableOrderForEachIndex) {
       {"nothing chosen", {}, {}},
   };
   for (const Case& c : cases) {
-    const runtable::Plan plan = planFor(table, c.combination);
-    EXPECT_TRUE(plan.error.isEmpty()) << c.what;
+    const Plan plan = planFor(table, c.combination);
+    EXPECT_TRUE(plan.ok()) << c.what;
     EXPECT_EQ(keysOf(plan), c.records) << c.what;
   }
 }
@@ -90,23 +95,24 @@ TEST(CellselectRunTablePlan, PartIdIsComparedAsANumber) {
 
 TEST(CellselectRunTablePlan, StepWithoutPlanNumberRefusesTheWholePlan) {
   MemoryCursor table = steps({{I(101), I(1), I(1), I(5), I(1)}, {N(), I(2), I(1), I(5), I(1)}});
-  const runtable::StepsRead read = runtable::readSteps(table, {1});
-  const runtable::Plan plan = runtable::planRunTable(read.steps, {1}, QStringLiteral("1"));
-  EXPECT_TRUE(plan.records.empty());
-  EXPECT_TRUE(plan.error.contains(QStringLiteral("record 2 of PROCESS_PLAN_STEP"))) << plan.error.toStdString();
+  const Outcome<std::vector<runtable::Step>> read = runtable::readSteps(table, {1});
+  ASSERT_TRUE(read.ok());
+  const Plan plan = runtable::planRunTable(*read, {1}, QStringLiteral("1"));
+  EXPECT_FALSE(plan.ok());
+  EXPECT_TRUE(plan.message().contains(QStringLiteral("record 2 of PROCESS_PLAN_STEP"))) << plan.message().toStdString();
   // The same step is no obstacle when its part is not chosen.
-  EXPECT_TRUE(runtable::planRunTable(read.steps, {2}, QStringLiteral("1")).error.isEmpty());
+  EXPECT_TRUE(runtable::planRunTable(*read, {2}, QStringLiteral("1")).ok());
 }
 
 TEST(CellselectRunTablePlan, UnreadableStepsOrMissingFieldIsAnError) {
   MemoryCursor table = steps({{I(101), I(1), I(1), I(5), I(1)}, {I(101), I(2), I(1), I(5), I(1)}});
   table.failAt(1);
-  EXPECT_TRUE(runtable::readSteps(table, {1}).error.contains(QStringLiteral("page 7 is damaged")));
+  EXPECT_TRUE(runtable::readSteps(table, {1}).message().contains(QStringLiteral("page 7 is damaged")));
   MemoryCursor noTime("PROCESS_PLAN_STEP",
                       {{"PROCESS_PLAN_ID", Type::kInteger}, {"OPERATION_NO", Type::kInteger},
                        {"MACHINE_ID", Type::kInteger}, {"PART_ID", Type::kInteger}},
                       {});
-  EXPECT_TRUE(runtable::readSteps(noTime, {1}).error.contains(QStringLiteral("MACHINE_TIME")));
+  EXPECT_TRUE(runtable::readSteps(noTime, {1}).message().contains(QStringLiteral("MACHINE_TIME")));
 }
 
 TEST(CellselectColumnFit, ValuesThatTheRunTableColumnsWouldRefuse) {
@@ -140,13 +146,13 @@ TEST(CellselectColumnFit, ValuesThatTheRunTableColumnsWouldRefuse) {
       {column(Type::kText, true, 4), T("123"), false, N()},
   };
   for (const Case& c : cases) {
-    const columnfit::Fitted f = columnfit::fit(c.column, c.value);
-    EXPECT_EQ(f.failure.isEmpty(), c.fits) << c.value.text() << " " << f.failure.toStdString();
+    const Outcome<jet::Value> f = columnfit::fit(c.column, c.value);
+    EXPECT_EQ(f.ok(), c.fits) << c.value.text() << " " << f.message().toStdString();
     if (!c.fits) {
-      EXPECT_TRUE(f.failure.contains(QStringLiteral("CELL_ID"))) << f.failure.toStdString();
+      EXPECT_TRUE(f.message().contains(QStringLiteral("CELL_ID"))) << f.message().toStdString();
     }
-    if (c.fits) {
-      EXPECT_EQ(f.value, c.stored) << c.value.text();
+    if (c.fits && f.ok()) {
+      EXPECT_EQ(*f, c.stored) << c.value.text();
     }
   }
 }

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <map>
 #include <memory>
 #include <string>
@@ -65,15 +66,15 @@ class InputFiles : public ::testing::Test {
   }
 
   // What one press of "CREATE TEXT FILES" does with the run table in the database.
-  inputfiles::Outcome press() {
+  Outcome<QStringList> press() {
     RecordSource final(QStringLiteral("FINAL"));
     EXPECT_TRUE(final.open()) << final.errorText().toStdString();
     const finaltable::Collection collection = finaltable::collectFrom(*final.cursor());
-    EXPECT_TRUE(collection.ok()) << collection.refusal.toStdString();
-    return inputfiles::writeAll(collection.partTypes);
+    EXPECT_TRUE(collection.ok()) << collection.message().toStdString();
+    return inputfiles::writeAll(collection.ok() ? *collection : std::vector<finaltable::PartType>{});
   }
 
-  inputfiles::Outcome press(const std::vector<Row>& rows) {
+  Outcome<QStringList> press(const std::vector<Row>& rows) {
     load(rows);
     return press();
   }
@@ -174,8 +175,8 @@ TEST_F(InputFiles, WritesEachPartTypeExactly) {
     put(c.before);
     load(c.final);
     for (int i = 0; i < c.presses; ++i) {
-      const inputfiles::Outcome outcome = press();
-      EXPECT_TRUE(outcome.ok()) << outcome.failure.toStdString();
+      const Outcome<QStringList> outcome = press();
+      EXPECT_TRUE(outcome.ok()) << outcome.message().toStdString();
     }
     EXPECT_EQ(present(), c.after);
   }
@@ -192,9 +193,9 @@ TEST_F(InputFiles, AFileThatCannotBeWrittenStopsTheRunAndSaysWhatWasKept) {
   QDir().mkpath(folder() + QStringLiteral("/partprocessplan2.txt"));
   put({{"partplantstate3.txt", "old 3"}});
 
-  const inputfiles::Outcome outcome = press({{101, 1, 5}, {201, 2, 6}, {301, 3, 7}});
+  const Outcome<QStringList> outcome = press({{101, 1, 5}, {201, 2, 6}, {301, 3, 7}});
   ASSERT_FALSE(outcome.ok());
-  const std::string failure = outcome.failure.toStdString();
+  const std::string failure = outcome.message().toStdString();
   EXPECT_NE(failure.find("partprocessplan2.txt could not be written"), std::string::npos) << failure;
   EXPECT_NE(failure.find("The files written before it were kept: partplantstate1.txt, partprocessplan1.txt, "
                          "partplantstate2.txt."),
@@ -211,10 +212,10 @@ TEST_F(InputFiles, AFileWhereTheFolderShouldBeWritesNothing) {
   QFile file(folder());
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.close();
-  const inputfiles::Outcome outcome = press({{101, 1, 5}});
+  const Outcome<QStringList> outcome = press({{101, 1, 5}});
   EXPECT_FALSE(outcome.ok());
-  EXPECT_NE(outcome.failure.indexOf(QStringLiteral("is a file, not a folder. No input file was written.")), -1);
-  EXPECT_TRUE(outcome.written.isEmpty());
+  EXPECT_NE(outcome.message().indexOf(QStringLiteral("is a file, not a folder. No input file was written.")), -1);
+  EXPECT_TRUE(QFileInfo(folder()).isFile());  // nothing was written where the folder should be
 }
 
 }  // namespace

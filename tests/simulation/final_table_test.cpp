@@ -17,13 +17,13 @@ Record rec(int16_t processPlanId, int16_t machine, int16_t time) {
 TEST(FinalTable, SplitsByHundredsAndFillsMissingIndexes) {
   const auto collection = finaltable::collectPartTypes(
       {rec(101, 1, 5), rec(102, 10, 7), rec(301, 3, -2), rec(301, 3, 32767)});
-  ASSERT_TRUE(collection.ok()) << collection.refusal.toStdString();
-  ASSERT_EQ(collection.partTypes.size(), 3u);
-  EXPECT_EQ(collection.partTypes[0].index, 1);
-  EXPECT_EQ(collection.partTypes[0].steps, (std::vector<Step>{{1, 5, 1}, {512, 7, 2}}));
-  EXPECT_EQ(collection.partTypes[1].index, 2);
-  EXPECT_TRUE(collection.partTypes[1].steps.empty());
-  EXPECT_EQ(collection.partTypes[2].steps, (std::vector<Step>{{4, -2, 1}, {4, 32767, 1}}));
+  ASSERT_TRUE(collection.ok()) << collection.message().toStdString();
+  ASSERT_EQ(collection->size(), 3u);
+  EXPECT_EQ((*collection)[0].index, 1);
+  EXPECT_EQ((*collection)[0].steps, (std::vector<Step>{{1, 5, 1}, {512, 7, 2}}));
+  EXPECT_EQ((*collection)[1].index, 2);
+  EXPECT_TRUE((*collection)[1].steps.empty());
+  EXPECT_EQ((*collection)[2].steps, (std::vector<Step>{{4, -2, 1}, {4, 32767, 1}}));
 }
 
 TEST(FinalTable, TenStepsAndTenPartTypesAreTheLimits) {
@@ -31,9 +31,9 @@ TEST(FinalTable, TenStepsAndTenPartTypesAreTheLimits) {
   for (int i = 0; i < 10; ++i) records.push_back(rec(101, static_cast<int16_t>(i + 1), 1));
   records.push_back(rec(1000, 1, 1));
   const auto collection = finaltable::collectPartTypes(records);
-  ASSERT_TRUE(collection.ok()) << collection.refusal.toStdString();
-  EXPECT_EQ(collection.partTypes.size(), 10u);
-  EXPECT_EQ(collection.partTypes[0].steps.size(), 10u);
+  ASSERT_TRUE(collection.ok()) << collection.message().toStdString();
+  EXPECT_EQ(collection->size(), 10u);
+  EXPECT_EQ((*collection)[0].steps.size(), 10u);
 }
 
 TEST(FinalTable, RefusesARunTableThatBreaksItsRules) {
@@ -81,8 +81,7 @@ TEST(FinalTable, RefusesARunTableThatBreaksItsRules) {
     SCOPED_TRACE(c.name);
     const auto collection = finaltable::collectPartTypes(c.records);
     EXPECT_FALSE(collection.ok());
-    EXPECT_TRUE(collection.partTypes.empty());
-    EXPECT_EQ(collection.refusal.toStdString(), c.refusal);
+    EXPECT_EQ(collection.message().toStdString(), c.refusal);
   }
 }
 
@@ -92,7 +91,7 @@ TEST(FinalTable, CollectorStopsTakingRecordsOnceRefused) {
   EXPECT_FALSE(collector.add(rec(101, 12, 5)));
   EXPECT_FALSE(collector.add(rec(101, 1, 5)));
   const auto collection = std::move(collector).finish();
-  EXPECT_NE(collection.refusal.indexOf(QStringLiteral("Record 2 ")), -1);
+  EXPECT_NE(collection.message().indexOf(QStringLiteral("Record 2 ")), -1);
 }
 
 }  // namespace

@@ -28,8 +28,10 @@ class SimulatorCommand : public ::testing::Test {
   void SetUp() override { paths::setDriveRoot(drive_.path()); }
   void TearDown() override { paths::setDriveRoot(QString()); }
 
-  simcommand::Command gather(const QString& parts, const std::vector<Record>& final, const QStringList& rates) {
-    return simcommand::command(simcommand::runValues(parts, final), rates);
+  Outcome<simcommand::Command> gather(const QString& parts, const std::vector<Record>& final, const QStringList& rates) {
+    const Outcome<simcommand::RunValues> values = simcommand::runValues(parts, final);
+    if (!values) return values.failure();
+    return simcommand::command(*values, rates);
   }
 
   QTemporaryDir drive_;
@@ -38,11 +40,11 @@ class SimulatorCommand : public ::testing::Test {
 TEST_F(SimulatorCommand, MapsTheFixedProgramAndFolder) {
   const auto command = gather(QStringLiteral("100"), finalOf({{101, 1}, {201, 3}, {201, 2}}),
                               {QStringLiteral("0.01"), QStringLiteral("0.02"), QStringLiteral("0.05"), QStringLiteral("9")});
-  ASSERT_TRUE(command.ok()) << command.refusal.toStdString();
-  EXPECT_EQ(command.program, drive_.path() + QStringLiteral("/files/plant"));
+  ASSERT_TRUE(command.ok()) << command.message().toStdString();
+  EXPECT_EQ(command->program, drive_.path() + QStringLiteral("/files/plant"));
   const QString folder = drive_.path() + QStringLiteral("/files/");
-  EXPECT_EQ(command.arguments, (QStringList{folder, "2", "3", "100", "0.01", "0.02", "0.05"}));
-  EXPECT_EQ(command.text(), command.program + QLatin1Char(' ') + folder + QStringLiteral(" 2 3 100 0.01 0.02 0.05"));
+  EXPECT_EQ(command->arguments, (QStringList{folder, "2", "3", "100", "0.01", "0.02", "0.05"}));
+  EXPECT_EQ(command->text(), command->program + QLatin1Char(' ') + folder + QStringLiteral(" 2 3 100 0.01 0.02 0.05"));
 }
 
 TEST_F(SimulatorCommand, GathersTheNumbers) {
@@ -74,8 +76,8 @@ TEST_F(SimulatorCommand, GathersTheNumbers) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const auto command = gather(QString::fromLatin1(c.parts), finalOf(c.final), c.rates);
-    ASSERT_TRUE(command.ok()) << command.refusal.toStdString();
-    EXPECT_EQ(command.text().toStdString(), (head + QString::fromLatin1(c.tail)).toStdString());
+    ASSERT_TRUE(command.ok()) << command.message().toStdString();
+    EXPECT_EQ(command->text().toStdString(), (head + QString::fromLatin1(c.tail)).toStdString());
   }
 }
 
@@ -125,8 +127,7 @@ TEST_F(SimulatorCommand, RefusesWhatCannotBeRun) {
     SCOPED_TRACE(c.name);
     const auto command = gather(QString::fromLatin1(c.parts), c.final, c.rates);
     EXPECT_FALSE(command.ok());
-    EXPECT_TRUE(command.program.isEmpty());
-    EXPECT_EQ(command.refusal.toStdString(), c.refusal);
+    EXPECT_EQ(command.message().toStdString(), c.refusal);
   }
 }
 

@@ -57,11 +57,13 @@ class SimulatorLaunch : public ::testing::Test {
     return parts;
   }
 
-  simcommand::Command commandWithRates(const QStringList& rates) {
+  Outcome<simcommand::Command> commandWithRates(const QStringList& rates) {
     const std::vector<finaltable::Record> final{
         {finaltable::WholeField::of(201), finaltable::WholeField::of(static_cast<int16_t>(rates.size())),
          finaltable::WholeField::of(1)}};
-    return simcommand::command(simcommand::runValues(QStringLiteral("100"), final), rates);
+    const Outcome<simcommand::RunValues> values = simcommand::runValues(QStringLiteral("100"), final);
+    if (!values) return values.failure();
+    return simcommand::command(*values, rates);
   }
 
   QTemporaryDir drive_;
@@ -72,20 +74,20 @@ TEST_F(SimulatorLaunch, StartsClearThenPlantWithTheArgumentsUnchanged) {
   install("plant");
   const QStringList rates{QStringLiteral("0.01"), QString(), QStringLiteral("$(touch pwned); rm -rf x | *"),
                           QStringLiteral("`touch pwned` 'a b' \"c\" \\ > out")};
-  const simcommand::Command command = commandWithRates(rates);
-  ASSERT_TRUE(command.ok()) << command.refusal.toStdString();
+  const Outcome<simcommand::Command> command = commandWithRates(rates);
+  ASSERT_TRUE(command.ok()) << command.message().toStdString();
 
-  const simlaunch::Started started = simlaunch::start(command);
-  ASSERT_TRUE(started.ok()) << started.failure.toStdString();
-  ASSERT_EQ(started.processIds.size(), 2u);
+  const Outcome<std::vector<qint64>> started = simlaunch::start(*command);
+  ASSERT_TRUE(started.ok()) << started.message().toStdString();
+  ASSERT_EQ(started->size(), 2u);
 
   const QStringList clear = recorded("clear");
   const QStringList plant = recorded("plant");
   ASSERT_FALSE(clear.isEmpty()) << "clear did not run";
   ASSERT_FALSE(plant.isEmpty()) << "plant did not run";
   // The first process started is the one that ran clear, with no arguments.
-  EXPECT_EQ(clear, QStringList{QString::number(started.processIds[0])});
-  EXPECT_EQ(plant.first(), QString::number(started.processIds[1]));
+  EXPECT_EQ(clear, QStringList{QString::number((*started)[0])});
+  EXPECT_EQ(plant.first(), QString::number((*started)[1]));
   EXPECT_EQ(plant.mid(1), (QStringList{folder() + QLatin1Char('/'), "2", "4", "100"} + rates));
   EXPECT_FALSE(QFile::exists(folder() + QStringLiteral("/pwned")));
   EXPECT_FALSE(QFile::exists(QStringLiteral("pwned")));
@@ -108,11 +110,10 @@ TEST_F(SimulatorLaunch, AProgramThatCannotRunStartsNothing) {
     if (c.clear) install("clear");
     if (c.plant) install("plant", c.plantExecutable);
 
-    const simlaunch::Started started = simlaunch::start(commandWithRates({QStringLiteral("0.1")}));
+    const Outcome<std::vector<qint64>> started = simlaunch::start(*commandWithRates({QStringLiteral("0.1")}));
     EXPECT_FALSE(started.ok());
-    EXPECT_TRUE(started.processIds.empty());
-    EXPECT_NE(started.failure.indexOf(QLatin1String(c.says)), -1) << started.failure.toStdString();
-    EXPECT_TRUE(started.failure.endsWith(QStringLiteral(" Nothing was started.")));
+    EXPECT_NE(started.message().indexOf(QLatin1String(c.says)), -1) << started.message().toStdString();
+    EXPECT_TRUE(started.message().endsWith(QStringLiteral(" Nothing was started.")));
     EXPECT_TRUE(recorded("clear", std::chrono::milliseconds(300)).isEmpty());
   }
 }
