@@ -20,6 +20,27 @@ PlantOptions plantOptions(const std::vector<std::string>& args) {
   return options;
 }
 
+std::optional<std::vector<std::string>> plainCommandLineArguments(const std::string& line) {
+  // The program's path may be quoted (a path with spaces); the arguments may not.
+  std::size_t programEnd = 0;
+  if (!line.empty() && line[0] == '"') {
+    programEnd = line.find('"', 1);
+    if (programEnd == std::string::npos) return std::nullopt;
+  }
+  if (line.find('"', programEnd + 1) != std::string::npos) return std::nullopt;
+  const std::size_t program = line.find(' ', programEnd);
+  if (program == std::string::npos) return std::vector<std::string>{};
+  std::vector<std::string> args;
+  std::size_t from = program + 1;
+  while (true) {
+    const std::size_t space = line.find(' ', from);
+    args.push_back(line.substr(from, space == std::string::npos ? std::string::npos : space - from));
+    if (space == std::string::npos) break;
+    from = space + 1;
+  }
+  return args;
+}
+
 bool displayAvailable(const std::function<const char*(const char*)>& variable) {
 #if defined(_WIN32) || defined(__APPLE__)
   (void)variable;

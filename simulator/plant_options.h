@@ -10,6 +10,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,14 @@ struct PlantOptions {
 
 // `args` excludes the program name.
 PlantOptions plantOptions(const std::vector<std::string>& args);
+
+// The arguments of a command line as the desktop program writes it on Windows: one text, its
+// parts separated by single spaces, where an empty failure rate leaves two spaces in a row (or
+// a space at the end). The C runtime's own splitting would drop the empty argument, and with
+// it the machine's place. Without a quote in the line the parts after the program are taken as
+// they stand, empty ones included; a line with quotes was not written so and gets nothing
+// (the caller then keeps the runtime's arguments).
+std::optional<std::vector<std::string>> plainCommandLineArguments(const std::string& line);
 
 // Whether a window can be shown, from the environment (`variable` returns nullptr for an unset
 // one): on Windows and macOS always; elsewhere when DISPLAY or WAYLAND_DISPLAY names a display

@@ -373,6 +373,7 @@ void PlantWindow::showResults(const RunState& state) {
 }
 
 void PlantWindow::showProblem(const QString& heading, const QString& message, const RunState& state) {
+  if (inputFiles_->count() == 0) inputFiles_->addItem(tr("(the run ended before its input files were all read)"));
   heading_->setText(heading);
   progress_->setVisible(false);
   progressText_->setVisible(false);

@@ -24,6 +24,22 @@ TEST(PlantOptions, TheWindowOptionsComeBeforeTheRunsArguments) {
   EXPECT_FALSE(plantOptions({"dir", "--no-window"}).noWindow);
 }
 
+// On Windows the desktop program's command line is one text: an empty failure rate is two
+// spaces in a row, or a space at the end.
+TEST(PlantOptions, APlainCommandLineKeepsItsEmptyArguments) {
+  using Args = std::vector<std::string>;
+  EXPECT_EQ(plainCommandLineArguments("c:/files/plant c:/files/ 1 3 100 0.01  0.05"),
+            (Args{"c:/files/", "1", "3", "100", "0.01", "", "0.05"}));
+  EXPECT_EQ(plainCommandLineArguments("c:/files/plant c:/files/ 1 2 100 0.01 "),
+            (Args{"c:/files/", "1", "2", "100", "0.01", ""}));
+  EXPECT_EQ(plainCommandLineArguments("c:/files/plant c:/files/ 2 0 10"), (Args{"c:/files/", "2", "0", "10"}));
+  EXPECT_EQ(plainCommandLineArguments("plant"), Args{});
+  EXPECT_EQ(plainCommandLineArguments("\"C:\\Program Files\\plant.exe\" c:/files/ 1 1 10 "),
+            (Args{"c:/files/", "1", "1", "10", ""}));
+  EXPECT_FALSE(plainCommandLineArguments("plant \"c:/my files/\" 1 1 10 0").has_value());
+  EXPECT_FALSE(plainCommandLineArguments("plant c:/files/ 1 1 10 \"\"").has_value());
+}
+
 TEST(PlantOptions, AWindowNeedsADisplay) {
 #if defined(_WIN32) || defined(__APPLE__)
   GTEST_SKIP() << "there is always a display";
