@@ -1,6 +1,7 @@
 # Where `cmake --install` puts the programs, and the Debian package CPack makes of them.
 #
-#   bin/                      ostrevan (the desktop program), ostrevan-mdb, ostrevan-initdb
+#   bin/                      ostrevan (the desktop program), ostrevan-mdb, ostrevan-initdb,
+#                             ostrevan-experiment
 #   lib/ostrevan-sim/         the stand-in simulator, plant and clear: programs the desktop
 #                             program starts from the simulator's folder, not commands (a
 #                             `clear` on the PATH would hide the terminal's own)
@@ -18,7 +19,7 @@ if(WIN32)
   set(OSTREVAN_SIMULATOR_DIR ${CMAKE_INSTALL_BINDIR})
 endif()
 
-foreach(program ostrevan ostrevan-mdb ostrevan-initdb)
+foreach(program ostrevan ostrevan-mdb ostrevan-initdb ostrevan-experiment)
   if(TARGET ${program})
     install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   endif()
@@ -80,8 +81,9 @@ run the user picks a cell and a mix of part types; the program writes the
 simulator's input files and starts the simulator.
 .
 The package also holds the engine's command-line tool ostrevan-mdb, the
-set-up tool ostrevan-initdb, which creates the demo plant database, and a
-stand-in plant simulator.")
+set-up tool ostrevan-initdb, which creates the demo plant database, a
+stand-in plant simulator, and ostrevan-experiment, which ranks a cell's
+combinations of part types by simulating each of them several times.")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${OSTREVAN_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

@@ -26,7 +26,7 @@ done
 
 root="$work/root"
 dpkg -x "$deb" "$root"
-for file in usr/bin/ostrevan usr/bin/ostrevan-mdb usr/bin/ostrevan-initdb \
+for file in usr/bin/ostrevan usr/bin/ostrevan-mdb usr/bin/ostrevan-initdb usr/bin/ostrevan-experiment \
             usr/lib/ostrevan-sim/plant usr/lib/ostrevan-sim/clear \
             usr/share/applications/ostrevan.desktop \
             usr/share/icons/hicolor/scalable/apps/ostrevan.svg \
@@ -44,6 +44,9 @@ ls "$root"/usr/share/icons/hicolor/*/apps/"$icon_name".* >/dev/null 2>&1 || fail
 "$root/usr/bin/ostrevan-initdb" "$work/plant.mdb" >/dev/null || fail "ostrevan-initdb failed"
 "$root/usr/bin/ostrevan-mdb" check "$work/plant.mdb" >/dev/null || fail "ostrevan-mdb check failed"
 "$root/usr/lib/ostrevan-sim/clear" --version | grep -q ostrevan || fail "clear --version"
+"$root/usr/bin/ostrevan-experiment" --database "$work/plant.mdb" --cell 4 --types 2 --replications 2 \
+  --parts 100 --out "$work/experiment" >/dev/null || fail "ostrevan-experiment failed"
+[ -s "$work/experiment/experiment.html" ] || fail "ostrevan-experiment wrote no experiment.html"
 
 lintian --fail-on error --no-tag-display-limit "$deb" 2>/dev/null | tee "$work/lintian.txt" ||
   fail "lintian reports errors"
