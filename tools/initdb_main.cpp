@@ -1,11 +1,13 @@
-// ostrevan-initdb: creates the plant database with the demo plant.
+// ostrevan-initdb: creates the plant database with the demo plant, or empty.
 //
-//   ostrevan-initdb [--force | --if-missing] [PATH]
+//   ostrevan-initdb [--empty] [--force | --if-missing] [PATH]
 //
 // PATH defaults to where the program finds "C:\Ostrevan.mdb". An existing file is refused
-// (exit 2) unless --force replaces it or --if-missing leaves it alone (exit 0). The new
+// (exit 2) unless --force replaces it or --if-missing leaves it alone (exit 0). The demo
 // database is built under a temporary name beside PATH and put in place only when complete, so
-// PATH never holds a half-filled database and a replaced file survives any failure.
+// PATH never holds a half-filled database and a replaced file survives any failure. --empty
+// makes the plant tables without rows, so that files with exact contents can be built with
+// `ostrevan-mdb insert`.
 #include <QString>
 #include <cstdio>
 #include <filesystem>
@@ -13,12 +15,14 @@
 #include <system_error>
 
 #include "base/paths.h"
+#include "data/ostrevan_schema.h"
+#include "jet/database.h"
 #include "tools/demo_database.h"
 
 namespace {
 
 int Usage() {
-  std::fprintf(stderr, "usage: ostrevan-initdb [--force | --if-missing] [PATH]\n");
+  std::fprintf(stderr, "usage: ostrevan-initdb [--empty] [--force | --if-missing] [PATH]\n");
   return 64;
 }
 
@@ -27,6 +31,7 @@ int Usage() {
 int main(int argc, char** argv) {
   bool force = false;
   bool if_missing = false;
+  bool empty = false;
   std::string path;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -34,6 +39,8 @@ int main(int argc, char** argv) {
       force = true;
     } else if (arg == "--if-missing") {
       if_missing = true;
+    } else if (arg == "--empty") {
+      empty = true;
     } else if (arg == "--help" || arg == "-h") {
       Usage();
       return 0;
@@ -66,6 +73,17 @@ int main(int argc, char** argv) {
   const std::filesystem::path folder = std::filesystem::path(path).parent_path();
   if (!folder.empty()) std::filesystem::create_directories(folder, ec);
 
+  if (empty) {
+    // An empty database is made in one step: there is no half-filled state to hide.
+    if (existed) std::filesystem::remove(path, ec);
+    auto db = jet::Database::Create(path, schema::PlantTables());
+    if (!db.ok()) {
+      std::fprintf(stderr, "ostrevan-initdb: %s\n", db.status().message().c_str());
+      return 1;
+    }
+    std::printf("%s %s with the plant tables, empty.\n", existed ? "Replaced" : "Created", path.c_str());
+    return 0;
+  }
   auto summary = demo::CreateDemoDatabase(path, existed && force);
   if (!summary.ok()) {
     std::fprintf(stderr, "ostrevan-initdb: %s\n", summary.status().message().c_str());

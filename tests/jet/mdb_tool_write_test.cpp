@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "jet/database.h"
 #include "jet_test_support.h"
 
 namespace {
@@ -125,7 +126,8 @@ TEST(MdbToolWrites, ARefusedWriteLeavesNothingBehind) {
     }
   }
   const std::string made = dir.File("made.mdb");
-  ASSERT_EQ(Tool("create '" + made + "'").code, 0);
+  const jet::TableSpec part{"PART", {{"PART_ID", jet::ColumnType::kInteger}}, {}};
+  ASSERT_TRUE(jet::Database::Create(made, {part}).ok());
   EXPECT_FALSE(fs::exists(made + "-journal"));
 }
 

@@ -1,4 +1,4 @@
-// The plant schema, created by `ostrevan-mdb create`, reads back in the engine as it is
+// The plant schema, created by `ostrevan-initdb --empty`, reads back in the engine as it is
 // defined: every table, column kind and size, and every key and index.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -25,12 +25,12 @@ class PlantSchemaTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
   fs::path dir_;
-  std::string tool_ = std::string(OSTREVAN_BINARY_DIR) + "/jet/ostrevan-mdb";
+  std::string tool_ = std::string(OSTREVAN_BINARY_DIR) + "/tools/ostrevan-initdb --empty";
 };
 
 TEST_F(PlantSchemaTest, CreateCommandMakesTheSchemaAndRefusesAnExistingFile) {
   const std::string path = (dir_ / "plant.mdb").string();
-  ASSERT_EQ(std::system((tool_ + " create '" + path + "' >/dev/null").c_str()), 0);
+  ASSERT_EQ(std::system((tool_ + " '" + path + "' >/dev/null").c_str()), 0);
 
   auto db = jet::Database::Open(path, jet::OpenMode::kReadWrite);
   ASSERT_TRUE(db.ok()) << db.status().message();
@@ -71,7 +71,7 @@ TEST_F(PlantSchemaTest, CreateCommandMakesTheSchemaAndRefusesAnExistingFile) {
   db.value().reset();
   std::stringstream before;
   before << std::ifstream(path, std::ios::binary).rdbuf();
-  EXPECT_NE(std::system((tool_ + " create '" + path + "' 2>/dev/null").c_str()), 0);
+  EXPECT_NE(std::system((tool_ + " '" + path + "' 2>/dev/null").c_str()), 0);
   std::stringstream after;
   after << std::ifstream(path, std::ios::binary).rdbuf();
   EXPECT_EQ(before.str(), after.str());
