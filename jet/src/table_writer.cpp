@@ -64,6 +64,19 @@ std::string ValueText(const Value& v) {
 }
 
 constexpr uint32_t kRowCountOffset = 0x10;
+
+// The live slots of a data page (none marked deleted), counted up to `enough`.
+uint32_t LiveSlots(const std::string& page, uint32_t enough) {
+  const uint16_t count = static_cast<uint16_t>(static_cast<uint8_t>(page[12]) |
+                                               static_cast<uint8_t>(page[13]) << 8);
+  uint32_t live = 0;
+  for (uint16_t s = 0; s < count && live < enough && 14u + 2u * s + 1 < page.size(); ++s) {
+    const uint16_t word = static_cast<uint16_t>(static_cast<uint8_t>(page[14 + 2 * s]) |
+                                                static_cast<uint8_t>(page[15 + 2 * s]) << 8);
+    if (!(word & kSlotDeleted)) ++live;
+  }
+  return live;
+}
 constexpr uint32_t kAutonumberOffset = 0x14;
 // The real indexes' counters follow the definition's header, 12 bytes each; the second word
 // counts the index's distinct keys. The product keeps it as a statistic (its own files show
@@ -206,14 +219,7 @@ Result<bool> TableWriter::HasLiveRow(uint32_t page, std::string* bytes) {
   if (static_cast<uint8_t>((*bytes)[0]) != kDataPageType || Get32(*bytes, 4) != table_.definition_page) {
     return false;
   }
-  const uint16_t count = static_cast<uint16_t>(static_cast<uint8_t>((*bytes)[12]) |
-                                               static_cast<uint8_t>((*bytes)[13]) << 8);
-  for (uint16_t s = 0; s < count && 14u + 2u * s + 1 < bytes->size(); ++s) {
-    const uint16_t word = static_cast<uint16_t>(static_cast<uint8_t>((*bytes)[14 + 2 * s]) |
-                                                static_cast<uint8_t>((*bytes)[15 + 2 * s]) << 8);
-    if (!(word & kSlotDeleted)) return true;
-  }
-  return false;
+  return LiveSlots(*bytes, 1) > 0;
 }
 
 Status TableWriter::CountRowsAfresh() {
@@ -227,13 +233,7 @@ Status TableWriter::CountRowsAfresh() {
       continue;  // a long value page
     }
     // Every live slot is one row: the target of an overflow pointer is marked deleted.
-    const uint16_t count = static_cast<uint16_t>(static_cast<uint8_t>(bytes[12]) |
-                                                 static_cast<uint8_t>(bytes[13]) << 8);
-    for (uint16_t s = 0; s < count && 14u + 2u * s + 1 < bytes.size(); ++s) {
-      const uint16_t word = static_cast<uint16_t>(static_cast<uint8_t>(bytes[14 + 2 * s]) |
-                                                  static_cast<uint8_t>(bytes[15 + 2 * s]) << 8);
-      if (!(word & kSlotDeleted)) ++rows;
-    }
+    rows += LiveSlots(bytes, 0xFFFF);
   }
   std::string page;
   JET_RETURN_IF_ERROR(save_->Read(table_.definition_page, &page));

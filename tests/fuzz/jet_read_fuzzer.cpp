@@ -70,6 +70,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (n <= 0) break;
     done += static_cast<size_t>(n);
   }
+  // A file that ends inside a page is refused at once (a test shows that); the input is made a
+  // whole number of pages so that what it holds is read.
+  constexpr size_t kPage = 4096;
+  if (size % kPage != 0 && ftruncate(fd, static_cast<off_t>((size / kPage + 1) * kPage)) != 0) {
+    close(fd);
+    return 0;
+  }
   const std::string path = "/proc/self/fd/" + std::to_string(fd);
   auto db = jet::Database::Open(path, jet::OpenMode::kReadOnly);
   if (db.ok()) {
