@@ -27,6 +27,26 @@ std::string Hex(const std::string& bytes) {
 // The child of a node that an entry belongs under: the first entry not below it, else the
 // tail, else (a node without tail) the last entry's child.
 // A node's entries are in order, so the first not below is found by halving.
+// Where to cut `entries` into two pages that both fit: the cut nearest to `preferred` (the
+// first `cut` entries go left), or 0 when no cut fits both (entries of very different sizes
+// fit only where their bytes, not their count, fall in half).
+size_t FittingCut(const std::vector<IndexEntry>& entries, bool leaf, size_t preferred,
+                  size_t page_size) {
+  const size_t n = entries.size();
+  auto fits = [&](size_t from, size_t to) {
+    const std::vector<IndexEntry> part(entries.begin() + static_cast<long>(from),
+                                       entries.begin() + static_cast<long>(to));
+    return kIndexEntriesStart + EncodedEntriesSize(part, leaf) <= page_size;
+  };
+  preferred = std::clamp<size_t>(preferred, 1, n > 1 ? n - 1 : 1);
+  for (size_t step = 0; step < n; ++step) {
+    for (size_t cut : {preferred - std::min(step, preferred), preferred + step}) {
+      if (cut >= 1 && cut < n && fits(0, cut) && fits(cut, n)) return cut;
+    }
+  }
+  return 0;
+}
+
 int ChildPosition(const IndexPage& node, const IndexEntry& e) {
   const auto at = std::lower_bound(node.entries.begin(), node.entries.end(), e);
   if (at != node.entries.end()) return static_cast<int>(at - node.entries.begin());
@@ -100,7 +120,8 @@ Status IndexTree::SplitRoot(Step* root) {
   if (!left_page.ok()) return left_page.status();
   auto right_page = store_->Allocate(usage_map_);
   if (!right_page.ok()) return right_page.status();
-  const size_t half = r.entries.size() / 2;
+  const size_t half = FittingCut(r.entries, r.leaf, r.entries.size() / 2, store_->page_size());
+  if (half == 0) return Status(ErrorCode::kUnsupported, "index entries too long to split a page");
   IndexPage left, right;
   left.leaf = right.leaf = r.leaf;
   left.table_page = right.table_page = table_page_;
@@ -187,22 +208,18 @@ Status IndexTree::Settle(std::vector<Step>* path, size_t depth) {
       // Split: a new page takes the left part and goes in front of this one.
       auto fresh = store_->Allocate(usage_map_);
       if (!fresh.ok()) return fresh.status();
-      size_t keep_left = p.entries.size() / 2;
       // Appending at the right end of the index (rising keys) leaves the left page full.
-      if (p.next == 0 && step.child_pos < 0) keep_left = p.entries.size() - 1;
+      const bool appending = p.next == 0 && step.child_pos < 0;
+      const size_t keep_left = FittingCut(p.entries, p.leaf,
+                                          appending ? p.entries.size() - 1 : p.entries.size() / 2,
+                                          page_size);
+      if (keep_left == 0) return Status(ErrorCode::kUnsupported, "index entries too long to split a page");
       IndexPage left;
       left.leaf = p.leaf;
       left.table_page = table_page_;
       left.level = p.level;
-      left.entries.assign(p.entries.begin(), p.entries.begin() + keep_left);
-      while (!left.Fits(page_size) && left.entries.size() > 1) {
-        left.entries.pop_back();
-        --keep_left;
-      }
-      p.entries.erase(p.entries.begin(), p.entries.begin() + keep_left);
-      if (!p.Fits(page_size) || left.entries.empty()) {
-        return Status(ErrorCode::kUnsupported, "index entries too long to split a page");
-      }
+      left.entries.assign(p.entries.begin(), p.entries.begin() + static_cast<long>(keep_left));
+      p.entries.erase(p.entries.begin(), p.entries.begin() + static_cast<long>(keep_left));
       left.prev = p.prev;
       left.next = step.page;
       JET_RETURN_IF_ERROR(SetNeighbourLink(p.prev, true, *fresh));

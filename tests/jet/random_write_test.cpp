@@ -125,6 +125,70 @@ std::string Word(std::mt19937& rng, size_t max_length) {
   return s;
 }
 
+// Text of any characters from U+0001 to U+00FF (all of them have index keys), but for the
+// separators the comparison with mdbtools uses; at least one character.
+std::string AnyText(std::mt19937& rng, size_t max_length) {
+  std::uniform_int_distribution<size_t> length(1, max_length);
+  std::uniform_int_distribution<int> pick(1, 255);
+  std::string s;
+  for (size_t n = length(rng); n > 0; --n) {
+    int c = pick(rng);
+    while (c == 0x1E || c == 0x1F) c = pick(rng);
+    if (c < 0x80) {
+      s.push_back(static_cast<char>(c));
+    } else {
+      s.push_back(static_cast<char>(0xC0 | (c >> 6)));
+      s.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+  }
+  return s;
+}
+
+// A memo longer than the 255 characters its key holds: any characters first, then letters (a
+// key of 255 arbitrary characters can take a third of an index page).
+std::string Memo(std::mt19937& rng) {
+  std::string s = AnyText(rng, 20);
+  while (s.size() < 300) s += Word(rng, 50);
+  return s + AnyText(rng, 20);
+}
+
+// What mdb-export -e writes for a text: return, tab, line feed and back-slash escaped.
+std::string EscapedForExport(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\r') out += "\\r";
+    else if (c == '\t') out += "\\t";
+    else if (c == '\n') out += "\\n";
+    else if (c == '\\') out += "\\\\";
+    else out.push_back(c);
+  }
+  return out;
+}
+
+// A text as JSON.stringify writes it.
+std::string JsonString(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '"') out += "\\\"";
+    else if (c == '\\') out += "\\\\";
+    else if (c == '\b') out += "\\b";
+    else if (c == '\f') out += "\\f";
+    else if (c == '\n') out += "\\n";
+    else if (c == '\r') out += "\\r";
+    else if (c == '\t') out += "\\t";
+    else if (u < 0x20) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\u%04x", u);
+      out += buf;
+    } else out.push_back(c);
+  }
+  return out + "\"";
+}
+
+// Stands for a field the line comparison with mdb-reader skips; JSON shows no such byte.
+constexpr char kAnyField = '\x01';
+
 // A value's text as mdb-export writes it (with -Q -e), or nullopt for kinds not compared.
 std::optional<std::string> ExportText(T type, const Value& v) {
   if (v.is_null()) return std::string("NULL");
@@ -133,8 +197,8 @@ std::optional<std::string> ExportText(T type, const Value& v) {
     case T::kByte:
     case T::kInteger:
     case T::kLong: return std::to_string(v.int_value());
-    case T::kText: return v.text();
-    case T::kMemo: return v.text().empty() ? std::string("NULL") : v.text();  // mdbtools shows an empty memo as null
+    case T::kText: return EscapedForExport(v.text());
+    case T::kMemo: return v.text().empty() ? std::string("NULL") : EscapedForExport(v.text());  // mdbtools shows an empty memo as null
     default: return std::nullopt;
   }
 }
@@ -267,7 +331,7 @@ class RandomWrites : public ::testing::Test {
         if (v.is_null()) want += type == T::kBoolean ? "false" : "null";
         else if (type == T::kBoolean) want += v.bool_value() ? "true" : "false";
         else if (type == T::kByte || type == T::kInteger || type == T::kLong) want += std::to_string(v.int_value());
-        else if (type == T::kText || type == T::kMemo) want += "\"" + v.text() + "\"";
+        else if (type == T::kText || type == T::kMemo) want += JsonString(v.text());
         else if (type == T::kOle || type == T::kBinary) want += "\"bytes" + std::to_string(v.text().size()) + "\"";
         else if (type == T::kDateTime) want += "\"date\"";
         else if (type == T::kCurrency) {
@@ -277,7 +341,7 @@ class RandomWrites : public ::testing::Test {
           frac.insert(0, 4 - frac.size(), '0');
           want += "\"" + std::string(t < 0 ? "-" : "") + std::to_string(m / 10000) + "." + frac + "\"";
         } else {
-          want += "?";  // doubles: compared by the engine and below by value
+          want += kAnyField;  // doubles: compared by the engine and below by value
         }
       }
       want += "]";
@@ -287,7 +351,7 @@ class RandomWrites : public ::testing::Test {
       size_t gi = 0, wi = 0;
       bool same = true;
       while (same && (gi < got.size() || wi < w.size())) {
-        if (wi < w.size() && w[wi] == '?') {
+        if (wi < w.size() && w[wi] == kAnyField) {
           const size_t end = got.find_first_of(",]", gi);
           const std::string number = got.substr(gi, end - gi);
           gi = end;
@@ -451,6 +515,63 @@ TEST_F(RandomWrites, EveryValueKindWithLongValuesAndTextKeys) {
                       }});
   subjects.back().next_key = 1;
   Run(db->get(), path, subjects, 5, 300, 7);
+}
+
+// Texts of every character U+0001 to U+00FF in the text indexes of the product's files and of a
+// new file (ascending, a memo keyed by its first 255 characters, several columns): each entry
+// stays the key of its row, in key order, and every reader reads the model's rows.
+TEST_F(RandomWrites, TextsOfEveryCharacterUnderTextIndexes) {
+  REQUIRE_FIXTURES();
+  jet_test::ScratchDir dir;
+  struct File {
+    std::string path;
+    std::vector<Subject> subjects;
+  };
+  std::vector<File> files;
+  files.push_back({dir.File("big-index.mdb"), {}});
+  fs::copy_file(jet_test::Fixture("bigIndexTestV2000.mdb"), files.back().path);
+  files.back().subjects.push_back({"Table1", {"col1", "col2"}, -1, [](std::mt19937& rng, int64_t) {
+                                     return std::vector<Value>{Value::Text(AnyText(rng, 255)), Value::Text(AnyText(rng, 30))};
+                                   }});
+  files.push_back({dir.File("fixed-text.mdb"), {}});
+  fs::copy_file(jet_test::Fixture("fixedTextTestV2000.mdb"), files.back().path);
+  files.back().subjects.push_back(
+      {"users",
+       {"i_user_id", "c_user_login", "c_user_pwd", "c_user_session", "c_user_name", "i_user_flags",
+        "i_user_type", "i_user_merch", "c_flag_", "d_stamp_"},
+       0, [](std::mt19937& rng, int64_t key) {
+         return std::vector<Value>{Value::Int(key), Value::Text(AnyText(rng, 32)), Value::Text(AnyText(rng, 32)),
+                                   Value::Text(AnyText(rng, 6)), Value::Text(AnyText(rng, 200)), Value::Int(rng() % 4),
+                                   Value::Int(rng() % 3), Value::Int(0), Value::Text(AnyText(rng, 1)),
+                                   Value::DateTime(40000 + rng() % 5000)};
+       }});
+  files.push_back({dir.File("new.mdb"), {}});
+  {
+    TableSpec names;
+    names.name = "Names";
+    names.columns = {{"Ident", T::kLong}, {"Name", T::kText, 60}, {"Size", T::kInteger}, {"Notes", T::kMemo}};
+    names.indexes = {{"PrimaryKey", {"Ident"}, true, true},
+                     {"Name", {"Name"}, false, false},
+                     {"NameSize", {"Name", "Size"}, false, false},
+                     {"Notes", {"Notes"}, false, false}};
+    ASSERT_TRUE(Database::Create(files.back().path, {names}).ok());
+  }
+  files.back().subjects.push_back({"Names", {"Ident", "Name", "Size", "Notes"}, 0, [](std::mt19937& rng, int64_t key) {
+                                     return std::vector<Value>{
+                                         Value::Int(key), rng() % 8 ? Value::Text(AnyText(rng, 60)) : Value::Null(),
+                                         Value::Int(static_cast<int64_t>(rng() % 5)),
+                                         rng() % 4 ? Value::Text(rng() % 3 ? AnyText(rng, 40) : Memo(rng)) : Value::Null()};
+                                   }});
+  uint32_t seed = 256;
+  for (File& f : files) {
+    SCOPED_TRACE(f.path);
+    fs::permissions(f.path, fs::perms::owner_write, fs::perm_options::add);
+    auto db = Database::Open(f.path, OpenMode::kReadWrite);
+    ASSERT_TRUE(db.ok()) << db.status().message();
+    for (Subject& s : f.subjects) s.next_key = 1000;
+    Run(db->get(), f.path, f.subjects, 5, 200, seed++);
+    if (HasFailure()) return;
+  }
 }
 
 }  // namespace

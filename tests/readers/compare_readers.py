@@ -7,6 +7,12 @@ and then every row in table order, value by value, must agree with
   - mdb-export (Debian's mdbtools): CSV, compared per column kind (numbers by value, dates to the
     second, binary as hex).
 Exit code 0 when all agree, 1 on a difference, 77 when a reader is not installed (skipped).
+
+With --known-differences, what the other readers are known to read otherwise is let pass:
+dates before 1899-12-30 (the format counts the time of day forward from a negative day's
+midnight; mdb-reader counts it backwards, mdb-export prints no such date), rows moved to an
+overflow page (both list them where their data lies, not in table order), and a text holding
+U+0000 (mdb-export ends it there).
 """
 import argparse
 import csv
@@ -34,7 +40,25 @@ def run(args):
 
 
 def json_lines(text):
-    return [json.loads(line) for line in text.splitlines() if line]
+    # Lines end at "\n" only: a text may hold U+0085 or U+2028, which JSON leaves as they are
+    # and str.splitlines() would take for line ends.
+    return [json.loads(line) for line in text.split("\n") if line]
+
+
+# Dates up to this day are read alike only by the engine: a negative day count keeps its time of
+# day forward from the day's midnight, so 1899-12-30 itself may be a negative count.
+EARLY_DATES_END = "1899-12-31"
+
+
+def early_date(kind, value):
+    return kind == "datetime" and isinstance(value, str) and value < EARLY_DATES_END
+
+
+def known_csv_difference(kind, ours, theirs):
+    if early_date(kind, ours):
+        return True
+    return kind in ("text", "memo") and isinstance(ours, str) and "\0" in ours and \
+        theirs == ours.split("\0")[0]
 
 
 def same_csv_value(kind, ours, theirs):
@@ -55,8 +79,11 @@ def same_csv_value(kind, ours, theirs):
     if kind in ("currency", "numeric"):
         return decimal.Decimal(ours) == decimal.Decimal(theirs)
     if kind == "datetime":
-        a = datetime.datetime.fromisoformat(ours)
-        b = datetime.datetime.fromisoformat(theirs)
+        try:
+            a = datetime.datetime.fromisoformat(ours)
+            b = datetime.datetime.fromisoformat(theirs)
+        except ValueError:
+            return False
         return abs((a - b).total_seconds()) < 1.0
     if kind in ("binary", "ole"):
         return ours == theirs.lower()
@@ -76,18 +103,41 @@ def same_csv_value(kind, ours, theirs):
     return ours == theirs
 
 
-def compare_table(tool, path, table, problems):
+def without_early_dates(kinds, rows):
+    return rows[:1] + [[None if early_date(k, v) else v for k, v in zip(kinds, row)] for row in rows[1:]]
+
+
+def reordered(rows, like, same):
+    """`rows` (names first) in the order of `like` when each row of `like` is `same` as one of
+    them; else `rows` as they are."""
+    remaining = list(range(1, len(rows)))
+    order = []
+    for other in like[1:]:
+        match = next((i for i in remaining if same(rows[i], other)), None)
+        if match is None:
+            return rows
+        remaining.remove(match)
+        order.append(rows[match])
+    return rows[:1] + order if not remaining else rows
+
+
+def compare_table(tool, path, table, problems, lenient):
     where = "%s: table %s" % (os.path.basename(path), table)
     ours = json_lines(run([tool, "dump", path, table]))
     reader = json_lines(run(["node", os.path.join(HERE, "dump.mjs"), path, table, "--types"]))
     kinds, reader_rows = reader[0], reader[1:]
-    if ours != reader_rows:
-        if ours[0] != reader_rows[0]:
-            problems.append("%s: columns differ from mdb-reader: %s vs %s" % (where, ours[0], reader_rows[0]))
-        elif len(ours) != len(reader_rows):
-            problems.append("%s: %d rows, mdb-reader %d" % (where, len(ours) - 1, len(reader_rows) - 1))
+    mine = ours
+    if lenient:
+        mine = without_early_dates(kinds, ours)
+        reader_rows = without_early_dates(kinds, reader_rows)
+        mine = reordered(mine, reader_rows, lambda a, b: a == b)
+    if mine != reader_rows:
+        if mine[0] != reader_rows[0]:
+            problems.append("%s: columns differ from mdb-reader: %s vs %s" % (where, mine[0], reader_rows[0]))
+        elif len(mine) != len(reader_rows):
+            problems.append("%s: %d rows, mdb-reader %d" % (where, len(mine) - 1, len(reader_rows) - 1))
         else:
-            for n, (a, b) in enumerate(zip(ours[1:], reader_rows[1:]), 1):
+            for n, (a, b) in enumerate(zip(mine[1:], reader_rows[1:]), 1):
                 if a != b:
                     problems.append("%s: row %d differs from mdb-reader:\n  ours %s\n  mdb-reader %s"
                                     % (where, n, a, b))
@@ -102,14 +152,23 @@ def compare_table(tool, path, table, problems):
     if len(exported) != len(ours):
         problems.append("%s: %d rows, mdb-export %d" % (where, len(ours) - 1, len(exported) - 1))
         return
+
+    def same_row(row, their_row):
+        return all(same_csv_value(kind, a, b) or (lenient and known_csv_difference(kind, a, b))
+                   for kind, a, b in zip(kinds, row, their_row))
+
+    if lenient:
+        ours = reordered(ours, exported, same_row)
     for n, (row, their_row) in enumerate(zip(ours[1:], exported[1:]), 1):
         for kind, name, a, b in zip(kinds, ours[0], row, their_row):
+            if lenient and known_csv_difference(kind, a, b):
+                continue
             if not same_csv_value(kind, a, b):
                 problems.append("%s: row %d column %s: ours %r, mdb-export %r" % (where, n, name, a, b))
                 return
 
 
-def compare_file(tool, path, problems):
+def compare_file(tool, path, problems, lenient):
     name = os.path.basename(path)
     ours = run([tool, "tables", path]).splitlines()
     reader = run(["node", os.path.join(HERE, "dump.mjs"), path]).splitlines()
@@ -119,13 +178,15 @@ def compare_file(tool, path, problems):
     if ours != exported:
         problems.append("%s: tables %s, mdb-tables %s" % (name, ours, exported))
     for table in ours:
-        compare_table(tool, path, table, problems)
+        compare_table(tool, path, table, problems, lenient)
     return len(ours)
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--tool", required=True, help="the ostrevan-mdb program")
+    parser.add_argument("--known-differences", action="store_true",
+                        help="let pass what the other readers are known to read otherwise")
     parser.add_argument("paths", nargs="+", help=".mdb files or folders of them")
     args = parser.parse_args()
 
@@ -150,7 +211,7 @@ def main():
     tables = 0
     for path in files:
         try:
-            tables += compare_file(args.tool, path, problems)
+            tables += compare_file(args.tool, path, problems, args.known_differences)
         except RuntimeError as e:
             problems.append("%s: %s" % (os.path.basename(path), e))
     for p in problems:
