@@ -14,6 +14,7 @@
 #include <random>
 
 #include "bytes.h"
+#include "durable_write.h"
 #include "file_measure.h"
 #include "io_fault.h"
 #include "page_changes.h"
@@ -388,17 +389,28 @@ Result<uint64_t> Journal::Append(std::string_view changes, uint32_t pages, size_
     current_.reset();
     return Status(failed.code(), failed.message() + "; the save is not made");
   };
-  if (!WriteAll(fd_, head, kRecordHeaderSize, static_cast<off_t>(h.end), path_).ok() ||
-      !WriteAll(fd_, changes.data(), changes.size(),
-                static_cast<off_t>(h.end + kRecordHeaderSize), path_).ok()) {
-    return not_made("write the journal");
+  if (h.end == kFirstRecord) {
+    // The first record of a log: the header with the log's salt goes to the disk with it, so
+    // that a record is never read under a salt the disk does not hold.
+    if (!WriteAll(fd_, head, kRecordHeaderSize, static_cast<off_t>(h.end), path_).ok() ||
+        !WriteAll(fd_, changes.data(), changes.size(),
+                  static_cast<off_t>(h.end + kRecordHeaderSize), path_).ok()) {
+      return not_made("write the journal");
+    }
+    if (new_salt && !WriteHeader(h).ok()) return not_made("write the journal's header");
+    if (IoFails(IoStep::kJournalSync) || fdatasync(fd_) != 0) return not_made("sync the journal");
+  } else {
+    // Any later record: its own bytes alone go to the disk, not the header's block, which every
+    // save rewrites and the background writeback carries (see durable_write.h).
+    const int failed = WriteDurably(fd_, std::string_view(head, kRecordHeaderSize), changes,
+                                    static_cast<off_t>(h.end));
+    if (failed != 0) errno = failed;
+    if (failed != 0 || IoFails(IoStep::kJournalSync)) return not_made("write and sync the journal");
   }
-  if (new_salt && !WriteHeader(h).ok()) return not_made("write the journal's header");
-  if (IoFails(IoStep::kJournalSync) || fdatasync(fd_) != 0) return not_made("sync the journal");
-  // The save is made. The header says so only now, so that the sync above writes the record's
-  // block alone (EndApply sent the header's block to the disk after the last save). A writer
-  // that dies before this line, or a header that cannot be written, leaves a whole record past
-  // the header's end: it is played back by the next handle that looks (HoldsUncountedRecord).
+  // The save is made. The header says so only now, so that a crash before never leaves a
+  // header that counts a record the disk may not hold. A writer that dies before this line, or
+  // a header that cannot be written, leaves a whole record past the header's end: it is played
+  // back by the next handle that looks (HoldsUncountedRecord).
   const uint64_t record_at = h.end;
   h.state = kApplying;
   ++h.counter;
@@ -417,13 +429,10 @@ Status Journal::EndApply(int database_fd) {
   current_->state = kIdle;
   current_->db = *now;
   current_->boot = BootId();
+  // Written, not synced: other handles read it from memory, and after a power loss the header
+  // is not trusted but the records past it are read (MayNeedPlayBack).
   Status s = WriteHeader(*current_);
   current_.reset();
-  // The header's block goes to the disk now, while the caller carries on, rather than inside
-  // the next save's sync.
-  if (s.ok()) {
-    (void)sync_file_range(fd_, 0, static_cast<off_t>(kHeaderSize), SYNC_FILE_RANGE_WRITE);
-  }
   return s;
 }
 

@@ -19,8 +19,11 @@
 // and after a play-back.
 //
 // A save (under the writer lock and the exclusive pages lock) goes:
-//   1. Append: the record is written after the last one and the journal is synced; then the
-//      header says "applying" and the change counter goes up by one.
+//   1. Append: the record is written after the last one and synced; then the header says
+//      "applying" and the change counter goes up by one. The header is written but not synced
+//      (other handles read it from memory; after a power loss it is not trusted), so a save
+//      costs the disk one block write: the record's. The first record of a log is synced with
+//      the header, which holds the log's salt.
 //   2. The pages go into the database file.
 //   3. EndApply: the header says "idle".
 // A handle that finds "applying" while no writer holds the writer lock knows the writer died
