@@ -148,6 +148,23 @@ Result<std::vector<RowId>> FileDatabase::InsertMany(std::string_view table,
   return ids;
 }
 
+Result<uint64_t> FileDatabase::InsertFrom(std::string_view table, const RowSource& next) {
+  uint64_t inserted = 0;
+  JET_RETURN_IF_ERROR(RunSave(table, [&](TableWriter& w) -> Status {
+    NamedValues row;
+    for (;;) {
+      row.clear();
+      Result<bool> more = next(&row);
+      if (!more.ok()) return more.status();
+      if (!*more) return Status::Ok();
+      Result<RowId> placed = w.Insert(row);
+      if (!placed.ok()) return placed.status();
+      ++inserted;
+    }
+  }));
+  return inserted;
+}
+
 Status FileDatabase::DeleteAll(std::string_view table) {
   return RunSave(table, [&](TableWriter& w) { return w.DeleteAll(); });
 }

@@ -42,6 +42,7 @@ class FileDatabase : public Database {
   Status Delete(std::string_view table, RowId row) override;
   Result<std::vector<RowId>> InsertMany(std::string_view table,
                                         const std::vector<NamedValues>& rows) override;
+  Result<uint64_t> InsertFrom(std::string_view table, const RowSource& next) override;
   Status DeleteAll(std::string_view table) override;
   Status ReplaceRows(std::string_view table, const std::vector<NamedValues>& rows) override;
   Result<uint64_t> DataVersion() override;

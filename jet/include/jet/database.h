@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -177,6 +178,13 @@ class Database {
   // The rows go in order after the table's last row; the result holds their RowIds.
   virtual Result<std::vector<RowId>> InsertMany(std::string_view table,
                                                 const std::vector<NamedValues>& rows) = 0;
+  // The same for rows handed over one at a time, for inputs too large to hold as values: `next`
+  // fills in the next row and returns true, false after the last; a non-Ok Status from it
+  // refuses the whole save. Each row is checked and converted as Insert does, against the
+  // table and the rows before it; nothing reaches the file before `next` has returned false.
+  // Returns the number of rows inserted.
+  using RowSource = std::function<Result<bool>(NamedValues* row)>;
+  virtual Result<uint64_t> InsertFrom(std::string_view table, const RowSource& next) = 0;
   // Deletes every row of the table.
   virtual Status DeleteAll(std::string_view table) = 0;
   // Replaces the whole content of a table in one atomic save: every live row is deleted, then
