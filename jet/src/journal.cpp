@@ -32,8 +32,6 @@ constexpr uint32_t kIdle = 0;
 constexpr uint32_t kApplying = 1;
 // Records are appended until the log would pass this size; then a checkpoint starts it afresh.
 constexpr uint64_t kCapacity = 1 << 20;
-// A log grown larger than this by one big save is cut back at the checkpoint after it.
-constexpr off_t kKeepBytes = 4 << 20;
 constexpr uint32_t kMaxPagesInRecord = 1u << 22;
 
 // A 64-bit checksum, eight bytes at a time (FNV-1a style mixing of words): enough to tell a
@@ -244,7 +242,8 @@ Status Journal::StartAfresh(Header* h) {
   h->end = kFirstRecord;
   h->state = kIdle;
   auto size = JournalSize(fd_, path_);
-  if (size.ok() && *size > kKeepBytes) {
+  // A log a large save made longer gives the space back.
+  if (size.ok() && *size > kCapacity) {
     if (ftruncate(fd_, static_cast<off_t>(kCapacity)) != 0) return IoError(path_, "shorten");
   }
   return Status::Ok();

@@ -1,16 +1,17 @@
-// ostrevan-mdb insert, update and delete: each row written is one atomic save.
-//   insert FILE TABLE             JSON Lines objects on standard input, inserted in order;
-//                                 prints the number inserted
+// ostrevan-mdb insert, update and delete: each command's writes are one atomic save.
+//   insert FILE TABLE             JSON Lines objects on standard input, inserted in order, all
+//                                 or none; prints the number inserted
 //   update FILE TABLE N OBJECT    sets the object's columns of the N-th row in table order
 //   delete FILE TABLE N           deletes the N-th row in table order (rows counted from 1)
 #include <charconv>
 #include <cstdio>
-#include <iostream>
+#include <string_view>
 #include <string>
 
 #include "command.h"
 #include "jet/database.h"
 #include "json_input.h"
+#include "progress_line.h"
 
 namespace mdbtool {
 namespace {
@@ -51,36 +52,99 @@ bool FindRow(jet::Database& db, const std::string& table, int64_t n, jet::RowId*
   return false;
 }
 
+// The lines of a stream, read a large block at a time.
+class LineReader {
+ public:
+  explicit LineReader(FILE* in) : in_(in) {}
+  // The next line without its newline; false at the end (or when reading failed).
+  bool Next(std::string_view* line) {
+    for (;;) {
+      const size_t end = buffer_.find('\n', start_);
+      if (end != std::string::npos) {
+        *line = std::string_view(buffer_).substr(start_, end - start_);
+        start_ = end + 1;
+        return true;
+      }
+      buffer_.erase(0, start_);
+      start_ = 0;
+      if (eof_) {
+        if (buffer_.empty()) return false;
+        buffer_.push_back('\n');  // a last line without its newline
+        continue;
+      }
+      const size_t had = buffer_.size();
+      buffer_.resize(had + kBlock);
+      const size_t got = std::fread(buffer_.data() + had, 1, kBlock, in_);
+      buffer_.resize(had + got);
+      if (got < kBlock) {
+        eof_ = true;
+        failed_ = std::ferror(in_) != 0;
+      }
+    }
+  }
+  bool failed() const { return failed_; }
+  // Gives back the memory of the line just read when it was long.
+  void LetGoOfLongLine() {
+    if (start_ <= kBlock) return;
+    buffer_.erase(0, start_);
+    buffer_.shrink_to_fit();
+    start_ = 0;
+  }
+
+ private:
+  static constexpr size_t kBlock = 1 << 20;
+  FILE* in_;
+  std::string buffer_;
+  size_t start_ = 0;
+  bool eof_ = false;
+  bool failed_ = false;
+};
+
+// Standard input is read and checked to its end before anything is written; then every row
+// goes in as one save, so that a refused line, a full disk or a kill leaves none of them.
 int RunInsert(const std::vector<std::string>& args) {
   if (args.size() != 2) return UsageError("insert");
   auto db = jet::Database::Open(args[0], jet::OpenMode::kReadWrite);
   if (!db.ok()) return Fail(db.status().message());
   auto table = (*db)->GetTable(args[1]);
   if (!table.ok()) return Fail(table.status().message());
-  std::string line;
-  long inserted = 0, line_number = 0;
-  int result = 0;
-  while (std::getline(std::cin, line)) {
-    ++line_number;
-    if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-    jet::NamedValues values;
-    std::string error;
-    if (!ParseRow(line, *table, &values, &error)) {
-      result = Fail("line " + std::to_string(line_number) + ": " + error);
-      break;
+  std::string input_error;
+  std::string_view line;
+  long line_number = 0;
+  bool input_read = false;
+  LineReader input(stdin);
+  ProgressLine progress("rows read and checked");
+  auto next = [&](jet::NamedValues* row) -> jet::Result<bool> {
+    while (input.Next(&line)) {
+      ++line_number;
+      if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+      if (!ParseRow(line, *table, row, &input_error)) {
+        return jet::Status(jet::ErrorCode::kInvalidValue, input_error);
+      }
+      // A line may be as long as the value it carries: it is let go before the row is written.
+      input.LetGoOfLongLine();
+      progress.Count();
+      return true;
     }
-    // A line may be as long as the value it carries: it is let go before the row is written.
-    std::string().swap(line);
-    auto id = (*db)->Insert(args[1], values);
-    PrintWarnings(**db);
-    if (!id.ok()) {
-      result = Fail("line " + std::to_string(line_number) + ": " + id.status().message());
-      break;
+    if (input.failed()) {
+      input_error = "cannot read standard input";
+      return jet::Status(jet::ErrorCode::kIo, input_error);
     }
-    ++inserted;
+    input_read = true;
+    progress.Next("writing");
+    return false;
+  };
+  auto inserted = (*db)->InsertFrom(args[1], next);
+  progress.End();
+  PrintWarnings(**db);
+  if (!inserted.ok()) {
+    const std::string why = input_error.empty() ? inserted.status().message() : input_error;
+    std::printf("0\n");
+    return Fail((input_read ? "" : "line " + std::to_string(line_number) + ": ") + why +
+                "; no row was inserted");
   }
-  std::printf("%ld\n", inserted);
-  return result;
+  std::printf("%llu\n", static_cast<unsigned long long>(*inserted));
+  return 0;
 }
 
 int RunUpdate(const std::vector<std::string>& args) {

@@ -46,17 +46,19 @@ TEST(MdbToolWrites, InsertUpdateDeleteAndCheck) {
                       "{\"PART_ID\": 40, \"PART_DESCRIPTION\": \"Shaft\"}\n\n{\"PART_ID\": \" 44.5 \"}\n");
   EXPECT_EQ(inserted.code, 0) << inserted.out;
   EXPECT_EQ(inserted.out, "2\n");
-  // A refused line stops the input there, naming the line; the rows before it stay.
-  ToolRun refused = Tool("insert " + db + " PART", "{\"PART_ID\": 42}\n{\"PART_ID\": 40}\n{\"PART_ID\": 43}\n");
+  // A refused line refuses the whole input, naming the line; the rows before it are not kept.
+  ToolRun refused = Tool("insert " + db + " PART", "{\"PART_ID\": 43}\n{\"PART_ID\": 40}\n");
   EXPECT_EQ(refused.code, 1);
   EXPECT_NE(refused.out.find("line 2"), std::string::npos) << refused.out;
-  EXPECT_NE(refused.out.find("1\n"), std::string::npos) << refused.out;
+  EXPECT_NE(refused.out.find("0\n"), std::string::npos) << refused.out;
+  EXPECT_EQ(Tool("insert " + db + " PART", "{\"PART_ID\": 42}\n").code, 0);
 
   EXPECT_EQ(Tool("update " + db + " PART 13 '{\"PART_DESCRIPTION\": \"Long shaft\"}'").code, 0);
   EXPECT_EQ(Tool("delete " + db + " PART 1").code, 0);
   EXPECT_NE(Tool("delete " + db + " PART 99").code, 0);
   ToolRun dump = Tool("dump " + db + " PART");
   EXPECT_EQ(dump.out.find("[1,"), std::string::npos) << dump.out;
+  EXPECT_EQ(dump.out.find("[43,"), std::string::npos) << dump.out;
   EXPECT_NE(dump.out.find("[40,\"Long shaft\"]"), std::string::npos) << dump.out;
   EXPECT_NE(dump.out.find("[44,null]"), std::string::npos) << "\" 44.5 \" rounds to 44:\n" << dump.out;
   EXPECT_EQ(dump.out.find("[42,null]"), dump.out.rfind("[")) << "the last row inserted is not last:\n" << dump.out;
