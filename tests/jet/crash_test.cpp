@@ -2,16 +2,23 @@
 // save whole or not at all. The child runs a fixed sequence of saves (inserts, updates and
 // deletes on an indexed plant table) on a fresh copy; after the kill the table must equal the
 // model after some number of those saves, the engine's check must pass, and mdbtools must read
-// the same rows. Runs: 120 here; set OSTREVAN_CRASH_RUNS for a long run by hand.
+// the same rows. Runs: 120 here; set OSTREVAN_CRASH_RUNS for a long run by hand. Then the same
+// for one large save: `ostrevan-mdb insert` of more rows than the journal usually holds, killed
+// while it reads, writes the journal or puts the pages into the file.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <random>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "jet/database.h"
 #include "jet_test_support.h"
@@ -145,6 +152,89 @@ TEST(Crash, KilledWriterLeavesEverySaveWholeOrAbsent) {
     if (HasFailure()) return;
   }
   EXPECT_GT(interrupted, runs / 2) << "too few kills landed after a save";
+}
+
+// The rows of PROCESS_PLAN_STEP, each as its JSON Lines form.
+std::vector<std::string> StepRows(const std::string& path) {
+  std::vector<std::string> rows;
+  auto db = Database::Open(path, OpenMode::kReadOnly);
+  if (!db.ok()) return {"cannot open: " + db.status().message()};
+  auto c = (*db)->OpenCursor("PROCESS_PLAN_STEP");
+  if (!c.ok()) return {"cannot read: " + c.status().message()};
+  for (; !(*c)->at_end(); (void)(*c)->MoveNext()) {
+    std::string row;
+    for (int i = 0; i < 5; ++i) {
+      int64_t v = 0;
+      row += ((*c)->GetInt(i, &v) ? std::to_string(v) : "null") + ",";
+    }
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+TEST(Crash, KilledLargeInsertLeavesAllItsRowsOrNone) {
+  REQUIRE_FIXTURES();
+  jet_test::ScratchDir dir;
+  const std::string path = dir.File("plant.mdb");
+  const std::string input = dir.File("steps.jsonl");
+  {
+    std::ofstream out(input);
+    for (int i = 0; i < 60000; ++i) {
+      out << "{\"PROCESS_PLAN_ID\": " << i % 30000 << ", \"OPERATION_NO\": " << i % 10
+          << ", \"MACHINE_ID\": " << i % 10 + 1 << ", \"MACHINE_TIME\": " << i % 97
+          << ", \"PART_ID\": " << i % 300 << "}\n";
+    }
+  }
+  const std::string tool = std::string(OSTREVAN_BINARY_DIR) + "/jet/ostrevan-mdb";
+  auto fresh = [&] {
+    fs::remove(path);
+    fs::remove(path + "-journal");
+    fs::copy_file(jet_test::Fixture("ostrevan-small.mdb"), path);
+    fs::permissions(path, fs::perms::owner_write, fs::perm_options::add);
+  };
+  auto start = [&]() -> pid_t {
+    const pid_t child = fork();
+    if (child == 0) {
+      if (!freopen(input.c_str(), "r", stdin) || !freopen("/dev/null", "w", stdout)) _exit(3);
+      execl(tool.c_str(), tool.c_str(), "insert", path.c_str(), "PROCESS_PLAN_STEP", nullptr);
+      _exit(4);
+    }
+    return child;
+  };
+  fresh();
+  const std::vector<std::string> none = StepRows(path);
+  // One run to its end: all the rows, and how long that takes.
+  const auto began = std::chrono::steady_clock::now();
+  const pid_t whole = start();
+  ASSERT_GE(whole, 0);
+  int status = 0;
+  waitpid(whole, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  const auto took = std::chrono::steady_clock::now() - began;
+  const std::vector<std::string> all = StepRows(path);
+  ASSERT_EQ(all.size(), none.size() + 60000);
+
+  const int runs = 12;
+  int kept = 0;
+  for (int run = 0; run < runs; ++run) {
+    fresh();
+    const pid_t child = start();
+    ASSERT_GE(child, 0);
+    // From the reading to the end, where the save is written and the file closed.
+    std::this_thread::sleep_for(took * (0.2 + 0.8 * run / runs));
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+    auto db = Database::Open(path, run % 2 ? OpenMode::kReadOnly : OpenMode::kReadWrite);
+    ASSERT_TRUE(db.ok()) << db.status().message();
+    const std::vector<std::string> rows = StepRows(path);
+    ASSERT_TRUE(rows == none || rows == all)
+        << "run " << run << ": " << rows.size() << " rows, neither none nor all of the insert";
+    if (rows == all) ++kept;
+    auto faults = (*db)->Check();
+    ASSERT_TRUE(faults.ok());
+    for (const auto& f : *faults) ADD_FAILURE() << "run " << run << ": " << f;
+  }
+  std::fprintf(stderr, "note: %d of %d killed inserts had made their save\n", kept, runs);
 }
 
 }  // namespace
