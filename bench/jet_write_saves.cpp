@@ -8,10 +8,16 @@
 //                        its own save
 //   BM_EmptyAndRefillBulk the same with 10,000 rows as two saves, DeleteAll and InsertMany
 //                        (goal: under 100 ms for the whole)
+//   BM_DiskFloor         the limit a single save is measured against: a bare 4 KB write and
+//                        fdatasync of one file in the same folder, one after another
+//   BM_SavesAgainstFloor single saves and the floor taken turn about, with their ratio
 // Each iteration works on a fresh copy of the fixture in the temporary folder.
 // Rates are per second of wall-clock time: a save waits for the disk, which CPU time leaves out.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -32,6 +38,42 @@ std::string FreshCopy(const std::string& name, const char* fixture = "ostrevan-s
   fs::permissions(to, fs::perms::owner_write, fs::perm_options::add);
   return to.string();
 }
+
+// The floor's file: one 4 KB block written and synced `count` times per call.
+class FloorFile {
+ public:
+  FloorFile() : path_(fs::temp_directory_path() / "jet_write_bench_floor") {
+    fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ok_ = fd_ >= 0 && Write() && ::fsync(fd_) == 0;
+  }
+  ~FloorFile() {
+    if (fd_ >= 0) ::close(fd_);
+    fs::remove(path_);
+  }
+  bool ok() const { return ok_; }
+  bool Sync(int count) {
+    for (int i = 0; i < count && ok_; ++i) ok_ = Write() && ::fdatasync(fd_) == 0;
+    return ok_;
+  }
+
+ private:
+  bool Write() {
+    ++block_[0];
+    return ::pwrite(fd_, block_.data(), block_.size(), 0) == 4096;
+  }
+  fs::path path_;
+  int fd_ = -1;
+  bool ok_ = false;
+  std::vector<char> block_ = std::vector<char>(4096, 1);
+};
+
+void BM_DiskFloor(benchmark::State& state) {
+  FloorFile floor;
+  for (auto _ : state) floor.Sync(1);
+  if (!floor.ok()) state.SkipWithError("the write or sync failed");
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_DiskFloor)->Unit(benchmark::kMicrosecond)->Iterations(5000)->UseRealTime();
 
 void BM_SingleInsert(benchmark::State& state) {
   const std::string path =
@@ -84,6 +126,12 @@ std::vector<jet::RowId> Steps(jet::Database& db, size_t count) {
 }
 
 constexpr int kSingleChanges = 5000;
+
+// Single saves in the plant with 100,000 steps (argument 0 inserts, 1 updates, 2 deletes),
+// taken turn about with the disk's floor, 100 of each at a time, so that both meet the same
+// load on a shared disk. Counters: saves and floor syncs per second, and their ratio (goal:
+// 0.9 or more).
+
 
 // A fresh copy of the plant the benchmark's argument names, opened for writing, and the first
 // kSingleChanges of its steps; null (the benchmark skipped) when that fails.
@@ -209,6 +257,62 @@ void BM_EmptyAndRefillBulk(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * rows);
 }
 BENCHMARK(BM_EmptyAndRefillBulk)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+
+void BM_SavesAgainstFloor(benchmark::State& state) {
+  const int kind = static_cast<int>(state.range(0));
+  const char* names[] = {"paired_insert", "paired_update", "paired_delete"};
+  auto opened = jet::Database::Open(FreshCopy(names[kind], "ostrevan-100k.mdb"),
+                                    jet::OpenMode::kReadWrite);
+  if (!opened.ok()) {
+    state.SkipWithError(opened.status().message().c_str());
+    return;
+  }
+  std::unique_ptr<jet::Database> db = std::move(*opened);
+  const std::vector<jet::RowId> ids = Steps(*db, kSingleChanges);
+  FloorFile floor;
+  using Clock = std::chrono::steady_clock;
+  Clock::duration in_saves{}, in_floor{};
+  size_t n = 0;
+  constexpr int kTurn = 100;
+  for (auto _ : state) {
+    const auto began = Clock::now();
+    if (!floor.Sync(kTurn)) {
+      state.SkipWithError("the floor's write or sync failed");
+      return;
+    }
+    const auto saved = Clock::now();
+    in_floor += saved - began;
+    for (int i = 0; i < kTurn; ++i, ++n) {
+      jet::Status s = jet::Status::Ok();
+      if (kind == 0) {
+        const auto v = static_cast<int64_t>(n);
+        s = db->Insert("PROCESS_PLAN_STEP", {{"PROCESS_PLAN_ID", jet::Value::Int(v % 30000)},
+                                              {"OPERATION_NO", jet::Value::Int(v % 10)},
+                                              {"MACHINE_ID", jet::Value::Int(v % 10 + 1)},
+                                              {"MACHINE_TIME", jet::Value::Int(5)},
+                                              {"PART_ID", jet::Value::Int(v % 300)}})
+                .status();
+      } else if (kind == 1) {
+        s = db->Update("PROCESS_PLAN_STEP", ids[n % ids.size()],
+                       {{"PART_ID", jet::Value::Int(static_cast<int64_t>(n * 7 % 300))}});
+      } else {
+        s = db->Delete("PROCESS_PLAN_STEP", ids[n % ids.size()]);
+      }
+      if (!s.ok()) {
+        state.SkipWithError(s.message().c_str());
+        return;
+      }
+    }
+    in_saves += Clock::now() - saved;
+  }
+  const double saves = static_cast<double>(n) / std::chrono::duration<double>(in_saves).count();
+  const double syncs = static_cast<double>(n) / std::chrono::duration<double>(in_floor).count();
+  state.counters["saves_per_second"] = saves;
+  state.counters["floor_per_second"] = syncs;
+  state.counters["ratio"] = saves / syncs;
+}
+BENCHMARK(BM_SavesAgainstFloor)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)
+    ->Iterations(kSingleChanges / 100)->UseRealTime();
 
 }  // namespace
 
