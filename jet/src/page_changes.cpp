@@ -24,6 +24,18 @@ void Append(std::string* out, uint32_t v, size_t n) {
   }
 }
 
+// Whether `words` 8-byte words at `a` and `b` are equal, compared without a call.
+inline bool SameWords(const char* a, const char* b, size_t words) {
+  uint64_t differ = 0;
+  for (size_t k = 0; k < words; ++k) {
+    uint64_t x, y;
+    std::memcpy(&x, a + 8 * k, 8);
+    std::memcpy(&y, b + 8 * k, 8);
+    differ |= x ^ y;
+  }
+  return differ == 0;
+}
+
 }  // namespace
 
 bool AppendPageChange(uint32_t page, std::string_view before, std::string_view after,
@@ -35,8 +47,9 @@ bool AppendPageChange(uint32_t page, std::string_view before, std::string_view a
   std::vector<Range> ranges;
   size_t i = 0;
   while (i < n) {
-    // Equal words are skipped eight bytes at a time.
-    while (i + 8 <= n && std::memcmp(before.data() + i, after.data() + i, 8) == 0) i += 8;
+    // Equal words are skipped eight bytes at a time, and equal runs of 32 bytes at once.
+    while (i + 32 <= n && SameWords(before.data() + i, after.data() + i, 4)) i += 32;
+    while (i + 8 <= n && SameWords(before.data() + i, after.data() + i, 1)) i += 8;
     while (i < n && before[i] == after[i]) ++i;
     if (i >= n) break;
     size_t end = i + 1;
