@@ -55,16 +55,15 @@ void GanttView::setRun(const RunResults& results, int partTypes) {
   makespan_ = results.makespan;
   machines_ = static_cast<int>(results.machines.size());
   partTypes_ = partTypes;
+  double end = std::max(makespan_, barsEnd_);
+  for (const GanttSegment& bar : bars_) end = std::max(end, bar.end);  // a repair under way at the end
+  span_ = end > 0 ? end : 1;
   showWholeRun();
 }
 
 int GanttView::chartWidth() const { return std::max(50, viewport()->width() - kLabelWidth - kMargin); }
 
-double GanttView::span() const {
-  double end = std::max(makespan_, barsEnd_);
-  for (const GanttSegment& bar : bars_) end = std::max(end, bar.end);  // a repair under way at the end
-  return end > 0 ? end : 1;
-}
+double GanttView::span() const { return span_; }
 
 double GanttView::visibleStart() const { return offset_ / scale_; }
 

@@ -46,6 +46,7 @@ class GanttView : public QAbstractScrollArea {
   double barsEnd_ = 0;  // bars cover [0, barsEnd_]
   bool barsWholeRun_ = true;
   double makespan_ = 0;
+  double span_ = 1;  // the time the chart covers: the makespan, or the end of a repair beyond it
   int machines_ = 0;
   int partTypes_ = 0;
   double scale_ = 1;      // pixels per unit of time

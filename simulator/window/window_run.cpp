@@ -53,11 +53,13 @@ bool startedMinimised() {
 
 int runPlantWithWindow(const std::vector<std::string>& args, std::ostream& errors, bool closeWhenDone,
                        int argc, char** argv) {
+  // Before the run's thread starts: it reads the environment, and changing the environment
+  // while another thread reads it is not safe.
+  allowFallbackPlatform();
   WindowWatcher watcher;
   int exitCode = 0;
   std::thread run([&] { exitCode = runPlant(args, errors, &watcher); });
 
-  allowFallbackPlatform();
   QApplication application(argc, argv);
   const QString platform = QGuiApplication::platformName();
   if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) {
