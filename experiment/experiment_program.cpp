@@ -44,16 +44,16 @@ Outcome<> writeInputFiles(const std::string& folder, const std::vector<Scenario>
   return {};
 }
 
-ExperimentSettings settingsOf(const ExperimentArguments& arguments, const std::vector<int>& legalParts) {
+ExperimentSettings settingsOf(const ExperimentArguments& arguments, const PlantScenarios& plant) {
   ExperimentSettings settings;
   settings.cell = arguments.cell;
   settings.fewestTypes = arguments.fewestTypes;
   settings.mostTypes = arguments.mostTypes;
   settings.replications = arguments.replications;
-  settings.parts = arguments.parts;
+  settings.parts = plant.parts;
   settings.seed = arguments.seed;
   settings.measure = arguments.measure;
-  settings.legalParts = legalParts;
+  settings.legalParts = plant.legalParts;
   return settings;
 }
 
@@ -124,7 +124,7 @@ int runExperiment(const std::vector<std::string>& args, std::FILE* out, std::FIL
   if (!created) return refuse(errors, "--out " + arguments.out + ": " + messageOf(created));
 
   ExperimentResults results;
-  results.settings = settingsOf(arguments, prepared.value().legalParts);
+  results.settings = settingsOf(arguments, prepared.value());
   results.scenarios = std::move(prepared.value().scenarios);
   results.runs.resize(results.scenarios.size());
   const std::vector<PlannedRun> todo = planRuns(results, store);

@@ -20,7 +20,7 @@ struct ExperimentSettings {
   int fewestTypes = 1;              // K
   int mostTypes = 1;                // K2 (K when no range was given)
   int replications = 10;            // R
-  std::string parts = "1000";       // N as given
+  int parts = 1000;                 // N, converted as the Run Simulation screen converts it
   std::uint64_t seed = 1;           // S
   Measure measure = Measure::kThroughput;
   std::vector<int> legalParts;      // the cell's legal part types, in the order they were found

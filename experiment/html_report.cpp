@@ -192,7 +192,7 @@ std::string htmlReport(const ExperimentResults& results) {
   page << "<h1>Which part mix should cell " << escaped(s.cell) << " run?</h1>\n";
   page << "<p class=\"setup\">Every combination of " << types << " of the cell's " << s.legalParts.size()
        << " legal part types (" << legal << "), " << results.scenarios.size() << " combinations; "
-       << s.replications << " replications of " << escaped(s.parts) << " parts each, replication <i>i</i> with the same "
+       << s.replications << " replications of " << s.parts << " parts each, replication <i>i</i> with the same "
        << "random numbers in every combination (seed " << s.seed << "); ranked by " << measureTitle(measure)
        << (higherIsBetter(measure) ? " (higher is better)" : " (lower is better)") << ".</p>\n";
   if (!results.complete) {

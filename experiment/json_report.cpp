@@ -79,7 +79,7 @@ std::string jsonReport(const ExperimentResults& results) {
   std::ostringstream out;
   out << "{\n  \"experiment\": {\"cell\": " << text(s.cell) << ", \"fewestTypes\": " << s.fewestTypes
       << ", \"mostTypes\": " << s.mostTypes << ", \"replications\": " << s.replications
-      << ", \"parts\": " << text(s.parts) << ", \"seed\": " << s.seed
+      << ", \"parts\": " << s.parts << ", \"seed\": " << s.seed
       << ", \"measure\": " << text(measureName(s.measure)) << ",\n    \"legalParts\": " << list(s.legalParts, whole)
       << ", \"simulator\": " << text(simulator::kVersionLine) << ", \"complete\": " << (results.complete ? "true" : "false")
       << "},\n  \"combinations\": [";

@@ -101,7 +101,7 @@ Scenario prepare(const std::vector<int16_t>& combination, const QString& cell, c
 
 // The number of parts: converted by the Run Simulation screen's rule, then judged by the
 // simulator, which refuses what it cannot read and has nothing to simulate for fewer than 1.
-Outcome<QString> partsText(const std::string& given) {
+Outcome<int> partsCount(const std::string& given) {
   const QString parts = QString::fromStdString(given);
   // A one-step run table, so that the only thing the command line can refuse is the number.
   const std::vector<finaltable::Record> oneStep = {
@@ -117,7 +117,7 @@ Outcome<QString> partsText(const std::string& given) {
   if (prepared && !prepared.value().simulates()) {
     return failure("--parts " + given + ": nothing to simulate: " + prepared.value().nothingToSimulate);
   }
-  return parts;
+  return static_cast<int>(values->parts);
 }
 
 }  // namespace
@@ -144,8 +144,9 @@ Outcome<PlantScenarios> preparePlantScenarios(const std::string& databasePath,
     return failure("--database " + databasePath + ": " +
                               (std::filesystem::exists(databasePath, error) ? "not a file" : "the file does not exist"));
   }
-  auto parts = partsText(arguments.parts);
+  auto parts = partsCount(arguments.parts);
   if (!parts) return parts.failure();
+  const QString partsText = QString::fromStdString(arguments.parts);
 
   Plant plant;
   auto opened = jet::Database::Open(databasePath, jet::OpenMode::kReadOnly);
@@ -175,6 +176,7 @@ Outcome<PlantScenarios> preparePlantScenarios(const std::string& databasePath,
   const Outcome<> selected = selection.selectCell(scan, cell);
   if (!selected) return failure("--cell " + arguments.cell + ": " + text(selected.message()));
   PlantScenarios prepared;
+  prepared.parts = *parts;
   for (int16_t part : scan->parts) prepared.legalParts.push_back(part);
   const Outcome<> submitted =
       selection.submit(QString::number(arguments.mostTypes), static_cast<int>(scan->parts.size()));
@@ -193,7 +195,7 @@ Outcome<PlantScenarios> preparePlantScenarios(const std::string& databasePath,
          positionCombinations(scan->parts.size(), static_cast<std::size_t>(count))) {
       std::vector<int16_t> combination;
       for (std::size_t p : positions) combination.push_back(scan->parts[p]);
-      Scenario scenario = prepare(combination, cell, parts.value(), plant);
+      Scenario scenario = prepare(combination, cell, partsText, plant);
       if (seen.insert(scenario.parts).second) prepared.scenarios.push_back(std::move(scenario));
     }
   }

@@ -20,6 +20,7 @@ namespace experiment {
 
 struct PlantScenarios {
   std::vector<int> legalParts;     // in the order the scan found them
+  int parts = 0;                   // the number of parts, as the command line carries it
   std::vector<Scenario> scenarios;  // K part types first, in lexicographic order of positions, then K + 1, ...
 };
 
