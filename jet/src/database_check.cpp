@@ -5,7 +5,7 @@
 // value page); each index must hold exactly one entry per row, with the key the row's values
 // give, in key order, its pages linked as the tree says and listed in the index's usage map;
 // an entry whose key the engine cannot build (a character beyond those it knows, a kind it does
-// not key) is matched by its row and counted as not verified.
+// not key) is matched by its row, and a note counts those not verified.
 // No page in use may be marked free in the file's free page map. A table's properties (its
 // catalog row's LvProp) must decode.
 #include <algorithm>
@@ -34,10 +34,11 @@ std::string RowText(uint32_t page, uint32_t slot) {
 // One index's entries against its table's rows. `want`: the entry each row should have (its
 // key empty when the engine cannot build it, with the reason in `unbuilt`); `walked`: the
 // entries the index holds, in index order. A row without a key is matched by the row its entry
-// points to, and the number of such entries is reported: they are not verified.
+// points to, and the number of such entries is a note: they are not verified.
 void CompareIndexEntries(const std::string& where, std::vector<IndexEntry> want,
                          const std::vector<bool>& unbuilt_rows, const std::string& unbuilt,
-                         const std::vector<IndexEntry>& walked, std::vector<std::string>* faults) {
+                         const std::vector<IndexEntry>& walked, std::vector<std::string>* faults,
+                         std::vector<std::string>* notes) {
   auto row_of = [](const IndexEntry& e) { return std::make_pair(e.page, e.slot); };
   std::set<std::pair<uint32_t, uint8_t>> unverified;
   std::vector<IndexEntry> keyed;
@@ -67,8 +68,8 @@ void CompareIndexEntries(const std::string& where, std::vector<IndexEntry> want,
     if (shown++ < 10) faults->push_back(where + ": entry for row " + RowText(e.page, e.slot) +
                                         " that the table does not hold with that key");
   }
-  if (!found.empty()) {
-    faults->push_back(where + ": " + std::to_string(found.size()) +
+  if (!found.empty() && notes != nullptr) {
+    notes->push_back(where + ": " + std::to_string(found.size()) +
                       (found.size() == 1 ? " entry" : " entries") +
                       " could not be verified, as the engine cannot build their keys (" + unbuilt + ")");
   }
@@ -237,7 +238,7 @@ Result<std::vector<std::string>> FileDatabase::Check(std::vector<std::string>* n
       s = tree.Walk(&walked, &tree_faults);
       if (!s.ok()) tree_faults.push_back(s.message());
       for (const auto& f : tree_faults) faults.push_back(iwhere + ": " + f);
-      CompareIndexEntries(iwhere, std::move(expected[k]), unbuilt_rows[k], unbuilt[k], walked, &faults);
+      CompareIndexEntries(iwhere, std::move(expected[k]), unbuilt_rows[k], unbuilt[k], walked, &faults, notes);
       // The index's pages: in its usage map, and in use.
       UsageMapEdit index_map;
       const bool have_map = UsageMapEdit::Load(&pages, index.usage_map, &index_map).ok();

@@ -1,6 +1,6 @@
 // Rows whose indexed text holds a character the engine cannot key (beyond U+00FF, as a file
 // written elsewhere may hold): their other columns can be changed, they can be deleted, and
-// check counts their entries as not verified rather than passing them silently.
+// check's notes count their entries as not verified rather than passing them silently.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -46,12 +46,17 @@ std::string FileWithUnkeyableRows(const jet_test::ScratchDir& dir) {
   return path;
 }
 
+// Check's faults, then its notes, each line marked as which.
 std::vector<std::string> Faults(const std::string& path) {
   auto db = jet::Database::Open(path, jet::OpenMode::kReadOnly);
   EXPECT_TRUE(db.ok());
-  auto faults = (*db)->Check();
+  std::vector<std::string> notes;
+  auto faults = (*db)->Check(&notes);
   EXPECT_TRUE(faults.ok());
-  return *faults;
+  std::vector<std::string> lines;
+  for (const auto& f : *faults) lines.push_back("fault: " + f);
+  for (const auto& n : notes) lines.push_back("note: " + n);
+  return lines;
 }
 
 std::vector<std::string> Names(jet::Database& db) {
@@ -69,6 +74,7 @@ TEST(RowsBeyondKnownKeys, CanBeChangedAndDeletedAndCheckCountsThem) {
   const std::string path = FileWithUnkeyableRows(dir);
   const std::vector<std::string> before = Faults(path);
   ASSERT_EQ(before.size(), 1u) << (before.empty() ? "" : before[0]);
+  EXPECT_EQ(before[0].rfind("note: ", 0), 0u) << before[0];
   EXPECT_NE(before[0].find("index NameIndex: 2 entries could not be verified"), std::string::npos) << before[0];
   EXPECT_NE(before[0].find("U+0100"), std::string::npos) << before[0];
 

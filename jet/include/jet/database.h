@@ -207,7 +207,8 @@ class Database {
   // Walks every table and index; one line for each fault found, empty when the file is sound.
   // What is not damage but worth knowing goes to `notes` (when given): a table definition whose
   // row count is not the number of rows it holds, a stale figure the product itself leaves
-  // (the engine's next save on the table makes it right).
+  // (the engine's next save on the table makes it right); the number of an index's entries
+  // that could not be verified, as the engine cannot build their rows' keys.
   virtual Result<std::vector<std::string>> Check(std::vector<std::string>* notes = nullptr) = 0;
 };
 
