@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QtTest>
@@ -13,7 +14,9 @@
 #include <sstream>
 #include <thread>
 
+#include "simulator/input_files.h"
 #include "simulator/number_text.h"
+#include "simulator/simulation.h"
 #include "simulator/plant_folder.h"
 #include "simulator/programs.h"
 #include "simulator/window/gantt_view.h"
@@ -124,6 +127,38 @@ class PlantWindowTest : public QObject {
     QCOMPARE(gantt->pixelsPerUnit(), 4 * whole);
     gantt->zoomBy(0.001);
     QCOMPARE(gantt->pixelsPerUnit(), whole);
+  }
+
+  // Past its bars the chart draws the whole run's summary, at every zoom and up to the run's end.
+  void theGanttChartDrawsTheSummaryPastItsBars() {
+    Cell cell;
+    cell.machines = 2;
+    cell.failureRates = {0.02, 0.05};
+    auto type = readPartType("10,0,11,1,12,2,99,0\r\n", "state", "10,11,10,11,12,5,12,99,10\r\n", "plan", 2);
+    QVERIFY(type.ok());
+    cell.partTypes = {type.value()};
+    RunSettings settings;
+    settings.parts = 20000;
+    settings.detailBars = 300;
+    settings.overviewStretches = 64;
+    const RunResults results = simulate(cell, settings);
+    QVERIFY(!results.detail.wholeRun);
+    GanttView view;
+    view.resize(900, 300);
+    view.setRun(results, 1);
+    view.show();
+    const QImage whole = view.grab().toImage();
+    // The summary's grey shows in the right half, well past the bars of the run's beginning.
+    const QRgb grey = QColor(96, 110, 130).rgb();
+    bool summary = false;
+    for (int x = 450; x < 880 && !summary; ++x) {
+      for (int y = 20; y < 260 && !summary; ++y) summary = whole.pixel(x, y) == grey;
+    }
+    QVERIFY(summary);
+    view.zoomBy(64);
+    view.horizontalScrollBar()->setValue(view.horizontalScrollBar()->maximum());
+    QVERIFY(view.visibleStart() > results.detail.end);
+    QVERIFY(!view.grab().isNull());
   }
 
   void aRunThatCannotBeSimulatedSaysWhereAndWhy() {
