@@ -115,7 +115,6 @@ Result<std::vector<Value>> TableWriter::Convert(const NamedValues& values, std::
     // Named copies, not a structured binding: clang cannot capture those in the lambda below.
     const std::string& name = entry.first;
     const Value& value = entry.second;
-    TableDef lookup;
     const int pos = [&] {
       for (size_t i = 0; i < table_.columns.size(); ++i) {
         const auto& n = table_.columns[i].name;
@@ -485,9 +484,15 @@ Result<bool> TableWriter::HasKey(size_t k, const std::string& key) {
 }
 
 Status TableWriter::AddEntry(size_t k, RowId row, const std::string& key) {
-  auto held = HasKey(k, key);
-  if (!held.ok()) return held.status();
-  if (!*held) ++distinct_delta_[k];
+  // A key this save already saw in the index needs no look: a bulk insert repeats few keys
+  // many times.
+  std::unordered_set<std::string>& seen = keys_held_[k];
+  if (seen.count(key) == 0) {
+    auto held = HasKey(k, key);
+    if (!held.ok()) return held.status();
+    if (!*held) ++distinct_delta_[k];
+    if (seen.size() < kMostKeysHeld) seen.insert(key);
+  }
   const WriteIndex& index = table_.indexes[k];
   IndexTree tree(save_, index.root, table_.definition_page, index.usage_map);
   IndexEntry e;
@@ -519,6 +524,7 @@ Status TableWriter::RemoveEntry(size_t k, RowId row, const Result<std::optional<
   } else {
     JET_RETURN_IF_ERROR(tree.RemoveRow(row.page, static_cast<uint8_t>(row.slot), &removed));
   }
+  keys_held_[k].erase(removed);
   auto still = HasKey(k, removed);
   if (!still.ok()) return still.status();
   if (!*still) --distinct_delta_[k];
@@ -611,6 +617,7 @@ Status TableWriter::DeleteAll() {
     JET_RETURN_IF_ERROR(WriteDataPage(number, content));
   }
   overflow_targets_.reset();
+  for (auto& seen : keys_held_) seen.clear();
   for (const auto& index : table_.indexes) {
     // Every page below the root goes back; the root becomes an empty leaf.
     std::vector<uint32_t> stack = {index.root};

@@ -19,6 +19,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "index_key.h"
@@ -59,7 +60,8 @@ struct WriteTable {
 class TableWriter {
  public:
   TableWriter(Save* save, FileAllocator* allocator, const WriteTable& table)
-      : save_(save), allocator_(allocator), table_(table), distinct_delta_(table.indexes.size(), 0) {}
+      : save_(save), allocator_(allocator), table_(table), distinct_delta_(table.indexes.size(), 0),
+        keys_held_(table.indexes.size()) {}
 
   Result<RowId> Insert(const NamedValues& values);
   Status Update(RowId row, const NamedValues& changes);
@@ -137,6 +139,9 @@ class TableWriter {
   // Per index: how its count of distinct keys (kept in the definition) changes with the
   // current write; AdjustDefinition writes it.
   std::vector<int64_t> distinct_delta_;
+  // For each index, keys this save knows the index holds (at most kMostKeysHeld of them).
+  static constexpr size_t kMostKeysHeld = 1 << 16;
+  std::vector<std::unordered_set<std::string>> keys_held_;
 };
 
 }  // namespace jet
