@@ -125,15 +125,28 @@ std::string Word(std::mt19937& rng, size_t max_length) {
   return s;
 }
 
-// Text of any characters from U+0001 to U+00FF (all of them have index keys), but for the
-// separators the comparison with mdbtools uses; at least one character.
+// The separators of mdb-export's output in the comparison: U+241F and U+241E, beyond the
+// characters the texts compared hold.
+constexpr const char* kFieldEnd = "\xE2\x90\x9F";
+constexpr const char* kRowEnd = "\xE2\x90\x9E";
+
+std::vector<std::string> Split(const std::string& text, const std::string& separator) {
+  std::vector<std::string> out;
+  size_t from = 0;
+  for (size_t at; (at = text.find(separator, from)) != std::string::npos; from = at + separator.size()) {
+    out.push_back(text.substr(from, at - from));
+  }
+  out.push_back(text.substr(from));
+  return out;
+}
+
+// Text of any characters from U+0001 to U+00FF (all of them have index keys); at least one.
 std::string AnyText(std::mt19937& rng, size_t max_length) {
   std::uniform_int_distribution<size_t> length(1, max_length);
   std::uniform_int_distribution<int> pick(1, 255);
   std::string s;
   for (size_t n = length(rng); n > 0; --n) {
-    int c = pick(rng);
-    while (c == 0x1E || c == 0x1F) c = pick(rng);
+    const int c = pick(rng);
     if (c < 0x80) {
       s.push_back(static_cast<char>(c));
     } else {
@@ -152,10 +165,11 @@ std::string Memo(std::mt19937& rng) {
   return s + AnyText(rng, 20);
 }
 
-// What mdb-export -e writes for a text: return, tab, line feed and back-slash escaped.
+// What mdb-export -e writes for a text: return, tab, line feed and back-slash escaped; it
+// ends a text at U+0000.
 std::string EscapedForExport(const std::string& text) {
   std::string out;
-  for (char c : text) {
+  for (char c : text.substr(0, text.find('\0'))) {
     if (c == '\r') out += "\\r";
     else if (c == '\t') out += "\\t";
     else if (c == '\n') out += "\\n";
@@ -272,20 +286,15 @@ class RandomWrites : public ::testing::Test {
   }
 
   void CompareWithMdbtools(const std::string& path, const TableDef& def, const Subject& s) {
-    const std::string out = Shell("mdb-export -H -Q -e -b hex -0 NULL -d '\x1f' -R '\x1e' '" + path +
-                                  "' '" + s.table + "' 2>&1");
-    std::vector<std::string> lines;
-    std::stringstream in(out);
-    std::string line;
-    while (std::getline(in, line, '\x1e')) lines.push_back(line);
+    const std::string out = Shell("mdb-export -H -Q -e -b hex -0 NULL -d '" + std::string(kFieldEnd) + "' -R '" +
+                                  kRowEnd + "' '" + path + "' '" + s.table + "' 2>&1");
+    std::vector<std::string> lines = Split(out, kRowEnd);
+    if (!lines.empty() && lines.back().empty()) lines.pop_back();
     ASSERT_EQ(lines.size(), s.rows.size()) << s.table << ": mdb-export gave\n" << out.substr(0, 2000);
     const auto seen = AsPlainReadersSee(path, s.table, s.rows);
     ASSERT_EQ(seen.size(), s.rows.size());
     for (size_t i = 0; i < lines.size(); ++i) {
-      std::vector<std::string> fields;
-      std::stringstream f(lines[i]);
-      std::string field;
-      while (std::getline(f, field, '\x1f')) fields.push_back(field);
+      const std::vector<std::string> fields = Split(lines[i], kFieldEnd);
       for (size_t c = 0; c < s.columns.size(); ++c) {
         const int pos = def.ColumnIndex(s.columns[c]);
         ASSERT_NE(seen[i], nullptr) << s.table << " row " << i;
@@ -517,9 +526,11 @@ TEST_F(RandomWrites, EveryValueKindWithLongValuesAndTextKeys) {
   Run(db->get(), path, subjects, 5, 300, 7);
 }
 
-// Texts of every character U+0001 to U+00FF in the text indexes of the product's files and of a
-// new file (ascending, a memo keyed by its first 255 characters, several columns): each entry
-// stays the key of its row, in key order, and every reader reads the model's rows.
+// Texts of every character U+0001 to U+00FF in the text indexes of the product's files (among
+// them the sort-order file's descending text and memo indexes, beside its rows of every
+// character) and of a new file (a memo keyed by its first 255 characters, several columns):
+// check finds each entry the key of its row, in key order, and every reader reads the model's
+// rows.
 TEST_F(RandomWrites, TextsOfEveryCharacterUnderTextIndexes) {
   REQUIRE_FIXTURES();
   jet_test::ScratchDir dir;
@@ -545,6 +556,25 @@ TEST_F(RandomWrites, TextsOfEveryCharacterUnderTextIndexes) {
                                    Value::Int(rng() % 3), Value::Int(0), Value::Text(AnyText(rng, 1)),
                                    Value::DateTime(40000 + rng() % 5000)};
        }});
+  const fs::path sort_order = fs::path(OSTREVAN_SHARED_DIR) / "fixtures/sort-order/testIndexCodesV2000.mdb";
+  if (fs::exists(sort_order)) {
+    // Descending text and memo indexes, and a descending text before an ascending number.
+    files.push_back({dir.File("sort-order.mdb"), {}});
+    fs::copy_file(sort_order, files.back().path);
+    auto name = [](std::mt19937& rng) { return Value::Text("n" + std::to_string(rng()) + std::to_string(rng())); };
+    for (const char* table : {"Table1", "Table1_desc"}) {
+      files.back().subjects.push_back({table, {"name", "data"}, -1, [name](std::mt19937& rng, int64_t) {
+                                         return std::vector<Value>{name(rng), Value::Text(AnyText(rng, 100))};
+                                       }});
+    }
+    files.back().subjects.push_back({"Table11_desc", {"name", "data"}, -1, [name](std::mt19937& rng, int64_t) {
+                                       return std::vector<Value>{name(rng), Value::Text(rng() % 2 ? AnyText(rng, 60) : Memo(rng))};
+                                     }});
+    files.back().subjects.push_back({"Table12_desc_asc", {"row", "data1", "data2"}, -1, [name](std::mt19937& rng, int64_t) {
+                                       return std::vector<Value>{name(rng), rng() % 6 ? Value::Text(AnyText(rng, 50)) : Value::Null(),
+                                                                 rng() % 6 ? Value::Int(static_cast<int32_t>(rng())) : Value::Null()};
+                                     }});
+  }
   files.push_back({dir.File("new.mdb"), {}});
   {
     TableSpec names;
@@ -569,7 +599,7 @@ TEST_F(RandomWrites, TextsOfEveryCharacterUnderTextIndexes) {
     auto db = Database::Open(f.path, OpenMode::kReadWrite);
     ASSERT_TRUE(db.ok()) << db.status().message();
     for (Subject& s : f.subjects) s.next_key = 1000;
-    Run(db->get(), f.path, f.subjects, 5, 200, seed++);
+    Run(db->get(), f.path, f.subjects, 4, 200, seed++);
     if (HasFailure()) return;
   }
 }
