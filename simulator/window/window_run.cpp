@@ -1,6 +1,7 @@
 #include "simulator/window/window_run.h"
 
 #include <QApplication>
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
 
@@ -78,7 +79,12 @@ int runPlantWithWindow(const std::vector<std::string>& args, std::ostream& error
   // Closed while the run goes on: it stops, and writes the results so far.
   watcher.control.requestStop();
   run.join();
-  return exitCode;
+  // Everything the run leaves is written and closed by now; what remains is memory and the
+  // connection to the display, which the system takes back. Ending here spares taking the
+  // window system apart piece by piece, which can take longer than a short run.
+  errors.flush();
+  std::fflush(nullptr);
+  std::_Exit(exitCode);
 }
 
 }  // namespace simulator
