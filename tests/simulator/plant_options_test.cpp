@@ -54,7 +54,10 @@ TEST(PlantOptions, AWindowNeedsADisplay) {
       {{{"DISPLAY", ":0"}, {"QT_QPA_PLATFORM", "minimal"}}, false},
       {{{"DISPLAY", ":0"}, {"QT_QPA_PLATFORM", "xcb"}}, true},
   };
-  for (const auto& [environment, expected] : cases) {
+  for (const auto& testCase : cases) {
+    // A named reference, not a structured binding: a lambda may not capture a binding in C++20.
+    const Environment& environment = testCase.first;
+    const bool expected = testCase.second;
     const bool available = displayAvailable([&](const char* name) -> const char* {
       const auto found = environment.find(name);
       return found == environment.end() ? nullptr : found->second.c_str();
