@@ -2,8 +2,8 @@
 // environment variable or settings file of its own; it ends when its last window closes.
 #include <QApplication>
 
-#include "app/maximized.h"
 #include "app/mainscreen.h"
+#include "app/maximized.h"
 #include "app/screens.h"
 
 int main(int argc, char* argv[]) {

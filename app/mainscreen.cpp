@@ -13,7 +13,8 @@ constexpr int kRunSimulationTab = 0;
 constexpr int kRecordsTab = 1;
 
 QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, bool wraps) {
-  QPushButton* button = wraps ? new WrappingButton(caption, parent) : new QPushButton(caption, parent);
+  QPushButton* button =
+      wraps ? new WrappingButton(caption, parent) : new QPushButton(caption, parent);
   button->setObjectName(QString::fromLatin1(name));
   // Enter clicks the button that has the focus, as the space bar does.
   button->setAutoDefault(true);

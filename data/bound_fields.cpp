@@ -51,7 +51,8 @@ bool inPrimaryKey(const jet::TableDef& table, int column) {
 // A column that must hold a value once the record is written.
 bool needsValue(const jet::TableDef& table, int column) {
   const jet::ColumnDef& def = table.columns[static_cast<size_t>(column)];
-  return (!def.nullable || inPrimaryKey(table, column)) && !def.autonumber && def.default_value.empty();
+  return (!def.nullable || inPrimaryKey(table, column)) && !def.autonumber &&
+         def.default_value.empty();
 }
 
 }  // namespace
@@ -167,8 +168,9 @@ bool RecordSource::writeBoundEdits(Leaving how) {
     if (values[i]) changes.emplace_back(def.columns[i].name, std::move(*values[i]));
   const jet::Status s = d_->db->Update(def.name, d_->cursor->row_id(), changes);
   if (!s.ok()) {
-    const QString fields =
-        s.code() == jet::ErrorCode::kConstraint ? sourcemessages::uniqueFields(def, changes) : QString();
+    const QString fields = s.code() == jet::ErrorCode::kConstraint
+                               ? sourcemessages::uniqueFields(def, changes)
+                               : QString();
     refuse(how, fields, plantdb::refusalReason(s));
     return false;
   }

@@ -6,16 +6,24 @@ bool gone(const jet::Status& status) { return status.code() == jet::ErrorCode::k
 
 }  // namespace
 
-jet::Status RecordPosition::arrive(const jet::Status& status, const jet::Cursor& cursor, bool backward) {
-  if (!status.ok()) place_ = Place::kReadFailed;
-  else if (backward && cursor.at_end()) place_ = Place::kBeforeFirst;
-  else place_ = Place::kAtCursor;
+jet::Status RecordPosition::arrive(const jet::Status& status, const jet::Cursor& cursor,
+                                   bool backward) {
+  if (!status.ok())
+    place_ = Place::kReadFailed;
+  else if (backward && cursor.at_end())
+    place_ = Place::kBeforeFirst;
+  else
+    place_ = Place::kAtCursor;
   return status;
 }
 
-jet::Status RecordPosition::first(jet::Cursor& cursor) { return arrive(cursor.MoveFirst(), cursor, false); }
+jet::Status RecordPosition::first(jet::Cursor& cursor) {
+  return arrive(cursor.MoveFirst(), cursor, false);
+}
 
-jet::Status RecordPosition::last(jet::Cursor& cursor) { return arrive(cursor.MoveLast(), cursor, false); }
+jet::Status RecordPosition::last(jet::Cursor& cursor) {
+  return arrive(cursor.MoveLast(), cursor, false);
+}
 
 jet::Status RecordPosition::next(jet::Cursor& cursor) {
   switch (place_) {

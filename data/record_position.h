@@ -36,7 +36,9 @@ class RecordPosition {
 
   Place place() const { return place_; }
   // A record is current: the cursor stands on one and the place is at the cursor.
-  bool onRecord(const jet::Cursor& cursor) const { return place_ == Place::kAtCursor && !cursor.at_end(); }
+  bool onRecord(const jet::Cursor& cursor) const {
+    return place_ == Place::kAtCursor && !cursor.at_end();
+  }
 
   jet::Status first(jet::Cursor& cursor);
   jet::Status last(jet::Cursor& cursor);

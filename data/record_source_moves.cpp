@@ -55,8 +55,8 @@ bool RecordSource::deleteCurrent() {
     return true;
   }
   if (!d_->onRecord()) {
-    d_->error = QStringLiteral("There is no current record to delete in the table %1.")
-                    .arg(d_->table);
+    d_->error =
+        QStringLiteral("There is no current record to delete in the table %1.").arg(d_->table);
     return false;
   }
   // The neighbours are remembered, so that the next move goes on from where the row stood.

@@ -55,4 +55,3 @@ struct RecordSource::State {
     return false;
   }
 };
-

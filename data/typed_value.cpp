@@ -23,9 +23,9 @@ Converted wholeNumber(const QString& text, int64_t minimum, int64_t maximum) {
     case decimaltext::Outcome::kOutOfRange:
       break;
   }
-  return fail(quoted(text) + QStringLiteral(" is outside the range %1 to %2 of this field")
-                                 .arg(minimum)
-                                 .arg(maximum));
+  return fail(
+      quoted(text) +
+      QStringLiteral(" is outside the range %1 to %2 of this field").arg(minimum).arg(maximum));
 }
 
 Converted floatingNumber(const QString& text, bool single) {

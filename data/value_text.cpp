@@ -55,8 +55,8 @@ QString shortestNumber(double v, bool asSingle, bool localeDecimal) {
 // Ten-thousandths as decimal text with trailing zeros of the fraction dropped ("12.5").
 QString currencyText(int64_t tenThousandths, bool localeDecimal) {
   const bool negative = tenThousandths < 0;
-  const uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(tenThousandths)
-                                      : static_cast<uint64_t>(tenThousandths);
+  const uint64_t magnitude =
+      negative ? 0 - static_cast<uint64_t>(tenThousandths) : static_cast<uint64_t>(tenThousandths);
   QString text = QString::number(magnitude / 10000);
   uint64_t fraction = magnitude % 10000;
   if (fraction != 0) {

@@ -162,8 +162,10 @@ void Createcell::selectMachine() {
 
 void Createcell::confirmMachines() {
   const Outcome<Assignment> assigned = assignMachines(*Data2, Text1->text(), chosen_.machines());
-  if (!assigned) messages::show(this, assigned.message());
-  else if (!assigned->notice.isEmpty()) messages::show(this, assigned->notice);
+  if (!assigned)
+    messages::show(this, assigned.message());
+  else if (!assigned->notice.isEmpty())
+    messages::show(this, assigned->notice);
 }
 
 void Createcell::refreshMachineList() {

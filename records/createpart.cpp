@@ -199,9 +199,10 @@ Outcome<> Createpart::storePendingSteps() {
     if (Outcome<> free = checkPartIdIsFree(*db, Text1->text()); !free) return free;
   }
   if (Outcome<> part = pattern_->source()->checkEdits(); !part) {
-    return fail(QStringLiteral("The new part could not be stored, %1, so its steps were not written. "
-                               "Correct the part and click DONE again.")
-                    .arg(part.message()));
+    return fail(
+        QStringLiteral("The new part could not be stored, %1, so its steps were not written. "
+                       "Correct the part and click DONE again.")
+            .arg(part.message()));
   }
   const int before = pending_.count();
   Outcome<> written = writePendingSteps(*pps, Text1->text(), pending_);
@@ -224,8 +225,9 @@ void Createpart::closeEvent(QCloseEvent* event) {
   if (!pending_.empty()) {
     const Outcome<> stored = storePendingSteps();
     if (!stored) {
-      messages::show(this, stored.message() + QStringLiteral("\nThe screen closes; these steps are not "
-                                                    "stored."));
+      messages::show(this,
+                     stored.message() + QStringLiteral("\nThe screen closes; these steps are not "
+                                                       "stored."));
     }
   }
   pattern_->close();

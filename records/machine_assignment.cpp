@@ -12,9 +12,9 @@ Outcome<Assignment> assignMachines(RecordSource& xref, const QString& cellIdText
                                    const std::vector<int16_t>& chosen) {
   Assignment out;
   if (chosen.empty()) {
-    return fail(QStringLiteral(
-        "No machine is chosen: nothing was written. Choose machines "
-        "with \"Select  ->\" first."));
+    return fail(
+        QStringLiteral("No machine is chosen: nothing was written. Choose machines "
+                       "with \"Select  ->\" first."));
   }
   if (cellIdText.isEmpty()) {
     return fail(QStringLiteral(
@@ -30,17 +30,17 @@ Outcome<Assignment> assignMachines(RecordSource& xref, const QString& cellIdText
   if (column >= 0) {
     const typed::Converted converted = typed::convert(cellIdText, table.columns[column]);
     if (!converted.ok()) {
-      return fail(QStringLiteral(
-                        "The machines were not assigned: the cell ID cannot be stored, %1. "
-                        "Correct the Cell ID and click CONFIRM again.")
-                        .arg(converted.message()));
+      return fail(
+          QStringLiteral("The machines were not assigned: the cell ID cannot be stored, %1. "
+                         "Correct the Cell ID and click CONFIRM again.")
+              .arg(converted.message()));
     }
   }
   CellMachines assigned;
   const jet::Status scanned = findMachinesOfCell(*cursor, cellIdText, &assigned);
   if (!scanned.ok()) {
     return fail(QStringLiteral("The machines were not assigned: %1")
-                      .arg(QString::fromStdString(scanned.message())));
+                    .arg(QString::fromStdString(scanned.message())));
   }
   const std::vector<int16_t> toWrite = machinesNotYetAssigned(chosen, assigned.numbers);
   for (int16_t m : chosen) {
@@ -50,14 +50,14 @@ Outcome<Assignment> assignMachines(RecordSource& xref, const QString& cellIdText
   // A cell has at most kCapacity machines: the run preparation works on that many.
   const size_t total = assigned.texts.size() + toWrite.size();
   if (total > static_cast<size_t>(ChosenMachines::kCapacity)) {
-    return fail(QStringLiteral(
-                      "Cell %1 has %2 machines already; %3 more would make %4, more than the %5 "
-                      "a cell can have. Nothing was written.")
-                      .arg(cellIdText)
-                      .arg(assigned.texts.size())
-                      .arg(toWrite.size())
-                      .arg(total)
-                      .arg(ChosenMachines::kCapacity));
+    return fail(
+        QStringLiteral("Cell %1 has %2 machines already; %3 more would make %4, more than the %5 "
+                       "a cell can have. Nothing was written.")
+            .arg(cellIdText)
+            .arg(assigned.texts.size())
+            .arg(toWrite.size())
+            .arg(total)
+            .arg(ChosenMachines::kCapacity));
   }
   QString failure;
   for (int16_t m : toWrite) {

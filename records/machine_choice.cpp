@@ -33,18 +33,18 @@ jet::Status listMachineEntries(jet::Cursor& machines, QStringList* entries) {
 Outcome<> ChosenMachines::choose(const QString& entryText) {
   if (count() >= kCapacity) {
     return fail(QStringLiteral(
-               "A cell takes at most %1 machines. This machine was not chosen; click CONFIRM "
-               "to assign the %1 machines chosen.")
-        .arg(kCapacity));
+                    "A cell takes at most %1 machines. This machine was not chosen; click CONFIRM "
+                    "to assign the %1 machines chosen.")
+                    .arg(kCapacity));
   }
   const qsizetype comma = entryText.indexOf(QLatin1Char(','));
   const QString numberText = comma < 0 ? entryText : entryText.left(comma);
   const whole::Conversion number = whole::fromText(numberText);
   if (!number) {
     return fail(QStringLiteral(
-               "No machine was chosen: \"%1\" does not begin with a machine number. Choose a "
-               "machine from the list.")
-        .arg(entryText));
+                    "No machine was chosen: \"%1\" does not begin with a machine number. Choose a "
+                    "machine from the list.")
+                    .arg(entryText));
   }
   const int16_t machine = *number.value;
   if (std::find(machines_.begin(), machines_.end(), machine) != machines_.end()) {

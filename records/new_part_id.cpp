@@ -28,10 +28,11 @@ Outcome<> checkPartIdIsFree(jet::Database& db, const QString& partIdText) {
   for (jet::Status s = cursor.MoveFirst(); s.ok() && !cursor.at_end(); s = cursor.MoveNext()) {
     jet::Result<jet::Value> stored = cursor.Get(column);
     if (stored.ok() && *stored == *wanted) {
-      return fail(QStringLiteral("A part with the ID %1 exists already, so this new part cannot be stored "
-                                 "under it, and its steps were not written. Type a new part ID and click "
-                                 "DONE again.")
-                      .arg(partIdText));
+      return fail(
+          QStringLiteral("A part with the ID %1 exists already, so this new part cannot be stored "
+                         "under it, and its steps were not written. Type a new part ID and click "
+                         "DONE again.")
+              .arg(partIdText));
     }
   }
   return {};

@@ -6,9 +6,10 @@
 
 Outcome<> PendingSteps::add(const StepTexts& texts) {
   if (count() >= kCapacity) {
-    return fail(QStringLiteral("A new part takes at most %1 steps. This step was not taken; click DONE to "
-                               "write the %1 steps entered.")
-                    .arg(kCapacity));
+    return fail(
+        QStringLiteral("A new part takes at most %1 steps. This step was not taken; click DONE to "
+                       "write the %1 steps entered.")
+            .arg(kCapacity));
   }
   struct Box {
     const char* name;
@@ -23,9 +24,10 @@ Outcome<> PendingSteps::add(const StepTexts& texts) {
   for (const Box& box : boxes) {
     const whole::Conversion converted = whole::fromText(*box.text);
     if (!converted) {
-      return fail(QStringLiteral("The step was not taken: in the %1 box, %2. Correct it and click Add "
-                                 "Step again.")
-                      .arg(QLatin1String(box.name), whole::describeFailure(converted, *box.text)));
+      return fail(
+          QStringLiteral("The step was not taken: in the %1 box, %2. Correct it and click Add "
+                         "Step again.")
+              .arg(QLatin1String(box.name), whole::describeFailure(converted, *box.text)));
     }
     *box.target = *converted.value;
   }

@@ -21,9 +21,9 @@ QString enteredStepsWere(int n) {
 Outcome<> checkPartIdOfSteps(RecordSource& steps, const QString& partIdText, int entered) {
   if (partIdText.isEmpty()) {
     return fail(QStringLiteral(
-               "%1 not written: steps are stored under the part's ID, and the Part ID box is "
-               "empty. Type the part's ID and click DONE again.")
-        .arg(enteredStepsWere(entered)));
+                    "%1 not written: steps are stored under the part's ID, and the Part ID box is "
+                    "empty. Type the part's ID and click DONE again.")
+                    .arg(enteredStepsWere(entered)));
   }
   if (jet::Cursor* cursor = steps.cursor()) {
     const jet::TableDef& table = cursor->table();
@@ -32,9 +32,9 @@ Outcome<> checkPartIdOfSteps(RecordSource& steps, const QString& partIdText, int
       const typed::Converted converted = typed::convert(partIdText, table.columns[column]);
       if (!converted.ok()) {
         return fail(QStringLiteral(
-                   "%1 not written: the part ID cannot be stored, %2. Correct the Part ID and "
-                   "click DONE again.")
-            .arg(enteredStepsWere(entered), converted.message()));
+                        "%1 not written: the part ID cannot be stored, %2. Correct the Part ID and "
+                        "click DONE again.")
+                        .arg(enteredStepsWere(entered), converted.message()));
       }
     }
   }
@@ -67,10 +67,11 @@ Outcome<> writePendingSteps(RecordSource& steps, const QString& partIdText, Pend
   }
   pending.dropFirst(written);
   if (failure.isNull()) return {};
-  return fail(QStringLiteral(
-             "Of the %1 entered, %2 written; the database refused the next one: %3\nThe %4 not "
-             "written are kept: click DONE to try again.")
-      .arg(stepsInWords(entered),
-           written == 1 ? QStringLiteral("1 was") : QStringLiteral("%1 were").arg(written), failure,
-           stepsInWords(entered - written)));
+  return fail(
+      QStringLiteral(
+          "Of the %1 entered, %2 written; the database refused the next one: %3\nThe %4 not "
+          "written are kept: click DONE to try again.")
+          .arg(stepsInWords(entered),
+               written == 1 ? QStringLiteral("1 was") : QStringLiteral("%1 were").arg(written),
+               failure, stepsInWords(entered - written)));
 }

@@ -56,7 +56,8 @@ QLineEdit* displayBox(QWidget* screen, const char* name) {
   QLineEdit* box = textBox(screen, name);
   box->setEnabled(false);
   QPalette palette = box->palette();
-  palette.setColor(QPalette::Disabled, QPalette::Text, palette.color(QPalette::Active, QPalette::Text));
+  palette.setColor(QPalette::Disabled, QPalette::Text,
+                   palette.color(QPalette::Active, QPalette::Text));
   box->setPalette(palette);
   return box;
 }
@@ -146,7 +147,9 @@ void cellselect::buildControls() {
 
 // Each source opens the database by itself; when they cannot, the screen says so once and then
 // works on empty tables, and the run table is left alone.
-void cellselect::openSources() { screensources::open(this, {Cell, processplanstep, cellxmachine, final_}); }
+void cellselect::openSources() {
+  screensources::open(this, {Cell, processplanstep, cellxmachine, final_});
+}
 
 void cellselect::showButtons() {
   const selection::Buttons b = state_.buttons();
@@ -199,7 +202,8 @@ void cellselect::clearCombination() { state_.clear(); }
 Outcome<legalparts::CellScan> cellselect::scanCell(const QString& cellText) {
   for (RecordSource* s : {cellxmachine, processplanstep}) {
     if (s->cursor()) continue;
-    return fail(s->errorText().isEmpty() ? QStringLiteral("%1 is not open").arg(s->table()) : s->errorText());
+    return fail(s->errorText().isEmpty() ? QStringLiteral("%1 is not open").arg(s->table())
+                                         : s->errorText());
   }
   return legalparts::scanCell(*cellxmachine->cursor(), *processplanstep->cursor(), cellText);
 }

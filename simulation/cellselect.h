@@ -1,4 +1,5 @@
-// The Cell / Part-Type Selection screen: pick a cell, see its legal parts, choose the part types of a run.
+// The Cell / Part-Type Selection screen: pick a cell, see its legal parts, choose the part types of
+// a run.
 //
 // The screen wires its controls to the UI-free pieces beside it: the legal-parts scan
 // (legal_parts.h), the selection state with its buttons (part_type_selection.h) and the run

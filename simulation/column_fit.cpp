@@ -16,7 +16,8 @@ Outcome<jet::Value> fit(const jet::ColumnDef& column, const jet::Value& value) {
     const QString text = QString::fromStdString(value.text());
     typed::Converted converted = typed::convert(text, column);
     if (!converted.ok()) {
-      return fail(QStringLiteral("%1 cannot take \"%2\": %3").arg(name(column), text, converted.message()));
+      return fail(
+          QStringLiteral("%1 cannot take \"%2\": %3").arg(name(column), text, converted.message()));
     }
     return converted;
   }
@@ -32,8 +33,8 @@ Outcome<jet::Value> fit(const jet::ColumnDef& column, const jet::Value& value) {
   }
   if (column.type == jet::ColumnType::kText && column.size > 0 && shown.size() > column.size / 2) {
     return fail(QStringLiteral("\"%1\" is longer than %2 allows (%3 characters)")
-                       .arg(shown, name(column))
-                       .arg(column.size / 2));
+                    .arg(shown, name(column))
+                    .arg(column.size / 2));
   }
   return value;
 }

@@ -80,7 +80,8 @@ void Createtextfiles::closeEvent(QCloseEvent* event) {
 // A hidden source that failed to open with the screen is opened again, so that a file put right
 // meanwhile is picked up at the next press; its cursor, or why the table cannot be read.
 Outcome<jet::Cursor*> Createtextfiles::cursorOf(RecordSource& source) {
-  if (!source.isOpen() && !source.open()) return finaltable::readFailure(source.table(), source.errorText());
+  if (!source.isOpen() && !source.open())
+    return finaltable::readFailure(source.table(), source.errorText());
   return source.cursor();
 }
 
@@ -88,7 +89,8 @@ Outcome<jet::Cursor*> Createtextfiles::cursorOf(RecordSource& source) {
 void Createtextfiles::createTextFiles() {
   const Outcome<jet::Cursor*> final = cursorOf(*Data1);
   const Outcome<QStringList> written =
-      final ? plantrun::createTextFiles(**final) : fail(final.message() + QStringLiteral(" No input file was written."));
+      final ? plantrun::createTextFiles(**final)
+            : fail(final.message() + QStringLiteral(" No input file was written."));
   if (!written) messages::show(this, written.message());
 }
 
@@ -96,7 +98,8 @@ void Createtextfiles::createTextFiles() {
 void Createtextfiles::runSimulation() {
   const Outcome<jet::Cursor*> final = cursorOf(*Data1);
   const Outcome<simcommand::Command> command =
-      final ? plantrun::simulatorCommand(**final, [this] { return cursorOf(*Data3); }, Text1->text())
+      final ? plantrun::simulatorCommand(
+                  **final, [this] { return cursorOf(*Data3); }, Text1->text())
             : fail(final.message() + QStringLiteral(" Nothing was started."));
   if (!command) {
     messages::show(this, command.message());

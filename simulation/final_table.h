@@ -70,7 +70,7 @@ class Collector {
   bool refuse(QString reason);
 
   std::vector<PartType> partTypes_;
-  QString refusal_;  // set once the run table is refused
+  QString refusal_;       // set once the run table is refused
   int recordNumber_ = 0;  // 1-based position of the record being added
 };
 

@@ -16,12 +16,14 @@ Failure readFault(const jet::Cursor& cursor, const jet::Status& status) {
 }
 
 // The position of each named field, or the message naming the missing one.
-Outcome<std::vector<int>> fieldIndexes(const jet::Cursor& cursor, std::initializer_list<const char*> names) {
+Outcome<std::vector<int>> fieldIndexes(const jet::Cursor& cursor,
+                                       std::initializer_list<const char*> names) {
   std::vector<int> indexes;
   for (const char* name : names) {
     const int index = cursor.table().ColumnIndex(name);
     if (index < 0) {
-      return fail(QStringLiteral("The table %1 has no field %2.").arg(tableName(cursor), QString::fromLatin1(name)));
+      return fail(QStringLiteral("The table %1 has no field %2.")
+                      .arg(tableName(cursor), QString::fromLatin1(name)));
     }
     indexes.push_back(index);
   }
@@ -31,12 +33,14 @@ Outcome<std::vector<int>> fieldIndexes(const jet::Cursor& cursor, std::initializ
 }  // namespace
 
 Failure readFailure(const QString& table, const QString& why) {
-  return fail(sentence::closed(QStringLiteral("The table %1 could not be read: %2").arg(table, why)));
+  return fail(
+      sentence::closed(QStringLiteral("The table %1 could not be read: %2").arg(table, why)));
 }
 
 WholeField wholeField(const jet::Value& value) {
   if (value.is_null()) return WholeField::empty();
-  if (value.kind() == jet::Value::Kind::kInt && value.int_value() >= INT16_MIN && value.int_value() <= INT16_MAX) {
+  if (value.kind() == jet::Value::Kind::kInt && value.int_value() >= INT16_MIN &&
+      value.int_value() <= INT16_MAX) {
     return WholeField{static_cast<int16_t>(value.int_value()), whole::Failure::kNone, QString()};
   }
   const QString text = valuetext::of(value);
@@ -64,7 +68,8 @@ Outcome<> forEachRecord(jet::Cursor& final, const std::function<bool(const Recor
 
 Collection collectFrom(jet::Cursor& final) {
   Collector collector;
-  const Outcome<> read = forEachRecord(final, [&](const Record& record) { return collector.add(record); });
+  const Outcome<> read =
+      forEachRecord(final, [&](const Record& record) { return collector.add(record); });
   if (!read) return read.failure();
   return std::move(collector).finish();
 }

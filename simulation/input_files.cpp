@@ -86,7 +86,8 @@ Outcome<> filesetup(const finaltable::PartType& partType, QStringList* written) 
   for (const auto& [path, content] : files) {
     QString error;
     if (!writeFile(path, content, &error)) {
-      return fail(QStringLiteral("The input file %1 could not be written: %2. It keeps its earlier content.")
+      return fail(QStringLiteral(
+                      "The input file %1 could not be written: %2. It keeps its earlier content.")
                       .arg(QDir::toNativeSeparators(path), error));
     }
     *written << path;
@@ -101,13 +102,17 @@ Outcome<QStringList> writeAll(const std::vector<finaltable::PartType>& partTypes
   const QString folder = paths::localPath(QString::fromLatin1(paths::kFilesDir));
   const QFileInfo folderInfo(folder);
   if (folderInfo.exists() && !folderInfo.isDir()) {
-    return fail(QStringLiteral("%1, where the input files go, is a file, not a folder. No input file was written.")
-                    .arg(QDir::toNativeSeparators(folder)));
+    return fail(
+        QStringLiteral(
+            "%1, where the input files go, is a file, not a folder. No input file was written.")
+            .arg(QDir::toNativeSeparators(folder)));
   }
   if (!folderInfo.exists() && !QDir().mkpath(folder)) {
-    return fail(QStringLiteral("The folder %1 for the input files is missing and could not be created. No input "
-                               "file was written.")
-                    .arg(QDir::toNativeSeparators(folder)));
+    return fail(
+        QStringLiteral(
+            "The folder %1 for the input files is missing and could not be created. No input "
+            "file was written.")
+            .arg(QDir::toNativeSeparators(folder)));
   }
 
   for (const finaltable::PartType& partType : partTypes) {
@@ -117,14 +122,17 @@ Outcome<QStringList> writeAll(const std::vector<finaltable::PartType>& partTypes
     if (written.isEmpty()) {
       failure += QStringLiteral(" No input file was written.");
     } else {
-      failure += QStringLiteral(" The files written before it were kept: %1.").arg(fileNames(written));
+      failure +=
+          QStringLiteral(" The files written before it were kept: %1.").arg(fileNames(written));
     }
     if (partType.index < partTypes.back().index) {
       const int first = partType.index + 1;
       const int last = partTypes.back().index;
       failure += first == last
                      ? QStringLiteral(" The files of part type %1 were not written.").arg(first)
-                     : QStringLiteral(" The files of part types %1 to %2 were not written.").arg(first).arg(last);
+                     : QStringLiteral(" The files of part types %1 to %2 were not written.")
+                           .arg(first)
+                           .arg(last);
     }
     return fail(failure);
   }

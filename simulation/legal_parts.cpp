@@ -29,7 +29,8 @@ namespace {
 
 Failure readError(const jet::Cursor& cursor, const jet::Status& status) {
   return fail(QStringLiteral("%1 could not be read: %2")
-                  .arg(QString::fromStdString(cursor.table().name), QString::fromStdString(status.message())));
+                  .arg(QString::fromStdString(cursor.table().name),
+                       QString::fromStdString(status.message())));
 }
 
 Failure missingField(const jet::Cursor& cursor, const char* field) {
@@ -67,7 +68,8 @@ Outcome<CellScan> scanCell(jet::Cursor& xref, jet::Cursor& steps, const QString&
     }
     if (!matches) continue;
     // A machine that is no whole number cannot be the machine of any step: it adds nothing.
-    if (const std::optional<int16_t> machine = xrefMachine.read(xref)) scan.machines.push_back(*machine);
+    if (const std::optional<int16_t> machine = xrefMachine.read(xref))
+      scan.machines.push_back(*machine);
   }
 
   StepRunJudge judge(scan.machines);

@@ -63,7 +63,7 @@ class StepRunJudge {
   std::vector<int16_t> machines_;
   uint64_t smallMachines_ = 0;
   std::vector<int16_t> legal_;
-  bool inRun_ = false;       // a run with a part number is open
+  bool inRun_ = false;  // a run with a part number is open
   int16_t runPart_ = 0;
   bool runLegal_ = true;
 };

@@ -35,26 +35,28 @@ const QString kListKept =
 
 PartTypeSelection::PartTypeSelection() = default;
 
-Outcome<> PartTypeSelection::selectCell(const Outcome<legalparts::CellScan>& found, const QString& cellText) {
+Outcome<> PartTypeSelection::selectCell(const Outcome<legalparts::CellScan>& found,
+                                        const QString& cellText) {
   if (!found) {
-    return fail(QStringLiteral("The parts that %1 can make could not be worked out: %2. %3")
-                    .arg(cellName(cellText).toLower(), sentence::inner(found.message()), kListKept));
+    return fail(
+        QStringLiteral("The parts that %1 can make could not be worked out: %2. %3")
+            .arg(cellName(cellText).toLower(), sentence::inner(found.message()), kListKept));
   }
   const legalparts::CellScan& scan = *found;
   if (scan.machines.size() > static_cast<size_t>(kListSize)) {
     return fail(QStringLiteral("%1 has %2 machines in MACHINE_CELL_XREF, but a cell can "
-                                  "have at most %3. %4")
-                       .arg(cellName(cellText))
-                       .arg(scan.machines.size())
-                       .arg(kListSize)
-                       .arg(kListKept));
+                               "have at most %3. %4")
+                    .arg(cellName(cellText))
+                    .arg(scan.machines.size())
+                    .arg(kListSize)
+                    .arg(kListKept));
   }
   if (scan.parts.size() > static_cast<size_t>(kListSize)) {
     return fail(QStringLiteral("%1 can make %2 parts, but at most %3 can be listed. %4")
-                       .arg(cellName(cellText))
-                       .arg(scan.parts.size())
-                       .arg(kListSize)
-                       .arg(kListKept));
+                    .arg(cellName(cellText))
+                    .arg(scan.parts.size())
+                    .arg(kListSize)
+                    .arg(kListKept));
   }
   cellMachines_ = scan.machines;
   legalParts_ = scan.parts;
@@ -89,15 +91,15 @@ Outcome<> PartTypeSelection::submit(const QString& countText, int listEntries) {
 Outcome<> PartTypeSelection::selectPartType(const QString& comboText) {
   if (chosenCount_ >= kListSize) {
     return fail(QStringLiteral("A combination holds at most %1 part types, and %1 have been "
-                                  "chosen. Enter the number of part types and press Submit to "
-                                  "begin a new combination.")
-                       .arg(kListSize));
+                               "chosen. Enter the number of part types and press Submit to "
+                               "begin a new combination.")
+                    .arg(kListSize));
   }
   const whole::Conversion part = whole::fromText(comboText);
   if (!part) {
     return fail(QStringLiteral("\"%1\" is not a part number. Choose a part from the list of "
-                                  "parts allowed with the selected cell.")
-                       .arg(comboText));
+                               "parts allowed with the selected cell.")
+                    .arg(comboText));
   }
   ++chosenCount_;
   chosenParts_[static_cast<size_t>(chosenCount_ - 1)] = *part.value;

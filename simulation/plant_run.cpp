@@ -16,7 +16,8 @@ namespace {
 Outcome<std::unique_ptr<jet::Cursor>> cursorOn(jet::Database& db, const char* table) {
   jet::Result<std::unique_ptr<jet::Cursor>> cursor = db.OpenCursor(table);
   if (!cursor) {
-    return finaltable::readFailure(QString::fromLatin1(table), QString::fromStdString(cursor.status().message()));
+    return finaltable::readFailure(QString::fromLatin1(table),
+                                   QString::fromStdString(cursor.status().message()));
   }
   return std::move(cursor).value();
 }
@@ -34,7 +35,8 @@ Outcome<legalparts::CellScan> legalParts(jet::Database& db, const QString& cellT
   return legalparts::scanCell(**xref, **steps, cellText);
 }
 
-Outcome<int> createInputs(jet::Database& db, const std::vector<int16_t>& combination, const QString& cellText) {
+Outcome<int> createInputs(jet::Database& db, const std::vector<int16_t>& combination,
+                          const QString& cellText) {
   Outcome<std::unique_ptr<jet::Cursor>> steps = cursorOn(db, schema::kProcessPlanStep);
   if (!steps) return runtable::notWritten(steps.message());
   return runtable::generate(**steps, db, combination, cellText);
@@ -52,9 +54,9 @@ Outcome<QStringList> createTextFiles(jet::Database& db) {
   return createTextFiles(**final);
 }
 
-Outcome<simcommand::Command> simulatorCommand(jet::Cursor& final,
-                                              const std::function<Outcome<jet::Cursor*>()>& machines,
-                                              const QString& partsText) {
+Outcome<simcommand::Command> simulatorCommand(
+    jet::Cursor& final, const std::function<Outcome<jet::Cursor*>()>& machines,
+    const QString& partsText) {
   const Outcome<std::vector<finaltable::Record>> records = finaltable::readAll(final);
   if (!records) return fail(records.message() + kNothingStarted);
   const Outcome<simcommand::RunValues> values = simcommand::runValues(partsText, *records);
@@ -74,12 +76,15 @@ Outcome<simcommand::Command> simulatorCommand(jet::Database& db, const QString& 
   Outcome<std::unique_ptr<jet::Cursor>> final = cursorOn(db, schema::kFinal);
   if (!final) return fail(final.message() + kNothingStarted);
   std::unique_ptr<jet::Cursor> machines;
-  return simulatorCommand(**final, [&]() -> Outcome<jet::Cursor*> {
-    Outcome<std::unique_ptr<jet::Cursor>> opened = cursorOn(db, schema::kMachine);
-    if (!opened) return opened.failure();
-    machines = std::move(opened).value();
-    return machines.get();
-  }, partsText);
+  return simulatorCommand(
+      **final,
+      [&]() -> Outcome<jet::Cursor*> {
+        Outcome<std::unique_ptr<jet::Cursor>> opened = cursorOn(db, schema::kMachine);
+        if (!opened) return opened.failure();
+        machines = std::move(opened).value();
+        return machines.get();
+      },
+      partsText);
 }
 
 Outcome<std::vector<qint64>> startSimulator(const simcommand::Command& command) {

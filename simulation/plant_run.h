@@ -53,9 +53,9 @@ Outcome<simcommand::Command> simulatorCommand(jet::Database& db, const QString& 
 // sources: `final` on FINAL; `machines` is asked for a cursor on MACHINE only when the run uses
 // machines, and fails with the message to show.
 Outcome<QStringList> createTextFiles(jet::Cursor& final);
-Outcome<simcommand::Command> simulatorCommand(jet::Cursor& final,
-                                              const std::function<Outcome<jet::Cursor*>()>& machines,
-                                              const QString& partsText);
+Outcome<simcommand::Command> simulatorCommand(
+    jet::Cursor& final, const std::function<Outcome<jet::Cursor*>()>& machines,
+    const QString& partsText);
 
 // Starts "c:/files/clear", then the simulator with `command`, neither waited for
 // (simulator_launch.h). Gives their process ids, clear's first.

@@ -16,7 +16,8 @@ const QString kUnchanged = QStringLiteral("FINAL was not changed.");
 }  // namespace
 
 Failure notWritten(const QString& why) {
-  return fail(QStringLiteral("The run table was not written: %1. %2").arg(sentence::inner(why), kUnchanged));
+  return fail(QStringLiteral("The run table was not written: %1. %2")
+                  .arg(sentence::inner(why), kUnchanged));
 }
 
 Outcome<std::vector<jet::NamedValues>> fitToFinal(const jet::TableDef& final,
@@ -26,7 +27,8 @@ Outcome<std::vector<jet::NamedValues>> fitToFinal(const jet::TableDef& final,
     for (auto& [field, value] : record) {
       const int column = final.ColumnIndex(field);
       if (column < 0) {
-        return notWritten(QStringLiteral("FINAL has no field %1").arg(QString::fromStdString(field)));
+        return notWritten(
+            QStringLiteral("FINAL has no field %1").arg(QString::fromStdString(field)));
       }
       Outcome<jet::Value> f = columnfit::fit(final.columns[static_cast<size_t>(column)], value);
       if (!f) return notWritten(f.message());
@@ -53,7 +55,8 @@ Outcome<int> replaceAll(jet::Database& database, const std::vector<jet::NamedVal
   return static_cast<int>(fitted->size());
 }
 
-Outcome<std::vector<jet::NamedValues>> plannedRecords(jet::Cursor& steps, const std::vector<int16_t>& combination,
+Outcome<std::vector<jet::NamedValues>> plannedRecords(jet::Cursor& steps,
+                                                      const std::vector<int16_t>& combination,
                                                       const QString& cellId) {
   const Outcome<std::vector<Step>> read = readSteps(steps, combination);
   if (!read) return notWritten(read.message());

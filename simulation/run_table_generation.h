@@ -33,7 +33,8 @@ Outcome<int> generate(jet::Cursor& steps, jet::Database& database,
 
 // The FINAL records of `combination` in the cell `cellId`, from the steps read through `steps`,
 // in the order generate() adds them; nothing is written.
-Outcome<std::vector<jet::NamedValues>> plannedRecords(jet::Cursor& steps, const std::vector<int16_t>& combination,
+Outcome<std::vector<jet::NamedValues>> plannedRecords(jet::Cursor& steps,
+                                                      const std::vector<int16_t>& combination,
                                                       const QString& cellId);
 
 // `records` as FINAL (`final`, its definition) would store them: every value checked, and texts

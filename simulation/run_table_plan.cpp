@@ -38,7 +38,8 @@ Outcome<std::vector<Step>> readSteps(jet::Cursor& steps, const std::vector<int16
   for (int i = 0; i < 5; ++i) {
     column[i] = table.ColumnIndex(fields[i]);
     if (column[i] < 0) {
-      return fail(QStringLiteral("%1 has no field %2").arg(tableName(steps), QString::fromLatin1(fields[i])));
+      return fail(QStringLiteral("%1 has no field %2")
+                      .arg(tableName(steps), QString::fromLatin1(fields[i])));
     }
   }
   const WholeColumn partId(steps, column[0]);
@@ -49,7 +50,8 @@ Outcome<std::vector<Step>> readSteps(jet::Cursor& steps, const std::vector<int16
   int position = 0;
   for (jet::Status s = steps.MoveFirst();; s = steps.MoveNext()) {
     if (!s.ok()) {
-      return fail(QStringLiteral("%1 could not be read: %2").arg(tableName(steps), QString::fromStdString(s.message())));
+      return fail(QStringLiteral("%1 could not be read: %2")
+                      .arg(tableName(steps), QString::fromStdString(s.message())));
     }
     if (steps.at_end()) break;
     ++position;

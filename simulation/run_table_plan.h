@@ -24,9 +24,9 @@ namespace runtable {
 
 // A step of PROCESS_PLAN_STEP that belongs to one of the chosen part types.
 struct Step {
-  int position = 0;                       // 1-based record number in table order, for messages
-  int16_t partId = 0;                     // PART_ID, as a number
-  std::optional<int16_t> processPlanId;   // empty when the field holds no whole number
+  int position = 0;                      // 1-based record number in table order, for messages
+  int16_t partId = 0;                    // PART_ID, as a number
+  std::optional<int16_t> processPlanId;  // empty when the field holds no whole number
   jet::Value operationNo;
   jet::Value machineId;
   jet::Value machineTime;

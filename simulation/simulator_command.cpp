@@ -28,15 +28,17 @@ QString partsFault(const QString& text, const whole::Conversion& conversion) {
 
 }  // namespace
 
-Outcome<RunValues> runValues(const QString& partsText, const std::vector<finaltable::Record>& finalRecords) {
+Outcome<RunValues> runValues(const QString& partsText,
+                             const std::vector<finaltable::Record>& finalRecords) {
   // Every whole number is passed on, 0 and negative ones too: the simulator tells the user that
   // such a run has nothing to simulate.
   const whole::Conversion parts = whole::fromText(partsText);
   if (!parts) return refused(partsFault(partsText, parts));
 
   if (finalRecords.empty()) {
-    return refused(QStringLiteral("The run table FINAL is empty, so there are no part types to simulate. "
-                                  "Create the inputs for a combination of part types first."));
+    return refused(
+        QStringLiteral("The run table FINAL is empty, so there are no part types to simulate. "
+                       "Create the inputs for a combination of part types first."));
   }
   const int lastNumber = static_cast<int>(finalRecords.size());
   const finaltable::WholeField& lastId = finalRecords.back().processPlanId;
@@ -46,12 +48,13 @@ Outcome<RunValues> runValues(const QString& partsText, const std::vector<finalta
   }
   const int partTypes = keys::hundreds(*lastId.value);
   if (partTypes < 1 || partTypes > finaltable::kMaxPartTypes) {
-    return refused(finaltable::recordName(lastNumber) +
-                   QStringLiteral(", the last, has PROCESS_PLAN_ID %1, whose hundreds (%2) are not a "
-                                  "number of part types from 1 to %3.")
-                       .arg(*lastId.value)
-                       .arg(partTypes)
-                       .arg(finaltable::kMaxPartTypes));
+    return refused(
+        finaltable::recordName(lastNumber) +
+        QStringLiteral(", the last, has PROCESS_PLAN_ID %1, whose hundreds (%2) are not a "
+                       "number of part types from 1 to %3.")
+            .arg(*lastId.value)
+            .arg(partTypes)
+            .arg(finaltable::kMaxPartTypes));
   }
 
   int machines = 0;
@@ -79,11 +82,13 @@ Outcome<RunValues> runValues(const QString& partsText, const std::vector<finalta
 
 Outcome<Command> command(const RunValues& values, const QStringList& failureRates) {
   if (failureRates.size() < values.machines) {
-    return refused(QStringLiteral("The run uses machines 1 to %1, but the table MACHINE has only %2 record(s), so "
-                                  "machine %3 has no failure rate.")
-                       .arg(values.machines)
-                       .arg(failureRates.size())
-                       .arg(failureRates.size() + 1));
+    return refused(
+        QStringLiteral(
+            "The run uses machines 1 to %1, but the table MACHINE has only %2 record(s), so "
+            "machine %3 has no failure rate.")
+            .arg(values.machines)
+            .arg(failureRates.size())
+            .arg(failureRates.size() + 1));
   }
   Command result;
   result.program = paths::localPath(QString::fromLatin1(paths::kPlantProgram));
@@ -94,8 +99,6 @@ Outcome<Command> command(const RunValues& values, const QStringList& failureRate
   return result;
 }
 
-QString Command::text() const {
-  return (QStringList{program} + arguments).join(QLatin1Char(' '));
-}
+QString Command::text() const { return (QStringList{program} + arguments).join(QLatin1Char(' ')); }
 
 }  // namespace simcommand

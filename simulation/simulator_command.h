@@ -31,7 +31,8 @@ struct RunValues {
 
 // The number of parts is the text converted by the whole-number rule (0100 is 100, 12.5 is 12,
 // 13.5 is 14); every number in -32768..32767 is passed on, also 0 and negative ones.
-Outcome<RunValues> runValues(const QString& partsText, const std::vector<finaltable::Record>& finalRecords);
+Outcome<RunValues> runValues(const QString& partsText,
+                             const std::vector<finaltable::Record>& finalRecords);
 
 struct Command {
   QString program;        // local path of "c:/files/plant"

@@ -24,7 +24,8 @@ namespace {
 QString programFault(const QString& fixedPath, const QString& localPath) {
 #ifdef Q_OS_WIN
   // Windows runs "plant.exe" for a program named "plant" without an extension.
-  const QFileInfo info(QFileInfo(localPath).suffix().isEmpty() ? localPath + QStringLiteral(".exe") : localPath);
+  const QFileInfo info(QFileInfo(localPath).suffix().isEmpty() ? localPath + QStringLiteral(".exe")
+                                                               : localPath);
 #else
   const QFileInfo info(localPath);
 #endif
@@ -34,11 +35,14 @@ QString programFault(const QString& fixedPath, const QString& localPath) {
                            : QStringLiteral("%1 (%2)").arg(fixedPath, shown);
   if (!info.exists()) return QStringLiteral("The simulator program %1 is missing.").arg(name);
   if (!info.isFile()) return QStringLiteral("The simulator program %1 is not a file.").arg(name);
-  if (!info.isExecutable()) return QStringLiteral("The simulator program %1 cannot be run: it is not executable.").arg(name);
+  if (!info.isExecutable())
+    return QStringLiteral("The simulator program %1 cannot be run: it is not executable.")
+        .arg(name);
   return QString();
 }
 
-bool startDetached(const QString& program, const QStringList& arguments, qint64* pid, QString* error) {
+bool startDetached(const QString& program, const QStringList& arguments, qint64* pid,
+                   QString* error) {
   QProcess process;
   process.setProgram(program);
 #ifdef Q_OS_WIN
@@ -67,7 +71,8 @@ Outcome<std::vector<qint64>> start(const simcommand::Command& command) {
   const QString clearFixed = QString::fromLatin1(paths::kClearProgram);
   const QString clear = paths::localPath(clearFixed);
   const QString plantFixed = QString::fromLatin1(paths::kPlantProgram);
-  for (const auto& [fixed, local] : {std::pair{clearFixed, clear}, std::pair{plantFixed, command.program}}) {
+  for (const auto& [fixed, local] :
+       {std::pair{clearFixed, clear}, std::pair{plantFixed, command.program}}) {
     const QString fault = programFault(fixed, local);
     if (!fault.isEmpty()) return fail(fault + QStringLiteral(" Nothing was started."));
   }
@@ -76,14 +81,16 @@ Outcome<std::vector<qint64>> start(const simcommand::Command& command) {
   qint64 pid = 0;
   QString error;
   if (!startDetached(clear, {}, &pid, &error)) {
-    return fail(QStringLiteral("The simulator program %1 could not be started: %2. Nothing was started.")
-                    .arg(clearFixed, error));
+    return fail(
+        QStringLiteral("The simulator program %1 could not be started: %2. Nothing was started.")
+            .arg(clearFixed, error));
   }
   processIds.push_back(pid);
   if (!startDetached(command.program, command.arguments, &pid, &error)) {
-    return fail(QStringLiteral("%1 was started, but the simulator program %2 could not be started: %3. "
-                               "The simulation did not run.")
-                    .arg(clearFixed, plantFixed, error));
+    return fail(
+        QStringLiteral("%1 was started, but the simulator program %2 could not be started: %3. "
+                       "The simulation did not run.")
+            .arg(clearFixed, plantFixed, error));
   }
   processIds.push_back(pid);
   return processIds;

@@ -5,7 +5,8 @@
 
 WholeColumn::WholeColumn(const jet::Cursor& cursor, int column)
     : column_(column),
-      integer_(column >= 0 && typed::isWholeColumn(cursor.table().columns[static_cast<size_t>(column)].type)) {}
+      integer_(column >= 0 &&
+               typed::isWholeColumn(cursor.table().columns[static_cast<size_t>(column)].type)) {}
 
 std::optional<int64_t> WholeColumn::readWide(const jet::Cursor& cursor) const {
   if (column_ < 0) return std::nullopt;

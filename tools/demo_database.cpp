@@ -63,10 +63,12 @@ jet::Result<std::string> CreateDemoDatabase(const std::string& path, bool replac
   const int error = placed == 0 ? 0 : errno;
   RemoveBuilding(temp);
   if (placed != 0 && error == EEXIST)
-    return jet::Status(jet::ErrorCode::kIo, path + ": a file of that name exists already; it is left as it is");
-  if (placed != 0) {
     return jet::Status(jet::ErrorCode::kIo,
-                       path + ": the new database could not be put in place: " + std::strerror(error));
+                       path + ": a file of that name exists already; it is left as it is");
+  if (placed != 0) {
+    return jet::Status(
+        jet::ErrorCode::kIo,
+        path + ": the new database could not be put in place: " + std::strerror(error));
   }
   return std::to_string(counts[schema::kMachine]) + " machines, " +
          std::to_string(counts[schema::kCell]) + " cells with " +

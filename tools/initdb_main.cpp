@@ -81,7 +81,8 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "ostrevan-initdb: %s\n", db.status().message().c_str());
       return 1;
     }
-    std::printf("%s %s with the plant tables, empty.\n", existed ? "Replaced" : "Created", path.c_str());
+    std::printf("%s %s with the plant tables, empty.\n", existed ? "Replaced" : "Created",
+                path.c_str());
     return 0;
   }
   auto summary = demo::CreateDemoDatabase(path, existed && force);
