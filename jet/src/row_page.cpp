@@ -77,14 +77,20 @@ bool ReadPacked(const std::string& page, PackedRows* out) {
   return true;
 }
 
-std::string WithRowAdded(const std::string& page, const PackedRows& packed, uint16_t flags,
-                         const std::string& row) {
-  std::string b = page;
+void AddRowInPlace(std::string* page, const PackedRows& packed, uint16_t flags,
+                   const std::string& row) {
+  std::string& b = *page;
   const size_t start = packed.low - row.size();
   std::memcpy(&b[start], row.data(), row.size());
   Put16(&b, kDataPageHeader + 2u * packed.count, static_cast<uint16_t>(start | flags));
   Put16(&b, 0x0C, static_cast<uint16_t>(packed.count + 1));
   Put16(&b, 0x02, static_cast<uint16_t>(start - (kDataPageHeader + 2u * (packed.count + 1))));
+}
+
+std::string WithRowAdded(const std::string& page, const PackedRows& packed, uint16_t flags,
+                         const std::string& row) {
+  std::string b = page;
+  AddRowInPlace(&b, packed, flags, row);
   return b;
 }
 

@@ -60,6 +60,9 @@ bool ReadPacked(const std::string& page, PackedRows* out);
 // decoded rows with that row pushed. The caller has checked that it fits.
 std::string WithRowAdded(const std::string& page, const PackedRows& packed, uint16_t flags,
                          const std::string& row);
+// The same on the page's own bytes.
+void AddRowInPlace(std::string* page, const PackedRows& packed, uint16_t flags,
+                   const std::string& row);
 
 // A packed page with the row of slot `slot` (< packed.count) given new flags and bytes: what
 // EncodeTo writes for its decoded rows with that row so changed. The caller has checked that

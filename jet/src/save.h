@@ -50,6 +50,12 @@ class Save : public PageStore {
   uint32_t page_count() const { return count_; }
   uint32_t original_page_count() const { return original_count_; }
   const std::map<uint32_t, std::string>& changed() const { return changed_; }
+  // The bytes this save holds for `page`, to be changed where they lie (the same size); null
+  // when the save has not written the page.
+  std::string* ChangedPage(uint32_t page) {
+    auto it = changed_.find(page);
+    return it == changed_.end() ? nullptr : &it->second;
+  }
 
   // Writes the save into `fd` through `journal`; the caller holds the writer lock. An error
   // means the save is not made. Once its record is synced it is made: trouble after that is not

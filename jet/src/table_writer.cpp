@@ -111,11 +111,14 @@ std::string TableWriter::Describe(const WriteIndex& index, const std::vector<Val
 Result<std::vector<Value>> TableWriter::Convert(const NamedValues& values, std::vector<Value> base,
                                                 std::vector<bool>* changed) {
   changed->assign(table_.columns.size(), false);
-  for (const auto& entry : values) {
-    // Named copies, not a structured binding: clang cannot capture those in the lambda below.
-    const std::string& name = entry.first;
-    const Value& value = entry.second;
-    const int pos = [&] {
+  if (name_hints_.size() < values.size()) name_hints_.resize(values.size(), -1);
+  for (size_t k = 0; k < values.size(); ++k) {
+    const std::string& name = values[k].first;
+    const Value& value = values[k].second;
+    // The column the k-th value named in the last row, spelt exactly so: rows of a bulk write
+    // name their columns alike.
+    const int hint = name_hints_[k];
+    const int pos = hint >= 0 && table_.columns[hint].name == name ? hint : [&] {
       for (size_t i = 0; i < table_.columns.size(); ++i) {
         const auto& n = table_.columns[i].name;
         if (n.size() == name.size() &&
@@ -126,6 +129,7 @@ Result<std::vector<Value>> TableWriter::Convert(const NamedValues& values, std::
       }
       return -1;
     }();
+    name_hints_[k] = pos;
     if (pos < 0) {
       return Status(ErrorCode::kNotFound, "table " + table_.name + " has no column " + name);
     }
@@ -341,6 +345,30 @@ Result<RowId> TableWriter::Place(const std::string& bytes, uint16_t flags) {
   for (int i = std::max(last_live, 0); i < static_cast<int>(pages->size()); ++i) {
     const uint32_t number = (*pages)[i];
     RowPage content;
+    if (tail_ && tail_->first == number && flags == 0) {
+      // The row onto the bytes this save last wrote for the page, where it fits: what encoding
+      // the page again would give (they are its rows packed, see ReadPacked), without doing so.
+      std::string* raw = save_->ChangedPage(number);
+      RowPage& cached = tail_->second;
+      const size_t count = cached.rows.size();
+      if (raw != nullptr && raw->size() == save_->page_size() &&
+          (Get32(*raw, 0x0C) & 0xFFFF) == count) {
+        const size_t free = Get32(*raw, 0x02) & 0xFFFF;
+        const size_t used = save_->page_size() - kDataPageHeader - free;  // slots and rows
+        const size_t needed = kDataPageHeader + used + 2 + bytes.size() +
+                              (used > 2 * count ? kUpdateSlack : 0);
+        if (count < kMaxSlots && needed <= save_->page_size()) {
+          PackedRows packed;
+          packed.count = static_cast<uint16_t>(count);
+          packed.low = kDataPageHeader + 2 * count + free;
+          AddRowInPlace(raw, packed, flags, bytes);
+          cached.rows.push_back(PageRow{flags, bytes});
+          free_space_[number] = Get32(*raw, 0x02) & 0xFFFF;
+          last_live_ = i;
+          return RowId{number, static_cast<uint16_t>(count)};
+        }
+      }
+    }
     if (tail_ && tail_->first == number) {
       content = std::move(tail_->second);
       tail_.reset();  // a cache of the page: from here on the page is read back if need be

@@ -142,6 +142,8 @@ class TableWriter {
   // For each index, keys this save knows the index holds (at most kMostKeysHeld of them).
   static constexpr size_t kMostKeysHeld = 1 << 16;
   std::vector<std::unordered_set<std::string>> keys_held_;
+  // For each place in a row's named values, the column it named in the last row converted.
+  std::vector<int> name_hints_;
 };
 
 }  // namespace jet
