@@ -32,10 +32,13 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 load() { cut -d' ' -f1-3 /proc/loadavg; }
 
-# A Google Benchmark counter of one benchmark, as a number.
+# A Google Benchmark counter of one benchmark, as a number: the median of five runs.
 counter() {  # program filter counter
-  "$1" --benchmark_filter="$2" --benchmark_format=json 2>/dev/null |
-    python3 -c "import json,sys; b=json.load(sys.stdin)['benchmarks'][0]; print(b.get('$3', b.get('real_time')))"
+  "$1" --benchmark_filter="$2" --benchmark_repetitions=5 --benchmark_format=json 2>/dev/null |
+    python3 -c "
+import json, sys
+runs = [b for b in json.load(sys.stdin)['benchmarks'] if b.get('aggregate_name') == 'median']
+print(runs[0].get('$3', runs[0]['real_time']))"
 }
 
 echo "single saves against the disk's floor, taken turn about (load $(load))"
@@ -52,7 +55,7 @@ commands=("$tool dump $file $table" "mdb-export $file $table")
 if command -v node >/dev/null && [ -d tests/readers/node_modules/mdb-reader ]; then
   commands+=("node tests/readers/dump.mjs $file $table")
 fi
-taskset -c "$core" hyperfine -N --warmup 3 --runs 20 --output=null --export-json "$work/dump.json" \
+taskset -c "$core" hyperfine -N --warmup 5 --runs 30 --output=null --export-json "$work/dump.json" \
   "${commands[@]}" > /dev/null
 python3 - "$work/dump.json" <<'PY'
 import json, sys
