@@ -1,19 +1,13 @@
 // Creating the demo plant database; see demo_database.h.
 #include "tools/demo_database.h"
 
-#include <fcntl.h>
-#include <stdio.h>  // renameat2
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <map>
 #include <random>
 
 #include "data/ostrevan_schema.h"
 #include "data/schema_names.h"
 #include "jet/database.h"
+#include "platform/file_system.h"
 #include "tools/demo_plant.h"
 
 namespace demo {
@@ -22,13 +16,13 @@ namespace {
 
 std::string TemporaryBeside(const std::string& path) {
   std::random_device random;
-  return path + ".building-" + std::to_string(::getpid()) + "-" + std::to_string(random());
+  return path + ".building-" + std::to_string(jet::platform::ProcessId()) + "-" + std::to_string(random());
 }
 
 void RemoveBuilding(const std::string& temp) {
-  ::unlink(temp.c_str());
+  jet::platform::Remove(temp);
   // Whatever the engine keeps beside a database file while writing it goes with it.
-  ::unlink((temp + "-journal").c_str());
+  jet::platform::Remove(temp + "-journal");
 }
 
 }  // namespace
@@ -50,25 +44,16 @@ jet::Result<std::string> CreateDemoDatabase(const std::string& path, bool replac
       ++counts[row.table];
     }
   }
-  // rename() replaces atomically; without `replace` the file goes in place only if the name is
-  // free (RENAME_NOREPLACE, or a hard link where the file system lacks it).
-  int placed = 0;
-  if (replace) {
-    placed = std::rename(temp.c_str(), path.c_str());
-  } else {
-    placed = ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE);
-    if (placed != 0 && (errno == EINVAL || errno == ENOSYS || errno == ENOTSUP))
-      placed = ::link(temp.c_str(), path.c_str());
-  }
-  const int error = placed == 0 ? 0 : errno;
+  // Replace() puts the file in place atomically; without `replace` it goes in place only if
+  // the name is free.
+  const jet::platform::Error error =
+      replace ? jet::platform::Replace(temp, path) : jet::platform::PlaceNew(temp, path);
   RemoveBuilding(temp);
-  if (placed != 0 && error == EEXIST)
-    return jet::Status(jet::ErrorCode::kIo,
-                       path + ": a file of that name exists already; it is left as it is");
-  if (placed != 0) {
-    return jet::Status(
-        jet::ErrorCode::kIo,
-        path + ": the new database could not be put in place: " + std::strerror(error));
+  if (jet::platform::IsExisting(error))
+    return jet::Status(jet::ErrorCode::kIo, path + ": a file of that name exists already; it is left as it is");
+  if (error != 0) {
+    return jet::Status(jet::ErrorCode::kIo, path + ": the new database could not be put in place: " +
+                                                jet::platform::ErrorText(error));
   }
   return std::to_string(counts[schema::kMachine]) + " machines, " +
          std::to_string(counts[schema::kCell]) + " cells with " +

@@ -1,8 +1,7 @@
 // Database::Create: a new file, then a read-write handle on it.
-#include <unistd.h>
-
 #include "create_file.h"
 #include "jet/database.h"
+#include "platform/file_system.h"
 
 namespace jet {
 
@@ -12,7 +11,7 @@ Result<std::unique_ptr<Database>> Database::Create(const std::string& path,
   auto opened = Database::Open(path, OpenMode::kReadWrite);
   if (!opened.ok()) {
     // The new file is ours alone so far; take it away so that creating is all or nothing.
-    ::unlink(path.c_str());
+    platform::Remove(path);
     return Status(opened.status().code(),
                   "the new file could not be opened and was removed: " + opened.status().message());
   }

@@ -2,39 +2,23 @@
 // move it into place without replacing anything.
 #include "create_file.h"
 
-#include <fcntl.h>
-#include <stdio.h>  // renameat2
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <random>
 
 #include "create_image.h"
 #include "journal.h"
+#include "platform/file_system.h"
 
 namespace jet::create {
 
 namespace {
 
-Status IoError(const std::string& path, const std::string& what, int error) {
-  return Status(ErrorCode::kIo, path + ": " + what + ": " + std::strerror(error));
+Status IoError(const std::string& path, const std::string& what, platform::Error error) {
+  return Status(ErrorCode::kIo, path + ": " + what + ": " + platform::ErrorText(error));
 }
 
-std::string Folder(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-Status SyncFolder(const std::string& path) {
-  const int fd = ::open(Folder(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return Status::Ok();  // best effort: some file systems refuse to open a folder
-  ::fsync(fd);
-  ::close(fd);
-  return Status::Ok();
+Status TakenName(const std::string& path) {
+  return Status(ErrorCode::kIo, path + ": a file of that name exists already; it is left as it is");
 }
 
 }  // namespace
@@ -47,58 +31,40 @@ double NowInDays() {
 }
 
 Status WriteNewDatabaseFile(const std::string& path, const std::vector<TableSpec>& tables) {
-  struct stat st;
-  if (::lstat(path.c_str(), &st) == 0)
-    return Status(ErrorCode::kIo, path + ": a file of that name exists already; it is left as it is");
+  if (platform::NameTaken(path)) return TakenName(path);
 
   auto image = BuildDatabaseImage(tables, NowInDays());
   if (!image.ok()) return Status(image.status().code(), path + ": " + image.status().message());
 
   std::random_device random;
-  const std::string temp = path + ".new-" + std::to_string(random()) + std::to_string(::getpid());
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd < 0) return IoError(temp, "cannot create the file", errno);
+  const std::string temp =
+      path + ".new-" + std::to_string(random()) + std::to_string(platform::ProcessId());
+  platform::FileHandle fd = platform::kNoFile;
+  if (platform::Error e = platform::Open(temp, platform::Access::kCreateNew, &fd)) {
+    return IoError(temp, "cannot create the file", e);
+  }
   const std::string& bytes = *image;
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      const int error = errno;
-      ::close(fd);
-      ::unlink(temp.c_str());
-      return IoError(temp, "cannot write the file", error);
-    }
-    done += static_cast<size_t>(n);
+  platform::Error failed = platform::WriteAt(fd, bytes.data(), bytes.size(), 0);
+  const char* what = "cannot write the file";
+  if (failed == 0) {
+    failed = platform::Sync(fd);
+    what = "cannot sync the file";
   }
-  if (::fsync(fd) != 0) {
-    const int error = errno;
-    ::close(fd);
-    ::unlink(temp.c_str());
-    return IoError(temp, "cannot sync the file", error);
+  platform::Close(fd);
+  if (failed != 0) {
+    platform::Remove(temp);
+    return IoError(temp, what, failed);
   }
-  ::close(fd);
-  // Put the file in place without ever replacing one that appeared meanwhile: rename with
-  // RENAME_NOREPLACE where the file system has it, else a hard link (which fails on an
-  // existing name too).
-  int placed = ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE);
-  int error = placed == 0 ? 0 : errno;
-  bool linked = false;
-  if (placed != 0 && (error == EINVAL || error == ENOSYS || error == ENOTSUP)) {
-    placed = ::link(temp.c_str(), path.c_str());
-    error = placed == 0 ? 0 : errno;
-    linked = placed == 0;
+  // Put the file in place without ever replacing one that appeared meanwhile.
+  if (platform::Error e = platform::PlaceNew(temp, path)) {
+    platform::Remove(temp);
+    if (platform::IsExisting(e)) return TakenName(path);
+    return IoError(path, "cannot put the new file in place", e);
   }
-  if (placed != 0) {
-    ::unlink(temp.c_str());
-    if (error == EEXIST)
-      return Status(ErrorCode::kIo, path + ": a file of that name exists already; it is left as it is");
-    return IoError(path, "cannot put the new file in place", error);
-  }
-  if (linked) ::unlink(temp.c_str());  // the link left the temporary name behind
   // A journal by this name is left from a file that is gone; its records are not this file's.
-  ::unlink(Journal::PathFor(path).c_str());
-  return SyncFolder(path);
+  platform::Remove(Journal::PathFor(path));
+  platform::SyncFolderOf(path);
+  return Status::Ok();
 }
 
 }  // namespace jet::create

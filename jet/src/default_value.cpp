@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_system.h"
 #include "text_codec.h"
 #include "value_convert.h"
 
@@ -221,7 +222,7 @@ Result<Value> EvaluateDefault(std::string_view expression, Clock clock) {
 double LocalNowDays() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
-  localtime_r(&now, &local);
+  platform::LocalTime(now, &local);
   char iso[96];
   std::snprintf(iso, sizeof iso, "%04d-%02d-%02d %02d:%02d:%02d", local.tm_year + 1900,
                 local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,

@@ -1,11 +1,6 @@
 // File locks; see file_lock.h.
 #include "file_lock.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <thread>
 
 namespace jet {
@@ -22,29 +17,19 @@ FileLocks::~FileLocks() {
   UnlockWriter();
 }
 
-Result<bool> FileLocks::Try(long long offset, Kind kind) {
-  struct flock fl;
-  std::memset(&fl, 0, sizeof fl);
-  fl.l_type = kind == Kind::kShared ? F_RDLCK : kind == Kind::kExclusive ? F_WRLCK : F_UNLCK;
-  fl.l_whence = SEEK_SET;
-  fl.l_start = offset;
-  fl.l_len = 1;
-  fl.l_pid = 0;  // required for open-file-description locks
-  while (fcntl(fd_, F_OFD_SETLK, &fl) != 0) {
-    if (errno == EINTR) continue;
-    if (errno == EAGAIN || errno == EACCES) return false;
-    return Status(ErrorCode::kIo, std::string("cannot lock the database file: ") +
-                                      std::strerror(errno));
+Result<bool> FileLocks::Try(long long offset, Kind* held, Kind kind) {
+  if (platform::Error e = platform::ChangeLock(file_, static_cast<uint64_t>(offset), held, kind)) {
+    return Status(ErrorCode::kIo, "cannot lock the database file: " + platform::ErrorText(e));
   }
-  return true;
+  return *held == kind;
 }
 
-Status FileLocks::Wait(long long offset, Kind kind, std::chrono::milliseconds patience,
-                       const char* what) {
+Status FileLocks::Wait(long long offset, Kind* held, Kind kind,
+                       std::chrono::milliseconds patience, const char* what) {
   const auto deadline = std::chrono::steady_clock::now() + patience;
   auto pause = std::chrono::microseconds(20);
   while (true) {
-    auto got = Try(offset, kind);
+    auto got = Try(offset, held, kind);
     if (!got.ok()) return got.status();
     if (*got) return Status::Ok();
     if (std::chrono::steady_clock::now() >= deadline) {
@@ -57,58 +42,43 @@ Status FileLocks::Wait(long long offset, Kind kind, std::chrono::milliseconds pa
 }
 
 Status FileLocks::LockWriter(std::chrono::milliseconds patience) {
-  if (writer_) return Status::Ok();
-  JET_RETURN_IF_ERROR(Wait(kWriterByte, Kind::kExclusive, patience, "locked for writing"));
-  writer_ = true;
-  return Status::Ok();
+  if (holds_writer()) return Status::Ok();
+  return Wait(kWriterByte, &writer_, Kind::kExclusive, patience, "locked for writing");
 }
 
 Result<bool> FileLocks::TryLockWriter() {
-  if (writer_) return true;
-  auto got = Try(kWriterByte, Kind::kExclusive);
-  if (got.ok() && *got) writer_ = true;
-  return got;
+  if (holds_writer()) return true;
+  return Try(kWriterByte, &writer_, Kind::kExclusive);
 }
 
 Result<bool> FileLocks::WriterHeldElsewhere() {
-  struct flock fl;
-  std::memset(&fl, 0, sizeof fl);
-  fl.l_type = F_WRLCK;
-  fl.l_whence = SEEK_SET;
-  fl.l_start = kWriterByte;
-  fl.l_len = 1;
-  fl.l_pid = 0;
-  while (fcntl(fd_, F_OFD_GETLK, &fl) != 0) {
-    if (errno == EINTR) continue;
-    return Status(ErrorCode::kIo, std::string("cannot query the database file's locks: ") +
-                                      std::strerror(errno));
+  bool locked = false;
+  if (platform::Error e = platform::LockedElsewhere(file_, kWriterByte, &locked)) {
+    return Status(ErrorCode::kIo,
+                  "cannot query the database file's locks: " + platform::ErrorText(e));
   }
-  return fl.l_type != F_UNLCK;
+  return locked;
 }
 
 void FileLocks::UnlockWriter() {
-  if (!writer_) return;
-  (void)Try(kWriterByte, Kind::kNone);
-  writer_ = false;
+  if (writer_ == Kind::kNone) return;
+  (void)Try(kWriterByte, &writer_, Kind::kNone);
+  writer_ = Kind::kNone;
 }
 
 Status FileLocks::LockPagesShared(std::chrono::milliseconds patience) {
   if (pages_ != Kind::kNone) return Status::Ok();
-  JET_RETURN_IF_ERROR(Wait(kPagesByte, Kind::kShared, patience, "busy with a save"));
-  pages_ = Kind::kShared;
-  return Status::Ok();
+  return Wait(kPagesByte, &pages_, Kind::kShared, patience, "busy with a save");
 }
 
 Status FileLocks::LockPagesExclusive(std::chrono::milliseconds patience) {
   if (pages_ == Kind::kExclusive) return Status::Ok();
-  JET_RETURN_IF_ERROR(Wait(kPagesByte, Kind::kExclusive, patience, "open for reading"));
-  pages_ = Kind::kExclusive;
-  return Status::Ok();
+  return Wait(kPagesByte, &pages_, Kind::kExclusive, patience, "open for reading");
 }
 
 void FileLocks::UnlockPages() {
   if (pages_ == Kind::kNone) return;
-  (void)Try(kPagesByte, Kind::kNone);
+  (void)Try(kPagesByte, &pages_, Kind::kNone);
   pages_ = Kind::kNone;
 }
 

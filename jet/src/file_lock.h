@@ -1,8 +1,8 @@
 // FileLocks: the byte-range locks by which handles on one database file share it.
 //
-// Open-file-description locks (F_OFD_SETLK) belong to one open() of the file, so two handles
-// in one process exclude each other as two processes do, and a lock goes away with its
-// handle, also when the process dies. The locked bytes lie far beyond any page of the file
+// The locks belong to one open handle of the file (open-file-description locks on POSIX,
+// LockFileEx on Windows), so two handles in one process exclude each other as two processes
+// do, and a lock goes away with its handle, also when the process dies. The locked bytes lie far beyond any page of the file
 // (a Jet 4 file is at most 2 GB), so readers that do not lock are never blocked.
 // - The writer byte: held exclusively for the whole of a save; serialises writers.
 // - The pages byte: held shared while a handle reads pages, exclusively while a writer puts
@@ -12,12 +12,13 @@
 #include <chrono>
 
 #include "jet/status.h"
+#include "platform/file_system.h"
 
 namespace jet {
 
 class FileLocks {
  public:
-  explicit FileLocks(int fd) : fd_(fd) {}
+  explicit FileLocks(platform::FileHandle file) : file_(file) {}
   ~FileLocks();
   FileLocks(const FileLocks&) = delete;
   FileLocks& operator=(const FileLocks&) = delete;
@@ -27,7 +28,7 @@ class FileLocks {
   // Takes the writer byte only when it is free at once; false when another handle holds it.
   Result<bool> TryLockWriter();
   void UnlockWriter();
-  bool holds_writer() const { return writer_; }
+  bool holds_writer() const { return writer_ == Kind::kExclusive; }
   // Whether another handle holds the writer byte (asks without taking it, so it works on a
   // handle opened read-only too).
   Result<bool> WriterHeldElsewhere();
@@ -38,12 +39,14 @@ class FileLocks {
   void UnlockPages();
 
  private:
-  enum class Kind { kShared, kExclusive, kNone };
-  Result<bool> Try(long long offset, Kind kind);
-  Status Wait(long long offset, Kind kind, std::chrono::milliseconds patience, const char* what);
+  using Kind = platform::Lock;
+  // Moves the lock at offset, held as *held, to `kind`; true when it is had.
+  Result<bool> Try(long long offset, Kind* held, Kind kind);
+  Status Wait(long long offset, Kind* held, Kind kind, std::chrono::milliseconds patience,
+              const char* what);
 
-  int fd_;
-  bool writer_ = false;
+  platform::FileHandle file_;
+  Kind writer_ = Kind::kNone;
   Kind pages_ = Kind::kNone;
 };
 

@@ -6,13 +6,15 @@
 // on some (ext4 without its own journal) each fdatasync then also writes the journal file's
 // inode, a third disk round trip. The save path therefore measures files without their times.
 //
-// The system calls the engine needs to tell files apart live here, so that they stay few.
+// The system's calls live in platform/file_system.h; these give their answers as the engine's
+// results.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "jet/status.h"
+#include "platform/file_system.h"
 
 namespace jet {
 
@@ -27,7 +29,7 @@ struct FileIdentity {
 };
 
 // kIo with the system's reason when the file cannot be measured.
-Result<FileIdentity> MeasureWithoutTimes(int fd);
+Result<FileIdentity> MeasureWithoutTimes(platform::FileHandle file);
 // The file a path names now (following symbolic links); kNotFound when there is none.
 Result<FileIdentity> MeasurePathWithoutTimes(const std::string& path);
 // The path with every symbolic link resolved, so that all the names that reach one file through

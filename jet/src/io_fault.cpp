@@ -2,7 +2,6 @@
 #include "io_fault.h"
 
 #include <atomic>
-#include <cerrno>
 
 namespace jet {
 
@@ -17,9 +16,7 @@ void FailIoForTest(IoStep step, int times) { failures[static_cast<int>(step)] = 
 bool IoFails(IoStep step) {
   std::atomic<int>& left = failures[static_cast<int>(step)];
   if (left.load(std::memory_order_relaxed) <= 0) return false;
-  if (left.fetch_sub(1) <= 0) return false;
-  errno = EIO;
-  return true;
+  return left.fetch_sub(1) > 0;
 }
 
 }  // namespace jet

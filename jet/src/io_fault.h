@@ -12,7 +12,7 @@ enum class IoStep {
 
 // The next `times` times `step` is reached, it fails.
 void FailIoForTest(IoStep step, int times = 1);
-// Whether `step` is to fail now; sets errno to EIO when it is.
+// Whether `step` is to fail now; the caller then reports platform::DiskFailure().
 bool IoFails(IoStep step);
 
 }  // namespace jet

@@ -1,23 +1,17 @@
 // The journal; see journal.h for the protocol and the layout.
 #include "journal.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <random>
 
 #include "bytes.h"
-#include "durable_write.h"
 #include "file_measure.h"
 #include "io_fault.h"
 #include "page_changes.h"
+#include "platform/file_system.h"
 
 namespace jet {
 
@@ -48,64 +42,32 @@ uint64_t Fnv(const char* data, size_t n, uint64_t h = 1469598103934665603ull) {
   return h;
 }
 
-Status IoError(const std::string& path, const char* what) {
-  return Status(ErrorCode::kIo, path + ": cannot " + what + ": " + std::strerror(errno));
+using platform::FileHandle;
+using platform::kNoFile;
+
+Status IoError(const std::string& path, const char* what, platform::Error error) {
+  return Status(ErrorCode::kIo, path + ": cannot " + what + ": " + platform::ErrorText(error));
 }
 
-Status WriteAll(int fd, const char* data, size_t n, off_t at, const std::string& path) {
-  while (n > 0) {
-    const ssize_t w = pwrite(fd, data, n, at);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      return IoError(path, "write");
-    }
-    data += w;
-    n -= static_cast<size_t>(w);
-    at += w;
-  }
+Status WriteAll(FileHandle fd, const char* data, size_t n, uint64_t at, const std::string& path) {
+  if (platform::Error e = platform::WriteAt(fd, data, n, at)) return IoError(path, "write", e);
   return Status::Ok();
 }
 
 // Reads up to n bytes; returns how many were there.
-Result<size_t> ReadSome(int fd, char* data, size_t n, off_t at, const std::string& path) {
+Result<size_t> ReadSome(FileHandle fd, char* data, size_t n, uint64_t at, const std::string& path) {
   size_t done = 0;
-  while (done < n) {
-    const ssize_t r = pread(fd, data + done, n - done, at + static_cast<off_t>(done));
-    if (r < 0) {
-      if (errno == EINTR) continue;
-      return IoError(path, "read");
-    }
-    if (r == 0) break;
-    done += static_cast<size_t>(r);
-  }
+  if (platform::Error e = platform::ReadAt(fd, data, n, at, &done)) return IoError(path, "read", e);
   return done;
 }
 
 std::string* boot_override = nullptr;
 
-// The running system's boot, as the kernel names it; empty where it cannot be read (then
-// every open plays the records back, as after a power loss).
+// The running system's boot; empty where it cannot be told (then every open plays the records
+// back, as after a power loss).
 const std::string& BootId() {
   if (boot_override != nullptr) return *boot_override;
-  static const std::string id = [] {
-    std::ifstream in("/proc/sys/kernel/random/boot_id");
-    std::string text;
-    std::getline(in, text);
-    std::string bytes;
-    int nibble = -1;
-    for (char c : text) {
-      int v = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
-      if (v < 0) continue;
-      if (nibble < 0) {
-        nibble = v;
-      } else {
-        bytes.push_back(static_cast<char>(nibble << 4 | v));
-        nibble = -1;
-      }
-    }
-    return bytes.size() == 16 ? bytes : std::string();
-  }();
-  return id;
+  return platform::BootId();
 }
 
 uint64_t NewSalt() {
@@ -117,15 +79,15 @@ uint64_t NewSalt() {
 
 using FileState = FileIdentity;
 
-Result<FileState> Stat(int fd) {
+Result<FileState> Stat(FileHandle fd) {
   auto measured = MeasureWithoutTimes(fd);
-  if (!measured.ok()) return IoError("the database file", "measure");
+  if (!measured.ok()) return Status(ErrorCode::kIo, "the database file: " + measured.status().message());
   return *measured;
 }
 
-Result<uint64_t> JournalSize(int fd, const std::string& path) {
+Result<uint64_t> JournalSize(FileHandle fd, const std::string& path) {
   auto measured = MeasureWithoutTimes(fd);
-  if (!measured.ok()) return IoError(path, "measure");
+  if (!measured.ok()) return Status(ErrorCode::kIo, path + ": " + measured.status().message());
   return measured->size;
 }
 
@@ -142,24 +104,26 @@ std::string Journal::PathFor(const std::string& database_path) {
 }
 
 Result<std::unique_ptr<Journal>> Journal::Open(const std::string& database_path, bool writable) {
-  std::unique_ptr<Journal> journal(new Journal(PathFor(database_path), -1, writable));
+  std::unique_ptr<Journal> journal(new Journal(PathFor(database_path), kNoFile, writable));
   JET_RETURN_IF_ERROR(journal->OpenAtPath(false));
   return journal;
 }
 
 Status Journal::OpenAtPath(bool create) {
   // Without blocking: a FIFO by the journal's name must not stop the open.
-  const int flags = (writable_ ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
-  int fd = create ? ::open(path_.c_str(), flags | O_CREAT, 0644) : ::open(path_.c_str(), flags);
-  if (fd < 0) {
-    if (errno == ENOENT && !create) return Status::Ok();
+  using platform::Access;
+  const Access access =
+      !writable_ ? Access::kRead : create ? Access::kReadWriteCreate : Access::kReadWrite;
+  FileHandle fd = kNoFile;
+  if (platform::Error e = platform::Open(path_, access, &fd)) {
+    if (platform::IsNotFound(e) && !create) return Status::Ok();
     // A handle that only reads does without a journal it may not open.
     if (!writable_) return Status::Ok();
-    return IoError(path_, create ? "make the journal" : "open the journal");
+    return IoError(path_, create ? "make the journal" : "open the journal", e);
   }
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
+  platform::FileInfo info;
+  if (platform::MeasureWithoutTimes(fd, &info) != 0 || !info.regular) {
+    platform::Close(fd);
     return Status(ErrorCode::kNotADatabase, path_ + ": the journal's name is taken by something "
                                                     "that is not a regular file");
   }
@@ -168,22 +132,22 @@ Status Journal::OpenAtPath(bool create) {
 }
 
 Journal::~Journal() {
-  if (fd_ >= 0) ::close(fd_);
+  platform::Close(fd_);
 }
 
 Result<bool> Journal::Follow() {
   auto at_path = MeasurePathWithoutTimes(path_);
   if (!at_path.ok() && at_path.status().code() != ErrorCode::kNotFound) {
-    return IoError(path_, "measure the journal");
+    return Status(ErrorCode::kIo, path_ + ": " + at_path.status().message());
   }
-  if (fd_ >= 0) {
+  if (fd_ != kNoFile) {
     auto mine = MeasureWithoutTimes(fd_);
-    if (!mine.ok()) return IoError(path_, "measure the journal");
+    if (!mine.ok()) return Status(ErrorCode::kIo, path_ + ": " + mine.status().message());
     if (at_path.ok() && at_path->device == mine->device && at_path->inode == mine->inode) {
       return false;
     }
-    ::close(fd_);
-    fd_ = -1;
+    platform::Close(fd_);
+    fd_ = kNoFile;
   } else if (!at_path.ok()) {
     return false;
   }
@@ -196,7 +160,7 @@ Result<bool> Journal::Follow() {
 Result<bool> Journal::ReadHeader(Header* out, bool* torn) {
   *out = Header();
   if (torn != nullptr) *torn = false;
-  if (fd_ < 0) return false;
+  if (fd_ == kNoFile) return false;
   char b[kHeaderSize];
   auto got = ReadSome(fd_, b, kHeaderSize, 0, path_);
   if (!got.ok()) return got.status();
@@ -232,7 +196,9 @@ Status Journal::WriteHeader(const Header& h) {
   PutU64(AsBytes(b + 72), h.db.device);
   PutU64(AsBytes(b + 80), h.db.inode);
   PutU64(AsBytes(b + kHeaderSize - 8), Fnv(b, kHeaderSize - 8));
-  if (IoFails(IoStep::kJournalHeaderWrite)) return IoError(path_, "write the header");
+  if (IoFails(IoStep::kJournalHeaderWrite)) {
+    return IoError(path_, "write the header", platform::DiskFailure());
+  }
   return WriteAll(fd_, b, kHeaderSize, 0, path_);
 }
 
@@ -244,7 +210,7 @@ Status Journal::StartAfresh(Header* h) {
   auto size = JournalSize(fd_, path_);
   // A log a large save made longer gives the space back.
   if (size.ok() && *size > kCapacity) {
-    if (ftruncate(fd_, static_cast<off_t>(kCapacity)) != 0) return IoError(path_, "shorten");
+    if (platform::Error e = platform::Resize(fd_, kCapacity)) return IoError(path_, "shorten", e);
   }
   return Status::Ok();
 }
@@ -261,7 +227,7 @@ Status Journal::Reserve() {
   const std::string zeros(64 * 1024, '\0');
   for (uint64_t at = *size; at < kCapacity;) {
     const size_t n = static_cast<size_t>(std::min<uint64_t>(zeros.size(), kCapacity - at));
-    JET_RETURN_IF_ERROR(WriteAll(fd_, zeros.data(), n, static_cast<off_t>(at), path_));
+    JET_RETURN_IF_ERROR(WriteAll(fd_, zeros.data(), n, static_cast<uint64_t>(at), path_));
     at += n;
   }
   reserved_ = true;
@@ -285,7 +251,7 @@ Result<Journal::State> Journal::ReadState() {
 
 Result<bool> Journal::HoldsUncountedRecord(const Header& h) {
   char head[kRecordHeaderSize];
-  auto read = ReadSome(fd_, head, kRecordHeaderSize, static_cast<off_t>(h.end), path_);
+  auto read = ReadSome(fd_, head, kRecordHeaderSize, static_cast<uint64_t>(h.end), path_);
   if (!read.ok()) return read.status();
   if (*read != kRecordHeaderSize || std::memcmp(head, kRecordMagic, 4) != 0 ||
       GetU64(AsBytes(head + 8)) != h.salt) {
@@ -296,7 +262,7 @@ Result<bool> Journal::HoldsUncountedRecord(const Header& h) {
   if (!size.ok()) return size.status();
   if (length > *size - std::min(*size, h.end + kRecordHeaderSize)) return false;
   std::string changes(length, '\0');
-  read = ReadSome(fd_, changes.data(), length, static_cast<off_t>(h.end + kRecordHeaderSize), path_);
+  read = ReadSome(fd_, changes.data(), length, static_cast<uint64_t>(h.end + kRecordHeaderSize), path_);
   if (!read.ok()) return read.status();
   return *read == length &&
          Fnv(changes.data(), length, Fnv(head, 32)) == GetU64(AsBytes(head + 32));
@@ -304,11 +270,11 @@ Result<bool> Journal::HoldsUncountedRecord(const Header& h) {
 
 void Journal::Wipe(uint64_t at) {
   const char zeros[kRecordHeaderSize] = {};
-  if (!WriteAll(fd_, zeros, kRecordHeaderSize, static_cast<off_t>(at), path_).ok()) {
+  if (!WriteAll(fd_, zeros, kRecordHeaderSize, static_cast<uint64_t>(at), path_).ok()) {
     untrusted_ = true;
     return;
   }
-  (void)fdatasync(fd_);
+  (void)platform::Sync(fd_);
 }
 
 Result<bool> Journal::IsApplying() {
@@ -320,7 +286,7 @@ Result<bool> Journal::IsApplying() {
   return HoldsUncountedRecord(h);
 }
 
-Result<bool> Journal::MayNeedPlayBack(int database_fd) {
+Result<bool> Journal::MayNeedPlayBack(FileHandle database_fd) {
   Header h;
   auto got = ReadHeader(&h);
   if (!got.ok()) return got.status();
@@ -338,13 +304,13 @@ Result<bool> Journal::MayNeedPlayBack(int database_fd) {
 }
 
 Result<uint64_t> Journal::Append(std::string_view changes, uint32_t pages, size_t page_size,
-                                 uint64_t new_size, int database_fd, Status* trouble) {
+                                 uint64_t new_size, FileHandle database_fd, Status* trouble) {
   if (!writable_) return Status(ErrorCode::kReadOnly, path_ + ": journal opened read-only");
   if (untrusted_) {
     return Status(ErrorCode::kIo, path_ + ": a record whose sync failed could not be wiped; "
                                           "open the file again to write");
   }
-  if (fd_ < 0) JET_RETURN_IF_ERROR(OpenAtPath(true));
+  if (fd_ == kNoFile) JET_RETURN_IF_ERROR(OpenAtPath(true));
   current_ = std::make_unique<Header>();
   Header& h = *current_;
   auto got = ReadHeader(&h);
@@ -370,7 +336,9 @@ Result<uint64_t> Journal::Append(std::string_view changes, uint32_t pages, size_
   const size_t size = kRecordHeaderSize + changes.size();
   if (h.end > kFirstRecord && h.end + size > kCapacity) {
     // The log is full: the file gets every save so far onto the disk, and the log starts again.
-    if (fdatasync(database_fd) != 0) return IoError(path_, "sync the database file");
+    if (platform::Error e = platform::Sync(database_fd)) {
+      return IoError(path_, "sync the database file", e);
+    }
     JET_RETURN_IF_ERROR(StartAfresh(&h));
     new_salt = true;
   }
@@ -382,8 +350,8 @@ Result<uint64_t> Journal::Append(std::string_view changes, uint32_t pages, size_
   PutU64(AsBytes(head + 24), changes.size());
   PutU64(AsBytes(head + 32), Fnv(changes.data(), changes.size(), Fnv(head, 32)));
   // Not made: the record, whole or in part, is wiped so that no one ever plays it.
-  auto not_made = [&](const char* what) {
-    Status failed = IoError(path_, what);
+  auto not_made = [&](const char* what, platform::Error error) {
+    Status failed = IoError(path_, what, error);
     Wipe(h.end);
     current_.reset();
     return Status(failed.code(), failed.message() + "; the save is not made");
@@ -391,20 +359,30 @@ Result<uint64_t> Journal::Append(std::string_view changes, uint32_t pages, size_
   if (h.end == kFirstRecord) {
     // The first record of a log: the header with the log's salt goes to the disk with it, so
     // that a record is never read under a salt the disk does not hold.
-    if (!WriteAll(fd_, head, kRecordHeaderSize, static_cast<off_t>(h.end), path_).ok() ||
-        !WriteAll(fd_, changes.data(), changes.size(),
-                  static_cast<off_t>(h.end + kRecordHeaderSize), path_).ok()) {
-      return not_made("write the journal");
+    if (platform::Error e = platform::WriteAt(fd_, head, kRecordHeaderSize, h.end)) {
+      return not_made("write the journal", e);
     }
-    if (new_salt && !WriteHeader(h).ok()) return not_made("write the journal's header");
-    if (IoFails(IoStep::kJournalSync) || fdatasync(fd_) != 0) return not_made("sync the journal");
+    if (platform::Error e = platform::WriteAt(fd_, changes.data(), changes.size(),
+                                              h.end + kRecordHeaderSize)) {
+      return not_made("write the journal", e);
+    }
+    if (new_salt) {
+      if (Status written = WriteHeader(h); !written.ok()) {
+        Wipe(h.end);
+        current_.reset();
+        return Status(written.code(), written.message() + "; the save is not made");
+      }
+    }
+    const platform::Error synced =
+        IoFails(IoStep::kJournalSync) ? platform::DiskFailure() : platform::Sync(fd_);
+    if (synced != 0) return not_made("sync the journal", synced);
   } else {
     // Any later record: its own bytes alone go to the disk, not the header's block, which every
-    // save rewrites and the background writeback carries (see durable_write.h).
-    const int failed = WriteDurably(fd_, std::string_view(head, kRecordHeaderSize), changes,
-                                    static_cast<off_t>(h.end));
-    if (failed != 0) errno = failed;
-    if (failed != 0 || IoFails(IoStep::kJournalSync)) return not_made("write and sync the journal");
+    // save rewrites and the background writeback carries (see platform::WriteDurably).
+    platform::Error failed = platform::WriteDurably(fd_, std::string_view(head, kRecordHeaderSize),
+                                                    changes, h.end);
+    if (failed == 0 && IoFails(IoStep::kJournalSync)) failed = platform::DiskFailure();
+    if (failed != 0) return not_made("write and sync the journal", failed);
   }
   // The save is made. The header says so only now, so that a crash before never leaves a
   // header that counts a record the disk may not hold. A writer that dies before this line, or
@@ -421,7 +399,7 @@ Result<uint64_t> Journal::Append(std::string_view changes, uint32_t pages, size_
   return h.counter;
 }
 
-Status Journal::EndApply(int database_fd) {
+Status Journal::EndApply(FileHandle database_fd) {
   if (!current_) return Status::Ok();
   auto now = Stat(database_fd);
   if (!now.ok()) return now.status();
@@ -435,7 +413,7 @@ Status Journal::EndApply(int database_fd) {
   return s;
 }
 
-Status Journal::PlayBack(int database_fd, bool* changed) {
+Status Journal::PlayBack(FileHandle database_fd, bool* changed) {
   if (changed != nullptr) *changed = false;
   Header h;
   auto got = ReadHeader(&h);
@@ -479,7 +457,7 @@ Status Journal::PlayBack(int database_fd, bool* changed) {
   uint64_t at = kFirstRecord;
   while (at + kRecordHeaderSize <= journal_size && failed.ok()) {
     char head[kRecordHeaderSize];
-    auto read = ReadSome(fd_, head, kRecordHeaderSize, static_cast<off_t>(at), path_);
+    auto read = ReadSome(fd_, head, kRecordHeaderSize, static_cast<uint64_t>(at), path_);
     if (!read.ok()) return read.status();
     if (*read != kRecordHeaderSize || std::memcmp(head, kRecordMagic, 4) != 0) break;
     const uint64_t pages = GetU32(AsBytes(head + 4));
@@ -488,7 +466,7 @@ Status Journal::PlayBack(int database_fd, bool* changed) {
         length > journal_size - at)
       break;
     std::string changes(length, '\0');
-    read = ReadSome(fd_, changes.data(), length, static_cast<off_t>(at + kRecordHeaderSize), path_);
+    read = ReadSome(fd_, changes.data(), length, static_cast<uint64_t>(at + kRecordHeaderSize), path_);
     if (!read.ok()) return read.status();
     if (*read != length) break;
     if (Fnv(changes.data(), length, Fnv(head, 32)) != GetU64(AsBytes(head + 32))) break;  // torn
@@ -508,7 +486,7 @@ Status Journal::PlayBack(int database_fd, bool* changed) {
           if (it == images.end()) {
             PageImage image{std::string(page_size, '\0'), {}};
             auto got = ReadSome(database_fd, image.now.data(), page_size,
-                                static_cast<off_t>(page) * static_cast<off_t>(page_size),
+                                static_cast<uint64_t>(page) * static_cast<uint64_t>(page_size),
                                 "the database file");
             if (!got.ok()) failed = got.status();
             image.after = image.now;
@@ -530,7 +508,7 @@ Status Journal::PlayBack(int database_fd, bool* changed) {
                     path_ + ": a save must be completed in the file; open the file for writing");
     }
     JET_RETURN_IF_ERROR(WriteAll(database_fd, image.after.data(), page_size,
-                                 static_cast<off_t>(page) * static_cast<off_t>(page_size),
+                                 static_cast<uint64_t>(page) * static_cast<uint64_t>(page_size),
                                  "the database file"));
     wrote = true;
   }
@@ -541,14 +519,16 @@ Status Journal::PlayBack(int database_fd, bool* changed) {
       return Status(ErrorCode::kReadOnly,
                     path_ + ": a save must be completed in the file; open the file for writing");
     }
-    if (ftruncate(database_fd, static_cast<off_t>(size_after)) != 0) {
-      return IoError(path_, "give the database file its size after the save");
+    if (platform::Error e = platform::Resize(database_fd, size_after)) {
+      return IoError(path_, "give the database file its size after the save", e);
     }
     wrote = true;
   }
   if (changed != nullptr) *changed = wrote;
   if (!writable_) return Status::Ok();
-  if (fdatasync(database_fd) != 0) return IoError(path_, "sync the database file");
+  if (platform::Error e = platform::Sync(database_fd)) {
+    return IoError(path_, "sync the database file", e);
+  }
   JET_RETURN_IF_ERROR(StartAfresh(&h));
   if (wrote) ++h.counter;
   auto now = Stat(database_fd);
@@ -556,17 +536,19 @@ Status Journal::PlayBack(int database_fd, bool* changed) {
   h.db = *now;
   h.boot = BootId();
   JET_RETURN_IF_ERROR(WriteHeader(h));
-  if (fdatasync(fd_) != 0) return IoError(path_, "sync the journal");
+  if (platform::Error e = platform::Sync(fd_)) return IoError(path_, "sync the journal", e);
   return Status::Ok();
 }
 
-Status Journal::Checkpoint(int database_fd) {
+Status Journal::Checkpoint(FileHandle database_fd) {
   if (!writable_) return Status::Ok();
   Header h;
   auto got = ReadHeader(&h);
   if (!got.ok()) return got.status();
   if (!*got || h.state != kIdle || h.end <= kFirstRecord) return Status::Ok();
-  if (fdatasync(database_fd) != 0) return IoError(path_, "sync the database file");
+  if (platform::Error e = platform::Sync(database_fd)) {
+    return IoError(path_, "sync the database file", e);
+  }
   JET_RETURN_IF_ERROR(StartAfresh(&h));
   auto now = Stat(database_fd);
   if (!now.ok()) return now.status();

@@ -87,7 +87,7 @@ class Journal {
   Result<bool> IsApplying();
   // Whether records since the last checkpoint may be missing from the database file: the
   // machine was started again since they were written, or a writer died applying them.
-  Result<bool> MayNeedPlayBack(int database_fd);
+  Result<bool> MayNeedPlayBack(platform::FileHandle database_fd);
 
   // Step 1: the record of a save: `changes` (see page_changes.h) of `pages` pages, leaving the
   // database `new_size` bytes long; synced before it returns. A full log is checkpointed first,
@@ -96,9 +96,9 @@ class Journal {
   // record is wiped). Trouble after the sync (the header could not be written) goes to
   // `trouble`: the save is made, and the file is to be completed by PlayBack.
   Result<uint64_t> Append(std::string_view changes, uint32_t pages, size_t page_size,
-                          uint64_t new_size, int database_fd, Status* trouble);
+                          uint64_t new_size, platform::FileHandle database_fd, Status* trouble);
   // Step 3: the header says "idle" and notes the file as it is now.
-  Status EndApply(int database_fd);
+  Status EndApply(platform::FileHandle database_fd);
   // Forgets the save Append began, when it is to be completed by PlayBack instead of EndApply.
   void ForgetApply() { current_.reset(); }
 
@@ -106,15 +106,15 @@ class Journal {
   // from it, syncs the file when anything was written, and checkpoints. `changed` (may be null)
   // tells whether the file was written. Needs a journal opened for writing when the file
   // differs; a read-only journal only compares.
-  Status PlayBack(int database_fd, bool* changed);
+  Status PlayBack(platform::FileHandle database_fd, bool* changed);
   // Syncs `database_fd` and starts the log afresh; nothing when it holds no records.
-  Status Checkpoint(int database_fd);
+  Status Checkpoint(platform::FileHandle database_fd);
 
   // Tests act out a restart of the machine by giving the boot another name (16 bytes).
   static void OverrideBootIdForTest(const std::string& id);
 
  private:
-  Journal(std::string path, int fd, bool writable)
+  Journal(std::string path, platform::FileHandle fd, bool writable)
       : path_(std::move(path)), fd_(fd), writable_(writable) {}
 
  public:
@@ -147,7 +147,7 @@ class Journal {
   std::unique_ptr<Header> current_;
 
   std::string path_;
-  int fd_ = -1;
+  platform::FileHandle fd_ = platform::kNoFile;
   bool writable_ = false;
   bool reserved_ = false;  // the log's space is written (Reserve)
   // A record whose sync failed could not be wiped: this handle writes no more saves.

@@ -1,19 +1,14 @@
-// Pager: page reads with pread, a bounded direct-mapped cache, and change detection by the
-// journal's change counter and fstat.
+// Pager: page reads at positions, a bounded direct-mapped cache, and change detection by the
+// journal's change counter and the file's size and times.
 #include "pager.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/uio.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cstring>
 
 #include "errors.h"
 #include "file_measure.h"
+#include "platform/file_system.h"
 
 namespace jet {
 
@@ -41,13 +36,9 @@ Status WholePages(const std::string& path, uint64_t size) {
                                "short (damaged)");
 }
 
-int64_t Nanoseconds(const timespec& t) {
-  return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
-}
-
 }  // namespace
 
-Pager::Pager(std::string path, OpenMode mode, int fd)
+Pager::Pager(std::string path, OpenMode mode, platform::FileHandle fd)
     : path_(std::move(path)), mode_(mode), fd_(fd), cache_(kCacheSlots) {}
 
 Pager::~Pager() {
@@ -64,31 +55,30 @@ Pager::~Pager() {
     }
   }
   locks_.reset();
-  if (fd_ >= 0) ::close(fd_);
+  platform::Close(fd_);
 }
 
 Result<std::unique_ptr<Pager>> Pager::Open(const std::string& path, OpenMode mode) {
   // Opened without blocking, so that a FIFO or a device by that name is refused rather than
   // waited on; a regular file reads and writes as ever.
-  const int flags =
-      (mode == OpenMode::kReadWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
-  const int fd = ::open(path.c_str(), flags);
-  if (fd < 0) {
-    const int err = errno;
-    const ErrorCode code = err == ENOENT ? ErrorCode::kNotFound : ErrorCode::kIo;
-    return FileError(code, path, std::string("cannot open: ") + std::strerror(err));
+  platform::FileHandle fd = platform::kNoFile;
+  if (platform::Error e = platform::Open(
+          path, mode == OpenMode::kReadWrite ? platform::Access::kReadWrite : platform::Access::kRead,
+          &fd)) {
+    const ErrorCode code = platform::IsNotFound(e) ? ErrorCode::kNotFound : ErrorCode::kIo;
+    return FileError(code, path, "cannot open: " + platform::ErrorText(e));
   }
   std::unique_ptr<Pager> pager(new Pager(path, mode, fd));
-  struct stat st;
-  if (::fstat(fd, &st) != 0) {
-    return FileError(ErrorCode::kIo, path, std::string("cannot measure: ") + std::strerror(errno));
+  platform::FileInfo info;
+  if (platform::Error e = platform::MeasureWithoutTimes(fd, &info)) {
+    return FileError(ErrorCode::kIo, path, "cannot measure: " + platform::ErrorText(e));
   }
-  if (!S_ISREG(st.st_mode)) {
+  if (!info.regular) {
     return FileError(ErrorCode::kNotADatabase, path, "not a regular file");
   }
   // Before the journal is looked at: a damaged file is neither read nor written, not even to
   // complete a save.
-  JET_RETURN_IF_ERROR(WholePages(path, static_cast<uint64_t>(st.st_size)));
+  JET_RETURN_IF_ERROR(WholePages(path, info.size));
   auto journal = Journal::Open(path, mode == OpenMode::kReadWrite);
   if (!journal.ok()) return journal.status();
   pager->journal_ = std::move(*journal);
@@ -107,12 +97,11 @@ Status Pager::RecoverIfAbandoned() {
   if (!*need) return Status::Ok();
   // A live writer holds the writer lock for the whole of its save. A handle opened read-only
   // locks and plays back through a descriptor of its own that can write, when the file lets it.
-  int fd = fd_;
+  platform::FileHandle fd = fd_;
   std::unique_ptr<FileLocks> own_locks;
   FileLocks* locks = locks_.get();
   if (mode_ != OpenMode::kReadWrite) {
-    fd = ::open(path_.c_str(), O_RDWR | O_CLOEXEC);
-    if (fd < 0) {
+    if (platform::Open(path_, platform::Access::kReadWrite, &fd) != 0) {
       auto alive = locks_->WriterHeldElsewhere();
       if (!alive.ok()) return alive.status();
       if (*alive) return Status::Ok();
@@ -141,7 +130,7 @@ Status Pager::RecoverIfAbandoned() {
     if (!already_writing) locks->UnlockWriter();
   }
   own_locks.reset();
-  if (fd != fd_) ::close(fd);
+  if (fd != fd_) platform::Close(fd);
   return s;
 }
 
@@ -185,14 +174,13 @@ Status Pager::AfterOwnSave(uint64_t counter, const std::map<uint32_t, std::strin
 Status Pager::Measure(bool with_times) {
   uint64_t size = 0;
   if (with_times) {
-    struct stat st;
-    if (::fstat(fd_, &st) != 0) {
-      return FileError(ErrorCode::kIo, path_,
-                       std::string("cannot measure: ") + std::strerror(errno));
+    platform::FileInfo info;
+    if (platform::Error e = platform::Measure(fd_, &info)) {
+      return FileError(ErrorCode::kIo, path_, "cannot measure: " + platform::ErrorText(e));
     }
-    size = static_cast<uint64_t>(st.st_size);
-    seen_mtime_ns_ = Nanoseconds(st.st_mtim);
-    seen_ctime_ns_ = Nanoseconds(st.st_ctim);
+    size = info.size;
+    seen_mtime_ns_ = info.modified_ns;
+    seen_ctime_ns_ = info.changed_ns;
     last_timed_check_ = std::chrono::steady_clock::now();
   } else {
     auto measured = MeasureWithoutTimes(fd_);
@@ -235,14 +223,14 @@ Status Pager::Refresh() {
     if (static_cast<int64_t>(measured->size) == seen_size_) return Status::Ok();
     return FollowAndTakeChanges();
   }
-  struct stat st;
-  if (::fstat(fd_, &st) != 0) {
-    return FileError(ErrorCode::kIo, path_, std::string("cannot measure: ") + std::strerror(errno));
+  platform::FileInfo info;
+  if (platform::Error e = platform::Measure(fd_, &info)) {
+    return FileError(ErrorCode::kIo, path_, "cannot measure: " + platform::ErrorText(e));
   }
   last_timed_check_ = std::chrono::steady_clock::now();
-  const int64_t mtime = Nanoseconds(st.st_mtim);
-  const int64_t ctime = Nanoseconds(st.st_ctim);
-  if (static_cast<int64_t>(st.st_size) == seen_size_) {
+  const int64_t mtime = info.modified_ns;
+  const int64_t ctime = info.changed_ns;
+  if (static_cast<int64_t>(info.size) == seen_size_) {
     if (seen_mtime_ns_ < 0) {
       // The times after this handle's own save, not asked for then.
       seen_mtime_ns_ = mtime;
@@ -290,7 +278,7 @@ Result<PageRef> Pager::ReadWithAhead(uint32_t number, uint32_t ahead) {
   // The page and the uncached ones after it, read into their buffers with one call.
   ahead = std::min({ahead, kMostAhead, page_count_ - 1 - number});
   std::shared_ptr<Page> pages[kMostAhead + 1];
-  struct iovec parts[kMostAhead + 1];
+  uint8_t* parts[kMostAhead + 1];
   uint32_t count = 0;
   for (; count <= ahead; ++count) {
     const uint32_t n = number + count;
@@ -299,26 +287,17 @@ Result<PageRef> Pager::ReadWithAhead(uint32_t number, uint32_t ahead) {
     // Default-initialised: the read fills every byte, so no zeroing first.
     pages[count].reset(new Page);
     pages[count]->number = n;
-    parts[count] = {pages[count]->bytes, kPageSize};
+    parts[count] = pages[count]->bytes;
   }
-  const off_t base = static_cast<off_t>(number) * static_cast<off_t>(kPageSize);
+  const uint64_t base = static_cast<uint64_t>(number) * kPageSize;
   size_t done = 0;
   const size_t wanted = static_cast<size_t>(count) * kPageSize;
-  while (done < kPageSize) {
-    // After a short read, the rest of the first page alone.
-    struct iovec rest = {pages[0]->bytes + done, kPageSize - done};
-    const ssize_t n = done == 0 ? ::preadv(fd_, parts, static_cast<int>(count), base)
-                                : ::pread(fd_, rest.iov_base, rest.iov_len,
-                                          base + static_cast<off_t>(done));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return FileError(ErrorCode::kIo, path_,
-                       "page " + std::to_string(number) + ": read failed: " + std::strerror(errno));
-    }
-    if (n == 0) {
-      return CorruptPage(path_, number, "the file ended inside the page (it was shortened)");
-    }
-    done += static_cast<size_t>(n);
+  if (platform::Error e = platform::ReadBlocksAt(fd_, parts, count, kPageSize, base, &done)) {
+    return FileError(ErrorCode::kIo, path_,
+                     "page " + std::to_string(number) + ": read failed: " + platform::ErrorText(e));
+  }
+  if (done < kPageSize) {
+    return CorruptPage(path_, number, "the file ended inside the page (it was shortened)");
   }
   // The pages after the first that were read whole go into the cache.
   const uint32_t whole = static_cast<uint32_t>(std::min(done, wanted) / kPageSize);

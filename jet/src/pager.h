@@ -54,7 +54,7 @@ class Pager {
 
   const std::string& path() const { return path_; }
   OpenMode mode() const { return mode_; }
-  int fd() const { return fd_; }
+  platform::FileHandle fd() const { return fd_; }
 
   // Whole pages in the file; a trailing partial page does not count.
   uint32_t page_count() const { return page_count_; }
@@ -98,7 +98,7 @@ class Pager {
   uint64_t generation() const { return generation_; }
 
  private:
-  Pager(std::string path, OpenMode mode, int fd);
+  Pager(std::string path, OpenMode mode, platform::FileHandle fd);
   // Measures the file; without its times after an own save (see Refresh).
   Status Measure(bool with_times = true);
   // Completes a save left unfinished, takes the journal's counter as seen and drops the cache.
@@ -111,7 +111,7 @@ class Pager {
 
   std::string path_;
   OpenMode mode_;
-  int fd_ = -1;
+  platform::FileHandle fd_ = platform::kNoFile;
   uint32_t page_count_ = 0;
   uint64_t generation_ = 1;
   // What the last measure saw, to notice writes by others.

@@ -1,11 +1,6 @@
 // One atomic save; see save.h.
 #include "save.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <new>
@@ -14,6 +9,7 @@
 #include "file_measure.h"
 #include "io_fault.h"
 #include "page_changes.h"
+#include "platform/file_system.h"
 
 namespace jet {
 
@@ -68,7 +64,7 @@ Status Save::Free(uint32_t page, uint32_t usage_map) {
   return allocator_->Free(this, page, usage_map);
 }
 
-Status Save::Commit(int fd, Journal* journal, FileLocks* locks, uint64_t* counter) {
+Status Save::Commit(platform::FileHandle fd, Journal* journal, FileLocks* locks, uint64_t* counter) {
   if (changed_.empty()) return Status::Ok();
   const uint64_t original_size = static_cast<uint64_t>(original_count_) * page_size_;
   const uint64_t new_size = static_cast<uint64_t>(count_) * page_size_;
@@ -102,11 +98,9 @@ Status Save::Commit(int fd, Journal* journal, FileLocks* locks, uint64_t* counte
   if (new_size > original_size) {
     // Room for the new pages first, so that a full disk refuses the save before it is made
     // rather than after.
-    if (fallocate(fd, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(original_size),
-                  static_cast<off_t>(new_size - original_size)) != 0 &&
-        errno != EOPNOTSUPP && errno != ENOSYS) {
+    if (platform::Error e = platform::Reserve(fd, original_size, new_size - original_size)) {
       return Status(ErrorCode::kIo,
-                    std::string("no room for the database file to grow: ") + std::strerror(errno));
+                    "no room for the database file to grow: " + platform::ErrorText(e));
     }
   }
   // Readers wait from before the record is written, so that none of them reads the journal's
@@ -141,35 +135,30 @@ Status Save::Commit(int fd, Journal* journal, FileLocks* locks, uint64_t* counte
   return Status::Ok();
 }
 
-void Save::FinishMadeSave(int fd, Journal* journal, Status trouble,
+void Save::FinishMadeSave(platform::FileHandle fd, Journal* journal, Status trouble,
                           const std::vector<const std::pair<const uint32_t, std::string>*>& to_write,
                           uint64_t original_size, uint64_t new_size) {
-  auto failed = [](const char* what) {
-    return Status(ErrorCode::kIo, std::string("cannot ") + what + ": " + std::strerror(errno));
+  auto failed = [](const char* what, platform::Error error) {
+    return Status(ErrorCode::kIo, std::string("cannot ") + what + ": " + platform::ErrorText(error));
   };
   for (size_t i = 0; trouble.ok() && i < to_write.size(); ++i) {
-    const char* data = to_write[i]->second.data();
-    size_t n = to_write[i]->second.size();
-    off_t at = static_cast<off_t>(to_write[i]->first) * static_cast<off_t>(page_size_);
-    while (n > 0) {
-      const ssize_t w = IoFails(IoStep::kDatabaseWrite) ? -1 : pwrite(fd, data, n, at);
-      if (w < 0) {
-        if (errno == EINTR) continue;
-        trouble = failed("write the database file");
-        break;
-      }
-      data += w;
-      n -= static_cast<size_t>(w);
-      at += w;
-    }
+    const std::string& page = to_write[i]->second;
+    const uint64_t at = static_cast<uint64_t>(to_write[i]->first) * page_size_;
+    const platform::Error e = IoFails(IoStep::kDatabaseWrite)
+                                  ? platform::DiskFailure()
+                                  : platform::WriteAt(fd, page.data(), page.size(), at);
+    if (e != 0) trouble = failed("write the database file", e);
   }
   // New pages left all zero are not written; the file still takes its new size.
   if (trouble.ok() && new_size > original_size) {
     auto measured = MeasureWithoutTimes(fd);
     if (!measured.ok()) {
-      trouble = failed("measure the database file");
-    } else if (measured->size < new_size && ftruncate(fd, static_cast<off_t>(new_size)) != 0) {
-      trouble = failed("lengthen the database file");
+      trouble = Status(ErrorCode::kIo, "cannot measure the database file: " +
+                                           measured.status().message());
+    } else if (measured->size < new_size) {
+      if (platform::Error e = platform::Resize(fd, new_size)) {
+        trouble = failed("lengthen the database file", e);
+      }
     }
   }
   if (trouble.ok()) trouble = journal->EndApply(fd);

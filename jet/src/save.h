@@ -60,14 +60,14 @@ class Save : public PageStore {
   // Writes the save into `fd` through `journal`; the caller holds the writer lock. An error
   // means the save is not made. Once its record is synced it is made: trouble after that is not
   // an error but unfinished() says what it was.
-  Status Commit(int fd, Journal* journal, FileLocks* locks, uint64_t* counter);
+  Status Commit(platform::FileHandle fd, Journal* journal, FileLocks* locks, uint64_t* counter);
   // Empty, or why the file may not hold the save made by Commit yet (the journal holds it, and
   // the next read or open completes it).
   const std::string& unfinished() const { return unfinished_; }
 
  private:
   // After the save is made: its pages into the file, or the trouble noted in unfinished_.
-  void FinishMadeSave(int fd, Journal* journal, Status trouble,
+  void FinishMadeSave(platform::FileHandle fd, Journal* journal, Status trouble,
                       const std::vector<const std::pair<const uint32_t, std::string>*>& to_write,
                       uint64_t original_size, uint64_t new_size);
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "command.h"
+#include "platform/file_system.h"
 
 namespace mdbtool {
 
@@ -47,6 +48,7 @@ void PrintUsage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  jet::platform::UseBinaryStandardStreams();  // dumps are the same bytes on every system
   if (argc < 2) {
     PrintUsage();
     return 2;
