@@ -20,7 +20,7 @@ export QT_QPA_PLATFORM=offscreen
 ctest --test-dir build --output-on-failure -j"$jobs" --timeout 600
 
 # The same sources built for Windows, their tests run under Wine.
-scripts/windows_tests.sh build-win
+scripts/windows_tests.sh build-win build
 
 # Fuzzing the engine's file reading: a short, bounded libFuzzer run with AddressSanitizer and
 # UndefinedBehaviorSanitizer, seeded with the fixtures (files larger than 512 KB are left out of

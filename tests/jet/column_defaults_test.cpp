@@ -1,7 +1,6 @@
 // Column defaults, required columns and zero-length texts: the expressions the engine evaluates,
 // inserts into the product's own tables, and refusals that leave the file as it was.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cmath>
 #include <ctime>
@@ -14,6 +13,7 @@
 #include "jet/src/column_rules.h"
 #include "jet/src/default_value.h"
 #include "jet_test_support.h"
+#include "platform/file_system.h"
 #include "property_blob.h"
 
 namespace fs = std::filesystem;
@@ -144,7 +144,7 @@ TEST(ColumnDefaults, TheClockIsLocalTimeToTheSecond) {
   const double before = jet::LocalNowDays();
   std::time_t t = std::time(nullptr);
   std::tm local{};
-  localtime_r(&t, &local);
+  jet::platform::LocalTime(t, &local);
   const double seconds = before * 86400.0;
   EXPECT_NEAR(seconds - std::round(seconds), 0.0, 1e-3);  // whole seconds
   const double of_day = (before - std::floor(before)) * 86400.0;
@@ -181,13 +181,17 @@ class DefaultsInFiles : public ::testing::Test {
   }
   // ostrevan-mdb, mdb-reader and mdb-export agree on every table of the folder's files.
   void ReadersAgree() {
+#ifdef _WIN32
+    std::printf("%s\n", "the independent readers (mdbtools, mdb-reader, Python) are Linux programs, not started from a Windows build; the dumps and files of the Wine run are compared with the Linux build's instead");
+    return;
+#endif
     int status = 0;
     const std::string out = jet_test::Shell(std::string("python3 '") + OSTREVAN_SOURCE_DIR +
                                                 "/tests/readers/compare_readers.py' --tool '" +
                                                 OSTREVAN_BINARY_DIR + "/jet/ostrevan-mdb' '" +
                                                 dir_.File("") + "' 2>&1",
                                             &status);
-    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const int code = jet_test::ExitCode(status);
     if (code == 77) {
       std::printf("the independent readers are not installed: not compared\n");
       return;
@@ -352,7 +356,7 @@ TEST_F(DefaultsInFiles, DefaultsOfAnEngineMadeTableGivenProperties) {
 
 TEST_F(DefaultsInFiles, SchemaShowsDefaultsAndRules) {
   REQUIRE_FIXTURES();
-  const std::string tool = std::string("'") + OSTREVAN_BINARY_DIR + "/jet/ostrevan-mdb' schema ";
+  const std::string tool = jet_test::BuiltProgram("jet/ostrevan-mdb");
   const std::vector<std::pair<const char*, const char*>> cases = {
       {"indexTestV2000.mdb", "  COLUMN otherfk2 Long Integer 4 bytes DEFAULT 0\n  COLUMN data Text (50)\n"},
       {"fixedTextTestV2000.mdb", "  COLUMN c_user_login Text (32) NOT NULL\n"},
@@ -360,7 +364,8 @@ TEST_F(DefaultsInFiles, SchemaShowsDefaultsAndRules) {
       {"ostrevan-small.mdb", "  COLUMN PART_ID Integer 2 bytes\n  COLUMN PART_DESCRIPTION Text (50)\n"},
   };
   for (const auto& [file, expected] : cases) {
-    const std::string shown = jet_test::Shell(tool + "'" + jet_test::Fixture(file) + "'");
+    int code = -1;
+    const std::string shown = jet_test::RunProgram(tool, {"schema", jet_test::Fixture(file)}, &code);
     EXPECT_NE(shown.find(expected), std::string::npos) << file << ":\n" << shown;
   }
 }

@@ -5,10 +5,6 @@
 // the same rows. Runs: 120 here; set OSTREVAN_CRASH_RUNS for a long run by hand. Then the same
 // for one large save: `ostrevan-mdb insert` of more rows than the journal usually holds, killed
 // while it reads, writes the journal or puts the pages into the file.
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -21,6 +17,7 @@
 #include <vector>
 
 #include "jet/database.h"
+#include "jet_child.h"
 #include "jet_test_support.h"
 
 namespace jet {
@@ -45,9 +42,12 @@ void Apply(int n, std::vector<Part>* model) {
   }
 }
 
+// The writer: saves the sequence until it is killed. It says when its first save is made (a
+// file beside it), so that the kill's instant is counted from there, however long the system
+// takes to start a process and a save takes on a busy machine.
 [[noreturn]] void Child(const std::string& path) {
   auto db = Database::Open(path, OpenMode::kReadWrite);
-  if (!db.ok()) _exit(3);
+  if (!db.ok()) std::_Exit(3);
   std::vector<Part> model;
   std::vector<RowId> ids;
   {
@@ -62,25 +62,36 @@ void Apply(int n, std::vector<Part>* model) {
   for (int n = 0;; ++n) {
     if (n % 4 == 3 && !model.empty()) {
       const size_t at = n % model.size();
-      if (!(*db)->Delete("PART", ids[at]).ok()) _exit(4);
+      if (!(*db)->Delete("PART", ids[at]).ok()) std::_Exit(4);
       model.erase(model.begin() + static_cast<long>(at));
       ids.erase(ids.begin() + static_cast<long>(at));
     } else if (n % 4 == 2 && !model.empty()) {
       const size_t at = n % model.size();
       const std::string text(static_cast<size_t>(n % 50), 'u');
-      if (!(*db)->Update("PART", ids[at], {{"PART_DESCRIPTION", Value::Text(text)}}).ok()) _exit(5);
+      if (!(*db)->Update("PART", ids[at], {{"PART_DESCRIPTION", Value::Text(text)}}).ok()) std::_Exit(5);
       model[at].description = text;
     } else {
       auto id = (*db)->Insert("PART", {{"PART_ID", Value::Int(1000 + n)},
                                        {"PART_DESCRIPTION", Value::Text("part " + std::to_string(n))}});
-      if (!id.ok()) _exit(6);
+      if (!id.ok()) std::_Exit(6);
       model.push_back({1000 + n, "part " + std::to_string(n)});
       ids.push_back(*id);
     }
+    if (n == 0) std::ofstream(path + ".ready") << "ready";
+  }
+}
+
+// Starts the writer on `path` and waits until it has made its first save.
+void StartWriterAndWait(std::unique_ptr<jet_test::Child>* child, const std::string& path) {
+  fs::remove(path + ".ready");
+  *child = std::make_unique<jet_test::Child>("writer", std::vector<std::string>{path});
+  while (!fs::exists(path + ".ready") && (*child)->Running()) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
 }
 
 TEST(Crash, KilledWriterLeavesEverySaveWholeOrAbsent) {
+  if (jet_test::ChildRole() == "writer") Child(jet_test::ChildArguments().at(0));
   REQUIRE_FIXTURES();
   jet_test::ScratchDir dir;
   const std::string path = dir.File("plant.mdb");
@@ -103,14 +114,12 @@ TEST(Crash, KilledWriterLeavesEverySaveWholeOrAbsent) {
     fs::remove(path + "-journal");
     fs::copy_file(jet_test::Fixture("ostrevan-small.mdb"), path);
     fs::permissions(path, fs::perms::owner_write, fs::perm_options::add);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) Child(path);
-    usleep(static_cast<useconds_t>(2000 + rng() % 40000));
-    kill(child, SIGKILL);
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself with code " << WEXITSTATUS(status);
+    std::unique_ptr<jet_test::Child> child;
+    StartWriterAndWait(&child, path);
+    std::this_thread::sleep_for(std::chrono::microseconds(2000 + rng() % 40000));
+    child->Kill();
+    const int code = child->Wait();
+    ASSERT_EQ(code, -1) << "the writer stopped by itself with code " << code;
 
     // A handle opened read-only completes an unfinished save as well.
     auto db = Database::Open(path, run % 2 ? OpenMode::kReadOnly : OpenMode::kReadWrite);
@@ -141,6 +150,7 @@ TEST(Crash, KilledWriterLeavesEverySaveWholeOrAbsent) {
     auto faults = (*db)->Check();
     ASSERT_TRUE(faults.ok());
     for (const auto& f : *faults) ADD_FAILURE() << "run " << run << ": " << f;
+#ifndef _WIN32  // mdbtools is a program of the Linux build
     if (run % 10 == 0 && system("mdb-export --version > /dev/null 2>&1") == 0) {
       const std::string command = "mdb-export -H '" + path + "' PART | wc -l";
       FILE* pipe = popen(command.c_str(), "r");
@@ -149,6 +159,7 @@ TEST(Crash, KilledWriterLeavesEverySaveWholeOrAbsent) {
       pclose(pipe);
       EXPECT_EQ(std::atoi(buf), static_cast<int>(rows.size())) << "run " << run;
     }
+#endif
     if (HasFailure()) return;
   }
   EXPECT_GT(interrupted, runs / 2) << "too few kills landed after a save";
@@ -185,31 +196,22 @@ TEST(Crash, KilledLargeInsertLeavesAllItsRowsOrNone) {
           << ", \"PART_ID\": " << i % 300 << "}\n";
     }
   }
-  const std::string tool = std::string(OSTREVAN_BINARY_DIR) + "/jet/ostrevan-mdb";
+  const std::string tool = jet_test::BuiltProgram("jet/ostrevan-mdb");
   auto fresh = [&] {
     fs::remove(path);
     fs::remove(path + "-journal");
     fs::copy_file(jet_test::Fixture("ostrevan-small.mdb"), path);
     fs::permissions(path, fs::perms::owner_write, fs::perm_options::add);
   };
-  auto start = [&]() -> pid_t {
-    const pid_t child = fork();
-    if (child == 0) {
-      if (!freopen(input.c_str(), "r", stdin) || !freopen("/dev/null", "w", stdout)) _exit(3);
-      execl(tool.c_str(), tool.c_str(), "insert", path.c_str(), "PROCESS_PLAN_STEP", nullptr);
-      _exit(4);
-    }
-    return child;
+  auto start = [&] {
+    return std::make_unique<jet_test::Process>(
+        tool, std::vector<std::string>{"insert", path, "PROCESS_PLAN_STEP"}, input);
   };
   fresh();
   const std::vector<std::string> none = StepRows(path);
   // One run to its end: all the rows, and how long that takes.
   const auto began = std::chrono::steady_clock::now();
-  const pid_t whole = start();
-  ASSERT_GE(whole, 0);
-  int status = 0;
-  waitpid(whole, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_EQ(start()->Wait(), 0);
   const auto took = std::chrono::steady_clock::now() - began;
   const std::vector<std::string> all = StepRows(path);
   ASSERT_EQ(all.size(), none.size() + 60000);
@@ -218,12 +220,12 @@ TEST(Crash, KilledLargeInsertLeavesAllItsRowsOrNone) {
   int kept = 0;
   for (int run = 0; run < runs; ++run) {
     fresh();
-    const pid_t child = start();
-    ASSERT_GE(child, 0);
+    auto child = start();
+    ASSERT_TRUE(child->started());
     // From the reading to the end, where the save is written and the file closed.
     std::this_thread::sleep_for(took * (0.2 + 0.8 * run / runs));
-    kill(child, SIGKILL);
-    waitpid(child, &status, 0);
+    child->Kill();
+    (void)child->Wait();
     auto db = Database::Open(path, run % 2 ? OpenMode::kReadOnly : OpenMode::kReadWrite);
     ASSERT_TRUE(db.ok()) << db.status().message();
     const std::vector<std::string> rows = StepRows(path);

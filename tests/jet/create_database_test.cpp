@@ -1,7 +1,6 @@
 // New database files: what other readers see in them, how the system catalog compares with a
 // file the product created, and what the creator refuses.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
@@ -49,12 +48,16 @@ std::string MdbReaderTables(const std::string& entry, const std::string& file) {
 // Runs the comparison of ostrevan-mdb, mdb-reader and mdb-export over the files in `dir`:
 // 0 when all agree, 77 when a reader is not installed.
 int CompareReaders(const fs::path& dir, std::string* output) {
+#ifdef _WIN32
+  *output = "the independent readers (mdbtools, mdb-reader, Python) are Linux programs, not started from a Windows build; the dumps and files of the Wine run are compared with the Linux build's instead";
+  return 77;
+#endif
   int status = 0;
   *output = Shell(std::string("python3 '") + OSTREVAN_SOURCE_DIR +
                       "/tests/readers/compare_readers.py' --tool '" + OSTREVAN_BINARY_DIR +
                       "/jet/ostrevan-mdb' '" + dir.string() + "' 2>&1",
                   &status);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return jet_test::ExitCode(status);
 }
 
 bool HaveMdbtools() { return std::system("command -v mdb-export >/dev/null 2>&1") == 0; }

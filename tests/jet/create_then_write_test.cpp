@@ -1,7 +1,6 @@
 // A new file written with thousands of random inserts, updates and deletes: the engine, the
 // engine's own check, mdbtools and mdb-reader agree with a model of the table after every batch.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>

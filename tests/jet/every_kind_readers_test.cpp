@@ -84,13 +84,15 @@ TEST(EveryKind, WrittenFileIsReadAlikeByTheIndependentReaders) {
   ASSERT_TRUE((*cursor)->MoveNext().ok());
   EXPECT_EQ((*cursor)->Get(memo)->text(), Repeat("chained over pages \xE2\x9C\x93 ", 1200));
 
+#ifdef _WIN32
+  GTEST_SKIP() << "the independent readers (mdbtools, mdb-reader, Python) are Linux programs, not started from a Windows build; the dumps and files of the Wine run are compared with the Linux build's instead";
+#endif
   const std::string command = std::string("python3 ") + OSTREVAN_SOURCE_DIR +
                               "/tests/readers/compare_readers.py --tool " + OSTREVAN_BINARY_DIR +
                               "/jet/ostrevan-mdb " + path;
-  const int status = std::system(command.c_str());
-  ASSERT_TRUE(WIFEXITED(status));
-  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "an independent reader is not installed";
-  EXPECT_EQ(WEXITSTATUS(status), 0) << command;
+  const int code = jet_test::ExitCode(std::system(command.c_str()));
+  if (code == 77) GTEST_SKIP() << "an independent reader is not installed";
+  EXPECT_EQ(code, 0) << command;
 }
 
 }  // namespace

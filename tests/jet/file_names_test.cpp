@@ -44,6 +44,10 @@ class FileNames : public ::testing::Test {
 };
 
 TEST_F(FileNames, SavesThroughASymbolicLinkAndAFollowedJournalAreNeverLost) {
+#ifdef _WIN32
+  GTEST_SKIP() << "making a symbolic link on Windows takes a privilege that tests do not have "
+                  "(and the cross compiler's library does not make them)";
+#endif
   const size_t before = PartRows();
   const std::string link = dir_.File("link.mdb");
   fs::create_symlink(path_, link);

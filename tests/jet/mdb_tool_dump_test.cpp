@@ -35,8 +35,8 @@ TEST(MdbToolDump, WholeNumbersAndBooleansAtTheirLimits) {
             "[10,100,-100,false]\n[null,null,null,false]\n";
   }
   int status = -1;
-  const std::string out = jet_test::Shell(
-      "'" + std::string(OSTREVAN_BINARY_DIR) + "/jet/ostrevan-mdb' dump '" + path + "' N", &status);
+  const std::string out =
+      jet_test::RunProgram(jet_test::BuiltProgram("jet/ostrevan-mdb"), {"dump", path, "N"}, &status);
   EXPECT_EQ(status, 0);
   EXPECT_TRUE(out == want) << out.substr(0, 400);
 }

@@ -19,7 +19,38 @@ struct ToolRun {
   std::string out;
 };
 
+#ifdef _WIN32
+// The arguments as a POSIX shell splits them (blanks, and single quotes around a text).
+std::vector<std::string> SplitLikeTheShell(const std::string& args) {
+  std::vector<std::string> out;
+  std::string word;
+  bool in_word = false, quoted = false;
+  for (char c : args) {
+    if (quoted) {
+      if (c == '\'') quoted = false; else word += c;
+    } else if (c == '\'') {
+      quoted = in_word = true;
+    } else if (c == ' ') {
+      if (in_word) out.push_back(word);
+      word.clear();
+      in_word = false;
+    } else {
+      word += c;
+      in_word = true;
+    }
+  }
+  if (in_word) out.push_back(word);
+  return out;
+}
+#endif
+
 ToolRun Tool(const std::string& args, const std::string& input = "") {
+#ifdef _WIN32
+  ToolRun run;
+  run.out = jet_test::RunProgram(jet_test::BuiltProgram("jet/ostrevan-mdb"), SplitLikeTheShell(args),
+                                 &run.code, input);
+  return run;
+#else
   const std::string tool = std::string(OSTREVAN_BINARY_DIR) + "/jet/ostrevan-mdb";
   // Under a time limit: a command that hangs fails (code 124) rather than stopping the tests.
   std::string command = "timeout 20 '" + tool + "' " + args + " 2>&1";
@@ -29,9 +60,9 @@ ToolRun Tool(const std::string& args, const std::string& input = "") {
   char buf[4096];
   size_t n;
   while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) r.out.append(buf, n);
-  const int status = pclose(pipe);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.code = jet_test::ExitCode(pclose(pipe));
   return r;
+#endif
 }
 
 TEST(MdbToolWrites, InsertUpdateDeleteAndCheck) {
@@ -139,7 +170,11 @@ TEST(MdbToolWrites, EveryCommandRefusesAFileItCannotTrust) {
   REQUIRE_FIXTURES();
   jet_test::ScratchDir dir;
   const std::string fifo = dir.File("fifo.mdb");
+#ifdef _WIN32
+  fs::create_directory(fifo);  // Windows has no FIFOs; a folder by that name is not a file either
+#else
   ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+#endif
   const std::string cut = dir.File("cut.mdb");
   auto bytes = jet_test::ReadFileBytes(jet_test::Fixture("ostrevan-small.mdb"));
   bytes.pop_back();

@@ -1,6 +1,14 @@
 // A save of a huge value needs a few times the value's size in memory; with less, it is refused
 // with a clear error and the file is left as it was.
 #include <gtest/gtest.h>
+
+#ifdef _WIN32
+// The test limits a child's address space (setrlimit), which Windows has no call for; the
+// engine's handling of running out of memory is the same code on both systems.
+TEST(MemoryLimits, AHugeMemoGoesInWithinAFewTimesItsSizeOrIsRefusedWhole) {
+  GTEST_SKIP() << "Windows has no address space limit a process can set for a child";
+}
+#else
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -91,3 +99,4 @@ TEST(MemoryLimits, AHugeMemoGoesInWithinAFewTimesItsSizeOrIsRefusedWhole) {
 }
 
 }  // namespace
+#endif  // _WIN32

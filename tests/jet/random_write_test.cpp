@@ -387,8 +387,10 @@ class RandomWrites : public ::testing::Test {
       if (HaveMdbtools()) CompareWithMdbtools(path, *def, s);
       if (!reader.empty()) CompareWithMdbReader(reader, path, *def, s);
     }
-    const std::string checked = Shell("'" + std::string(OSTREVAN_BINARY_DIR) + "/jet/ostrevan-mdb' check '" + path + "' 2>&1; echo rc=$?");
-    EXPECT_NE(checked.find("rc=0"), std::string::npos) << checked;
+    int status = -1;
+    const std::string checked =
+        jet_test::RunProgram(jet_test::BuiltProgram("jet/ostrevan-mdb"), {"check", path}, &status);
+    EXPECT_EQ(status, 0) << checked;
   }
 
   NamedValues Named(const Subject& s, const std::vector<Value>& values) {

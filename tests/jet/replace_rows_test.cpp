@@ -11,10 +11,9 @@
 #include <string>
 #include <vector>
 
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "jet/database.h"
+#include "jet_child.h"
 #include "jet_test_support.h"
 
 namespace jet {
@@ -272,6 +271,10 @@ TEST(ReplaceRowsFixture, AccessIndexedTableRefilledInOneSaveReadsBackInOrder) {
 }
 
 TEST_F(ReplaceRowsTest, DataVersionMovesWithEverySaveOfAnyHandle) {
+  if (jet_test::ChildRole() == "writer") {  // the save by another process, at the end
+    auto writer = Database::Open(jet_test::ChildArguments().at(0), OpenMode::kReadWrite);
+    std::_Exit(writer.ok() && (*writer)->Insert("Parts", Part{50, 1, "child", ""}.Named()).ok() ? 0 : 1);
+  }
   auto other = Database::Open(path_, OpenMode::kReadWrite);
   auto reader = Database::Open(path_, OpenMode::kReadOnly);
   ASSERT_TRUE(other.ok() && reader.ok());
@@ -301,15 +304,8 @@ TEST_F(ReplaceRowsTest, DataVersionMovesWithEverySaveOfAnyHandle) {
   EXPECT_EQ(version(*db_), mine) << "a refused save changed nothing";
 
   // A save by another process.
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    auto writer = Database::Open(path_, OpenMode::kReadWrite);
-    _exit(writer.ok() && (*writer)->Insert("Parts", Part{50, 1, "child", ""}.Named()).ok() ? 0 : 1);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  jet_test::Child child("writer", {path_});
+  ASSERT_EQ(child.Wait(), 0);
   EXPECT_NE(version(*db_), mine);
 }
 

@@ -1,59 +1,106 @@
 // Saves through the journal: all or nothing when the writing process is killed at any
 // instant, and writers on one file exclude each other, also within one process.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <random>
 #include <string>
+#include <thread>
 
 #include "jet/src/file_lock.h"
 #include "jet/src/journal.h"
 #include "jet/src/page_changes.h"
+#include "jet/src/platform/file_system.h"
 #include "jet/src/save.h"
+#include "jet_child.h"
+#include "jet_test_support.h"
 
 namespace jet {
 namespace {
 
 namespace fs = std::filesystem;
+using platform::FileHandle;
 constexpr size_t kPageSize = 4096;
+
+// The file calls of these tests, through the engine's own platform layer.
+FileHandle OpenFile(const std::string& path, bool create = false) {
+  FileHandle fd = platform::kNoFile;
+  (void)platform::Open(path, create ? platform::Access::kReadWriteCreate : platform::Access::kReadWrite,
+                       &fd);
+  return fd;
+}
+void CloseFile(FileHandle fd) { platform::Close(fd); }
+std::size_t ReadAt(FileHandle fd, void* data, std::size_t n, uint64_t at) {
+  std::size_t done = 0;
+  (void)platform::ReadAt(fd, data, n, at, &done);
+  return done;
+}
+std::size_t WriteAt(FileHandle fd, const void* data, std::size_t n, uint64_t at) {
+  return platform::WriteAt(fd, data, n, at) == 0 ? n : 0;
+}
+uint64_t FileSize(FileHandle fd) {
+  platform::FileInfo info;
+  (void)platform::MeasureWithoutTimes(fd, &info);
+  return info.size;
+}
 constexpr uint32_t kPages = 6;
 constexpr uint32_t kBigPages = 64;
 
 class SaveJournalTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    if (!jet_test::ChildRole().empty()) return;  // a child works on its parent's file
     dir_ = fs::temp_directory_path() /
-           ("jet_save_" + std::to_string(getpid()) + "_" +
+           ("jet_save_" + std::to_string(platform::ProcessId()) + "_" +
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     path_ = (dir_ / "db.mdb").string();
-    int fd = ::open(path_.c_str(), O_RDWR | O_CREAT, 0644);
+    FileHandle fd = OpenFile(path_, true);
     for (uint32_t p = 0; p < kPages; ++p) {
       std::string page(kPageSize, static_cast<char>('a' + p));
-      ASSERT_EQ(pwrite(fd, page.data(), page.size(), p * kPageSize),
-                static_cast<ssize_t>(kPageSize));
+      ASSERT_EQ(WriteAt(fd, page.data(), page.size(), p * kPageSize),
+                kPageSize);
     }
-    ::close(fd);
+    CloseFile(fd);
   }
-  void TearDown() override { fs::remove_all(dir_); }
+  void TearDown() override {
+    if (!dir_.empty()) fs::remove_all(dir_);
+  }
 
-  static Save::ReadPage Reader(int fd) {
+  static Save::ReadPage Reader(FileHandle fd) {
     return [fd](uint32_t page, std::string* out) {
       out->assign(kPageSize, '\0');
-      pread(fd, out->data(), kPageSize, static_cast<off_t>(page) * kPageSize);
+      ReadAt(fd, out->data(), kPageSize, static_cast<uint64_t>(page) * kPageSize);
       return Status::Ok();
     };
   }
 
+  // The writer of the killed-writer test: saves over and over until it is killed. It says when
+  // its first save is made (a file beside it), so that the kill's instant is counted from
+  // there, however long the system takes to start a process and a save takes on a busy machine.
+  [[noreturn]] static void SaveUntilKilled(const std::string& path) {
+    FileHandle fd = OpenFile(path);
+    auto journal = Journal::Open(path, true);
+    if (!journal.ok()) std::_Exit(2);
+    FileLocks locks(fd);
+    if (!(*journal)->PlayBack(fd, nullptr).ok()) std::_Exit(3);
+    for (int i = 0;; ++i) {
+      const uint32_t pages = static_cast<uint32_t>(FileSize(fd) / kPageSize);
+      // Keep the file small: every few saves start again from kBigPages pages.
+      const uint32_t base = pages > kBigPages + 8 ? kBigPages : pages;
+      if (base != pages && platform::Resize(fd, base * kPageSize) != 0) std::_Exit(4);
+      if (!SaveMark(fd, journal->get(), &locks, static_cast<char>('A' + i % 26), base).ok())
+        std::_Exit(5);
+      if (i == 0) std::ofstream(path + ".ready") << "ready";
+    }
+  }
+
   // One save: every page from 1 on gets `mark` in every byte, and the file gains a page.
-  static Status SaveMark(int fd, Journal* journal, FileLocks* locks, char mark, uint32_t pages) {
+  static Status SaveMark(FileHandle fd, Journal* journal, FileLocks* locks, char mark, uint32_t pages) {
     JET_RETURN_IF_ERROR(locks->LockWriter(std::chrono::seconds(5)));
     Save save(kPageSize, pages, Reader(fd));
     for (uint32_t p = 1; p < pages; ++p)
@@ -72,7 +119,7 @@ class SaveJournalTest : public ::testing::Test {
 };
 
 TEST_F(SaveJournalTest, CommitWritesEveryPageAndCountsTheSave) {
-  int fd = ::open(path_.c_str(), O_RDWR);
+  FileHandle fd = OpenFile(path_);
   auto journal = Journal::Open(path_, true);
   ASSERT_TRUE(journal.ok());
   FileLocks locks(fd);
@@ -81,17 +128,17 @@ TEST_F(SaveJournalTest, CommitWritesEveryPageAndCountsTheSave) {
   EXPECT_EQ(*(*journal)->ReadCounter(), 1u);
   EXPECT_EQ(fs::file_size(path_), (kPages + 1) * kPageSize);
   std::string page(kPageSize, '\0');
-  pread(fd, page.data(), kPageSize, 3 * kPageSize);
+  ReadAt(fd, page.data(), kPageSize, 3 * kPageSize);
   EXPECT_EQ(page, std::string(kPageSize, 'z'));
-  pread(fd, page.data(), kPageSize, 0);
+  ReadAt(fd, page.data(), kPageSize, 0);
   EXPECT_EQ(page, std::string(kPageSize, 'a'));
-  ::close(fd);
+  CloseFile(fd);
 }
 
 // A writer that died while it put a logged save into the file: the play-back completes it. A
 // record torn while it was written is never played back: that save had not begun on the file.
 TEST_F(SaveJournalTest, LoggedSaveIsCompletedAndTornRecordIgnored) {
-  int fd = ::open(path_.c_str(), O_RDWR);
+  FileHandle fd = OpenFile(path_);
   auto journal = Journal::Open(path_, true);
   ASSERT_TRUE(journal.ok());
   std::string changes;
@@ -110,9 +157,9 @@ TEST_F(SaveJournalTest, LoggedSaveIsCompletedAndTornRecordIgnored) {
   EXPECT_FALSE(*(*journal)->MayNeedPlayBack(fd));
   EXPECT_EQ(fs::file_size(path_), (kPages + 1) * kPageSize);
   std::string page(kPageSize, '\0');
-  pread(fd, page.data(), kPageSize, 2 * kPageSize);
+  ReadAt(fd, page.data(), kPageSize, 2 * kPageSize);
   EXPECT_EQ(page, std::string(kPageSize, 'x'));
-  pread(fd, page.data(), kPageSize, kPages * kPageSize);
+  ReadAt(fd, page.data(), kPageSize, kPages * kPageSize);
   EXPECT_EQ(page, std::string(kPageSize, 'y'));
 
   // The next record is torn (one byte of it never reached the journal).
@@ -120,58 +167,59 @@ TEST_F(SaveJournalTest, LoggedSaveIsCompletedAndTornRecordIgnored) {
   ASSERT_TRUE(
       AppendPageChange(3, std::string(kPageSize, 'd'), std::string(kPageSize, 'z'), &changes));
   ASSERT_TRUE((*journal)->Append(changes, 1, kPageSize, (kPages + 1) * kPageSize, fd, &trouble).ok());
-  int jfd = ::open((*journal)->path().c_str(), O_RDWR);
-  pwrite(jfd, "!", 1, 4096 + 100);
-  ::close(jfd);
+  FileHandle jfd = OpenFile((*journal)->path());
+  WriteAt(jfd, "!", 1, 4096 + 100);
+  CloseFile(jfd);
   ASSERT_TRUE((*journal)->PlayBack(fd, &changed).ok());
   EXPECT_FALSE(changed);
-  pread(fd, page.data(), kPageSize, 3 * kPageSize);
+  ReadAt(fd, page.data(), kPageSize, 3 * kPageSize);
   EXPECT_EQ(page, std::string(kPageSize, 'd'));
-  ::close(fd);
+  CloseFile(fd);
 }
 
 // Records are dropped, never played back, when the file they were written for is gone: another
 // file took its name, or it was changed without the journal while the machine ran.
 TEST_F(SaveJournalTest, RecordsOfAnotherFileAreNotPlayedBack) {
   {
-    int fd = ::open(path_.c_str(), O_RDWR);
+    FileHandle fd = OpenFile(path_);
     auto journal = Journal::Open(path_, true);
     FileLocks locks(fd);
     ASSERT_TRUE(SaveMark(fd, journal->get(), &locks, 'q', kPages).ok());
-    ::close(fd);  // left without a checkpoint, as by a writer that died
+    CloseFile(fd);  // left without a checkpoint, as by a writer that died
   }
   // A backup copied over the file.
   const std::string backup = (dir_ / "backup.mdb").string();
   {
-    int fd = ::open(backup.c_str(), O_RDWR | O_CREAT, 0644);
+    FileHandle fd = OpenFile(backup, true);
     for (uint32_t p = 0; p < kPages; ++p) {
       std::string page(kPageSize, 'b');
-      pwrite(fd, page.data(), page.size(), p * kPageSize);
+      WriteAt(fd, page.data(), page.size(), p * kPageSize);
     }
-    ::close(fd);
+    CloseFile(fd);
   }
   for (bool renamed : {false, true}) {
     if (renamed) {
       fs::rename(backup, path_);
     } else {
-      fs::copy_file(backup, path_, fs::copy_options::overwrite_existing);
+      // Copied over in place, as cp does: the same file with other bytes.
+      jet_test::WriteFileBytes(path_, jet_test::ReadFileBytes(backup));
     }
-    int fd = ::open(path_.c_str(), O_RDWR);
+    FileHandle fd = OpenFile(path_);
     auto journal = Journal::Open(path_, true);
     bool changed = true;
     ASSERT_TRUE((*journal)->PlayBack(fd, &changed).ok());
     EXPECT_FALSE(changed);
     std::string page(kPageSize, '\0');
-    pread(fd, page.data(), kPageSize, 3 * kPageSize);
+    ReadAt(fd, page.data(), kPageSize, 3 * kPageSize);
     EXPECT_EQ(page, std::string(kPageSize, 'b')) << (renamed ? "renamed" : "copied");
     EXPECT_FALSE(*(*journal)->MayNeedPlayBack(fd));
-    ::close(fd);
+    CloseFile(fd);
     if (!renamed) {
       // Start the second round with records again.
-      int again = ::open(path_.c_str(), O_RDWR);
+      FileHandle again = OpenFile(path_);
       FileLocks locks(again);
       ASSERT_TRUE(SaveMark(again, journal->get(), &locks, 'r', kPages).ok());
-      ::close(again);
+      CloseFile(again);
     }
   }
 }
@@ -180,9 +228,9 @@ TEST_F(SaveJournalTest, RecordsOfAnotherFileAreNotPlayedBack) {
 // synced); the next open on the restarted machine puts them back. On the same boot the same
 // difference means someone changed the file, and it is left alone (see above).
 TEST_F(SaveJournalTest, SavesAPowerLossCostTheFileArePutBack) {
-  int fd = ::open(path_.c_str(), O_RDWR);
+  FileHandle fd = OpenFile(path_);
   std::string before(kPages * kPageSize, '\0');
-  pread(fd, before.data(), before.size(), 0);
+  ReadAt(fd, before.data(), before.size(), 0);
   {
     auto journal = Journal::Open(path_, true);
     FileLocks locks(fd);
@@ -190,8 +238,8 @@ TEST_F(SaveJournalTest, SavesAPowerLossCostTheFileArePutBack) {
     ASSERT_TRUE(SaveMark(fd, journal->get(), &locks, 'P', kPages + 1).ok());
   }
   // The disk kept none of the file's new pages, only the synced journal.
-  pwrite(fd, before.data(), before.size(), 0);
-  ASSERT_EQ(ftruncate(fd, static_cast<off_t>(before.size())), 0);
+  WriteAt(fd, before.data(), before.size(), 0);
+  ASSERT_EQ(platform::Resize(fd, before.size()), 0);
   Journal::OverrideBootIdForTest(std::string(16, '\x5a'));
   auto journal = Journal::Open(path_, true);
   EXPECT_TRUE(*(*journal)->MayNeedPlayBack(fd));
@@ -201,25 +249,25 @@ TEST_F(SaveJournalTest, SavesAPowerLossCostTheFileArePutBack) {
   EXPECT_EQ(fs::file_size(path_), (kPages + 2) * kPageSize);
   for (uint32_t p = 1; p < kPages + 2; ++p) {
     std::string page(kPageSize, '\0');
-    pread(fd, page.data(), kPageSize, static_cast<off_t>(p) * kPageSize);
+    ReadAt(fd, page.data(), kPageSize, static_cast<uint64_t>(p) * kPageSize);
     EXPECT_EQ(page, std::string(kPageSize, 'P')) << "page " << p;
   }
   EXPECT_FALSE(*(*journal)->MayNeedPlayBack(fd));
-  ::close(fd);
+  CloseFile(fd);
 }
 
 // The header says "applying" only after the record's sync, and is not synced itself: a power
 // loss can leave a whole record the header does not count, with some of its pages in the file.
 // The restart plays it all the same.
 TEST_F(SaveJournalTest, RecordTheHeaderDoesNotCountIsPlayedAfterARestart) {
-  int fd = ::open(path_.c_str(), O_RDWR);
+  FileHandle fd = OpenFile(path_);
   auto journal = Journal::Open(path_, true);
   FileLocks locks(fd);
   ASSERT_TRUE(SaveMark(fd, journal->get(), &locks, 'm', kPages).ok());
   ASSERT_TRUE((*journal)->Checkpoint(fd).ok());  // the log is empty again
   std::string header(4096, '\0');
-  int jfd = ::open((*journal)->path().c_str(), O_RDWR);
-  pread(jfd, header.data(), header.size(), 0);
+  FileHandle jfd = OpenFile((*journal)->path());
+  ReadAt(jfd, header.data(), header.size(), 0);
   std::string changes;
   ASSERT_TRUE(
       AppendPageChange(2, std::string(kPageSize, 'm'), std::string(kPageSize, 'n'), &changes));
@@ -227,22 +275,22 @@ TEST_F(SaveJournalTest, RecordTheHeaderDoesNotCountIsPlayedAfterARestart) {
       AppendPageChange(4, std::string(kPageSize, 'm'), std::string(kPageSize, 'n'), &changes));
   ASSERT_TRUE((*journal)->Append(changes, 2, kPageSize, (kPages + 1) * kPageSize, fd, &trouble).ok());
   // Page 2 reached the disk, page 4 and the header's last write did not.
-  pwrite(fd, std::string(kPageSize, 'n').data(), kPageSize, 2 * kPageSize);
-  pwrite(jfd, header.data(), header.size(), 0);
-  ::close(jfd);
+  WriteAt(fd, std::string(kPageSize, 'n').data(), kPageSize, 2 * kPageSize);
+  WriteAt(jfd, header.data(), header.size(), 0);
+  CloseFile(jfd);
   Journal::OverrideBootIdForTest(std::string(16, '\x6b'));
   auto restarted = Journal::Open(path_, true);
   EXPECT_TRUE(*(*restarted)->MayNeedPlayBack(fd));
   ASSERT_TRUE((*restarted)->PlayBack(fd, nullptr).ok());
   std::string page(kPageSize, '\0');
-  pread(fd, page.data(), kPageSize, 4 * kPageSize);
+  ReadAt(fd, page.data(), kPageSize, 4 * kPageSize);
   EXPECT_EQ(page, std::string(kPageSize, 'n'));
-  ::close(fd);
+  CloseFile(fd);
 }
 
 TEST_F(SaveJournalTest, WritersOnOneFileExcludeEachOtherInOneProcess) {
-  int fd1 = ::open(path_.c_str(), O_RDWR);
-  int fd2 = ::open(path_.c_str(), O_RDWR);
+  FileHandle fd1 = OpenFile(path_);
+  FileHandle fd2 = OpenFile(path_);
   FileLocks a(fd1), b(fd2);
   ASSERT_TRUE(a.LockWriter(std::chrono::milliseconds(0)).ok());
   EXPECT_EQ(b.LockWriter(std::chrono::milliseconds(20)).code(), ErrorCode::kLocked);
@@ -255,8 +303,8 @@ TEST_F(SaveJournalTest, WritersOnOneFileExcludeEachOtherInOneProcess) {
   a.UnlockPages();
   a.UnlockWriter();
   EXPECT_TRUE(b.LockWriter(std::chrono::milliseconds(0)).ok());
-  ::close(fd1);
-  ::close(fd2);
+  CloseFile(fd1);
+  CloseFile(fd2);
 }
 
 // A child process saves over and over; it is killed at a random instant. After the journal
@@ -264,6 +312,7 @@ TEST_F(SaveJournalTest, WritersOnOneFileExcludeEachOtherInOneProcess) {
 // save's size: never a mix of two saves. The saves are large (some 70 pages) so that kills land
 // while pages go into the file, and the journal fills and is checkpointed every few saves.
 TEST_F(SaveJournalTest, KilledWriterLeavesOneWholeSave) {
+  if (jet_test::ChildRole() == "writer") SaveUntilKilled(jet_test::ChildArguments().at(0));
   std::mt19937 rng(4242);
   const int runs = 150;
   // Kills during the short step that puts a logged save into the file are rare (the sync
@@ -272,52 +321,39 @@ TEST_F(SaveJournalTest, KilledWriterLeavesOneWholeSave) {
   int saved_before_kill = 0;
   uint64_t last_counter = 0;
   {
-    int fd = ::open(path_.c_str(), O_RDWR);
+    FileHandle fd = OpenFile(path_);
     auto journal = Journal::Open(path_, true);
     FileLocks locks(fd);
     ASSERT_TRUE(SaveMark(fd, journal->get(), &locks, 'A', kBigPages).ok());
-    ::close(fd);
+    CloseFile(fd);
   }
   for (int run = 0; run < runs; ++run) {
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      int fd = ::open(path_.c_str(), O_RDWR);
-      auto journal = Journal::Open(path_, true);
-      if (!journal.ok()) _exit(2);
-      FileLocks locks(fd);
-      if (!(*journal)->PlayBack(fd, nullptr).ok()) _exit(3);
-      for (int i = 0;; ++i) {
-        const uint32_t pages = static_cast<uint32_t>(lseek(fd, 0, SEEK_END) / kPageSize);
-        // Keep the file small: every few saves start again from kBigPages pages.
-        const uint32_t base = pages > kBigPages + 8 ? kBigPages : pages;
-        if (base != pages && ftruncate(fd, base * kPageSize) != 0) _exit(4);
-        if (!SaveMark(fd, journal->get(), &locks, static_cast<char>('A' + i % 26), base).ok())
-          _exit(5);
-      }
+    fs::remove(path_ + ".ready");
+    jet_test::Child child("writer", {path_});
+    while (!fs::exists(path_ + ".ready") && child.Running()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    usleep(1000 + rng() % 20000);
-    kill(child, SIGKILL);
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "child ended by itself with " << WEXITSTATUS(status);
+    std::this_thread::sleep_for(std::chrono::microseconds(1000 + rng() % 20000));
+    child.Kill();
+    const int code = child.Wait();
+    ASSERT_EQ(code, -1) << "child ended by itself with " << code;
 
-    int fd = ::open(path_.c_str(), O_RDWR);
+    FileHandle fd = OpenFile(path_);
     auto journal = Journal::Open(path_, true);
     const uint64_t counter = *(*journal)->ReadCounter();
     if (counter != last_counter) ++saved_before_kill;
     last_counter = counter;
     ASSERT_TRUE((*journal)->PlayBack(fd, nullptr).ok());
-    const off_t size = lseek(fd, 0, SEEK_END);
+    const uint64_t size = FileSize(fd);
     ASSERT_EQ(size % kPageSize, 0);
     std::string first(kPageSize, '\0');
-    pread(fd, first.data(), kPageSize, kPageSize);
-    for (off_t p = 1; p < size / static_cast<off_t>(kPageSize); ++p) {
+    ReadAt(fd, first.data(), kPageSize, kPageSize);
+    for (uint64_t p = 1; p < size / kPageSize; ++p) {
       std::string page(kPageSize, '\0');
-      pread(fd, page.data(), kPageSize, p * kPageSize);
+      ReadAt(fd, page.data(), kPageSize, p * kPageSize);
       ASSERT_EQ(page, std::string(kPageSize, first[0])) << "run " << run << " page " << p;
     }
-    ::close(fd);
+    CloseFile(fd);
   }
   EXPECT_GT(saved_before_kill, runs / 2) << "the kills came before the child saved anything";
 }

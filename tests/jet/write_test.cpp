@@ -1,7 +1,5 @@
 // Writes on copies of the plant fixture: rows land after the last row, indexes stay true,
 // refusals change nothing, and other handles see each save at their next read.
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +13,7 @@
 #include "table_definition.h"
 #include "jet/database.h"
 #include "index_entries.h"
+#include "jet_child.h"
 #include "jet_test_support.h"
 
 namespace jet {
@@ -284,28 +283,32 @@ TEST(Write, AReferenceFreePageMapIsCheckedAndKept) {
   EXPECT_EQ(written[kPage + ((written[kPage + 14] | written[kPage + 15] << 8) & 0x1FFF)], 0x01);
 }
 
+// The other process of the tests below: inserts PART rows with ids from `first` on, each a
+// save of its own; 0 when all went in.
+int InsertParts(const std::string& path, int first, int count) {
+  auto other = Database::Open(path, OpenMode::kReadWrite);
+  if (!other.ok()) return 2;
+  for (int i = 0; i < count; ++i) {
+    if (!(*other)->Insert("PART", {{"PART_ID", Value::Int(first + i)}}).ok()) return 3;
+  }
+  return 0;
+}
+
 TEST(Write, WritersInTwoProcessesAreSerialised) {
+  constexpr int kEach = 300;
+  if (jet_test::ChildRole() == "writer") {
+    std::_Exit(InsertParts(jet_test::ChildArguments().at(0), 20000, kEach));
+  }
   REQUIRE_FIXTURES();
   ScratchDir dir;
   std::string path;
   auto db = OpenCopy(dir, "ostrevan-small.mdb", &path);
   ASSERT_TRUE(db);
   const size_t before = Rows(db.get(), "PART").size();
-  constexpr int kEach = 300;
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    auto other = Database::Open(path, OpenMode::kReadWrite);
-    if (!other.ok()) _exit(2);
-    for (int i = 0; i < kEach; ++i) {
-      if (!(*other)->Insert("PART", {{"PART_ID", Value::Int(20000 + i)}}).ok()) _exit(3);
-    }
-    _exit(0);
-  }
+  jet_test::Child child("writer", {path});
+  ASSERT_TRUE(child.started());
   for (int i = 0; i < kEach; ++i) ASSERT_TRUE(db->Insert("PART", {{"PART_ID", Value::Int(10000 + i)}}).ok());
-  int status = 0;
-  waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other process failed";
+  ASSERT_EQ(child.Wait(), 0) << "the other process failed";
   // Each process's rows in its own order, all of them there.
   auto rows = Rows(db.get(), "PART");
   ASSERT_EQ(rows.size(), before + 2 * kEach);
@@ -320,6 +323,9 @@ TEST(Write, WritersInTwoProcessesAreSerialised) {
 }
 
 TEST(Write, AReadOnlyHandleReadsOnWhileAnotherProcessWrites) {
+  if (jet_test::ChildRole() == "writer") {
+    std::_Exit(InsertParts(jet_test::ChildArguments().at(0), 5000, 400));
+  }
   REQUIRE_FIXTURES();
   ScratchDir dir;
   std::string path;
@@ -329,19 +335,10 @@ TEST(Write, AReadOnlyHandleReadsOnWhileAnotherProcessWrites) {
   auto reader = Database::Open(path, OpenMode::kReadOnly);
   ASSERT_TRUE(reader.ok());
   const size_t before = Rows(reader->get(), "PART").size();
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    auto writer = Database::Open(path, OpenMode::kReadWrite);
-    if (!writer.ok()) _exit(2);
-    for (int i = 0; i < 400; ++i) {
-      if (!(*writer)->Insert("PART", {{"PART_ID", Value::Int(5000 + i)}}).ok()) _exit(3);
-    }
-    _exit(0);
-  }
+  jet_test::Child child("writer", {path});
+  ASSERT_TRUE(child.started());
   size_t seen = before;
-  int status = 0;
-  while (waitpid(child, &status, WNOHANG) == 0) {
+  while (child.Running()) {
     auto cursor = (*reader)->OpenCursor("PART");
     ASSERT_TRUE(cursor.ok()) << cursor.status().message();
     size_t n = 0;
@@ -349,7 +346,7 @@ TEST(Write, AReadOnlyHandleReadsOnWhileAnotherProcessWrites) {
     EXPECT_GE(n, seen);  // saves only add rows here, and a save is seen whole
     seen = n;
   }
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_EQ(child.Wait(), 0);
   EXPECT_EQ(Rows(reader->get(), "PART").size(), before + 400);
 }
 
