@@ -9,18 +9,9 @@
 
 #include <QString>
 
-namespace paths {
+#include "base/fixed_paths.h"
 
-inline constexpr char kDatabase[] = "C:\\Ostrevan.mdb";
-inline constexpr char kFilesDir[] = "c:\\files";
-inline constexpr char kClearProgram[] = "c:/files/clear";
-inline constexpr char kPlantProgram[] = "c:/files/plant";
-// The simulator's first argument: the folder of its input files, with the final slash.
-inline constexpr char kInputDirArgument[] = "c:/files/";
-// Input file names: prefix, then the part type's index in decimal, then kInputFileSuffix.
-inline constexpr char kPlantStatePrefix[] = "c:\\files\\partplantstate";
-inline constexpr char kProcessPlanPrefix[] = "c:\\files\\partprocessplan";
-inline constexpr char kInputFileSuffix[] = ".txt";
+namespace paths {
 
 // Where a fixed path lies on this system. Paths on another drive than C, or relative ones,
 // map under drive C's folder as well, so the program never writes outside it.

@@ -8,13 +8,16 @@
 // PATH never holds a half-filled database and a replaced file survives any failure. --empty
 // makes the plant tables without rows, so that files with exact contents can be built with
 // `ostrevan-mdb insert`.
-#include <QString>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <system_error>
 
+#ifdef _WIN32
+#include "base/fixed_paths.h"
+#else
 #include "base/paths.h"
+#endif
 #include "data/ostrevan_schema.h"
 #include "jet/database.h"
 #include "tools/demo_database.h"
@@ -54,7 +57,11 @@ int main(int argc, char** argv) {
     }
   }
   if (force && if_missing) return Usage();
+#ifdef _WIN32
+  if (path.empty()) path = paths::kDatabase;  // on Windows the fixed path stands as written
+#else
   if (path.empty()) path = paths::localPath(paths::kDatabase).toStdString();
+#endif
 
   std::error_code ec;
   const bool existed = std::filesystem::exists(path, ec);

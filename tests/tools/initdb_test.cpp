@@ -1,7 +1,6 @@
 // ostrevan-initdb: creates the demo database, refuses to overwrite one, leaves one alone on
 // request and replaces one only when told to.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -12,6 +11,7 @@
 #include <string>
 
 #include "jet/database.h"
+#include "jet/jet_test_support.h"
 #include "tools/demo_plant.h"
 
 namespace fs = std::filesystem;
@@ -23,15 +23,20 @@ struct Ran {
   std::string output;
 };
 
+// A command of the build machine's shell (the independent readers).
 Ran Shell(const std::string& command) {
   Ran ran{-1, {}};
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (pipe == nullptr) return ran;
-  std::array<char, 4096> buffer;
-  size_t n;
-  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) ran.output.append(buffer.data(), n);
-  const int status = pclose(pipe);
-  ran.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  int status = -1;
+  ran.output = jet_test::Shell(command + " 2>&1", &status);
+  ran.exit_code = jet_test::ExitCode(status);
+  return ran;
+}
+
+// ostrevan-initdb with its arguments, through no shell.
+Ran InitDb(const std::vector<std::string>& arguments) {
+  Ran ran{-1, {}};
+  ran.output = jet_test::RunProgram(jet_test::BuiltProgram("tools/ostrevan-initdb"), arguments,
+                                    &ran.exit_code);
   return ran;
 }
 
@@ -45,14 +50,13 @@ std::string ReadAll(const fs::path& p) {
 class InitDbTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("initdb_" + std::to_string(::getpid()) + "_" +
+    dir_ = fs::temp_directory_path() / ("initdb_" + std::to_string(jet::platform::ProcessId()) + "_" +
                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  std::string tool_ = std::string(OSTREVAN_BINARY_DIR) + "/tools/ostrevan-initdb";
   fs::path dir_;
 };
 
@@ -67,7 +71,7 @@ std::string ExportText(const jet::Value& v) {
 
 TEST_F(InitDbTest, TheDemoPlantReadsBackTheSameInEveryReader) {
   const fs::path db = dir_ / "Ostrevan.mdb";
-  Ran made = Shell(tool_ + " '" + db.string() + "'");
+  Ran made = InitDb({db.string()});
   ASSERT_EQ(made.exit_code, 0) << made.output;
   const bool mdbtools = std::system("command -v mdb-export >/dev/null 2>&1") == 0;
   auto opened = jet::Database::Open(db.string(), jet::OpenMode::kReadOnly);
@@ -106,17 +110,19 @@ TEST_F(InitDbTest, TheDemoPlantReadsBackTheSameInEveryReader) {
   opened.value().reset();
   // ostrevan-mdb, mdb-reader and mdb-export, table by table and row by row (code 77: a reader
   // is not installed).
+#ifndef _WIN32  // the readers are Linux programs; a Windows build's files are compared elsewhere
   Ran compared = Shell(std::string("python3 '") + OSTREVAN_SOURCE_DIR +
                        "/tests/readers/compare_readers.py' --tool '" + OSTREVAN_BINARY_DIR +
                        "/jet/ostrevan-mdb' '" + db.string() + "'");
   if (compared.exit_code != 77) {
     EXPECT_EQ(compared.exit_code, 0) << compared.output;
   }
+#endif
 }
 
 TEST_F(InitDbTest, CreatesTheDemoPlantAndNeverOverwritesUnasked) {
   const fs::path db = dir_ / "plant" / "Ostrevan.mdb";
-  Ran first = Shell(tool_ + " '" + db.string() + "'");
+  Ran first = InitDb({db.string()});
   ASSERT_EQ(first.exit_code, 0) << first.output;
   EXPECT_NE(first.output.find("10 machines"), std::string::npos) << first.output;
 
@@ -132,15 +138,15 @@ TEST_F(InitDbTest, CreatesTheDemoPlantAndNeverOverwritesUnasked) {
   }
 
   const std::string before = ReadAll(db);
-  Ran again = Shell(tool_ + " '" + db.string() + "'");
+  Ran again = InitDb({db.string()});
   EXPECT_EQ(again.exit_code, 2) << again.output;
   EXPECT_NE(again.output.find("exists already"), std::string::npos) << again.output;
-  Ran kept = Shell(tool_ + " --if-missing '" + db.string() + "'");
+  Ran kept = InitDb({"--if-missing", db.string()});
   EXPECT_EQ(kept.exit_code, 0) << kept.output;
   EXPECT_EQ(ReadAll(db), before);
 
   { std::ofstream(db, std::ios::trunc) << "not a database"; }
-  Ran replaced = Shell(tool_ + " --force '" + db.string() + "'");
+  Ran replaced = InitDb({"--force", db.string()});
   EXPECT_EQ(replaced.exit_code, 0) << replaced.output;
   EXPECT_TRUE(jet::Database::Open(db.string(), jet::OpenMode::kReadOnly).ok());
   // Nothing but the database is left beside it.

@@ -1,7 +1,6 @@
 // The plant schema, created by `ostrevan-initdb --empty`, reads back in the engine as it is
 // defined: every table, column kind and size, and every key and index.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +10,7 @@
 
 #include "data/ostrevan_schema.h"
 #include "jet/database.h"
+#include "jet/jet_test_support.h"
 
 namespace fs = std::filesystem;
 
@@ -19,18 +19,23 @@ namespace {
 class PlantSchemaTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("plant_schema_" + std::to_string(::getpid()));
+    dir_ = fs::temp_directory_path() / ("plant_schema_" + std::to_string(jet::platform::ProcessId()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
   void TearDown() override { fs::remove_all(dir_); }
   fs::path dir_;
-  std::string tool_ = std::string(OSTREVAN_BINARY_DIR) + "/tools/ostrevan-initdb --empty";
+  int InitDbEmpty(const std::string& path) {
+    int code = -1;
+    (void)jet_test::RunProgram(jet_test::BuiltProgram("tools/ostrevan-initdb"), {"--empty", path},
+                               &code);
+    return code;
+  }
 };
 
 TEST_F(PlantSchemaTest, CreateCommandMakesTheSchemaAndRefusesAnExistingFile) {
   const std::string path = (dir_ / "plant.mdb").string();
-  ASSERT_EQ(std::system((tool_ + " '" + path + "' >/dev/null").c_str()), 0);
+  ASSERT_EQ(InitDbEmpty(path), 0);
 
   auto db = jet::Database::Open(path, jet::OpenMode::kReadWrite);
   ASSERT_TRUE(db.ok()) << db.status().message();
@@ -71,7 +76,7 @@ TEST_F(PlantSchemaTest, CreateCommandMakesTheSchemaAndRefusesAnExistingFile) {
   db.value().reset();
   std::stringstream before;
   before << std::ifstream(path, std::ios::binary).rdbuf();
-  EXPECT_NE(std::system((tool_ + " '" + path + "' 2>/dev/null").c_str()), 0);
+  EXPECT_NE(InitDbEmpty(path), 0);
   std::stringstream after;
   after << std::ifstream(path, std::ios::binary).rdbuf();
   EXPECT_EQ(before.str(), after.str());
