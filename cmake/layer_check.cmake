@@ -41,8 +41,9 @@ function(ostrevan_layer_check)
     get_target_property(dir ${t} SOURCE_DIR)
     get_target_property(type ${t} TYPE)
     set(files "")
-    if(NOT type STREQUAL "INTERFACE_LIBRARY")
-      get_target_property(sources ${t} SOURCES)
+    # Header-only (interface) libraries list their headers too.
+    get_target_property(sources ${t} SOURCES)
+    if(sources)
       foreach(f ${sources})
         if(f MATCHES "^\\$<")
           continue()
@@ -81,7 +82,7 @@ function(ostrevan_layer_check)
   # (a build without the desktop program, the tests, the benchmarks or plant's window leaves
   # their files out on purpose).
   set(listed_folders "")
-  if(OSTREVAN_BUILD_GUI AND OSTREVAN_BUILD_ENGINE AND OSTREVAN_BUILD_TESTS AND TARGET plant_window
+  if(OSTREVAN_BUILD_GUI AND OSTREVAN_BUILD_TESTS AND TARGET plant_window
      AND NOT OSTREVAN_FUZZ)
     set(folders base data records simulation app tools experiment simulator jet tests)
     if(TARGET bench_jet_scan)

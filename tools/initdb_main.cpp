@@ -13,13 +13,9 @@
 #include <string>
 #include <system_error>
 
-#ifdef _WIN32
-#include "base/fixed_paths.h"
-#else
-#include "base/paths.h"
-#endif
 #include "data/ostrevan_schema.h"
 #include "jet/database.h"
+#include "tools/database_path.h"
 #include "tools/demo_database.h"
 
 namespace {
@@ -57,11 +53,7 @@ int main(int argc, char** argv) {
     }
   }
   if (force && if_missing) return Usage();
-#ifdef _WIN32
-  if (path.empty()) path = paths::kDatabase;  // on Windows the fixed path stands as written
-#else
-  if (path.empty()) path = paths::localPath(paths::kDatabase).toStdString();
-#endif
+  if (path.empty()) path = demo::DefaultDatabasePath();
 
   std::error_code ec;
   const bool existed = std::filesystem::exists(path, ec);

@@ -71,7 +71,10 @@ class Process {
           const std::string& input = "", const std::string& environment = "") {
 #ifdef _WIN32
     std::string line = cmdline::quoteArgument(program);
-    if (!arguments.empty()) line += " " + cmdline::joinArguments(arguments);
+    if (!arguments.empty()) {
+      line += ' ';
+      line += cmdline::joinArguments(arguments);
+    }
     const std::size_t equals = environment.find('=');
     if (equals != std::string::npos) {
       SetEnvironmentVariableA(environment.substr(0, equals).c_str(),

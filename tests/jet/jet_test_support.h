@@ -85,7 +85,10 @@ inline std::string RunProgram(const std::string& program, const std::vector<std:
   std::ofstream(input_file, std::ios::binary) << input;
 #ifdef _WIN32
   std::string line = cmdline::quoteArgument(program);
-  if (!arguments.empty()) line += " " + cmdline::joinArguments(arguments);
+  if (!arguments.empty()) {
+    line += ' ';
+    line += cmdline::joinArguments(arguments);
+  }
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   HANDLE read_end = nullptr, write_end = nullptr;
   if (!CreatePipe(&read_end, &write_end, &inherit, 0)) return out;

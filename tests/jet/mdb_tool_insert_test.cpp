@@ -1,8 +1,6 @@
 // ostrevan-mdb insert as one save: every line read and checked first, then all rows or none.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -14,7 +12,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kTool = std::string(OSTREVAN_BINARY_DIR) + "/jet/ostrevan-mdb";
+const std::string kTool = jet_test::BuiltProgram("jet/ostrevan-mdb");
 
 // A writable copy of the small plant.
 std::string Plant(const jet_test::ScratchDir& dir, const std::string& name) {
@@ -25,7 +23,8 @@ std::string Plant(const jet_test::ScratchDir& dir, const std::string& name) {
 }
 
 std::string Dump(const std::string& path, const std::string& table) {
-  return jet_test::Shell("'" + kTool + "' dump '" + path + "' " + table + " 2>&1");
+  int code = -1;
+  return jet_test::RunProgram(kTool, {"dump", path, table}, &code);
 }
 
 // Runs insert with `input` as standard input; its exit code, standard output and error.
@@ -35,13 +34,9 @@ struct InsertRun {
 };
 InsertRun Insert(const jet_test::ScratchDir& dir, const std::string& path, const std::string& table,
            const std::string& input) {
-  const std::string in = dir.File("input.jsonl");
-  std::ofstream(in, std::ios::binary) << input;
-  int status = 0;
+  (void)dir;
   InsertRun r;
-  r.out = jet_test::Shell("'" + kTool + "' insert '" + path + "' " + table + " < '" + in + "' 2>&1",
-                          &status);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.out = jet_test::RunProgram(kTool, {"insert", path, table}, &r.code, input);
   return r;
 }
 
@@ -84,7 +79,9 @@ TEST(MdbToolInsert, ARefusedLineAnywhereLeavesTheTableAsItWas) {
     EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("no row was inserted"), std::string::npos) << r.out;
     EXPECT_EQ(Dump(path, c.table), before);
-    EXPECT_EQ(jet_test::Shell("'" + kTool + "' check '" + path + "' 2>&1; echo $?"), "0\n");
+    int checked = -1;
+    (void)jet_test::RunProgram(kTool, {"check", path}, &checked);
+    EXPECT_EQ(checked, 0);
     fs::remove(path);
     fs::remove(path + "-journal");
   }
@@ -100,13 +97,19 @@ TEST(MdbToolInsert, ALargeInsertIsOneSaveReadAlikeByTheIndependentReaders) {
   ASSERT_EQ(r.code, 0) << r.out;
   EXPECT_NE(r.out.find("100000\n"), std::string::npos) << r.out;
   EXPECT_LE(fs::file_size(path + "-journal"), 1u << 20);
-  EXPECT_EQ(jet_test::Shell("'" + kTool + "' check '" + path + "' 2>&1; echo $?"), "0\n");
+  int checked = -1;
+  (void)jet_test::RunProgram(kTool, {"check", path}, &checked);
+  EXPECT_EQ(checked, 0);
+#ifdef _WIN32
+  GTEST_SKIP() << "the independent readers are Linux programs; the Wine run's files are compared "
+                  "with the Linux build's instead";
+#endif
   int status = 0;
   const std::string compared = jet_test::Shell(
       "python3 '" + std::string(OSTREVAN_SOURCE_DIR) + "/tests/readers/compare_readers.py' --tool '" +
           kTool + "' '" + path + "' 2>&1",
       &status);
-  if (WIFEXITED(status) && WEXITSTATUS(status) == 77) GTEST_SKIP() << compared;
+  if (jet_test::ExitCode(status) == 77) GTEST_SKIP() << compared;
   EXPECT_EQ(status, 0) << compared;
 }
 

@@ -18,8 +18,13 @@ trap 'rm -rf "$work"' EXIT
 failures=0
 compared=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+# ostrevan-initdb sits beside each build's ostrevan-mdb, in tools/.
+linux_initdb="$(dirname "$linux_tool")/../tools/ostrevan-initdb"
+windows_initdb="$(dirname "$windows_tool")/../tools/ostrevan-initdb.exe"
 on_linux() { "$linux_tool" "$@"; }
 on_windows() { "$wine" "$windows_tool" "$@"; }
+initdb_linux() { "$linux_initdb" "$@"; }
+initdb_windows() { "$wine" "$windows_initdb" "$@"; }
 
 # Both tools on the same arguments: the same output, byte for byte, and the same exit code.
 same() {
@@ -46,7 +51,7 @@ done
 # A plant database made and written by `writer` (linux or windows); then both read it.
 write_plant() {
   local writer=$1 file=$2
-  "on_$writer" create "$file" >/dev/null || return 1
+  "initdb_$writer" --empty "$file" >/dev/null || return 1
   printf '%s\n' '{"PART_ID": 1, "PART_DESCRIPTION": "Bracket 1001"}' \
                 '{"PART_ID": 2, "PART_DESCRIPTION": "Gr\u00f6\u00dfe \"quoted\" \\ back"}' \
                 '{"PART_ID": 3, "PART_DESCRIPTION": null}' | "on_$writer" insert "$file" PART >/dev/null || return 1

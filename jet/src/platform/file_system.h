@@ -67,8 +67,6 @@ Error Sync(FileHandle file);
 // then syncs.
 Error WriteDurably(FileHandle file, std::string_view first, std::string_view second,
                    uint64_t offset);
-// Asks the system to start writing a range to the disk without waiting for it; a hint.
-void StartWriteBack(FileHandle file, uint64_t offset, uint64_t length);
 // Reserves disk space for a range beyond the end without changing the size, so that a full
 // disk shows now rather than at a later write; 0 where the file system cannot reserve.
 Error Reserve(FileHandle file, uint64_t offset, uint64_t length);

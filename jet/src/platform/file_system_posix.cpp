@@ -1,5 +1,5 @@
 // The file system on POSIX systems (Linux first: open-file-description locks, statx,
-// fdatasync, sync_file_range, the kernel's boot id); see file_system.h.
+// fdatasync and RWF_DSYNC, fallocate, the kernel's boot id); see file_system.h.
 #include "platform/file_system.h"
 
 #include <fcntl.h>
@@ -178,15 +178,6 @@ Error WriteDurably(FileHandle file, std::string_view first, std::string_view sec
   }
   if (!ranged) return Sync(file);
   return 0;
-}
-
-void StartWriteBack(FileHandle file, uint64_t offset, uint64_t length) {
-#ifdef __linux__
-  (void)::sync_file_range(Fd(file), static_cast<off_t>(offset), static_cast<off_t>(length),
-                          SYNC_FILE_RANGE_WRITE);
-#else
-  (void)file, (void)offset, (void)length;
-#endif
 }
 
 Error Reserve(FileHandle file, uint64_t offset, uint64_t length) {

@@ -155,9 +155,6 @@ Error WriteDurably(FileHandle file, std::string_view first, std::string_view sec
   return Sync(file);
 }
 
-// A hint only: Windows starts writing back on its own.
-void StartWriteBack(FileHandle, uint64_t, uint64_t) {}
-
 Error Reserve(FileHandle file, uint64_t offset, uint64_t length) {
   // The allocation beyond the end of the file, which stays where it is.
   FILE_ALLOCATION_INFO room{};

@@ -1,0 +1,10 @@
+// The default database path through the program's path mapping; see database_path.h.
+#include "tools/database_path.h"
+
+#include "base/paths.h"
+
+namespace demo {
+
+std::string DefaultDatabasePath() { return paths::localPath(paths::kDatabase).toStdString(); }
+
+}  // namespace demo

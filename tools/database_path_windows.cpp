@@ -1,0 +1,11 @@
+// The default database path on Windows, where the fixed path stands as written; see
+// database_path.h.
+#include "tools/database_path.h"
+
+#include "base/fixed_paths.h"
+
+namespace demo {
+
+std::string DefaultDatabasePath() { return paths::kDatabase; }
+
+}  // namespace demo
