@@ -5,7 +5,8 @@
 # - a file created and written by one is read back identically by the other, and `check`
 #   passes on both; the same for a fixture copy written into by each.
 # Exits 77 (skipped) when the Linux tool is not given.
-# Usage: files_match_linux.sh WINE WINDOWS_TOOL LINUX_TOOL FIXTURE_DIR
+# Usage: files_match_linux.sh WINE WINDOWS_TOOL LINUX_TOOL FIXTURES (the folder of jet4/ and
+# sort-order/)
 set -uo pipefail
 wine=$1
 windows_tool=$2
@@ -40,7 +41,7 @@ same() {
   fi
 }
 
-for file in "$fixtures"/*.mdb; do
+for file in "$fixtures"/*/*.mdb; do
   same tables "$file"
   same schema "$file"
   while IFS= read -r table; do
@@ -64,7 +65,7 @@ write_plant() {
 # A copy of a fixture written into by `writer`.
 write_fixture_copy() {
   local writer=$1 file=$2
-  cp "$fixtures/ostrevan-small.mdb" "$file" && chmod u+w "$file" || return 1
+  cp "$fixtures/jet4/ostrevan-small.mdb" "$file" && chmod u+w "$file" || return 1
   for i in $(seq 1 200); do
     printf '{"PART_ID": %d, "PART_DESCRIPTION": "part %d"}\n' $((5000 + i)) "$i"
   done | "on_$writer" insert "$file" PART >/dev/null || return 1
