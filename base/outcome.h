@@ -27,7 +27,7 @@ inline Failure fail(QString message) { return Failure{std::move(message)}; }
 template <typename T = void>
 class [[nodiscard]] Outcome {
  public:
-  Outcome(T value) : value_(std::move(value)) {}  // NOLINT: implicit on purpose
+  Outcome(T value) : value_(std::move(value)) {}                     // NOLINT: implicit on purpose
   Outcome(Failure failure) : message_(std::move(failure.message)) {  // NOLINT: implicit on purpose
     assert(!message_.isEmpty());
   }
@@ -55,7 +55,7 @@ class [[nodiscard]] Outcome {
 template <>
 class [[nodiscard]] Outcome<void> {
  public:
-  Outcome() = default;  // success
+  Outcome() = default;                                                              // success
   Outcome(Failure failure) : failed_(true), message_(std::move(failure.message)) {  // NOLINT
     assert(!message_.isEmpty());
   }

@@ -29,7 +29,8 @@ QString localPath(const QString& fixedPath) {
   QString rest = fixedPath;
   rest.replace(QLatin1Char('\\'), QLatin1Char('/'));
   // Drop a drive letter ("C:", "c:"): everything lives under drive C's folder.
-  if (rest.size() >= 2 && rest.at(1) == QLatin1Char(':') && rest.at(0).isLetter()) rest = rest.mid(2);
+  if (rest.size() >= 2 && rest.at(1) == QLatin1Char(':') && rest.at(0).isLetter())
+    rest = rest.mid(2);
   // Keep the path inside the root: no "..", no empty parts.
   QStringList parts;
   for (const QString& part : rest.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {

@@ -14,7 +14,8 @@ inline QString inner(QString reason) {
 
 // The text ended by a full stop, unless it already ends as a sentence does.
 inline QString closed(QString text) {
-  if (!text.endsWith(QLatin1Char('.')) && !text.endsWith(QLatin1Char('!')) && !text.endsWith(QLatin1Char('?')))
+  if (!text.endsWith(QLatin1Char('.')) && !text.endsWith(QLatin1Char('!')) &&
+      !text.endsWith(QLatin1Char('?')))
     text += QLatin1Char('.');
   return text;
 }

@@ -10,7 +10,9 @@ namespace experiment {
 namespace {
 
 // A number, or an empty field where it is not defined.
-std::string field(double value) { return std::isfinite(value) ? simulator::exactText(value) : std::string(); }
+std::string field(double value) {
+  return std::isfinite(value) ? simulator::exactText(value) : std::string();
+}
 
 // A text field, quoted when it holds a separator, a quote or a line end.
 std::string quoted(const std::string& text) {
@@ -30,13 +32,15 @@ std::string csvReport(const ExperimentResults& results) {
          "flow_time_mean,flow_time_low,flow_time_high,"
          "bottleneck_machine,bottleneck_utilisation,best,not_distinguishable_from_best,failure\r\n";
   for (const Summary& s : results.ranking) {
-    out << s.rank << ',' << results.scenarios[s.scenario].name << ',' << s.runs << ',' << s.failedRuns;
+    out << s.rank << ',' << results.scenarios[s.scenario].name << ',' << s.runs << ','
+        << s.failedRuns;
     for (const Interval* i : {&s.throughput, &s.makespan, &s.flow}) {
       out << ',' << field(i->mean) << ',' << field(i->low()) << ',' << field(i->high());
     }
     out << ',' << (s.bottleneck ? std::to_string(s.bottleneck) : std::string()) << ','
-        << (s.bottleneck ? field(s.bottleneckUtilisation) : std::string()) << ',' << (s.best ? "yes" : "no")
-        << ',' << (s.indistinguishable ? "yes" : "no") << ',' << quoted(s.failure) << "\r\n";
+        << (s.bottleneck ? field(s.bottleneckUtilisation) : std::string()) << ','
+        << (s.best ? "yes" : "no") << ',' << (s.indistinguishable ? "yes" : "no") << ','
+        << quoted(s.failure) << "\r\n";
   }
   return out.str();
 }

@@ -91,8 +91,9 @@ Outcome<ExperimentArguments> parseExperimentArguments(const std::vector<std::str
       value = option.substr(equals + 1);
       option.resize(equals);
     }
-    static const std::set<std::string> known = {"--database", "--cell", "--types", "--replications", "--parts",
-                                                "--seed", "--jobs", "--out", "--measure"};
+    static const std::set<std::string> known = {"--database",     "--cell",  "--types",
+                                                "--replications", "--parts", "--seed",
+                                                "--jobs",         "--out",   "--measure"};
     if (!known.count(option)) return refused(option, "unknown option; see --help");
     if (!seen.insert(option).second) return refused(option, "given twice");
     if (!value) {
@@ -127,7 +128,8 @@ Outcome<ExperimentArguments> parseExperimentArguments(const std::vector<std::str
     } else if (option == "--parts") {
       parsed.parts = text;  // checked with the database's rules, see plant_scenarios.h
     } else if (option == "--seed") {
-      if (!wholeNumber(text, &parsed.seed)) return refused(option, "\"" + text + "\" is not a whole number from 0 to 2^64-1");
+      if (!wholeNumber(text, &parsed.seed))
+        return refused(option, "\"" + text + "\" is not a whole number from 0 to 2^64-1");
     } else if (option == "--jobs") {
       auto j = count(option, text, 1, kMaxJobs);
       if (!j) return j.failure();
@@ -136,10 +138,14 @@ Outcome<ExperimentArguments> parseExperimentArguments(const std::vector<std::str
       if (text.empty()) return refused(option, "the folder name is empty");
       parsed.out = text;
     } else if (option == "--measure") {
-      if (text == "throughput") parsed.measure = Measure::kThroughput;
-      else if (text == "makespan") parsed.measure = Measure::kMakespan;
-      else if (text == "flow") parsed.measure = Measure::kFlow;
-      else return refused(option, "\"" + text + "\" is not one of throughput, makespan, flow");
+      if (text == "throughput")
+        parsed.measure = Measure::kThroughput;
+      else if (text == "makespan")
+        parsed.measure = Measure::kMakespan;
+      else if (text == "flow")
+        parsed.measure = Measure::kFlow;
+      else
+        return refused(option, "\"" + text + "\" is not one of throughput, makespan, flow");
     }
   }
   if (parsed.cell.empty()) return refused("--cell", "missing; which cell is the experiment for?");

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "experiment/ranking.h"
 #include "experiment/failure.h"
+#include "experiment/ranking.h"
 
 namespace experiment {
 
@@ -25,7 +25,7 @@ struct ExperimentArguments {
   int replications = 10;
   std::string parts = "1000";  // as given: the Run Simulation screen's rules convert it
   std::uint64_t seed = 1;
-  int jobs = 0;                // 0: every core
+  int jobs = 0;  // 0: every core
   std::string out = "experiment";
   Measure measure = Measure::kThroughput;
 };

@@ -36,8 +36,11 @@ Outcome<> writeInputFiles(const std::string& folder, const std::vector<Scenario>
     if (!created) return created;
     for (std::size_t k = 0; k < scenario.plantStateFiles.size(); ++k) {
       const int type = static_cast<int>(k) + 1;
-      auto written = writeWholeFile(inputs, simulator::plantStateFileName(type), scenario.plantStateFiles[k]);
-      if (written) written = writeWholeFile(inputs, simulator::processPlanFileName(type), scenario.processPlanFiles[k]);
+      auto written =
+          writeWholeFile(inputs, simulator::plantStateFileName(type), scenario.plantStateFiles[k]);
+      if (written)
+        written = writeWholeFile(inputs, simulator::processPlanFileName(type),
+                                 scenario.processPlanFiles[k]);
       if (!written) return written;
     }
   }
@@ -88,12 +91,14 @@ void printVerdict(std::FILE* out, const ExperimentResults& results) {
   const Interval& i = best.of(measure);
   int ties = 0;
   for (const Summary& s : results.ranking) ties += s.indistinguishable ? 1 : 0;
-  std::fprintf(out, "best: %s, %s %.6g", results.scenarios[best.scenario].name.c_str(), measureTitle(measure), i.mean);
+  std::fprintf(out, "best: %s, %s %.6g", results.scenarios[best.scenario].name.c_str(),
+               measureTitle(measure), i.mean);
   if (i.defined()) std::fprintf(out, " (95 %% interval %.6g to %.6g)", i.low(), i.high());
   if (ties == 0) {
     std::fprintf(out, "; every other combination is worse beyond the intervals\n");
   } else {
-    std::fprintf(out, "; %d other%s not distinguishable from it\n", ties, ties == 1 ? " is" : "s are");
+    std::fprintf(out, "; %d other%s not distinguishable from it\n", ties,
+                 ties == 1 ? " is" : "s are");
   }
 }
 
@@ -109,7 +114,8 @@ int runExperiment(const std::vector<std::string>& args, std::FILE* out, std::FIL
   }
 
   const std::string database =
-      arguments.database ? *arguments.database : paths::localPath(QString::fromLatin1(paths::kDatabase)).toStdString();
+      arguments.database ? *arguments.database
+                         : paths::localPath(QString::fromLatin1(paths::kDatabase)).toStdString();
   auto prepared = preparePlantScenarios(database, arguments);
   if (!prepared) return refuse(errors, messageOf(prepared));
   auto folderOk = checkOutputFolder(arguments.out);
@@ -128,39 +134,46 @@ int runExperiment(const std::vector<std::string>& args, std::FILE* out, std::FIL
   results.scenarios = std::move(prepared.value().scenarios);
   results.runs.resize(results.scenarios.size());
   const std::vector<PlannedRun> todo = planRuns(results, store);
-  const std::size_t stored = results.scenarios.size() * static_cast<std::size_t>(arguments.replications) - todo.size();
+  const std::size_t stored =
+      results.scenarios.size() * static_cast<std::size_t>(arguments.replications) - todo.size();
   std::vector<Outcome<SimulatorInput>> inputs;
   for (const Scenario& scenario : results.scenarios) inputs.push_back(simulatorInput(scenario));
 
-  const int threads = arguments.jobs > 0 ? arguments.jobs : std::max(1u, std::thread::hardware_concurrency());
+  const int threads =
+      arguments.jobs > 0 ? arguments.jobs : std::max(1u, std::thread::hardware_concurrency());
   ProgressBar progress(out, todo.size(), stored);
   std::string storeFault;
   watchInterrupts();
-  runReplications(inputs, todo, threads, stopRequested(), [&](const PlannedRun& run, const RunFigures& figures) {
-    results.runs[run.scenario].push_back(RunRecord{run.replication, run.seed, run.key, figures});
-    if (figures.ok() && storeFault.empty()) {
-      auto added = store.add(run.key, figures);
-      if (!added) storeFault = messageOf(added);
-    }
-    progress.advance();
-  });
+  runReplications(inputs, todo, threads, stopRequested(),
+                  [&](const PlannedRun& run, const RunFigures& figures) {
+                    results.runs[run.scenario].push_back(
+                        RunRecord{run.replication, run.seed, run.key, figures});
+                    if (figures.ok() && storeFault.empty()) {
+                      auto added = store.add(run.key, figures);
+                      if (!added) storeFault = messageOf(added);
+                    }
+                    progress.advance();
+                  });
   const bool stopped = stopRequested().load();
   stopWatchingInterrupts();
   progress.finish(stopped);
 
   std::size_t done = 0;
   for (std::vector<RunRecord>& runs : results.runs) {
-    std::sort(runs.begin(), runs.end(), [](const RunRecord& a, const RunRecord& b) { return a.replication < b.replication; });
+    std::sort(runs.begin(), runs.end(),
+              [](const RunRecord& a, const RunRecord& b) { return a.replication < b.replication; });
     done += runs.size();
   }
-  results.complete = done == results.scenarios.size() * static_cast<std::size_t>(arguments.replications);
+  results.complete =
+      done == results.scenarios.size() * static_cast<std::size_t>(arguments.replications);
   rankResults(results);
 
   auto written = store.compact();
   if (!storeFault.empty()) written = failure(storeFault);
-  for (const auto& [name, content] : {std::pair<const char*, std::string>{"experiment.csv", csvReport(results)},
-                                      {"experiment.json", jsonReport(results)},
-                                      {"experiment.html", htmlReport(results)}}) {
+  for (const auto& [name, content] :
+       {std::pair<const char*, std::string>{"experiment.csv", csvReport(results)},
+        {"experiment.json", jsonReport(results)},
+        {"experiment.html", htmlReport(results)}}) {
     if (!written) break;
     written = writeWholeFile(arguments.out, name, content);
   }
@@ -170,7 +183,8 @@ int runExperiment(const std::vector<std::string>& args, std::FILE* out, std::FIL
   }
 
   printVerdict(out, results);
-  std::fprintf(out, "results: %s/experiment.csv, experiment.json, experiment.html\n", arguments.out.c_str());
+  std::fprintf(out, "results: %s/experiment.csv, experiment.json, experiment.html\n",
+               arguments.out.c_str());
   return stopped ? kExitStopped : kExitDone;
 }
 

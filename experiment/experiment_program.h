@@ -10,9 +10,11 @@
 namespace experiment {
 
 inline constexpr int kExitDone = 0;
-inline constexpr int kExitBadInput = 2;    // nothing was written
-inline constexpr int kExitCannotWrite = 1;  // the runs were done but the results could not be written
-inline constexpr int kExitStopped = 130;  // Ctrl-C: the finished runs and their results were written
+inline constexpr int kExitBadInput = 2;  // nothing was written
+inline constexpr int kExitCannotWrite =
+    1;  // the runs were done but the results could not be written
+inline constexpr int kExitStopped =
+    130;  // Ctrl-C: the finished runs and their results were written
 
 // `args` excludes the program name. Progress and the summary go to `out`, refusals to `errors`.
 int runExperiment(const std::vector<std::string>& args, std::FILE* out, std::FILE* errors);

@@ -16,14 +16,14 @@
 namespace experiment {
 
 struct ExperimentSettings {
-  std::string cell;                 // the cell's id as given
-  int fewestTypes = 1;              // K
-  int mostTypes = 1;                // K2 (K when no range was given)
-  int replications = 10;            // R
-  int parts = 1000;                 // N, converted as the Run Simulation screen converts it
-  std::uint64_t seed = 1;           // S
+  std::string cell;        // the cell's id as given
+  int fewestTypes = 1;     // K
+  int mostTypes = 1;       // K2 (K when no range was given)
+  int replications = 10;   // R
+  int parts = 1000;        // N, converted as the Run Simulation screen converts it
+  std::uint64_t seed = 1;  // S
   Measure measure = Measure::kThroughput;
-  std::vector<int> legalParts;      // the cell's legal part types, in the order they were found
+  std::vector<int> legalParts;  // the cell's legal part types, in the order they were found
 };
 
 struct RunRecord {
@@ -35,10 +35,11 @@ struct RunRecord {
 
 struct ExperimentResults {
   ExperimentSettings settings;
-  std::vector<Scenario> scenarios;           // in the order they were expanded
-  std::vector<std::vector<RunRecord>> runs;  // per scenario, by replication; runs not done are absent
-  std::vector<Summary> ranking;              // best first
-  bool complete = true;                      // false: stopped before every run was done
+  std::vector<Scenario> scenarios;  // in the order they were expanded
+  std::vector<std::vector<RunRecord>>
+      runs;                      // per scenario, by replication; runs not done are absent
+  std::vector<Summary> ranking;  // best first
+  bool complete = true;          // false: stopped before every run was done
 };
 
 // Summarises and ranks the runs (fills `ranking`).

@@ -19,11 +19,20 @@ std::string escaped(const std::string& text) {
   std::string out;
   for (char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -33,7 +42,9 @@ std::string escaped(const std::string& text) {
 std::string shown(double value) {
   if (!std::isfinite(value)) return "&ndash;";
   const double magnitude = std::fabs(value);
-  const int decimals = magnitude == 0 ? 0 : std::clamp(3 - static_cast<int>(std::floor(std::log10(magnitude))), 0, 8);
+  const int decimals =
+      magnitude == 0 ? 0
+                     : std::clamp(3 - static_cast<int>(std::floor(std::log10(magnitude))), 0, 8);
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
   return buffer;
@@ -68,7 +79,9 @@ double tickStep(double top) {
   return 10 * power;
 }
 
-std::string className(const Summary& s) { return s.best ? "best" : s.indistinguishable ? "tie" : "worse"; }
+std::string className(const Summary& s) {
+  return s.best ? "best" : s.indistinguishable ? "tie" : "worse";
+}
 
 // Horizontal bars, one per combination, with the interval as a whisker.
 std::string rankingChart(const ExperimentResults& results) {
@@ -86,8 +99,9 @@ std::string rankingChart(const ExperimentResults& results) {
   const double height = head + row * static_cast<double>(results.ranking.size()) + 34;
   const auto x = [&](double v) { return left + width * v / top; };
   std::ostringstream svg;
-  svg << "<svg class=\"chart\" xmlns=\"http://www.w3.org/2000/svg\" width=\"" << left + width + 30 << "\" height=\""
-      << height << "\" role=\"img\" aria-label=\"" << measureTitle(measure) << " by combination\">\n";
+  svg << "<svg class=\"chart\" xmlns=\"http://www.w3.org/2000/svg\" width=\"" << left + width + 30
+      << "\" height=\"" << height << "\" role=\"img\" aria-label=\"" << measureTitle(measure)
+      << " by combination\">\n";
   const double axisY = head + row * static_cast<double>(results.ranking.size());
   // Tick labels with as many decimals as the step needs: 0, 0.1, 0.2 rather than 0.1000.
   const int tickDecimals = std::max(0, -static_cast<int>(std::floor(std::log10(step) + 1e-9)));
@@ -95,12 +109,12 @@ std::string rankingChart(const ExperimentResults& results) {
     const double t = n * step;
     char label[32];
     std::snprintf(label, sizeof label, "%.*f", tickDecimals, t);
-    svg << "<line class=\"grid\" x1=\"" << coordinate(x(t)) << "\" y1=\"" << head << "\" x2=\"" << coordinate(x(t))
-        << "\" y2=\"" << axisY << "\"/><text class=\"tick\" x=\"" << coordinate(x(t)) << "\" y=\"" << axisY + 14
-        << "\">" << label << "</text>\n";
+    svg << "<line class=\"grid\" x1=\"" << coordinate(x(t)) << "\" y1=\"" << head << "\" x2=\""
+        << coordinate(x(t)) << "\" y2=\"" << axisY << "\"/><text class=\"tick\" x=\""
+        << coordinate(x(t)) << "\" y=\"" << axisY + 14 << "\">" << label << "</text>\n";
   }
-  svg << "<text class=\"axis\" x=\"" << left + width / 2 << "\" y=\"" << axisY + 30 << "\">" << measureTitle(measure)
-      << " (mean, whiskers: 95&nbsp;% interval)</text>\n";
+  svg << "<text class=\"axis\" x=\"" << left + width / 2 << "\" y=\"" << axisY + 30 << "\">"
+      << measureTitle(measure) << " (mean, whiskers: 95&nbsp;% interval)</text>\n";
   for (std::size_t r = 0; r < results.ranking.size(); ++r) {
     const Summary& s = results.ranking[r];
     const Interval& i = s.of(measure);
@@ -108,60 +122,67 @@ std::string rankingChart(const ExperimentResults& results) {
     svg << "<text class=\"label\" x=\"" << left - 8 << "\" y=\"" << y + 15 << "\">"
         << escaped(results.scenarios[s.scenario].name) << "</text>";
     if (std::isfinite(i.mean)) {
-      svg << "<rect class=\"" << className(s) << "\" x=\"" << left << "\" y=\"" << y + 4 << "\" width=\""
-          << coordinate(std::max(0.0, x(i.mean) - left)) << "\" height=\"" << row - 8 << "\"/>";
+      svg << "<rect class=\"" << className(s) << "\" x=\"" << left << "\" y=\"" << y + 4
+          << "\" width=\"" << coordinate(std::max(0.0, x(i.mean) - left)) << "\" height=\""
+          << row - 8 << "\"/>";
     } else {
       svg << "<text class=\"none\" x=\"" << left + 6 << "\" y=\"" << y + 15 << "\">"
           << (s.failedRuns > 0 ? "failed, see the table" : "no run done yet") << "</text>";
     }
     if (i.defined() && i.halfWidth > 0) {
       const double mid = y + row / 2;
-      svg << "<path class=\"whisker\" d=\"M" << coordinate(x(i.low())) << ' ' << mid << "H" << coordinate(x(i.high()))
-          << "M" << coordinate(x(i.low())) << ' ' << mid - 5 << "v10M" << coordinate(x(i.high())) << ' ' << mid - 5
-          << "v10\"/>";
+      svg << "<path class=\"whisker\" d=\"M" << coordinate(x(i.low())) << ' ' << mid << "H"
+          << coordinate(x(i.high())) << "M" << coordinate(x(i.low())) << ' ' << mid - 5 << "v10M"
+          << coordinate(x(i.high())) << ' ' << mid - 5 << "v10\"/>";
     }
     svg << "\n";
   }
-  svg << "<line class=\"axisline\" x1=\"" << left << "\" y1=\"" << head << "\" x2=\"" << left << "\" y2=\"" << axisY
-      << "\"/>\n</svg>\n";
+  svg << "<line class=\"axisline\" x1=\"" << left << "\" y1=\"" << head << "\" x2=\"" << left
+      << "\" y2=\"" << axisY << "\"/>\n</svg>\n";
   return svg.str();
 }
 
 // Utilisation of each machine for the best few combinations, as grouped columns.
-std::string utilisationChart(const ExperimentResults& results, const std::vector<const Summary*>& shownOnes) {
+std::string utilisationChart(const ExperimentResults& results,
+                             const std::vector<const Summary*>& shownOnes) {
   std::size_t machines = 0;
   for (const Summary* s : shownOnes) machines = std::max(machines, s->utilisation.size());
   if (machines == 0) return std::string();
-  const double left = 50, plot = 180, head = 12, group = 26.0 * static_cast<double>(shownOnes.size()) + 16;
+  const double left = 50, plot = 180, head = 12,
+               group = 26.0 * static_cast<double>(shownOnes.size()) + 16;
   const double width = left + group * static_cast<double>(machines) + 10;
   std::ostringstream svg;
-  svg << "<svg class=\"chart\" xmlns=\"http://www.w3.org/2000/svg\" width=\"" << width << "\" height=\""
-      << head + plot + 40 << "\" role=\"img\" aria-label=\"utilisation per machine\">\n";
+  svg << "<svg class=\"chart\" xmlns=\"http://www.w3.org/2000/svg\" width=\"" << width
+      << "\" height=\"" << head + plot + 40
+      << "\" role=\"img\" aria-label=\"utilisation per machine\">\n";
   for (int p = 0; p <= 100; p += 25) {
     const double y = head + plot * (1 - p / 100.0);
-    svg << "<line class=\"grid\" x1=\"" << left << "\" y1=\"" << coordinate(y) << "\" x2=\"" << width - 10
-        << "\" y2=\"" << coordinate(y) << "\"/><text class=\"ytick\" x=\"" << left - 6 << "\" y=\"" << coordinate(y + 4)
-        << "\">" << p << "&nbsp;%</text>\n";
+    svg << "<line class=\"grid\" x1=\"" << left << "\" y1=\"" << coordinate(y) << "\" x2=\""
+        << width - 10 << "\" y2=\"" << coordinate(y) << "\"/><text class=\"ytick\" x=\"" << left - 6
+        << "\" y=\"" << coordinate(y + 4) << "\">" << p << "&nbsp;%</text>\n";
   }
   for (std::size_t m = 0; m < machines; ++m) {
     const double gx = left + group * static_cast<double>(m) + 8;
     for (std::size_t c = 0; c < shownOnes.size(); ++c) {
       const std::vector<double>& u = shownOnes[c]->utilisation;
       const double share = m < u.size() && std::isfinite(u[m]) ? std::clamp(u[m], 0.0, 1.0) : 0;
-      svg << "<rect class=\"series" << c << "\" x=\"" << coordinate(gx + 26.0 * static_cast<double>(c)) << "\" y=\""
-          << coordinate(head + plot * (1 - share)) << "\" width=\"22\" height=\"" << coordinate(plot * share)
-          << "\"><title>" << escaped(results.scenarios[shownOnes[c]->scenario].name) << ", machine " << m + 1 << ": "
-          << percent(share) << "</title></rect>";
+      svg << "<rect class=\"series" << c << "\" x=\""
+          << coordinate(gx + 26.0 * static_cast<double>(c)) << "\" y=\""
+          << coordinate(head + plot * (1 - share)) << "\" width=\"22\" height=\""
+          << coordinate(plot * share) << "\"><title>"
+          << escaped(results.scenarios[shownOnes[c]->scenario].name) << ", machine " << m + 1
+          << ": " << percent(share) << "</title></rect>";
     }
-    svg << "<text class=\"tick\" x=\"" << coordinate(gx + (group - 16) / 2) << "\" y=\"" << head + plot + 16 << "\">M"
-        << m + 1 << "</text>\n";
+    svg << "<text class=\"tick\" x=\"" << coordinate(gx + (group - 16) / 2) << "\" y=\""
+        << head + plot + 16 << "\">M" << m + 1 << "</text>\n";
   }
-  svg << "<text class=\"axis\" x=\"" << coordinate(left + (width - left) / 2) << "\" y=\"" << head + plot + 34
-      << "\">machine (mean utilisation over the runs)</text>\n</svg>\n";
+  svg << "<text class=\"axis\" x=\"" << coordinate(left + (width - left) / 2) << "\" y=\""
+      << head + plot + 34 << "\">machine (mean utilisation over the runs)</text>\n</svg>\n";
   return svg.str();
 }
 
-const char kStyle[] = R"(body{font-family:"Liberation Sans",Arial,sans-serif;margin:24px 32px;color:#222;max-width:1100px}
+const char kStyle[] =
+    R"(body{font-family:"Liberation Sans",Arial,sans-serif;margin:24px 32px;color:#222;max-width:1100px}
 h1{font-size:22px;margin:0 0 6px}h2{font-size:17px;margin:28px 0 8px}
 p{margin:4px 0 8px;line-height:1.4}.setup{color:#555}.verdict{font-size:15px}
 .incomplete{background:#fff3cd;border:1px solid #e0c36a;padding:6px 10px}
@@ -185,29 +206,37 @@ std::string htmlReport(const ExperimentResults& results) {
   std::string types = std::to_string(s.fewestTypes);
   if (s.mostTypes != s.fewestTypes) types += " to " + std::to_string(s.mostTypes);
   std::string legal;
-  for (std::size_t i = 0; i < s.legalParts.size(); ++i) legal += (i ? ", " : "") + std::to_string(s.legalParts[i]);
+  for (std::size_t i = 0; i < s.legalParts.size(); ++i)
+    legal += (i ? ", " : "") + std::to_string(s.legalParts[i]);
 
-  page << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>Part mix for cell "
-       << escaped(s.cell) << "</title>\n<style>\n" << kStyle << "\n</style>\n</head>\n<body>\n";
+  page << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>Part mix "
+          "for cell "
+       << escaped(s.cell) << "</title>\n<style>\n"
+       << kStyle << "\n</style>\n</head>\n<body>\n";
   page << "<h1>Which part mix should cell " << escaped(s.cell) << " run?</h1>\n";
-  page << "<p class=\"setup\">Every combination of " << types << " of the cell's " << s.legalParts.size()
-       << " legal part types (" << legal << "), " << results.scenarios.size() << " combinations; "
-       << s.replications << " replications of " << s.parts << " parts each, replication <i>i</i> with the same "
-       << "random numbers in every combination (seed " << s.seed << "); ranked by " << measureTitle(measure)
+  page << "<p class=\"setup\">Every combination of " << types << " of the cell's "
+       << s.legalParts.size() << " legal part types (" << legal << "), " << results.scenarios.size()
+       << " combinations; " << s.replications << " replications of " << s.parts
+       << " parts each, replication <i>i</i> with the same "
+       << "random numbers in every combination (seed " << s.seed << "); ranked by "
+       << measureTitle(measure)
        << (higherIsBetter(measure) ? " (higher is better)" : " (lower is better)") << ".</p>\n";
   if (!results.complete) {
-    page << "<p class=\"incomplete\">The experiment was stopped before all its runs were done: the figures below "
+    page << "<p class=\"incomplete\">The experiment was stopped before all its runs were done: the "
+            "figures below "
             "are those of the finished runs. Run the same command again to finish it.</p>\n";
   }
 
-  const Summary* best = results.ranking.empty() || !results.ranking.front().best ? nullptr : &results.ranking.front();
+  const Summary* best =
+      results.ranking.empty() || !results.ranking.front().best ? nullptr : &results.ranking.front();
   if (best) {
     int ties = 0;
     for (const Summary& r : results.ranking) ties += r.indistinguishable ? 1 : 0;
     const Interval& i = best->of(measure);
-    page << "<p class=\"verdict\">Best: <b>" << escaped(results.scenarios[best->scenario].name) << "</b> with a "
-         << measureTitle(measure) << " of " << shown(i.mean);
-    if (i.defined()) page << " (95&nbsp;% interval " << shown(i.low()) << " to " << shown(i.high()) << ")";
+    page << "<p class=\"verdict\">Best: <b>" << escaped(results.scenarios[best->scenario].name)
+         << "</b> with a " << measureTitle(measure) << " of " << shown(i.mean);
+    if (i.defined())
+      page << " (95&nbsp;% interval " << shown(i.low()) << " to " << shown(i.high()) << ")";
     page << ". ";
     if (ties == 0) {
       page << "Every other combination is worse beyond the intervals.";
@@ -221,20 +250,27 @@ std::string htmlReport(const ExperimentResults& results) {
   }
 
   page << "<h2>Ranking by " << measureTitle(measure) << "</h2>\n";
-  page << "<p class=\"legend key\"><span style=\"background:#2e7d32\"></span>best<span style=\"background:#8bc48a\">"
-          "</span>not distinguishable from the best<span style=\"background:#b8b8b8\"></span>worse</p>\n";
+  page << "<p class=\"legend key\"><span style=\"background:#2e7d32\"></span>best<span "
+          "style=\"background:#8bc48a\">"
+          "</span>not distinguishable from the best<span "
+          "style=\"background:#b8b8b8\"></span>worse</p>\n";
   page << rankingChart(results);
 
-  page << "<table>\n<tr><th>rank</th><th class=\"name\">part types</th><th>runs</th><th>throughput</th>"
-          "<th>makespan</th><th>mean flow time</th><th>bottleneck</th><th>its utilisation</th><th class=\"note\">"
+  page << "<table>\n<tr><th>rank</th><th class=\"name\">part "
+          "types</th><th>runs</th><th>throughput</th>"
+          "<th>makespan</th><th>mean flow time</th><th>bottleneck</th><th>its utilisation</th><th "
+          "class=\"note\">"
           "compared with the best</th></tr>\n";
   for (const Summary& r : results.ranking) {
     page << "<tr class=\"" << className(r) << "\"><td>" << r.rank << "</td><td class=\"name\">"
          << escaped(results.scenarios[r.scenario].name) << "</td><td>" << r.runs;
     if (r.failedRuns) page << " (+" << r.failedRuns << " failed)";
-    page << "</td><td>" << intervalText(r.throughput) << "</td><td>" << intervalText(r.makespan) << "</td><td>"
-         << intervalText(r.flow) << "</td><td>" << (r.bottleneck ? std::string("M").append(std::to_string(r.bottleneck)) : std::string("&ndash;"))
-         << "</td><td>" << (r.bottleneck ? percent(r.bottleneckUtilisation) : "&ndash;") << "</td><td class=\"note\">";
+    page << "</td><td>" << intervalText(r.throughput) << "</td><td>" << intervalText(r.makespan)
+         << "</td><td>" << intervalText(r.flow) << "</td><td>"
+         << (r.bottleneck ? std::string("M").append(std::to_string(r.bottleneck))
+                          : std::string("&ndash;"))
+         << "</td><td>" << (r.bottleneck ? percent(r.bottleneckUtilisation) : "&ndash;")
+         << "</td><td class=\"note\">";
     if (r.best) {
       page << "best";
     } else if (r.indistinguishable) {
@@ -249,7 +285,8 @@ std::string htmlReport(const ExperimentResults& results) {
     }
     page << "</td></tr>\n";
   }
-  page << "</table>\n<p class=\"legend\">Figures are means over the runs &plusmn; the half-width of their 95&nbsp;% "
+  page << "</table>\n<p class=\"legend\">Figures are means over the runs &plusmn; the half-width "
+          "of their 95&nbsp;% "
           "Student-t interval.</p>\n";
 
   std::vector<const Summary*> top;
@@ -260,7 +297,8 @@ std::string htmlReport(const ExperimentResults& results) {
     page << "<h2>Utilisation per machine, best " << top.size() << "</h2>\n<p class=\"legend key\">";
     for (std::size_t c = 0; c < top.size(); ++c) {
       static const char* const kColours[] = {"#2e7d32", "#1f77b4", "#ff9f1c"};
-      page << "<span style=\"background:" << kColours[c] << "\"></span>" << escaped(results.scenarios[top[c]->scenario].name);
+      page << "<span style=\"background:" << kColours[c] << "\"></span>"
+           << escaped(results.scenarios[top[c]->scenario].name);
     }
     page << "</p>\n" << utilisationChart(results, top);
   }

@@ -15,11 +15,21 @@ std::string text(const std::string& value) {
   std::string out = "\"";
   for (unsigned char c : value) {
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
       default:
         if (c < 0x20) {
           char buffer[8];
@@ -36,8 +46,8 @@ std::string text(const std::string& value) {
 std::string number(double value) { return simulator::exactText(value); }  // null when undefined
 
 std::string interval(const Interval& i) {
-  return "{\"mean\": " + number(i.mean) + ", \"low\": " + number(i.low()) + ", \"high\": " + number(i.high()) +
-         ", \"halfWidth\": " + number(i.halfWidth) + "}";
+  return "{\"mean\": " + number(i.mean) + ", \"low\": " + number(i.low()) +
+         ", \"high\": " + number(i.high()) + ", \"halfWidth\": " + number(i.halfWidth) + "}";
 }
 
 template <class T, class Show>
@@ -51,21 +61,23 @@ std::string whole(int v) { return std::to_string(v); }
 
 void writeRun(std::ostringstream& out, const RunRecord& run) {
   const RunFigures& f = run.figures;
-  out << "        {\"replication\": " << run.replication << ", \"seed\": " << run.seed << ", \"key\": " << text(run.key);
+  out << "        {\"replication\": " << run.replication << ", \"seed\": " << run.seed
+      << ", \"key\": " << text(run.key);
   if (!f.ok()) {
     out << ", \"failure\": " << text(f.failure) << "}";
     return;
   }
   out << ", \"parts\": " << f.parts << ", \"makespan\": " << number(f.makespan)
-      << ", \"throughput\": " << number(f.throughput()) << ", \"meanFlowTime\": " << number(f.meanFlowTime())
-      << ",\n         \"partTypes\": [";
+      << ", \"throughput\": " << number(f.throughput())
+      << ", \"meanFlowTime\": " << number(f.meanFlowTime()) << ",\n         \"partTypes\": [";
   for (std::size_t k = 0; k < f.finished.size(); ++k) {
     out << (k ? ", " : "") << "{\"partType\": " << k + 1 << ", \"finished\": " << f.finished[k]
         << ", \"meanFlowTime\": " << number(f.meanFlowTime(static_cast<int>(k) + 1)) << "}";
   }
   out << "],\n         \"machines\": [";
   for (std::size_t m = 0; m < f.workingTime.size(); ++m) {
-    out << (m ? ", " : "") << "{\"machine\": " << m + 1 << ", \"workingTime\": " << number(f.workingTime[m])
+    out << (m ? ", " : "") << "{\"machine\": " << m + 1
+        << ", \"workingTime\": " << number(f.workingTime[m])
         << ", \"utilisation\": " << number(f.utilisation(static_cast<int>(m) + 1))
         << ", \"breakdowns\": " << f.breakdowns[m] << "}";
   }
@@ -77,24 +89,29 @@ void writeRun(std::ostringstream& out, const RunRecord& run) {
 std::string jsonReport(const ExperimentResults& results) {
   const ExperimentSettings& s = results.settings;
   std::ostringstream out;
-  out << "{\n  \"experiment\": {\"cell\": " << text(s.cell) << ", \"fewestTypes\": " << s.fewestTypes
-      << ", \"mostTypes\": " << s.mostTypes << ", \"replications\": " << s.replications
-      << ", \"parts\": " << s.parts << ", \"seed\": " << s.seed
-      << ", \"measure\": " << text(measureName(s.measure)) << ",\n    \"legalParts\": " << list(s.legalParts, whole)
-      << ", \"simulator\": " << text(simulator::kVersionLine) << ", \"complete\": " << (results.complete ? "true" : "false")
-      << "},\n  \"combinations\": [";
+  out << "{\n  \"experiment\": {\"cell\": " << text(s.cell)
+      << ", \"fewestTypes\": " << s.fewestTypes << ", \"mostTypes\": " << s.mostTypes
+      << ", \"replications\": " << s.replications << ", \"parts\": " << s.parts
+      << ", \"seed\": " << s.seed << ", \"measure\": " << text(measureName(s.measure))
+      << ",\n    \"legalParts\": " << list(s.legalParts, whole)
+      << ", \"simulator\": " << text(simulator::kVersionLine)
+      << ", \"complete\": " << (results.complete ? "true" : "false") << "},\n  \"combinations\": [";
   for (std::size_t c = 0; c < results.ranking.size(); ++c) {
     const Summary& summary = results.ranking[c];
     const Scenario& scenario = results.scenarios[summary.scenario];
-    out << (c ? "," : "") << "\n    {\"rank\": " << summary.rank << ", \"partTypes\": " << list(scenario.parts, whole)
+    out << (c ? "," : "") << "\n    {\"rank\": " << summary.rank
+        << ", \"partTypes\": " << list(scenario.parts, whole)
         << ", \"name\": " << text(scenario.name) << ", \"simulatedRuns\": " << summary.runs
-        << ", \"failedRuns\": " << summary.failedRuns << ", \"best\": " << (summary.best ? "true" : "false")
+        << ", \"failedRuns\": " << summary.failedRuns
+        << ", \"best\": " << (summary.best ? "true" : "false")
         << ", \"notDistinguishableFromBest\": " << (summary.indistinguishable ? "true" : "false");
     if (!summary.failure.empty()) out << ", \"failure\": " << text(summary.failure);
-    out << ",\n     \"throughput\": " << interval(summary.throughput) << ",\n     \"makespan\": " << interval(summary.makespan)
+    out << ",\n     \"throughput\": " << interval(summary.throughput)
+        << ",\n     \"makespan\": " << interval(summary.makespan)
         << ",\n     \"meanFlowTime\": " << interval(summary.flow) << ",\n     \"bottleneck\": ";
     if (summary.bottleneck) {
-      out << "{\"machine\": " << summary.bottleneck << ", \"utilisation\": " << number(summary.bottleneckUtilisation) << "}";
+      out << "{\"machine\": " << summary.bottleneck
+          << ", \"utilisation\": " << number(summary.bottleneckUtilisation) << "}";
     } else {
       out << "null";
     }

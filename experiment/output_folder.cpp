@@ -34,7 +34,7 @@ Outcome<> checkOutputFolder(const std::string& folder) {
   }
   if (!OSTREVAN_WRITABLE(existing.string().c_str())) {
     return failure("--out " + folder + ": cannot write in " + existing.string() + ": " +
-                              std::strerror(errno));
+                   std::strerror(errno));
   }
   return {};
 }
@@ -47,7 +47,7 @@ Outcome<> createFolder(const std::string& folder) {
 }
 
 Outcome<> writeWholeFile(const std::string& folder, const std::string& name,
-                                                   const std::string& content) {
+                         const std::string& content) {
   const fs::path path = fs::path(folder) / name;
   const fs::path temporary = fs::path(path.string() + ".writing");
   {

@@ -17,6 +17,6 @@ Outcome<> createFolder(const std::string& folder);
 
 // Writes `content` to `folder`/`name` whole: under a temporary name, renamed into place.
 Outcome<> writeWholeFile(const std::string& folder, const std::string& name,
-                                                   const std::string& content);
+                         const std::string& content);
 
 }  // namespace experiment

@@ -26,7 +26,9 @@ namespace {
 
 std::string text(const QString& s) { return s.toStdString(); }
 
-std::string bytes(const QByteArray& b) { return std::string(b.constData(), static_cast<std::size_t>(b.size())); }
+std::string bytes(const QByteArray& b) {
+  return std::string(b.constData(), static_cast<std::size_t>(b.size()));
+}
 
 // What every combination is prepared from: the open database and the tables it reads.
 struct Plant {
@@ -37,7 +39,7 @@ struct Plant {
 };
 
 Outcome<std::unique_ptr<jet::Cursor>> cursorOn(jet::Database& database, const char* table,
-                                                          const std::string& path) {
+                                               const std::string& path) {
   auto cursor = database.OpenCursor(table);
   if (cursor.ok()) return std::move(cursor).value();
   if (cursor.status().code() == jet::ErrorCode::kNotFound) {
@@ -64,11 +66,13 @@ Outcome<bool> cellExists(jet::Cursor& cells, const QString& cell) {
 // The scenario of one combination: "CREATE INPUTS FOR THIS COMBINATION" worked out without
 // writing, then "CREATE TEXT FILES" and "RUN SIMULATION" reading the run table it would store.
 // A refusal of any of them is kept in the scenario, in their words.
-Scenario prepare(const std::vector<int16_t>& combination, const QString& cell, const QString& parts, Plant& plant) {
+Scenario prepare(const std::vector<int16_t>& combination, const QString& cell, const QString& parts,
+                 Plant& plant) {
   Scenario scenario;
   for (int16_t p : combination) scenario.parts.push_back(p);
   scenario.name = scenarioName(scenario.parts);
-  const Outcome<std::vector<jet::NamedValues>> planned = runtable::plannedRecords(*plant.steps, combination, cell);
+  const Outcome<std::vector<jet::NamedValues>> planned =
+      runtable::plannedRecords(*plant.steps, combination, cell);
   if (!planned) {
     scenario.refusal = text(planned.message());
     return scenario;
@@ -95,7 +99,8 @@ Scenario prepare(const std::vector<int16_t>& combination, const QString& cell, c
     scenario.processPlanFiles.push_back(bytes(inputfiles::processPlanLine(type.steps)));
   }
   // The first argument is the simulator's folder, which is the experiment's to choose.
-  for (qsizetype i = 1; i < command->arguments.size(); ++i) scenario.arguments.push_back(text(command->arguments[i]));
+  for (qsizetype i = 1; i < command->arguments.size(); ++i)
+    scenario.arguments.push_back(text(command->arguments[i]));
   return scenario;
 }
 
@@ -104,18 +109,22 @@ Scenario prepare(const std::vector<int16_t>& combination, const QString& cell, c
 Outcome<int> partsCount(const std::string& given) {
   const QString parts = QString::fromStdString(given);
   // A one-step run table, so that the only thing the command line can refuse is the number.
-  const std::vector<finaltable::Record> oneStep = {
-      {finaltable::WholeField::of(101), finaltable::WholeField::of(1), finaltable::WholeField::of(1)}};
+  const std::vector<finaltable::Record> oneStep = {{finaltable::WholeField::of(101),
+                                                    finaltable::WholeField::of(1),
+                                                    finaltable::WholeField::of(1)}};
   const Outcome<simcommand::RunValues> values = simcommand::runValues(parts, oneStep);
   if (!values) return failure("--parts " + given + ": " + text(values.message()));
-  auto arguments = simulator::parseRunArguments({"./", "1", "1", text(whole::toText(values->parts)), "0"});
+  auto arguments =
+      simulator::parseRunArguments({"./", "1", "1", text(whole::toText(values->parts)), "0"});
   if (!arguments) return failure("--parts " + given + ": " + arguments.message());
   const auto oneStepFiles = [](const std::string& path) -> simulator::Outcome<std::string> {
-    return std::string(path.find("state") != std::string::npos ? "10,0,11,1,99,0\r\n" : "10,11,1,11,99,10\r\n");
+    return std::string(path.find("state") != std::string::npos ? "10,0,11,1,99,0\r\n"
+                                                               : "10,11,1,11,99,10\r\n");
   };
   auto prepared = simulator::prepareRun(arguments.value(), "./", 0, oneStepFiles);
   if (prepared && !prepared.value().simulates()) {
-    return failure("--parts " + given + ": nothing to simulate: " + prepared.value().nothingToSimulate);
+    return failure("--parts " + given +
+                   ": nothing to simulate: " + prepared.value().nothingToSimulate);
   }
   return static_cast<int>(values->parts);
 }
@@ -138,11 +147,12 @@ std::vector<std::vector<std::size_t>> positionCombinations(std::size_t items, st
 }
 
 Outcome<PlantScenarios> preparePlantScenarios(const std::string& databasePath,
-                                                         const ExperimentArguments& arguments) {
+                                              const ExperimentArguments& arguments) {
   std::error_code error;
   if (!std::filesystem::is_regular_file(databasePath, error)) {
-    return failure("--database " + databasePath + ": " +
-                              (std::filesystem::exists(databasePath, error) ? "not a file" : "the file does not exist"));
+    return failure(
+        "--database " + databasePath + ": " +
+        (std::filesystem::exists(databasePath, error) ? "not a file" : "the file does not exist"));
   }
   auto parts = partsCount(arguments.parts);
   if (!parts) return parts.failure();
@@ -154,7 +164,8 @@ Outcome<PlantScenarios> preparePlantScenarios(const std::string& databasePath,
   plant.database = std::move(opened).value();
   auto cells = cursorOn(*plant.database, schema::kCell, databasePath);
   if (!cells) return cells.failure();
-  for (const char* table : {schema::kMachineCellXref, schema::kProcessPlanStep, schema::kMachine, schema::kFinal}) {
+  for (const char* table :
+       {schema::kMachineCellXref, schema::kProcessPlanStep, schema::kMachine, schema::kFinal}) {
     auto cursor = cursorOn(*plant.database, table, databasePath);
     if (!cursor) return cursor.failure();
     if (std::string(table) == schema::kProcessPlanStep) plant.steps = std::move(cursor).value();
@@ -184,9 +195,10 @@ Outcome<PlantScenarios> preparePlantScenarios(const std::string& databasePath,
     std::string legal;
     for (int p : prepared.legalParts) legal += (legal.empty() ? "" : ", ") + std::to_string(p);
     return failure("--types: " + text(submitted.message()) + ": cell " + arguments.cell + " has " +
-                              std::to_string(scan->parts.size()) + " legal part type" +
-                              (scan->parts.size() == 1 ? "" : "s") + (legal.empty() ? "" : " (" + legal + ")") +
-                              ", fewer than " + std::to_string(arguments.mostTypes));
+                   std::to_string(scan->parts.size()) + " legal part type" +
+                   (scan->parts.size() == 1 ? "" : "s") +
+                   (legal.empty() ? "" : " (" + legal + ")") + ", fewer than " +
+                   std::to_string(arguments.mostTypes));
   }
 
   std::set<std::vector<int>> seen;  // a part listed twice would give some combinations twice

@@ -13,15 +13,16 @@
 #include <vector>
 
 #include "experiment/experiment_arguments.h"
-#include "experiment/scenario.h"
 #include "experiment/failure.h"
+#include "experiment/scenario.h"
 
 namespace experiment {
 
 struct PlantScenarios {
-  std::vector<int> legalParts;     // in the order the scan found them
-  int parts = 0;                   // the number of parts, as the command line carries it
-  std::vector<Scenario> scenarios;  // K part types first, in lexicographic order of positions, then K + 1, ...
+  std::vector<int> legalParts;  // in the order the scan found them
+  int parts = 0;                // the number of parts, as the command line carries it
+  std::vector<Scenario>
+      scenarios;  // K part types first, in lexicographic order of positions, then K + 1, ...
 };
 
 // Opens `databasePath` read-only and prepares every combination. Refused, with a one-line message
@@ -30,7 +31,7 @@ struct PlantScenarios {
 // combination the screens would refuse (a step the run table cannot take) is not a refusal of the
 // experiment: its scenario carries the reason.
 Outcome<PlantScenarios> preparePlantScenarios(const std::string& databasePath,
-                                                         const ExperimentArguments& arguments);
+                                              const ExperimentArguments& arguments);
 
 // Every way to choose `count` of `items` positions, each as ascending positions, in
 // lexicographic order.

@@ -18,7 +18,8 @@ std::string duration(double seconds) {
   const long total = std::lround(std::max(0.0, seconds));
   char buffer[32];
   if (total >= 3600) {
-    std::snprintf(buffer, sizeof buffer, "%ld:%02ld:%02ld", total / 3600, total / 60 % 60, total % 60);
+    std::snprintf(buffer, sizeof buffer, "%ld:%02ld:%02ld", total / 3600, total / 60 % 60,
+                  total % 60);
   } else {
     std::snprintf(buffer, sizeof buffer, "%ld:%02ld", total / 60, total % 60);
   }
@@ -41,7 +42,9 @@ std::string ProgressBar::line(std::size_t done, std::size_t total, double second
   const double share = total ? static_cast<double>(done) / static_cast<double>(total) : 1.0;
   const int filled = static_cast<int>(std::floor(share * width));
   std::string bar(1, '[');
-  bar.append(static_cast<std::size_t>(filled), '#').append(static_cast<std::size_t>(width - filled), '.').append("] ");
+  bar.append(static_cast<std::size_t>(filled), '#')
+      .append(static_cast<std::size_t>(width - filled), '.')
+      .append("] ");
   bar += std::to_string(done) + "/" + std::to_string(total) + " runs";
   if (done > 0 && seconds > 0) {
     const double rate = static_cast<double>(done) / seconds;
@@ -55,7 +58,8 @@ std::string ProgressBar::line(std::size_t done, std::size_t total, double second
 }
 
 void ProgressBar::draw() {
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
   // \r and erase-to-end keep the bar on one line as it shortens or grows.
   std::fprintf(out_, "\r%s\x1b[K", line(done_, total_, seconds, 30).c_str());
   std::fflush(out_);
@@ -71,7 +75,8 @@ void ProgressBar::advance() {
 }
 
 void ProgressBar::finish(bool stopped) {
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
   if (terminal_) {
     draw();
     std::fputc('\n', out_);
@@ -85,7 +90,8 @@ void ProgressBar::finish(bool stopped) {
     std::snprintf(buffer, sizeof buffer, seconds < 10 ? " in %.1f s" : " in %.0f s", seconds);
   }
   summary += buffer;
-  if (stopped) summary += "; stopped: the finished runs are kept, run the same command again to finish";
+  if (stopped)
+    summary += "; stopped: the finished runs are kept, run the same command again to finish";
   std::fprintf(out_, "%s\n", summary.c_str());
   std::fflush(out_);
 }

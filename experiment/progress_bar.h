@@ -16,7 +16,7 @@ class ProgressBar {
   // `total` runs to do now (stored runs not counted), `stored` runs found in the run store.
   ProgressBar(std::FILE* out, std::size_t total, std::size_t stored);
 
-  void advance();            // one more run done; redraws when due
+  void advance();             // one more run done; redraws when due
   void finish(bool stopped);  // the last line, ended by a line end
 
   // The text of the bar line for these figures (for tests): "[#####.....] 50/100 runs  ..."

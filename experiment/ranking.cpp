@@ -7,9 +7,12 @@ namespace experiment {
 
 const char* measureName(Measure measure) {
   switch (measure) {
-    case Measure::kThroughput: return "throughput";
-    case Measure::kMakespan: return "makespan";
-    case Measure::kFlow: return "flow";
+    case Measure::kThroughput:
+      return "throughput";
+    case Measure::kMakespan:
+      return "makespan";
+    case Measure::kFlow:
+      return "flow";
   }
   return "";
 }
@@ -22,9 +25,12 @@ bool higherIsBetter(Measure measure) { return measure == Measure::kThroughput; }
 
 const Interval& Summary::of(Measure measure) const {
   switch (measure) {
-    case Measure::kThroughput: return throughput;
-    case Measure::kMakespan: return makespan;
-    case Measure::kFlow: return flow;
+    case Measure::kThroughput:
+      return throughput;
+    case Measure::kMakespan:
+      return makespan;
+    case Measure::kFlow:
+      return flow;
   }
   return throughput;
 }
@@ -51,7 +57,8 @@ Summary summarise(std::size_t scenario, const std::vector<RunFigures>& runs) {
   for (std::size_t m = 1; m <= machines; ++m) {
     std::vector<double> values;
     for (const RunFigures& run : runs) {
-      if (run.ok() && m <= run.workingTime.size()) values.push_back(run.utilisation(static_cast<int>(m)));
+      if (run.ok() && m <= run.workingTime.size())
+        values.push_back(run.utilisation(static_cast<int>(m)));
     }
     const double mean = meanInterval(values).mean;
     summary.utilisation.push_back(mean);

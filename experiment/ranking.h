@@ -31,11 +31,11 @@ struct Summary {
   std::string failure;       // the first refusal's reason, when there was one
   Interval throughput;
   Interval makespan;
-  Interval flow;             // mean flow time of a part
+  Interval flow;                    // mean flow time of a part
   std::vector<double> utilisation;  // per machine from 1: mean over the runs
-  int bottleneck = 0;        // the machine with the highest mean utilisation; 0 without runs
+  int bottleneck = 0;               // the machine with the highest mean utilisation; 0 without runs
   double bottleneckUtilisation = 0;
-  int rank = 0;              // 1 for the best; combinations without figures come last
+  int rank = 0;  // 1 for the best; combinations without figures come last
   bool best = false;
   bool indistinguishable = false;  // its interval overlaps the best one's (never set on the best)
 

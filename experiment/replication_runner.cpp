@@ -18,8 +18,8 @@ RunFigures simulateRun(const SimulatorInput& input, std::uint64_t seed) {
 }
 
 void runReplications(const std::vector<Outcome<SimulatorInput>>& inputs,
-                     const std::vector<PlannedRun>& runs, int threads, const std::atomic<bool>& stop,
-                     const RunFinished& finished) {
+                     const std::vector<PlannedRun>& runs, int threads,
+                     const std::atomic<bool>& stop, const RunFinished& finished) {
   std::atomic<std::size_t> next{0};
   std::mutex handOver;
   const auto work = [&] {
@@ -29,12 +29,14 @@ void runReplications(const std::vector<Outcome<SimulatorInput>>& inputs,
       if (index >= runs.size()) return;
       const PlannedRun& run = runs[index];
       const Outcome<SimulatorInput>& input = inputs[run.scenario];
-      const RunFigures figures = input ? simulateRun(input.value(), run.seed) : failedRun(messageOf(input));
+      const RunFigures figures =
+          input ? simulateRun(input.value(), run.seed) : failedRun(messageOf(input));
       const std::lock_guard<std::mutex> lock(handOver);
       finished(run, figures);
     }
   };
-  const std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(std::max(threads, 1)), runs.size());
+  const std::size_t count =
+      std::min<std::size_t>(static_cast<std::size_t>(std::max(threads, 1)), runs.size());
   std::vector<std::thread> pool;
   for (std::size_t i = 1; i < count; ++i) pool.emplace_back(work);
   if (count > 0) work();  // this thread is one of the pool

@@ -20,7 +20,7 @@ struct PlannedRun {
   std::size_t scenario = 0;  // index into the scenarios
   int replication = 0;       // from 1
   std::uint64_t seed = 0;
-  std::string key;           // runKey(scenario, seed)
+  std::string key;  // runKey(scenario, seed)
 };
 
 // Called under the runner's lock, so that it may write to shared state without its own.
@@ -31,8 +31,8 @@ using RunFinished = std::function<void(const PlannedRun& run, const RunFigures& 
 // failed runs with that reason. Once `stop` is set no further run starts; the runs under way
 // finish and are handed over. Returns when every started run is done.
 void runReplications(const std::vector<Outcome<SimulatorInput>>& inputs,
-                     const std::vector<PlannedRun>& runs, int threads, const std::atomic<bool>& stop,
-                     const RunFinished& finished);
+                     const std::vector<PlannedRun>& runs, int threads,
+                     const std::atomic<bool>& stop, const RunFinished& finished);
 
 // The figures of one run of `input` with `seed`, as `plant` would measure them.
 RunFigures simulateRun(const SimulatorInput& input, std::uint64_t seed);

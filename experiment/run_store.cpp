@@ -23,7 +23,8 @@ std::vector<std::string> split(const std::string& line) {
   std::size_t start = 0;
   for (;;) {
     const std::size_t tab = line.find('\t', start);
-    fields.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+    fields.push_back(
+        line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
     if (tab == std::string::npos) return fields;
     start = tab + 1;
   }
@@ -58,7 +59,8 @@ RunStore::~RunStore() {
 
 std::string RunStore::line(const std::string& key, const RunFigures& figures) {
   std::ostringstream out;
-  out << kTag << '\t' << key << '\t' << figures.parts << '\t' << simulator::exactText(figures.makespan);
+  out << kTag << '\t' << key << '\t' << figures.parts << '\t'
+      << simulator::exactText(figures.makespan);
   out << '\t' << figures.finished.size();
   for (std::int64_t n : figures.finished) out << '\t' << n;
   out << '\t' << figures.totalFlowTime.size();
@@ -73,7 +75,8 @@ std::string RunStore::line(const std::string& key, const RunFigures& figures) {
 
 bool RunStore::parse(const std::string& line, std::string* key, RunFigures* figures) {
   const std::vector<std::string> fields = split(line);
-  if (fields.size() < 5 || fields[0] != kTag || fields[1].size() != 32 || fields.back() != "end") return false;
+  if (fields.size() < 5 || fields[0] != kTag || fields[1].size() != 32 || fields.back() != "end")
+    return false;
   RunFigures read;
   std::size_t at = 2;
   if (!number(fields[at++], &read.parts) || !number(fields[at++], &read.makespan)) return false;
@@ -122,7 +125,8 @@ Outcome<> RunStore::add(const std::string& key, const RunFigures& figures) {
     }
   }
   const std::string text = line(key, figures) + "\n";
-  if (std::fwrite(text.data(), 1, text.size(), append_) != text.size() || std::fflush(append_) != 0) {
+  if (std::fwrite(text.data(), 1, text.size(), append_) != text.size() ||
+      std::fflush(append_) != 0) {
     return failure("cannot write " + path_ + ": " + systemError());
   }
   runs_[key] = figures;

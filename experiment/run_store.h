@@ -14,8 +14,8 @@
 #include <map>
 #include <string>
 
-#include "experiment/run_figures.h"
 #include "experiment/failure.h"
+#include "experiment/run_figures.h"
 
 namespace experiment {
 

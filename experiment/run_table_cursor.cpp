@@ -35,7 +35,8 @@ jet::Status RunTableCursor::MoveLast() {
 }
 
 jet::Status RunTableCursor::MoveTo(jet::RowId id) {
-  if (id.page != 1 || id.slot >= rows_.size()) return jet::Status(jet::ErrorCode::kNotFound, "no such record");
+  if (id.page != 1 || id.slot >= rows_.size())
+    return jet::Status(jet::ErrorCode::kNotFound, "no such record");
   at_ = id.slot;
   return jet::Status::Ok();
 }
@@ -48,9 +49,11 @@ jet::Result<jet::Value> RunTableCursor::Get(int column) const {
 }
 
 bool RunTableCursor::GetInt(int column, int64_t* out) const {
-  if (at_end() || column < 0 || static_cast<std::size_t>(column) >= table_.columns.size()) return false;
+  if (at_end() || column < 0 || static_cast<std::size_t>(column) >= table_.columns.size())
+    return false;
   const jet::Value& value = rows_[at_][static_cast<std::size_t>(column)];
-  if (value.kind() != jet::Value::Kind::kInt && value.kind() != jet::Value::Kind::kBool) return false;
+  if (value.kind() != jet::Value::Kind::kInt && value.kind() != jet::Value::Kind::kBool)
+    return false;
   *out = value.int_value();
   return true;
 }

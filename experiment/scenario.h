@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "simulator/cell.h"
 #include "experiment/failure.h"
+#include "simulator/cell.h"
 
 namespace experiment {
 

@@ -18,7 +18,7 @@ struct Interval {
   double halfWidth = 0;   // NaN with fewer than two values: one run says nothing of the spread
   double low() const { return mean - halfWidth; }
   double high() const { return mean + halfWidth; }
-  bool defined() const;   // mean and half-width are numbers
+  bool defined() const;  // mean and half-width are numbers
 };
 
 // Mean and 95 % interval of `values`. A value that is not a number (a rate of a run that took no

@@ -16,7 +16,8 @@ namespace {
 
 std::string TemporaryBeside(const std::string& path) {
   std::random_device random;
-  return path + ".building-" + std::to_string(jet::platform::ProcessId()) + "-" + std::to_string(random());
+  return path + ".building-" + std::to_string(jet::platform::ProcessId()) + "-" +
+         std::to_string(random());
 }
 
 void RemoveBuilding(const std::string& temp) {
@@ -50,10 +51,12 @@ jet::Result<std::string> CreateDemoDatabase(const std::string& path, bool replac
       replace ? jet::platform::Replace(temp, path) : jet::platform::PlaceNew(temp, path);
   RemoveBuilding(temp);
   if (jet::platform::IsExisting(error))
-    return jet::Status(jet::ErrorCode::kIo, path + ": a file of that name exists already; it is left as it is");
+    return jet::Status(jet::ErrorCode::kIo,
+                       path + ": a file of that name exists already; it is left as it is");
   if (error != 0) {
-    return jet::Status(jet::ErrorCode::kIo, path + ": the new database could not be put in place: " +
-                                                jet::platform::ErrorText(error));
+    return jet::Status(
+        jet::ErrorCode::kIo,
+        path + ": the new database could not be put in place: " + jet::platform::ErrorText(error));
   }
   return std::to_string(counts[schema::kMachine]) + " machines, " +
          std::to_string(counts[schema::kCell]) + " cells with " +

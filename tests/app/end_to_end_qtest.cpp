@@ -12,8 +12,8 @@
 #include <QtTest>
 
 #include "app/mainscreen.h"
-#include "base/paths.h"
 #include "app/screens.h"
+#include "base/paths.h"
 #include "data/messages.h"
 #include "jet/database.h"
 #include "support/plant_database.h"
@@ -55,9 +55,10 @@ QByteArray contents(const QString& path) {
 bool writeStandIn(const QString& path) {
   QFile f(path);
   if (!f.open(QIODevice::WriteOnly)) return false;
-  f.write("#!/bin/sh\n"
-          "out=\"$0.args\"\n"
-          "echo \"$*\" > \"$out.tmp\" && mv \"$out.tmp\" \"$out\"\n");
+  f.write(
+      "#!/bin/sh\n"
+      "out=\"$0.args\"\n"
+      "echo \"$*\" > \"$out.tmp\" && mv \"$out.tmp\" \"$out\"\n");
   f.close();
   return f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
@@ -67,20 +68,23 @@ bool writeStandIn(const QString& path) {
 void fillPlant(PlantDatabase& db) {
   const double rates[] = {0.01, 0.02, 0.05};
   for (int m = 1; m <= 3; ++m) {
-    db.insert("MACHINE", {{"MACHINE_ID", Value::Int(m)}, {"MACHINE_NAME", Value::Text("M")},
+    db.insert("MACHINE", {{"MACHINE_ID", Value::Int(m)},
+                          {"MACHINE_NAME", Value::Text("M")},
                           {"Failure_rate", Value::Double(rates[m - 1])}});
   }
-  db.insert("CELL", {{"CELL_ID", Value::Int(1)}, {"CELL_DESCRIPTION", Value::Text("Turning cell")}});
+  db.insert("CELL",
+            {{"CELL_ID", Value::Int(1)}, {"CELL_DESCRIPTION", Value::Text("Turning cell")}});
   for (int m = 1; m <= 3; ++m)
     db.insert("MACHINE_CELL_XREF", {{"CELL_ID", Value::Int(1)}, {"MACHINE_ID", Value::Int(m)}});
   // Part 4: one plan of three steps. Part 6: two plans of two steps.
-  const int steps[][4] = {{401, 1, 1, 5}, {401, 2, 2, 7}, {401, 3, 3, 3},
-                          {601, 1, 1, 5}, {601, 2, 3, 7}, {602, 1, 2, 4}, {602, 2, 3, 6}};
+  const int steps[][4] = {{401, 1, 1, 5}, {401, 2, 2, 7}, {401, 3, 3, 3}, {601, 1, 1, 5},
+                          {601, 2, 3, 7}, {602, 1, 2, 4}, {602, 2, 3, 6}};
   for (const auto& s : steps) {
-    db.insert("PROCESS_PLAN_STEP",
-              {{"PROCESS_PLAN_ID", Value::Int(s[0])}, {"OPERATION_NO", Value::Int(s[1])},
-               {"MACHINE_ID", Value::Int(s[2])}, {"MACHINE_TIME", Value::Int(s[3])},
-               {"PART_ID", Value::Int(s[0] / 100)}});
+    db.insert("PROCESS_PLAN_STEP", {{"PROCESS_PLAN_ID", Value::Int(s[0])},
+                                    {"OPERATION_NO", Value::Int(s[1])},
+                                    {"MACHINE_ID", Value::Int(s[2])},
+                                    {"MACHINE_TIME", Value::Int(s[3])},
+                                    {"PART_ID", Value::Int(s[0] / 100)}});
   }
 }
 
@@ -136,7 +140,8 @@ class EndToEndTest : public QObject {
     QVERIFY(!openWindow("Createtextfiles"));
     QVERIFY2(shown.isEmpty(), qPrintable(shown.join('\n')));
 
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(plant + ".args") && QFile::exists(clear + ".args"), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(plant + ".args") && QFile::exists(clear + ".args"),
+                             10000);
     QCOMPARE(contents(clear + ".args"), QByteArray("\n"));
     // The input folder goes to the simulator as the place where it lies on this system.
     QCOMPARE(contents(plant + ".args"), (files + "/ 2 3 100 0.01 0.02 0.05\n").toUtf8());
@@ -188,7 +193,8 @@ class EndToEndTest : public QObject {
     QCOMPARE(openWindow("Createtextfiles"), run.data());
 
     click(run, "Command1");
-    QCOMPARE(contents(files + "/partplantstate1.txt"), QByteArray("10,0,11,1,12,4,13,2,14,4,99,0\r\n"));
+    QCOMPARE(contents(files + "/partplantstate1.txt"),
+             QByteArray("10,0,11,1,12,4,13,2,14,4,99,0\r\n"));
     QVERIFY(!QFile::exists(files + "/partplantstate2.txt"));
     QVERIFY2(shown.isEmpty(), qPrintable(shown.join('\n')));
 

@@ -9,8 +9,8 @@
 #include <QtTest>
 
 #include "app/mainscreen.h"
-#include "base/paths.h"
 #include "app/screens.h"
+#include "base/paths.h"
 #include "data/messages.h"
 #include "records/createmachine.h"
 
@@ -92,23 +92,31 @@ void MainScreenTest::controlsStandAsDesigned_data() {
   QTest::addColumn<bool>("bold");
   QTest::addColumn<bool>("italic");
   // Places in pixels at 96 dots per inch; fonts of n points are n * 96 / 72 pixels.
-  QTest::newRow("Label1") << "Label1" << "OSTREVAN" << QRect(208, 32, 633, 57)
+  QTest::newRow("Label1") << "Label1"
+                          << "OSTREVAN" << QRect(208, 32, 633, 57) << "Times New Roman" << 32
+                          << true << true;
+  QTest::newRow("Label2") << "Label2"
+                          << "SIMULATION (OstrevanSim) V1.0" << QRect(328, 72, 425, 49)
                           << "Times New Roman" << 32 << true << true;
-  QTest::newRow("Label2") << "Label2" << "SIMULATION (OstrevanSim) V1.0" << QRect(328, 72, 425, 49)
-                          << "Times New Roman" << 32 << true << true;
-  QTest::newRow("Command1") << "Command1" << "CREATE NEW TEST DATA AND RUN SIMULATION"
-                            << QRect(72, 88, 185, 169) << "Times New Roman" << 19 << true << true;
+  QTest::newRow("Command1") << "Command1"
+                            << "CREATE NEW TEST DATA AND RUN SIMULATION" << QRect(72, 88, 185, 169)
+                            << "Times New Roman" << 19 << true << true;
   QTest::newRow("Command2")
-      << "Command2" << "RUN SIMULATION FOR LAST CELL COMBINATION (OR) MANUAL TEXT FILE INPUT"
+      << "Command2"
+      << "RUN SIMULATION FOR LAST CELL COMBINATION (OR) MANUAL TEXT FILE INPUT"
       << QRect(328, 88, 177, 169) << "Times New Roman" << 19 << true << true;
-  QTest::newRow("Command3") << "Command3" << "CREATE/EDIT PART" << QRect(32, 112, 137, 113)
+  QTest::newRow("Command3") << "Command3"
+                            << "CREATE/EDIT PART" << QRect(32, 112, 137, 113) << "Times New Roman"
+                            << 16 << true << false;
+  QTest::newRow("Command4") << "Command4"
+                            << "CREATE/EDIT MACHINE" << QRect(208, 112, 145, 113)
                             << "Times New Roman" << 16 << true << false;
-  QTest::newRow("Command4") << "Command4" << "CREATE/EDIT MACHINE" << QRect(208, 112, 145, 113)
-                            << "Times New Roman" << 16 << true << false;
-  QTest::newRow("Command6") << "Command6" << "CREATE/EDIT CELL" << QRect(408, 112, 145, 113)
-                            << "Times New Roman" << 16 << true << false;
-  QTest::newRow("Command5") << "Command5" << " EXIT" << QRect(352, 576, 321, 49) << "Arial" << 24
-                            << true << false;
+  QTest::newRow("Command6") << "Command6"
+                            << "CREATE/EDIT CELL" << QRect(408, 112, 145, 113) << "Times New Roman"
+                            << 16 << true << false;
+  QTest::newRow("Command5") << "Command5"
+                            << " EXIT" << QRect(352, 576, 321, 49) << "Arial" << 24 << true
+                            << false;
 }
 
 void MainScreenTest::controlsStandAsDesigned() {
@@ -147,8 +155,9 @@ void MainScreenTest::focusStartsOnExitAndFollowsTheDesignedOrder() {
 
   // Tab walks " EXIT", the tab strip, then the buttons of the tab in front.
   auto* tabs = child<QTabWidget>("SSTab1");
-  const QList<QWidget*> runTabOrder = {static_cast<QWidget*>(tabs->findChild<QTabBar*>()), child<QWidget>("Command1"),
-                                       child<QWidget>("Command2"), exitButton};
+  const QList<QWidget*> runTabOrder = {static_cast<QWidget*>(tabs->findChild<QTabBar*>()),
+                                       child<QWidget>("Command1"), child<QWidget>("Command2"),
+                                       exitButton};
   for (QWidget* expected : runTabOrder) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), expected);
@@ -156,9 +165,9 @@ void MainScreenTest::focusStartsOnExitAndFollowsTheDesignedOrder() {
 
   tabs->setCurrentIndex(1);
   exitButton->setFocus();
-  const QList<QWidget*> recordTabOrder = {static_cast<QWidget*>(tabs->findChild<QTabBar*>()), child<QWidget>("Command3"),
-                                          child<QWidget>("Command4"), child<QWidget>("Command6"),
-                                          exitButton};
+  const QList<QWidget*> recordTabOrder = {static_cast<QWidget*>(tabs->findChild<QTabBar*>()),
+                                          child<QWidget>("Command3"), child<QWidget>("Command4"),
+                                          child<QWidget>("Command6"), exitButton};
   for (QWidget* expected : recordTabOrder) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), expected);
@@ -184,8 +193,10 @@ void MainScreenTest::switchingTabsChangesOnlyWhichButtonsShow() {
   const QStringList runButtons = {"Command1", "Command2"};
   const QStringList recordButtons = {"Command3", "Command4", "Command6"};
   auto check = [&](bool runInFront) {
-    for (const QString& name : runButtons) QCOMPARE(child<QWidget>(qPrintable(name))->isVisible(), runInFront);
-    for (const QString& name : recordButtons) QCOMPARE(child<QWidget>(qPrintable(name))->isVisible(), !runInFront);
+    for (const QString& name : runButtons)
+      QCOMPARE(child<QWidget>(qPrintable(name))->isVisible(), runInFront);
+    for (const QString& name : recordButtons)
+      QCOMPARE(child<QWidget>(qPrintable(name))->isVisible(), !runInFront);
     QVERIFY(child<QWidget>("Command5")->isVisible());
   };
   check(true);
@@ -238,13 +249,15 @@ void MainScreenTest::reopeningARestoredScreenKeepsItRestored() {
   QTest::mouseClick(child<QPushButton>("Command4"), Qt::LeftButton);
   QCOMPARE(screens_->openMachines(), machines.data());
   QVERIFY(machines->isVisible());
-  QCOMPARE(machines->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized), Qt::WindowNoState);
+  QCOMPARE(machines->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized),
+           Qt::WindowNoState);
   QCOMPARE(machines->geometry(), restored);
 
   // A minimised screen is shown again in the state it had before.
   machines->showMinimized();
   screens_->openMachines();
-  QCOMPARE(machines->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized), Qt::WindowNoState);
+  QCOMPARE(machines->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized),
+           Qt::WindowNoState);
 }
 
 void MainScreenTest::aClosedScreenLoadsAnew() {

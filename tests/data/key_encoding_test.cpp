@@ -8,8 +8,8 @@ namespace {
 TEST(KeyEncoding, HundredsAndPlanNumber) {
   struct Case {
     int16_t id, hundreds, plan;
-  } const cases[] = {{302, 3, 2}, {305, 3, 5}, {700, 7, 0}, {799, 7, 99}, {99, 0, 99},
-                     {0, 0, 0},   {32767, 327, 67}};
+  } const cases[] = {{302, 3, 2}, {305, 3, 5}, {700, 7, 0},     {799, 7, 99},
+                     {99, 0, 99}, {0, 0, 0},   {32767, 327, 67}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
     EXPECT_EQ(keys::hundreds(c.id), c.hundreds);

@@ -36,8 +36,9 @@ class NavigationBarTest : public QObject {
     messages::setSink([this](const QString& text) { messages_ << text; });
     db_ = std::make_unique<PlantDatabase>();
     for (int i = 1; i <= 3; ++i)
-      db_->insert(schema::kMachine, {{schema::kMachineId, jet::Value::Int(i)},
-                                     {schema::kMachineName, jet::Value::Text("M" + std::to_string(i))}});
+      db_->insert(schema::kMachine,
+                  {{schema::kMachineId, jet::Value::Int(i)},
+                   {schema::kMachineName, jet::Value::Text("M" + std::to_string(i))}});
     QVERIFY2(db_->ok(), db_->error().c_str());
     screen_ = std::make_unique<QWidget>();
     name_ = new QLineEdit(screen_.get());
@@ -59,8 +60,8 @@ class NavigationBarTest : public QObject {
     QCOMPARE(bar_->findChildren<QAbstractButton*>().size(), 4);
     QCOMPARE(bar_->caption(), QStringLiteral("Machine Table"));
     QCOMPARE(bar_->findChild<QLabel*>()->text(), QStringLiteral("Machine Table"));
-    for (QToolButton* b : {bar_->firstButton(), bar_->previousButton(), bar_->nextButton(),
-                           bar_->lastButton()}) {
+    for (QToolButton* b :
+         {bar_->firstButton(), bar_->previousButton(), bar_->nextButton(), bar_->lastButton()}) {
       QVERIFY(b->isVisible());
       QVERIFY(b->width() > 0 && b->geometry().right() < bar_->width());
     }

@@ -60,8 +60,8 @@ TEST(RecordPosition, AfterADeleteTheMovesGoOnFromTheNeighbours) {
     int expected;  // -1: no record current
   };
   const Case cases[] = {
-      {1, true, false, 2},  {1, false, false, 0}, {2, true, false, -1}, {0, false, false, -1},
-      {2, true, true, 2},   {0, false, true, 0},  {1, true, true, 2},   {1, false, true, 0},
+      {1, true, false, 2}, {1, false, false, 0}, {2, true, false, -1}, {0, false, false, -1},
+      {2, true, true, 2},  {0, false, true, 0},  {1, true, true, 2},   {1, false, true, 0},
   };
   for (const Case& c : cases) {
     MemoryCursor cursor = table(3);
@@ -75,8 +75,9 @@ TEST(RecordPosition, AfterADeleteTheMovesGoOnFromTheNeighbours) {
     const jet::Status s = c.step ? (c.forward ? p.stepNext(cursor) : p.stepPrevious(cursor))
                                  : (c.forward ? p.next(cursor) : p.previous(cursor));
     ASSERT_TRUE(s.ok());
-    EXPECT_EQ(at(p, cursor), c.expected) << "deleted " << c.deleted << (c.forward ? " next" : " previous")
-                                         << (c.step ? " by the bar" : "");
+    EXPECT_EQ(at(p, cursor), c.expected)
+        << "deleted " << c.deleted << (c.forward ? " next" : " previous")
+        << (c.step ? " by the bar" : "");
   }
 }
 

@@ -8,10 +8,10 @@
 #include <memory>
 #include <optional>
 
+#include <QToolButton>
 #include "base/paths.h"
 #include "data/messages.h"
 #include "data/navigation_bar.h"
-#include <QToolButton>
 #include "data/record_source.h"
 #include "data/schema_names.h"
 #include "data/screen_sources.h"
@@ -120,7 +120,8 @@ class RecordSourceTest : public QObject {
   }
 
   // Saved records come after all others, in the order saved; this source sees them at once,
-  // another one at its next read, and a source opened afterwards sees them too. A new record with nothing set is dropped.
+  // another one at its next read, and a source opened afterwards sees them too. A new record with
+  // nothing set is dropped.
   void newRecordsAreSavedInOrder() {
     QVERIFY(plantWithMachines(0));
     db_->insert(schema::kFinal, {{schema::kProcessPlanId, Value::Int(101)}});
@@ -193,7 +194,8 @@ class RecordSourceTest : public QObject {
 
     name.selectAll();
     QTest::keyClicks(&name, "Lathe");
-    QCOMPARE(texts(db_->columnText(schema::kMachine, schema::kMachineName))[0], QStringLiteral("M1"));
+    QCOMPARE(texts(db_->columnText(schema::kMachine, schema::kMachineName))[0],
+             QStringLiteral("M1"));
     QVERIFY(source->moveNext());
     QCOMPARE(name.text(), QStringLiteral("M2"));  // the boxes follow the move
     QVERIFY(source->moveNext());                  // M2 untouched: nothing written
@@ -222,7 +224,8 @@ class RecordSourceTest : public QObject {
     name->setText(QStringLiteral("Press"));
     name.reset();
     source.close();
-    QCOMPARE(texts(db_->columnText(schema::kMachine, schema::kMachineName)), QStringList({"Press"}));
+    QCOMPARE(texts(db_->columnText(schema::kMachine, schema::kMachineName)),
+             QStringList({"Press"}));
   }
 
   // Typing while no record is current (an empty table, after a deletion) adds a record rather
@@ -238,7 +241,8 @@ class RecordSourceTest : public QObject {
     name.setText(QStringLiteral("Drill"));
     QVERIFY(source.moveFirst());
     QCOMPARE(name.text(), QStringLiteral("Drill"));
-    QCOMPARE(texts(db_->columnText(schema::kMachine, schema::kMachineName)), QStringList({"Drill"}));
+    QCOMPARE(texts(db_->columnText(schema::kMachine, schema::kMachineName)),
+             QStringList({"Drill"}));
   }
 
   // A refused edit writes nothing of the record, keeps the source on it with the typed text and
@@ -247,10 +251,14 @@ class RecordSourceTest : public QObject {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("text in a number") << "MACHINE_TIME" << "abc" << "is not a number";
-    QTest::newRow("out of range") << "MACHINE_TIME" << "40000" << "32767";
-    QTest::newRow("text too long") << "MACHINE_DESCRIPTION" << QString(51, QLatin1Char('x'))
-                                   << "50 characters";
+    QTest::newRow("text in a number") << "MACHINE_TIME"
+                                      << "abc"
+                                      << "is not a number";
+    QTest::newRow("out of range") << "MACHINE_TIME"
+                                  << "40000"
+                                  << "32767";
+    QTest::newRow("text too long")
+        << "MACHINE_DESCRIPTION" << QString(51, QLatin1Char('x')) << "50 characters";
   }
   void refusalKeepsTheRecordWhole() {
     QFETCH(QString, field);
@@ -275,7 +283,8 @@ class RecordSourceTest : public QObject {
     QCOMPARE(source.text(QString::fromLatin1(schema::kMachineId)), QStringLiteral("1"));
     QCOMPARE(name.text(), QStringLiteral("Changed"));
     QCOMPARE(refused.text(), typed);
-    QCOMPARE(texts(db_->columnText(schema::kMachine, schema::kMachineName)), QStringList({"M1", "M2"}));
+    QCOMPARE(texts(db_->columnText(schema::kMachine, schema::kMachineName)),
+             QStringList({"M1", "M2"}));
 
     // Escape gives the typed text up: the stored values come back and the move goes ahead.
     refused.setFocus();
@@ -316,7 +325,8 @@ class RecordSourceTest : public QObject {
     description.setText(QStringLiteral("Copy"));
     QVERIFY(!source.moveFirst());
     QVERIFY(messages_.isEmpty());
-    QVERIFY2(source.errorText().contains(QStringLiteral("PART_ID")), qPrintable(source.errorText()));
+    QVERIFY2(source.errorText().contains(QStringLiteral("PART_ID")),
+             qPrintable(source.errorText()));
     QVERIFY(source.isNewRecord());
     QCOMPARE(id.text(), QStringLiteral("7"));
     QCOMPARE(db_->rows(schema::kPart).size(), size_t{1});
@@ -325,7 +335,8 @@ class RecordSourceTest : public QObject {
     QCOMPARE(id.text(), QString());
     QVERIFY(source.moveFirst());
     QCOMPARE(id.text(), QStringLiteral("7"));
-    QCOMPARE(texts(db_->columnText(schema::kPart, schema::kPartDescription)), QStringList({"Spindle"}));
+    QCOMPARE(texts(db_->columnText(schema::kPart, schema::kPartDescription)),
+             QStringList({"Spindle"}));
   }
 
   // replaceAll writes the pending edit, then swaps the whole table in one save and stands on the
@@ -355,7 +366,8 @@ class RecordSourceTest : public QObject {
     QVERIFY(!source.replaceAll({machine(8, "Eight", 1), machine(2, "Again", 40000)}));
     QVERIFY2(source.errorText().contains(QStringLiteral("row 2")), qPrintable(source.errorText()));
     QCOMPARE(name.text(), QStringLiteral("Two"));
-    QCOMPARE(walk(source, QString::fromLatin1(schema::kMachineName)), QStringList({"Seven", "Two"}));
+    QCOMPARE(walk(source, QString::fromLatin1(schema::kMachineName)),
+             QStringList({"Seven", "Two"}));
     QCOMPARE(source.dataVersion(), after);
     QVERIFY(messages_.isEmpty());
   }
@@ -404,9 +416,12 @@ class RecordSourceTest : public QObject {
   void openFailures_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("missing") << "missing" << "does not exist";
-    QTest::newRow("not a database") << "junk" << "not an Access 2000 database";
-    QTest::newRow("read-only") << "readonly" << "read-only";
+    QTest::newRow("missing") << "missing"
+                             << "does not exist";
+    QTest::newRow("not a database") << "junk"
+                                    << "not an Access 2000 database";
+    QTest::newRow("read-only") << "readonly"
+                               << "read-only";
   }
   void openFailures() {
     QFETCH(QString, kind);
@@ -431,8 +446,9 @@ class RecordSourceTest : public QObject {
     screensources::open(&screen, {&first, &second});
     QVERIFY(!first.isOpen() && !second.isOpen());
     QCOMPARE(messages_.size(), 1);
-    QVERIFY2(messages_[0].contains(file) && messages_[0].contains(QStringLiteral("C:\\Ostrevan.mdb")),
-             qPrintable(messages_[0]));
+    QVERIFY2(
+        messages_[0].contains(file) && messages_[0].contains(QStringLiteral("C:\\Ostrevan.mdb")),
+        qPrintable(messages_[0]));
     QVERIFY2(messages_[0].contains(reason), qPrintable(messages_[0]));
     QCOMPARE(first.errorText(), messages_[0]);
     QVERIFY(first.eof());

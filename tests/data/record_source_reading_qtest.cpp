@@ -43,8 +43,8 @@ class RecordSourceReadingTest : public QObject {
       names << machines.text(QStringLiteral("MACHINE_NAME"));
       rates << machines.text(QStringLiteral("failure_rate"));
     }
-    QCOMPARE(names, QStringList({"Lathe", "Mill", "Drill", "Grinder", "Saw", "Press",
-                                 "Boring Mill", "Broach", "Hone", "Deburr"}));
+    QCOMPARE(names, QStringList({"Lathe", "Mill", "Drill", "Grinder", "Saw", "Press", "Boring Mill",
+                                 "Broach", "Hone", "Deburr"}));
     QCOMPARE(rates.first(), QStringLiteral("0.01"));
     QCOMPARE(rates[2], QStringLiteral("0.05"));
 

@@ -69,10 +69,13 @@ TEST(WholeNumber, FromTextFollowsTheRule) {
 
 TEST(WholeNumber, FailuresAreDescribedWithWhatWasTyped) {
   const QString typed = QStringLiteral("abc");
-  EXPECT_TRUE(whole::describeFailure(whole::fromText(typed), typed).contains(QStringLiteral("\"abc\"")));
-  EXPECT_TRUE(whole::describeFailure(whole::fromText(QStringLiteral("40000")), QStringLiteral("40000"))
-                  .contains(QStringLiteral("32767")));
-  EXPECT_TRUE(whole::describeFailure(whole::fromText(QStringLiteral("9")), QStringLiteral("9")).isEmpty());
+  EXPECT_TRUE(
+      whole::describeFailure(whole::fromText(typed), typed).contains(QStringLiteral("\"abc\"")));
+  EXPECT_TRUE(
+      whole::describeFailure(whole::fromText(QStringLiteral("40000")), QStringLiteral("40000"))
+          .contains(QStringLiteral("32767")));
+  EXPECT_TRUE(
+      whole::describeFailure(whole::fromText(QStringLiteral("9")), QStringLiteral("9")).isEmpty());
 }
 
 TEST(WholeNumber, ToTextIsPlainDecimal) {

@@ -21,7 +21,8 @@ struct Part {
 // Fills `db` with machines 1..rates.size() (machine i with rates[i - 1]), the cells (id and
 // machines) and the parts with their steps, PROCESS_PLAN_ID = part x 100 + plan.
 inline void addPlant(PlantDatabase& db, const std::vector<double>& rates,
-                     const std::vector<std::pair<int, std::vector<int>>>& cells, const std::vector<Part>& parts) {
+                     const std::vector<std::pair<int, std::vector<int>>>& cells,
+                     const std::vector<Part>& parts) {
   using jet::Value;
   for (std::size_t m = 0; m < rates.size(); ++m) {
     db.insert("MACHINE", {{"MACHINE_ID", Value::Int(static_cast<int>(m) + 1)},
@@ -30,18 +31,22 @@ inline void addPlant(PlantDatabase& db, const std::vector<double>& rates,
   }
   for (const auto& [cell, machines] : cells) {
     db.insert("CELL", {{"CELL_ID", Value::Int(cell)}, {"CELL_DESCRIPTION", Value::Text("cell")}});
-    for (int m : machines) db.insert("MACHINE_CELL_XREF", {{"CELL_ID", Value::Int(cell)}, {"MACHINE_ID", Value::Int(m)}});
+    for (int m : machines)
+      db.insert("MACHINE_CELL_XREF",
+                {{"CELL_ID", Value::Int(cell)}, {"MACHINE_ID", Value::Int(m)}});
   }
   for (const Part& part : parts) {
-    db.insert("PART", {{"PART_ID", Value::Int(part.id)}, {"PART_DESCRIPTION", Value::Text("part")}});
+    db.insert("PART",
+              {{"PART_ID", Value::Int(part.id)}, {"PART_DESCRIPTION", Value::Text("part")}});
     for (std::size_t plan = 0; plan < part.plans.size(); ++plan) {
       int operation = 0;
       for (const auto& [machine, time] : part.plans[plan]) {
-        db.insert("PROCESS_PLAN_STEP", {{"PROCESS_PLAN_ID", Value::Int(part.id * 100 + static_cast<int>(plan) + 1)},
-                                        {"OPERATION_NO", Value::Int(++operation)},
-                                        {"MACHINE_ID", Value::Int(machine)},
-                                        {"MACHINE_TIME", Value::Int(time)},
-                                        {"PART_ID", Value::Int(part.id)}});
+        db.insert("PROCESS_PLAN_STEP",
+                  {{"PROCESS_PLAN_ID", Value::Int(part.id * 100 + static_cast<int>(plan) + 1)},
+                   {"OPERATION_NO", Value::Int(++operation)},
+                   {"MACHINE_ID", Value::Int(machine)},
+                   {"MACHINE_TIME", Value::Int(time)},
+                   {"PART_ID", Value::Int(part.id)}});
       }
     }
   }

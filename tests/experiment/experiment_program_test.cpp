@@ -24,13 +24,15 @@ namespace {
 namespace fs = std::filesystem;
 
 QJsonObject json(const std::string& folder) {
-  return QJsonDocument::fromJson(QByteArray::fromStdString(fileText(folder + "/experiment.json"))).object();
+  return QJsonDocument::fromJson(QByteArray::fromStdString(fileText(folder + "/experiment.json")))
+      .object();
 }
 
 // name -> combination object of experiment.json
 std::map<std::string, QJsonObject> combinations(const QJsonObject& document) {
   std::map<std::string, QJsonObject> all;
-  for (const QJsonValue& c : document["combinations"].toArray()) all[c["name"].toString().toStdString()] = c.toObject();
+  for (const QJsonValue& c : document["combinations"].toArray())
+    all[c["name"].toString().toStdString()] = c.toObject();
   return all;
 }
 
@@ -38,7 +40,8 @@ std::map<std::string, QJsonObject> combinations(const QJsonObject& document) {
 std::map<std::string, std::string> tree(const std::string& folder) {
   std::map<std::string, std::string> files;
   for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-    if (entry.is_regular_file()) files[fs::relative(entry.path(), folder).string()] = fileText(entry.path().string());
+    if (entry.is_regular_file())
+      files[fs::relative(entry.path(), folder).string()] = fileText(entry.path().string());
   }
   return files;
 }
@@ -64,16 +67,16 @@ class HandCheckedCell : public ::testing::Test {
 TEST_F(HandCheckedCell, RanksAsWorkedOutByHandWithZeroWidthIntervals) {
   const std::string before = fileText(db_.databasePath());
   const std::string journal = fileText(db_.databasePath() + "-journal");
-  const Ran ran = runExperiment({"--cell", "1", "--types", "1-2", "--replications", "4", "--parts", "100",
-                                 "--measure", "makespan", "--out", out_, "--jobs", "3"});
+  const Ran ran = runExperiment({"--cell", "1", "--types", "1-2", "--replications", "4", "--parts",
+                                 "100", "--measure", "makespan", "--out", out_, "--jobs", "3"});
   ASSERT_EQ(ran.code, 0) << ran.errors;
   EXPECT_EQ(fileText(db_.databasePath()), before) << "the database must not change";
   EXPECT_EQ(fileText(db_.databasePath() + "-journal"), journal);
 
   // One type: 100 x t + 10. Two types: 50 parts each; the slower machine never waits, so its
   // 50 x t plus 10 decides (1-2: 160; 1-3 and 2-3: 260).
-  const std::vector<std::pair<std::string, double>> expected = {{"1-2", 160}, {"1", 210}, {"1-3", 260},
-                                                                {"2-3", 260}, {"2", 310}, {"3", 510}};
+  const std::vector<std::pair<std::string, double>> expected = {
+      {"1-2", 160}, {"1", 210}, {"1-3", 260}, {"2-3", 260}, {"2", 310}, {"3", 510}};
   const QJsonObject document = json(out_);
   const QJsonArray ranking = document["combinations"].toArray();
   ASSERT_EQ(ranking.size(), 6);
@@ -82,7 +85,8 @@ TEST_F(HandCheckedCell, RanksAsWorkedOutByHandWithZeroWidthIntervals) {
     SCOPED_TRACE(c["name"].toString().toStdString());
     EXPECT_EQ(c["name"].toString().toStdString(), expected[static_cast<std::size_t>(i)].first);
     EXPECT_EQ(c["makespan"]["mean"].toDouble(), expected[static_cast<std::size_t>(i)].second);
-    EXPECT_EQ(c["throughput"]["mean"].toDouble(), 100 / expected[static_cast<std::size_t>(i)].second);
+    EXPECT_EQ(c["throughput"]["mean"].toDouble(),
+              100 / expected[static_cast<std::size_t>(i)].second);
     // Without breakdowns every replication is the same run: intervals of width zero.
     for (const char* measure : {"throughput", "makespan", "meanFlowTime"}) {
       EXPECT_EQ(c[measure]["halfWidth"].toDouble(-1), 0.0) << measure;
@@ -103,11 +107,12 @@ TEST_F(HandCheckedCell, RunsTheSimulatorOrTheScreensRefuseAreRecordedAndTheOther
   // Machine 9 gets a negative failure rate, which the simulator refuses; only part 2 uses it.
   // Part 3 has eleven steps, one more than "CREATE TEXT FILES" takes.
   PlantDatabase db;
-  addPlant(db, {0, 0, 0, 0, 0, 0, 0, 0, -1, 0}, {{1, {8, 9, 10}}},
-           {{1, {{{8, 2}}}}, {2, {{{9, 3}}}}, {3, {std::vector<std::pair<int, int>>(11, {10, 1})}}});
+  addPlant(
+      db, {0, 0, 0, 0, 0, 0, 0, 0, -1, 0}, {{1, {8, 9, 10}}},
+      {{1, {{{8, 2}}}}, {2, {{{9, 3}}}}, {3, {std::vector<std::pair<int, int>>(11, {10, 1})}}});
   ASSERT_TRUE(db.ok()) << db.error();
-  const Ran ran = runExperiment({"--database", db.databasePath(), "--cell", "1", "--types", "1", "--replications",
-                                 "3", "--parts", "50", "--out", out_});
+  const Ran ran = runExperiment({"--database", db.databasePath(), "--cell", "1", "--types", "1",
+                                 "--replications", "3", "--parts", "50", "--out", out_});
   ASSERT_EQ(ran.code, 0) << ran.errors;
   auto all = combinations(json(out_));
   EXPECT_EQ(all["1"]["simulatedRuns"].toInt(), 3);
@@ -121,7 +126,8 @@ TEST_F(HandCheckedCell, RunsTheSimulatorOrTheScreensRefuseAreRecordedAndTheOther
   EXPECT_EQ(all["3"]["simulatedRuns"].toInt(), 0);
   EXPECT_EQ(all["3"]["failedRuns"].toInt(), 3);
   EXPECT_EQ(all["3"]["failure"].toString().toStdString(),
-            "Record 11 of the run table FINAL is step 11 of part type 1; a part type has at most 10 steps. "
+            "Record 11 of the run table FINAL is step 11 of part type 1; a part type has at most "
+            "10 steps. "
             "No input file was written.");
   EXPECT_FALSE(fs::exists(out_ + "/inputs/3"));
 }
@@ -132,10 +138,13 @@ TEST_F(HandCheckedCell, ACellWithMoreLegalPartsThanTheListHoldsIsRefusedAsTheScr
   for (int p = 1; p <= 11; ++p) parts.push_back({p, {{{1, p}}}});
   addPlant(db, {0}, {{1, {1}}}, parts);
   ASSERT_TRUE(db.ok()) << db.error();
-  const Ran ran = runExperiment({"--database", db.databasePath(), "--cell", "1", "--types", "1", "--out", out_});
+  const Ran ran = runExperiment(
+      {"--database", db.databasePath(), "--cell", "1", "--types", "1", "--out", out_});
   EXPECT_EQ(ran.code, 2);
-  EXPECT_EQ(ran.errors, "ostrevan-experiment: --cell 1: Cell 1 can make 11 parts, but at most 10 can be listed. "
-                        "The list of parts allowed with the selected cell was not changed.\n");
+  EXPECT_EQ(
+      ran.errors,
+      "ostrevan-experiment: --cell 1: Cell 1 can make 11 parts, but at most 10 can be listed. "
+      "The list of parts allowed with the selected cell was not changed.\n");
   EXPECT_FALSE(fs::exists(out_));
 }
 
@@ -164,12 +173,15 @@ TEST_F(HandCheckedCell, BadInputIsOneLineNamingTheArgumentExitTwoAndNothingWritt
     std::vector<std::string> args;
     std::string says;
   } cases[] = {
-      {with({"--database", dir_.path().toStdString() + "/missing.mdb"}), "--database " + dir_.path().toStdString() + "/missing.mdb: the file does not exist"},
+      {with({"--database", dir_.path().toStdString() + "/missing.mdb"}),
+       "--database " + dir_.path().toStdString() + "/missing.mdb: the file does not exist"},
       {with({"--database", text}), "--database " + text + ": "},
       {with({"--database", empty}), "not a plant database: it has no table CELL"},
       {with({"--cell", "7"}), "--cell 7: the database has no cell 7"},
       {with({"--cell", "01"}), "--cell 01: the database has no cell 01"},
-      {with({"--types", "4"}), "--types: Not Enough Legal Parts to Run Simulation: cell 1 has 3 legal part types (1, 2, 3)"},
+      {with({"--types", "4"}),
+       "--types: Not Enough Legal Parts to Run Simulation: cell 1 has 3 legal part types (1, 2, "
+       "3)"},
       {with({"--types", "2-4"}), "--types: Not Enough Legal Parts to Run Simulation"},
       {with({"--types", "0"}), "--types: 0 is below 1"},
       {with({"--types", "3-2"}), "--types: 3-2: K2 is below K"},
@@ -179,7 +191,8 @@ TEST_F(HandCheckedCell, BadInputIsOneLineNamingTheArgumentExitTwoAndNothingWritt
       {with({"--parts", "40000"}), "--parts 40000: "},
       {with({"--parts", "many"}), "--parts many: "},
       {with({"--out", text + "/results"}), "--out " + text + "/results: "},
-      {with({"--measure", "speed"}), "--measure: \"speed\" is not one of throughput, makespan, flow"},
+      {with({"--measure", "speed"}),
+       "--measure: \"speed\" is not one of throughput, makespan, flow"},
       {with({"--cell", "<none>"}), "--cell: missing"},
       {with({"--colour", "red"}), "--colour: unknown option"},
   };
@@ -207,8 +220,10 @@ class DemoPlant : public ::testing::Test {
     ASSERT_TRUE(created.ok()) << created.status().message();
   }
   std::vector<std::string> args(const std::string& out, int replications) const {
-    return {"--database", database_, "--cell", "4", "--types", "1-3", "--replications", std::to_string(replications),
-            "--parts", "400", "--seed", "7", "--out", out};
+    return {"--database", database_, "--cell",         "4",
+            "--types",    "1-3",     "--replications", std::to_string(replications),
+            "--parts",    "400",     "--seed",         "7",
+            "--out",      out};
   }
   QTemporaryDir dir_;
   std::string database_;
@@ -224,12 +239,14 @@ TEST_F(DemoPlant, AnExperimentFinishedInTwoGoesLeavesTheSameFilesAsOneInOneGo) {
   { std::ofstream(twice + "/experiment-runs.tsv", std::ios::app) << "run1\t0123456789abcdef0123"; }
   const Ran second = runExperiment(args(twice, 5));
   ASSERT_EQ(second.code, 0) << second.errors;
-  EXPECT_NE(second.out.find("42 of 42 runs done, 28 taken from earlier runs"), std::string::npos) << second.out;
+  EXPECT_NE(second.out.find("42 of 42 runs done, 28 taken from earlier runs"), std::string::npos)
+      << second.out;
   EXPECT_EQ(tree(twice), tree(once));
 
   // Nothing is left to do a third time, and the files stay as they are.
   const Ran third = runExperiment(args(twice, 5));
-  EXPECT_NE(third.out.find("0 of 0 runs done, 70 taken from earlier runs"), std::string::npos) << third.out;
+  EXPECT_NE(third.out.find("0 of 0 runs done, 70 taken from earlier runs"), std::string::npos)
+      << third.out;
   EXPECT_EQ(tree(twice), tree(once));
 }
 
@@ -249,17 +266,21 @@ TEST_F(DemoPlant, CtrlCStopsCleanlyKeepsTheFinishedRunsAndTheNextRunFinishesTheS
   program.start(QStringLiteral(OSTREVAN_BINARY_DIR "/experiment/ostrevan-experiment"), arguments);
   ASSERT_TRUE(program.waitForStarted());
   // Stop it once the first runs are in the store.
-  for (int i = 0; i < 400 && !fs::exists(stopped + "/experiment-runs.tsv"); ++i) QThread::msleep(10);
+  for (int i = 0; i < 400 && !fs::exists(stopped + "/experiment-runs.tsv"); ++i)
+    QThread::msleep(10);
   ::kill(static_cast<pid_t>(program.processId()), SIGINT);
   ASSERT_TRUE(program.waitForFinished(60000));
   const QString said = QString::fromUtf8(program.readAllStandardOutput());
   if (program.exitCode() == 130) {
-    EXPECT_TRUE(said.contains(QStringLiteral("stopped: the finished runs are kept"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("stopped: the finished runs are kept")))
+        << said.toStdString();
     const QJsonObject partial = json(stopped);
     EXPECT_FALSE(partial["experiment"]["complete"].toBool());
-    EXPECT_NE(fileText(stopped + "/experiment.html").find("stopped before all its runs were done"), std::string::npos);
+    EXPECT_NE(fileText(stopped + "/experiment.html").find("stopped before all its runs were done"),
+              std::string::npos);
   } else {
-    ADD_FAILURE() << "the experiment ended before it could be stopped (exit " << program.exitCode() << ")";
+    ADD_FAILURE() << "the experiment ended before it could be stopped (exit " << program.exitCode()
+                  << ")";
   }
   long_args.resize(long_args.size() - 2);
   ASSERT_EQ(runExperiment(long_args).code, 0);

@@ -31,10 +31,11 @@ TEST(PlantEquality, EveryRunEqualsPlantOnTheFilesTheScreensWriteWithItsSeed) {
   ASSERT_TRUE(demo.ok()) << demo.status().message();
   QTemporaryDir dir;
   const QString out = dir.path() + QStringLiteral("/out");
-  const Ran ran = runExperiment({"--cell", "4", "--types", "2", "--replications", "2", "--parts", "300", "--seed",
-                                 "11", "--out", out.toStdString()});
+  const Ran ran = runExperiment({"--cell", "4", "--types", "2", "--replications", "2", "--parts",
+                                 "300", "--seed", "11", "--out", out.toStdString()});
   ASSERT_EQ(ran.code, 0) << ran.errors;
-  const QJsonArray combinations = jsonFile(out + QStringLiteral("/experiment.json"))["combinations"].toArray();
+  const QJsonArray combinations =
+      jsonFile(out + QStringLiteral("/experiment.json"))["combinations"].toArray();
   ASSERT_EQ(combinations.size(), 6);  // cell 4 makes parts 2, 5, 6 and 8
 
   const QString files = paths::localPath(QString::fromLatin1(paths::kFilesDir));
@@ -43,7 +44,8 @@ TEST(PlantEquality, EveryRunEqualsPlantOnTheFilesTheScreensWriteWithItsSeed) {
     const QString name = combination["name"].toString();
     SCOPED_TRACE(name.toStdString());
     std::vector<int16_t> parts;
-    for (const QJsonValue& p : combination["partTypes"].toArray()) parts.push_back(static_cast<int16_t>(p.toInt()));
+    for (const QJsonValue& p : combination["partTypes"].toArray())
+      parts.push_back(static_cast<int16_t>(p.toInt()));
 
     auto db = plantdb::open();
     ASSERT_TRUE(db) << db.message().toStdString();
@@ -59,7 +61,8 @@ TEST(PlantEquality, EveryRunEqualsPlantOnTheFilesTheScreensWriteWithItsSeed) {
             << file;
       }
     }
-    const Outcome<simcommand::Command> command = plantrun::simulatorCommand(**db, QStringLiteral("300"));
+    const Outcome<simcommand::Command> command =
+        plantrun::simulatorCommand(**db, QStringLiteral("300"));
     ASSERT_TRUE(command) << command.message().toStdString();
     QStringList listed;
     for (const QJsonValue& a : combination["plantArguments"].toArray()) listed << a.toString();
@@ -70,7 +73,8 @@ TEST(PlantEquality, EveryRunEqualsPlantOnTheFilesTheScreensWriteWithItsSeed) {
       QProcess plant;
       QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
       // The seed is above 2^53 in general: take it from the text, not through a double.
-      const QByteArray json = QByteArray::fromStdString(fileText(out.toStdString() + "/experiment.json"));
+      const QByteArray json =
+          QByteArray::fromStdString(fileText(out.toStdString() + "/experiment.json"));
       const QByteArray key = "\"key\": \"" + run["key"].toString().toLatin1() + "\"";
       const qsizetype at = json.indexOf(key);
       ASSERT_GT(at, 0);
@@ -78,7 +82,8 @@ TEST(PlantEquality, EveryRunEqualsPlantOnTheFilesTheScreensWriteWithItsSeed) {
       const QByteArray seed = json.mid(seedAt, json.indexOf(',', seedAt) - seedAt);
       environment.insert(QStringLiteral("PLANT_SEED"), QString::fromLatin1(seed));
       plant.setProcessEnvironment(environment);
-      plant.start(QStringLiteral(OSTREVAN_BINARY_DIR "/simulator/plant"), QStringList{QStringLiteral("--no-window")} + command->arguments);
+      plant.start(QStringLiteral(OSTREVAN_BINARY_DIR "/simulator/plant"),
+                  QStringList{QStringLiteral("--no-window")} + command->arguments);
       ASSERT_TRUE(plant.waitForFinished(60000));
       ASSERT_EQ(plant.exitCode(), 0) << plant.readAllStandardError().toStdString();
       const QJsonObject results = jsonFile(files + QStringLiteral("/plantresults.json"));
@@ -90,13 +95,17 @@ TEST(PlantEquality, EveryRunEqualsPlantOnTheFilesTheScreensWriteWithItsSeed) {
       const QJsonArray types = results["partTypes"].toArray();
       ASSERT_EQ(types.size(), run["partTypes"].toArray().size());
       for (qsizetype k = 0; k < types.size(); ++k) {
-        EXPECT_EQ(types[k]["meanFlowTime"].toDouble(), run["partTypes"][k]["meanFlowTime"].toDouble()) << k;
+        EXPECT_EQ(types[k]["meanFlowTime"].toDouble(),
+                  run["partTypes"][k]["meanFlowTime"].toDouble())
+            << k;
       }
       const QJsonArray used = results["machines"].toArray();
       ASSERT_EQ(used.size(), run["machines"].toArray().size());
       for (qsizetype m = 0; m < used.size(); ++m) {
-        EXPECT_EQ(used[m]["utilisation"].toDouble(), run["machines"][m]["utilisation"].toDouble()) << m;
-        EXPECT_EQ(used[m]["breakdowns"].toInteger(), run["machines"][m]["breakdowns"].toInteger()) << m;
+        EXPECT_EQ(used[m]["utilisation"].toDouble(), run["machines"][m]["utilisation"].toDouble())
+            << m;
+        EXPECT_EQ(used[m]["breakdowns"].toInteger(), run["machines"][m]["breakdowns"].toInteger())
+            << m;
       }
     }
   }

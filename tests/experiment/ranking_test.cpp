@@ -19,10 +19,11 @@ Summary withThroughput(std::size_t scenario, double mean, double halfWidth) {
 }
 
 TEST(Rank, ThroughputHighestFirstAndOverlappingIntervalsMarked) {
-  std::vector<Summary> all = {withThroughput(0, 0.30, 0.01),   // 0.29..0.31: overlaps the best
-                              withThroughput(1, 0.33, 0.015),  // best: 0.315..0.345
-                              withThroughput(2, 0.25, 0.02),   // 0.23..0.27: worse
-                              withThroughput(3, 0.305, 0.01)}; // 0.295..0.315: touches the best's low end
+  std::vector<Summary> all = {
+      withThroughput(0, 0.30, 0.01),    // 0.29..0.31: overlaps the best
+      withThroughput(1, 0.33, 0.015),   // best: 0.315..0.345
+      withThroughput(2, 0.25, 0.02),    // 0.23..0.27: worse
+      withThroughput(3, 0.305, 0.01)};  // 0.295..0.315: touches the best's low end
   rank(all, Measure::kThroughput);
   ASSERT_EQ(all.size(), 4u);
   const std::size_t order[] = {1, 3, 0, 2};
@@ -37,7 +38,8 @@ TEST(Rank, ThroughputHighestFirstAndOverlappingIntervalsMarked) {
 
 TEST(Rank, MakespanAndFlowShortestFirst) {
   for (Measure m : {Measure::kMakespan, Measure::kFlow}) {
-    std::vector<Summary> all = {withThroughput(0, 0.2, 0), withThroughput(1, 0.4, 0), withThroughput(2, 0.3, 0)};
+    std::vector<Summary> all = {withThroughput(0, 0.2, 0), withThroughput(1, 0.4, 0),
+                                withThroughput(2, 0.3, 0)};
     rank(all, m);
     EXPECT_EQ(all[0].scenario, 1u) << measureName(m);
     EXPECT_EQ(all[2].scenario, 0u) << measureName(m);

@@ -40,9 +40,9 @@ TEST(RunStore, PassesOverLinesCutShortOrDamaged) {
   const std::string whole = RunStore::line(std::string(32, 'b'), sample(5));
   std::string key;
   RunFigures back;
-  for (const std::string& bad : {whole.substr(0, whole.size() - 3), whole.substr(0, 40), std::string(),
-                                 "run1\t" + std::string(32, 'b') + "\t1000\tx\tend",
-                                 "run9" + whole.substr(4)}) {
+  for (const std::string& bad :
+       {whole.substr(0, whole.size() - 3), whole.substr(0, 40), std::string(),
+        "run1\t" + std::string(32, 'b') + "\t1000\tx\tend", "run9" + whole.substr(4)}) {
     EXPECT_FALSE(RunStore::parse(bad, &key, &back)) << bad;
   }
 }

@@ -13,13 +13,13 @@ namespace {
 
 TEST(MachineEntries, IdCommaDescriptionInTableOrder) {
   MemoryCursor machines("MACHINE",
-                           {{"MACHINE_ID", ColumnType::kInteger},
-                            {"MACHINE_NAME", ColumnType::kText},
-                            {"MACHINE_DESCRIPTION", ColumnType::kText}},
-                           {{Value::Int(1), Value::Text("L"), Value::Text("Lathe")},
-                            {Value::Int(2), Value::Text("M"), Value::Text("Mill")},
-                            {Value::Int(12), Value::Null(), Value::Null()},
-                            {Value::Null(), Value::Null(), Value::Text("Spare")}});
+                        {{"MACHINE_ID", ColumnType::kInteger},
+                         {"MACHINE_NAME", ColumnType::kText},
+                         {"MACHINE_DESCRIPTION", ColumnType::kText}},
+                        {{Value::Int(1), Value::Text("L"), Value::Text("Lathe")},
+                         {Value::Int(2), Value::Text("M"), Value::Text("Mill")},
+                         {Value::Int(12), Value::Null(), Value::Null()},
+                         {Value::Null(), Value::Null(), Value::Text("Spare")}});
   QStringList entries;
   ASSERT_TRUE(listMachineEntries(machines, &entries).ok());
   EXPECT_EQ(entries, QStringList({"1,Lathe", "2,Mill", "12,", ",Spare"}));
@@ -53,11 +53,11 @@ TEST(ChosenMachines, TheEleventhIsRefused) {
 
 TEST(CellMachines, ListsTheCellsMachinesComparedAsText) {
   MemoryCursor xref("MACHINE_CELL_XREF",
-                       {{"CELL_ID", ColumnType::kInteger}, {"MACHINE_ID", ColumnType::kInteger}},
-                       {{Value::Int(2), Value::Int(7)},
-                        {Value::Int(1), Value::Int(3)},
-                        {Value::Int(2), Value::Null()},
-                        {Value::Int(2), Value::Int(4)}});
+                    {{"CELL_ID", ColumnType::kInteger}, {"MACHINE_ID", ColumnType::kInteger}},
+                    {{Value::Int(2), Value::Int(7)},
+                     {Value::Int(1), Value::Int(3)},
+                     {Value::Int(2), Value::Null()},
+                     {Value::Int(2), Value::Int(4)}});
   CellMachines two;
   ASSERT_TRUE(findMachinesOfCell(xref, QStringLiteral("2"), &two).ok());
   EXPECT_EQ(two.texts, QStringList({"7", "4"}));

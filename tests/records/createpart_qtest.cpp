@@ -336,8 +336,9 @@ class CreatepartTest : public QObject {
     enterStep(&screen, "801", "1", "3", "25");
     click(&screen, "Command4");
     QCOMPARE(log_->texts.size(), 1);
-    QVERIFY2(log_->texts[0].contains("PART_DESCRIPTION") && log_->texts[0].contains("50 characters"),
-             qPrintable(log_->texts[0]));
+    QVERIFY2(
+        log_->texts[0].contains("PART_DESCRIPTION") && log_->texts[0].contains("50 characters"),
+        qPrintable(log_->texts[0]));
     QCOMPARE(storedSteps(*db_).size(), 4);
     QVERIFY(button(&screen, "Command4")->isVisible());
 

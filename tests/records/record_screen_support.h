@@ -80,4 +80,3 @@ inline bool showActive(QWidget* screen) {
   screen->activateWindow();
   return QTest::qWaitForWindowActive(screen);
 }
-

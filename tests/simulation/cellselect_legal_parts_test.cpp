@@ -20,8 +20,10 @@ MemoryCursor stepTable(std::vector<std::pair<jet::Value, jet::Value>> steps) {
   int op = 1;
   for (auto& [plan, machine] : steps) rows.push_back({plan, I(op++), machine, I(5), N()});
   return MemoryCursor("PROCESS_PLAN_STEP",
-                      {{"PROCESS_PLAN_ID", Type::kInteger}, {"OPERATION_NO", Type::kInteger},
-                       {"MACHINE_ID", Type::kInteger}, {"MACHINE_TIME", Type::kInteger},
+                      {{"PROCESS_PLAN_ID", Type::kInteger},
+                       {"OPERATION_NO", Type::kInteger},
+                       {"MACHINE_ID", Type::kInteger},
+                       {"MACHINE_TIME", Type::kInteger},
                        {"PART_ID", Type::kInteger}},
                       std::move(rows));
 }
@@ -41,19 +43,24 @@ TEST(CellselectLegalParts, RunsOfEqualHundredsAreJudgedWhole) {
       {"another plan outside", {{I(301), I(3)}, {I(302), I(5)}, {I(303), I(7)}}, {}},
       {"only the first step outside", {{I(401), I(7)}, {I(401), I(3)}}, {}},
       {"two separate runs, listed twice",
-       {{I(501), I(3)}, {I(601), I(5)}, {I(502), I(10)}}, {5, 6, 5}},
+       {{I(501), I(3)}, {I(601), I(5)}, {I(502), I(10)}},
+       {5, 6, 5}},
       {"separate runs judged apart", {{I(501), I(3)}, {I(601), I(5)}, {I(502), I(1)}}, {5, 6}},
-      {"parts in table order, not sorted", {{I(901), I(3)}, {I(201), I(5)}, {I(701), I(10)}}, {9, 2, 7}},
+      {"parts in table order, not sorted",
+       {{I(901), I(3)}, {I(201), I(5)}, {I(701), I(10)}},
+       {9, 2, 7}},
       {"plan numbers 0 and 99 share the part", {{I(700), I(3)}, {I(799), I(5)}}, {7}},
       {"a step without a machine is outside", {{I(101), I(3)}, {I(101), N()}}, {}},
       {"a step without a plan id belongs to no part",
-       {{I(101), I(3)}, {N(), I(3)}, {I(101), I(5)}}, {1, 1}},
+       {{I(101), I(3)}, {N(), I(3)}, {I(101), I(5)}},
+       {1, 1}},
       {"no steps at all", {}, {}},
   };
   for (const Case& c : cases) {
     MemoryCursor xref = xrefTable({{I(1), I(3)}, {I(1), I(5)}, {I(2), I(4)}, {I(1), I(10)}});
     MemoryCursor steps = stepTable(c.steps);
-    const Outcome<legalparts::CellScan> scan = legalparts::scanCell(xref, steps, QStringLiteral("1"));
+    const Outcome<legalparts::CellScan> scan =
+        legalparts::scanCell(xref, steps, QStringLiteral("1"));
     EXPECT_TRUE(scan.ok()) << c.what;
     EXPECT_EQ(scan->machines, parts({3, 5, 10})) << c.what;
     EXPECT_EQ(scan->parts, c.legal) << c.what;
@@ -65,8 +72,8 @@ TEST(CellselectLegalParts, CellMachinesMatchTheIdsTextCharacterForCharacter) {
     const char* shown;
     std::vector<int16_t> machines;
   };
-  const Case cases[] = {{"7", {2, 9}}, {"07", {}}, {" 7", {}}, {"7 ", {}}, {"-3", {6}},
-                        {"", {}},  // a record without a CELL_ID matches no text
+  const Case cases[] = {{"7", {2, 9}}, {"07", {}}, {" 7", {}}, {"7 ", {}},
+                        {"-3", {6}},   {"", {}},  // a record without a CELL_ID matches no text
                         {"70000", {4}}};
   for (const Case& c : cases) {
     MemoryCursor xref = MemoryCursor(
@@ -80,8 +87,12 @@ TEST(CellselectLegalParts, CellMachinesMatchTheIdsTextCharacterForCharacter) {
 
 TEST(CellselectLegalParts, MachineNumbersOfAnySizeAreFound) {
   MemoryCursor xref = xrefTable({{I(1), I(63)}, {I(1), I(64)}, {I(1), I(-2)}, {I(1), I(32767)}});
-  MemoryCursor steps = stepTable({{I(101), I(63)}, {I(101), I(64)}, {I(201), I(-2)},
-                                  {I(301), I(32767)}, {I(401), I(0)}, {I(501), I(62)}});
+  MemoryCursor steps = stepTable({{I(101), I(63)},
+                                  {I(101), I(64)},
+                                  {I(201), I(-2)},
+                                  {I(301), I(32767)},
+                                  {I(401), I(0)},
+                                  {I(501), I(62)}});
   EXPECT_EQ(legalparts::scanCell(xref, steps, QStringLiteral("1"))->parts, parts({1, 2, 3}));
 }
 

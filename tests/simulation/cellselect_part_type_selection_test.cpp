@@ -38,7 +38,7 @@ TEST(CellselectSelection, SubmitComparesTheCountAsWrittenWithTheListEntries) {
       {"2.5", 3, "", 2},                               // then rounded half to even
       {"3.5", 4, "", 4},
       {" 2 ", 3, "", 2},
-      {"1", 0, selection::kNotEnoughLegalParts, 0},    // a cell without legal parts
+      {"1", 0, selection::kNotEnoughLegalParts, 0},  // a cell without legal parts
       {"0", 0, "", 0},
       {"-4", 3, "", -4},
       {"abc", 3, selection::kInvalidNumber, 0},
@@ -170,8 +170,7 @@ TEST(CellselectSelection, SelectCellBeyondTheListsOrWithAReadErrorKeepsEverythin
   const Case cases[] = {
       {scanOf(eleven, {}), "has 11 machines"},
       {scanOf({1}, eleven), "can make 11 parts"},
-      {fail(s("PROCESS_PLAN_STEP could not be read: bad page")),
-       "bad page"},
+      {fail(s("PROCESS_PLAN_STEP could not be read: bad page")), "bad page"},
   };
   for (const Case& c : cases) {
     PartTypeSelection state;

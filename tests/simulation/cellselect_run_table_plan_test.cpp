@@ -12,8 +12,10 @@ using Type = jet::ColumnType;
 // PROCESS_PLAN_STEP as (PROCESS_PLAN_ID, OPERATION_NO, MACHINE_ID, MACHINE_TIME, PART_ID).
 MemoryCursor steps(std::vector<std::vector<jet::Value>> rows, Type partIdType = Type::kInteger) {
   return MemoryCursor("PROCESS_PLAN_STEP",
-                      {{"PROCESS_PLAN_ID", Type::kInteger}, {"OPERATION_NO", Type::kInteger},
-                       {"MACHINE_ID", Type::kInteger}, {"MACHINE_TIME", Type::kInteger},
+                      {{"PROCESS_PLAN_ID", Type::kInteger},
+                       {"OPERATION_NO", Type::kInteger},
+                       {"MACHINE_ID", Type::kInteger},
+                       {"MACHINE_TIME", Type::kInteger},
                        {"PART_ID", partIdType}},
                       std::move(rows));
 }
@@ -43,9 +45,9 @@ TEST(CellselectRunTablePlan, FieldsAreSetInOrderWithTheCellTextAndTheIndexKey) {
   const Plan plan = planFor(table, {4, 7});
   ASSERT_TRUE(plan.ok());
   ASSERT_EQ(plan->size(), 1u);
-  const jet::NamedValues expected = {
-      {"OPERATION_NO", I(4)}, {"MACHINE_ID", I(9)},       {"MACHINE_TIME", I(33)},
-      {"CELL_ID", T("3")},    {"PROCESS_PLAN_ID", I(202)}, {"PART_ID", I(7)}};
+  const jet::NamedValues expected = {{"OPERATION_NO", I(4)},      {"MACHINE_ID", I(9)},
+                                     {"MACHINE_TIME", I(33)},     {"CELL_ID", T("3")},
+                                     {"PROCESS_PLAN_ID", I(202)}, {"PART_ID", I(7)}};
   EXPECT_EQ((*plan)[0], expected);
 }
 
@@ -55,10 +57,10 @@ TEST(CellselectRunTablePlan, StepsAreCopiedByPartIdInTableOrderForEachIndex) {
       {I(401), I(1), I(2), I(5), I(4)},
       {I(702), I(1), I(3), I(5), I(7)},
       {I(702), I(2), I(4), I(5), I(7)},
-      {I(305), I(1), I(5), I(5), I(4)},   // hundreds say 3, PART_ID says 4: copied for part 4
-      {I(0), I(1), I(6), I(5), I(0)},     // part 0
-      {I(999), I(1), I(7), I(5), N()},    // no part at all
-      {I(502), I(1), I(8), I(5), T("x")}, // never matches
+      {I(305), I(1), I(5), I(5), I(4)},    // hundreds say 3, PART_ID says 4: copied for part 4
+      {I(0), I(1), I(6), I(5), I(0)},      // part 0
+      {I(999), I(1), I(7), I(5), N()},     // no part at all
+      {I(502), I(1), I(8), I(5), T("x")},  // never matches
   });
   struct Case {
     const char* what;
@@ -68,8 +70,14 @@ TEST(CellselectRunTablePlan, StepsAreCopiedByPartIdInTableOrderForEachIndex) {
   const Case cases[] = {
       {"7, 4, 7",
        {7, 4, 7},
-       {{101, 1, 1, 7}, {102, 1, 3, 7}, {102, 2, 4, 7}, {201, 1, 2, 4}, {205, 1, 5, 4},
-        {301, 1, 1, 7}, {302, 1, 3, 7}, {302, 2, 4, 7}}},
+       {{101, 1, 1, 7},
+        {102, 1, 3, 7},
+        {102, 2, 4, 7},
+        {201, 1, 2, 4},
+        {205, 1, 5, 4},
+        {301, 1, 1, 7},
+        {302, 1, 3, 7},
+        {302, 2, 4, 7}}},
       {"a part without steps leaves its index out", {4, 12}, {{101, 1, 2, 4}, {105, 1, 5, 4}}},
       {"a part without steps first", {12, 4}, {{201, 1, 2, 4}, {205, 1, 5, 4}}},
       {"an entry 0 copies the steps of part 0", {0}, {{100, 1, 6, 0}}},
@@ -99,7 +107,8 @@ TEST(CellselectRunTablePlan, StepWithoutPlanNumberRefusesTheWholePlan) {
   ASSERT_TRUE(read.ok());
   const Plan plan = runtable::planRunTable(*read, {1}, QStringLiteral("1"));
   EXPECT_FALSE(plan.ok());
-  EXPECT_TRUE(plan.message().contains(QStringLiteral("record 2 of PROCESS_PLAN_STEP"))) << plan.message().toStdString();
+  EXPECT_TRUE(plan.message().contains(QStringLiteral("record 2 of PROCESS_PLAN_STEP")))
+      << plan.message().toStdString();
   // The same step is no obstacle when its part is not chosen.
   EXPECT_TRUE(runtable::planRunTable(*read, {2}, QStringLiteral("1")).ok());
 }
@@ -107,10 +116,13 @@ TEST(CellselectRunTablePlan, StepWithoutPlanNumberRefusesTheWholePlan) {
 TEST(CellselectRunTablePlan, UnreadableStepsOrMissingFieldIsAnError) {
   MemoryCursor table = steps({{I(101), I(1), I(1), I(5), I(1)}, {I(101), I(2), I(1), I(5), I(1)}});
   table.failAt(1);
-  EXPECT_TRUE(runtable::readSteps(table, {1}).message().contains(QStringLiteral("page 7 is damaged")));
+  EXPECT_TRUE(
+      runtable::readSteps(table, {1}).message().contains(QStringLiteral("page 7 is damaged")));
   MemoryCursor noTime("PROCESS_PLAN_STEP",
-                      {{"PROCESS_PLAN_ID", Type::kInteger}, {"OPERATION_NO", Type::kInteger},
-                       {"MACHINE_ID", Type::kInteger}, {"PART_ID", Type::kInteger}},
+                      {{"PROCESS_PLAN_ID", Type::kInteger},
+                       {"OPERATION_NO", Type::kInteger},
+                       {"MACHINE_ID", Type::kInteger},
+                       {"PART_ID", Type::kInteger}},
                       {});
   EXPECT_TRUE(runtable::readSteps(noTime, {1}).message().contains(QStringLiteral("MACHINE_TIME")));
 }

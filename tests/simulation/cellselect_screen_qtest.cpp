@@ -40,20 +40,25 @@ void fillPlant(PlantDatabase& db) {
     int plan, op, machine, time, part;
   };
   const Step steps[] = {
-      {0, 1, 4, 9, 0},     {101, 1, 3, 11, 1},  {101, 2, 5, 12, 1}, {102, 1, 10, 13, 1},
-      {201, 1, 3, 21, 2},  {201, 2, 4, 22, 2},  {301, 1, 5, 31, 3}, {302, 1, 7, 32, 3},
-      {401, 1, 10, 41, 4}, {501, 1, 3, 51, 5},  {402, 1, 5, 42, 4}, {601, 1, 2, 61, 6},
-      {601, 2, 7, 62, 6},  {701, 1, 3, 71, 7},  {702, 1, 5, 72, 7}, {702, 2, 10, 73, 7},
+      {0, 1, 4, 9, 0},     {101, 1, 3, 11, 1}, {101, 2, 5, 12, 1}, {102, 1, 10, 13, 1},
+      {201, 1, 3, 21, 2},  {201, 2, 4, 22, 2}, {301, 1, 5, 31, 3}, {302, 1, 7, 32, 3},
+      {401, 1, 10, 41, 4}, {501, 1, 3, 51, 5}, {402, 1, 5, 42, 4}, {601, 1, 2, 61, 6},
+      {601, 2, 7, 62, 6},  {701, 1, 3, 71, 7}, {702, 1, 5, 72, 7}, {702, 2, 10, 73, 7},
       {799, 1, 3, 74, 7},
   };
   for (const Step& s : steps) {
-    db.insert("PROCESS_PLAN_STEP", {{"PROCESS_PLAN_ID", I(s.plan)}, {"OPERATION_NO", I(s.op)},
-                                    {"MACHINE_ID", I(s.machine)}, {"MACHINE_TIME", I(s.time)},
+    db.insert("PROCESS_PLAN_STEP", {{"PROCESS_PLAN_ID", I(s.plan)},
+                                    {"OPERATION_NO", I(s.op)},
+                                    {"MACHINE_ID", I(s.machine)},
+                                    {"MACHINE_TIME", I(s.time)},
                                     {"PART_ID", I(s.part)}});
   }
   for (int i = 0; i < 2; ++i) {
-    db.insert("FINAL", {{"PROCESS_PLAN_ID", I(901 + i)}, {"OPERATION_NO", I(1)},
-                        {"MACHINE_ID", I(9)}, {"MACHINE_TIME", I(99)}, {"CELL_ID", I(9)},
+    db.insert("FINAL", {{"PROCESS_PLAN_ID", I(901 + i)},
+                        {"OPERATION_NO", I(1)},
+                        {"MACHINE_ID", I(9)},
+                        {"MACHINE_TIME", I(99)},
+                        {"CELL_ID", I(9)},
                         {"PART_ID", I(9)}});
   }
 }
@@ -64,7 +69,8 @@ Rows finalRows(const PlantDatabase& db) {
   Rows out;
   for (const auto& row : db.rows("FINAL")) {
     std::array<int64_t, 6> r{};
-    for (size_t i = 0; i < 6 && i < row.size(); ++i) r[i] = row[i].is_null() ? -99999 : row[i].int_value();
+    for (size_t i = 0; i < 6 && i < row.size(); ++i)
+      r[i] = row[i].is_null() ? -99999 : row[i].int_value();
     out.push_back(r);
   }
   return out;
@@ -159,7 +165,8 @@ class CellselectScreenTest : public QObject {
         {"Label2", "Parts Allowed With Selected Cell"},
         {"Label6", "List of Parts Types Selected"},
     };
-    for (auto [name, caption] : captions) QCOMPARE(s.get<QLabel>(name)->text(), QString::fromLatin1(caption));
+    for (auto [name, caption] : captions)
+      QCOMPARE(s.get<QLabel>(name)->text(), QString::fromLatin1(caption));
     const std::tuple<const char*, const char*, bool> buttons[] = {
         {"Command1", "SELECT  CELL", true},
         {"Command2", "Submit", false},
@@ -223,9 +230,9 @@ class CellselectScreenTest : public QObject {
     s.click("Command2");
     s.type("Text3", "abc");
     s.click("Command2");
-    QCOMPARE(s.messages, (QStringList{"PLEASE ENTER A VALID NUMBER",
-                                      "Not Enough Legal Parts to Run Simulation",
-                                      "PLEASE ENTER A VALID NUMBER"}));
+    QCOMPARE(s.messages,
+             (QStringList{"PLEASE ENTER A VALID NUMBER", "Not Enough Legal Parts to Run Simulation",
+                          "PLEASE ENTER A VALID NUMBER"}));
     QVERIFY(s.text("Text3").isEmpty());
     QVERIFY(!s.button("Command3")->isEnabled() && !s.button("Command5")->isEnabled());
     s.type("Text3", "5");  // equal to the entries, the duplicate included
@@ -265,9 +272,10 @@ class CellselectScreenTest : public QObject {
     QCOMPARE(s.runSimulationOpened, 1);
     QVERIFY(!s.screen);  // closed and gone
     const Rows expected = {
-        {101, 1, 3, 71, 1, 7}, {102, 1, 5, 72, 1, 7}, {102, 2, 10, 73, 1, 7}, {199, 1, 3, 74, 1, 7},
-        {201, 1, 10, 41, 1, 4}, {202, 1, 5, 42, 1, 4},
-        {301, 1, 3, 71, 1, 7}, {302, 1, 5, 72, 1, 7}, {302, 2, 10, 73, 1, 7}, {399, 1, 3, 74, 1, 7},
+        {101, 1, 3, 71, 1, 7}, {102, 1, 5, 72, 1, 7},  {102, 2, 10, 73, 1, 7},
+        {199, 1, 3, 74, 1, 7}, {201, 1, 10, 41, 1, 4}, {202, 1, 5, 42, 1, 4},
+        {301, 1, 3, 71, 1, 7}, {302, 1, 5, 72, 1, 7},  {302, 2, 10, 73, 1, 7},
+        {399, 1, 3, 74, 1, 7},
     };
     QCOMPARE(finalRows(*db), expected);
   }
@@ -301,8 +309,10 @@ class CellselectScreenTest : public QObject {
     s.click("Command3");
     QCOMPARE(s.text("Text4"), QStringLiteral("5,1"));
     s.click("Command4");
-    QCOMPARE(finalRows(*db), (Rows{{100, 1, 4, 9, 1, 0}, {201, 1, 3, 11, 1, 1},
-                                   {201, 2, 5, 12, 1, 1}, {202, 1, 10, 13, 1, 1}}));
+    QCOMPARE(finalRows(*db), (Rows{{100, 1, 4, 9, 1, 0},
+                                   {201, 1, 3, 11, 1, 1},
+                                   {201, 2, 5, 12, 1, 1},
+                                   {202, 1, 10, 13, 1, 1}}));
   }
 
   void selectCellAfterSubmitKeepsTheCombination() {
@@ -344,7 +354,8 @@ class CellselectScreenTest : public QObject {
   }
 
   void cellWithMoreThanTenMachinesChangesNothing() {
-    for (int m = 1; m <= 11; ++m) db->insert("MACHINE_CELL_XREF", {{"CELL_ID", I(2)}, {"MACHINE_ID", I(m)}});
+    for (int m = 1; m <= 11; ++m)
+      db->insert("MACHINE_CELL_XREF", {{"CELL_ID", I(2)}, {"MACHINE_ID", I(m)}});
     QVERIFY(db->ok());
     Screen s;
     s.click("Command1");
@@ -356,8 +367,9 @@ class CellselectScreenTest : public QObject {
   }
 
   void aStepWithoutPlanNumberLeavesTheRunTableAlone() {
-    db->insert("PROCESS_PLAN_STEP", {{"OPERATION_NO", I(2)}, {"MACHINE_ID", I(3)},
-                                     {"MACHINE_TIME", I(5)}, {"PART_ID", I(5)}});
+    db->insert(
+        "PROCESS_PLAN_STEP",
+        {{"OPERATION_NO", I(2)}, {"MACHINE_ID", I(3)}, {"MACHINE_TIME", I(5)}, {"PART_ID", I(5)}});
     QVERIFY(db->ok());
     Screen s;
     s.click("Command1");
@@ -417,7 +429,8 @@ class CellselectRunTableWriteTest : public QObject {
     RecordSource steps(QStringLiteral("PROCESS_PLAN_STEP"));
     RecordSource final(QStringLiteral("FINAL"));
     QVERIFY(steps.open() && final.open());
-    const Outcome<int> g = runtable::generate(*steps.cursor(), *final.database(), {1, 2}, QStringLiteral("1"));
+    const Outcome<int> g =
+        runtable::generate(*steps.cursor(), *final.database(), {1, 2}, QStringLiteral("1"));
     QVERIFY2(g.ok(), qPrintable(g.message()));
     QCOMPARE(*g, 0);
     QVERIFY(db.rows("FINAL").empty());
@@ -431,7 +444,8 @@ class CellselectRunTableWriteTest : public QObject {
     QVERIFY(final.open());
     const jet::NamedValues good = {{"PROCESS_PLAN_ID", I(101)}, {"PART_ID", I(1)}};
     // Raw bytes pass the checks made beforehand; the database refuses them for a number.
-    const jet::NamedValues refused = {{"PROCESS_PLAN_ID", I(102)}, {"MACHINE_ID", Value::Bytes("\x01\x02")}};
+    const jet::NamedValues refused = {{"PROCESS_PLAN_ID", I(102)},
+                                      {"MACHINE_ID", Value::Bytes("\x01\x02")}};
     const Outcome<int> g = runtable::replaceAll(*final.database(), {good, good, refused, good});
     QVERIFY(!g.ok());
     QVERIFY2(g.message().contains("FINAL was not changed") && g.message().contains("MACHINE_ID") &&

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "data/record_source.h"
-#include "simulation/input_files.h"
 #include "simulation/final_table_source.h"
+#include "simulation/input_files.h"
 #include "support/plant_database.h"
 
 namespace {
@@ -71,7 +71,8 @@ class InputFiles : public ::testing::Test {
     EXPECT_TRUE(final.open()) << final.errorText().toStdString();
     const finaltable::Collection collection = finaltable::collectFrom(*final.cursor());
     EXPECT_TRUE(collection.ok()) << collection.message().toStdString();
-    return inputfiles::writeAll(collection.ok() ? *collection : std::vector<finaltable::PartType>{});
+    return inputfiles::writeAll(collection.ok() ? *collection
+                                                : std::vector<finaltable::PartType>{});
   }
 
   Outcome<QStringList> press(const std::vector<Row>& rows) {
@@ -84,7 +85,8 @@ class InputFiles : public ::testing::Test {
 
 std::vector<Row> tenSteps() {
   std::vector<Row> rows;
-  for (int i = 1; i <= 10; ++i) rows.push_back({101, static_cast<int16_t>(i), static_cast<int16_t>(i * 10)});
+  for (int i = 1; i <= 10; ++i)
+    rows.push_back({101, static_cast<int16_t>(i), static_cast<int16_t>(i * 10)});
   return rows;
 }
 
@@ -97,7 +99,14 @@ TEST_F(InputFiles, WritesEachPartTypeExactly) {
     Files after;  // every file in the folder afterwards
   } cases[] = {
       {"three part types, one and two plans, plan 0",
-       {{101, 1, 5}, {101, 2, 7}, {101, 3, 3}, {201, 1, 5}, {201, 3, 7}, {202, 2, 4}, {202, 3, 6}, {300, 4, 8}},
+       {{101, 1, 5},
+        {101, 2, 7},
+        {101, 3, 3},
+        {201, 1, 5},
+        {201, 3, 7},
+        {202, 2, 4},
+        {202, 3, 6},
+        {300, 4, 8}},
        {},
        1,
        {{"partplantstate1.txt", "10,0,11,1,12,2,13,4,99,0\r\n"},
@@ -132,9 +141,11 @@ TEST_F(InputFiles, WritesEachPartTypeExactly) {
        tenSteps(),
        {},
        1,
-       {{"partplantstate1.txt", "10,0,11,1,12,2,13,4,14,8,15,16,16,32,17,64,18,128,19,256,20,512,99,0\r\n"},
+       {{"partplantstate1.txt",
+         "10,0,11,1,12,2,13,4,14,8,15,16,16,32,17,64,18,128,19,256,20,512,99,0\r\n"},
         {"partprocessplan1.txt",
-         "10,11,10,11,12,20,12,13,30,13,14,40,14,15,50,15,16,60,16,17,70,17,18,80,18,19,90,19,20,100,"
+         "10,11,10,11,12,20,12,13,30,13,14,40,14,15,50,15,16,60,16,17,70,17,18,80,18,19,90,19,20,"
+         "100,"
          "20,99,10\r\n"}}},
       {"plan numbers 1, 1, 2, 2, 1, 1 make three plans",
        {{101, 1, 1}, {101, 2, 2}, {102, 3, 3}, {102, 4, 4}, {101, 5, 5}, {101, 6, 6}},
@@ -153,7 +164,8 @@ TEST_F(InputFiles, WritesEachPartTypeExactly) {
        {{101, 1, 5}},
        {{"partplantstate1.txt", "stale content that is longer than the new line\r\n"}},
        2,
-       {{"partplantstate1.txt", "10,0,11,1,99,0\r\n"}, {"partprocessplan1.txt", "10,11,5,11,99,10\r\n"}}},
+       {{"partplantstate1.txt", "10,0,11,1,99,0\r\n"},
+        {"partprocessplan1.txt", "10,11,5,11,99,10\r\n"}}},
       {"files of a larger earlier run are left alone",
        {{101, 1, 5}},
        {{"partplantstate2.txt", "old 2"}, {"partprocessplan2.txt", "old 2"}, {"notes.txt", "mine"}},
@@ -196,12 +208,15 @@ TEST_F(InputFiles, AFileThatCannotBeWrittenStopsTheRunAndSaysWhatWasKept) {
   const Outcome<QStringList> outcome = press({{101, 1, 5}, {201, 2, 6}, {301, 3, 7}});
   ASSERT_FALSE(outcome.ok());
   const std::string failure = outcome.message().toStdString();
-  EXPECT_NE(failure.find("partprocessplan2.txt could not be written"), std::string::npos) << failure;
-  EXPECT_NE(failure.find("The files written before it were kept: partplantstate1.txt, partprocessplan1.txt, "
-                         "partplantstate2.txt."),
+  EXPECT_NE(failure.find("partprocessplan2.txt could not be written"), std::string::npos)
+      << failure;
+  EXPECT_NE(failure.find(
+                "The files written before it were kept: partplantstate1.txt, partprocessplan1.txt, "
+                "partplantstate2.txt."),
             std::string::npos)
       << failure;
-  EXPECT_NE(failure.find("The files of part type 3 were not written."), std::string::npos) << failure;
+  EXPECT_NE(failure.find("The files of part type 3 were not written."), std::string::npos)
+      << failure;
   EXPECT_EQ(present(), (Files{{"partplantstate1.txt", "10,0,11,1,99,0\r\n"},
                               {"partprocessplan1.txt", "10,11,5,11,99,10\r\n"},
                               {"partplantstate2.txt", "10,0,11,2,99,0\r\n"},
@@ -214,7 +229,9 @@ TEST_F(InputFiles, AFileWhereTheFolderShouldBeWritesNothing) {
   file.close();
   const Outcome<QStringList> outcome = press({{101, 1, 5}});
   EXPECT_FALSE(outcome.ok());
-  EXPECT_NE(outcome.message().indexOf(QStringLiteral("is a file, not a folder. No input file was written.")), -1);
+  EXPECT_NE(outcome.message().indexOf(
+                QStringLiteral("is a file, not a folder. No input file was written.")),
+            -1);
   EXPECT_TRUE(QFileInfo(folder()).isFile());  // nothing was written where the folder should be
 }
 

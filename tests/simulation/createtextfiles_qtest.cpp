@@ -22,13 +22,17 @@
 namespace {
 
 jet::NamedValues finalRow(int processPlanId, int machine, int time) {
-  return {{"PROCESS_PLAN_ID", jet::Value::Int(processPlanId)}, {"OPERATION_NO", jet::Value::Int(1)},
-          {"MACHINE_ID", jet::Value::Int(machine)},          {"MACHINE_TIME", jet::Value::Int(time)},
-          {"CELL_ID", jet::Value::Int(1)},                   {"PART_ID", jet::Value::Int(7)}};
+  return {{"PROCESS_PLAN_ID", jet::Value::Int(processPlanId)},
+          {"OPERATION_NO", jet::Value::Int(1)},
+          {"MACHINE_ID", jet::Value::Int(machine)},
+          {"MACHINE_TIME", jet::Value::Int(time)},
+          {"CELL_ID", jet::Value::Int(1)},
+          {"PART_ID", jet::Value::Int(7)}};
 }
 
 jet::NamedValues machineRow(int id, jet::Value failureRate) {
-  return {{"MACHINE_ID", jet::Value::Int(id)}, {"MACHINE_NAME", jet::Value::Text("M")},
+  return {{"MACHINE_ID", jet::Value::Int(id)},
+          {"MACHINE_NAME", jet::Value::Text("M")},
           {"Failure_rate", std::move(failureRate)}};
 }
 
@@ -66,7 +70,8 @@ class CreatetextfilesTest : public QObject {
   // The arguments the stand-in `name` received, once it has run.
   static QStringList received(const char* name) {
     const QString path = folder() + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".ran");
-    for (int i = 0; i < 1000 && !QFile::exists(path); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    for (int i = 0; i < 1000 && !QFile::exists(path); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return {QStringLiteral("(did not run)")};
     QStringList parts = QString::fromUtf8(file.readAll()).split(QChar(0));
@@ -101,7 +106,8 @@ class CreatetextfilesTest : public QObject {
     QPointer<Createtextfiles> screen = openScreen();
     QCOMPARE(screen->windowTitle(), QStringLiteral("Run Simulation"));
     QCOMPARE(screen->findChild<QLabel*>("Label2")->text(), QStringLiteral("Run Simulation"));
-    QCOMPARE(screen->findChild<QLabel*>("Label1")->text(), QStringLiteral("Please enter the number of parts "));
+    QCOMPARE(screen->findChild<QLabel*>("Label1")->text(),
+             QStringLiteral("Please enter the number of parts "));
     auto* text1 = screen->findChild<QLineEdit*>("Text1");
     QVERIFY(text1 && text1->text().isEmpty());
     auto* create = screen->findChild<QPushButton*>("Command1");
@@ -172,8 +178,9 @@ class CreatetextfilesTest : public QObject {
     QVERIFY2(db.ok(), db.error().c_str());
     QPointer<Createtextfiles> screen = openScreen();
     click(screen, "Command1");
-    QCOMPARE(shown_, QStringList{QStringLiteral("Record 2 of the run table FINAL has MACHINE_ID 12; the machines of "
-                                                "a run are numbered 1 to 10. No input file was written.")});
+    QCOMPARE(shown_, QStringList{QStringLiteral(
+                         "Record 2 of the run table FINAL has MACHINE_ID 12; the machines of "
+                         "a run are numbered 1 to 10. No input file was written.")});
     QVERIFY(!QFile::exists(folder() + QStringLiteral("/partplantstate1.txt")));
     screen->close();
   }
@@ -199,7 +206,8 @@ class CreatetextfilesTest : public QObject {
     QTest::keyClicks(screen->findChild<QLineEdit*>("Text1"), QStringLiteral("12.5"));
     click(screen, "Command3");
     QCOMPARE(shown_.size(), 2);
-    QVERIFY2(shown_.last().contains(QStringLiteral("c:/files/clear")) && shown_.last().contains("is missing"),
+    QVERIFY2(shown_.last().contains(QStringLiteral("c:/files/clear")) &&
+                 shown_.last().contains("is missing"),
              qPrintable(shown_.last()));
     QVERIFY(screen->isVisible());
 
@@ -211,7 +219,8 @@ class CreatetextfilesTest : public QObject {
     QCOMPARE(received("clear"), QStringList());
     const QString rate1 = QLocale().toString(0.01);
     const QString rate3 = QLocale().toString(0.05);
-    QCOMPARE(received("plant"), (QStringList{folder() + QLatin1Char('/'), "2", "3", "12", rate1, "", rate3}));
+    QCOMPARE(received("plant"),
+             (QStringList{folder() + QLatin1Char('/'), "2", "3", "12", rate1, "", rate3}));
   }
 
   void runSimulationOnAnEmptyRunTableStartsNothing() {
@@ -234,7 +243,8 @@ class CreatetextfilesTest : public QObject {
   // screen writes and the command line it starts are what the simulator reads.
   void theStandInSimulatorRunsFromThisScreen() {
     const QString built = QStringLiteral(OSTREVAN_BINARY_DIR "/simulator/");
-    if (!QFile::exists(built + "plant") || !QFile::exists(built + "clear")) QSKIP("the stand-in simulator is not built");
+    if (!QFile::exists(built + "plant") || !QFile::exists(built + "clear"))
+      QSKIP("the stand-in simulator is not built");
     PlantDatabase db;
     db.insert("FINAL", finalRow(101, 1, 5));
     db.insert("FINAL", finalRow(101, 2, 7));
@@ -243,7 +253,8 @@ class CreatetextfilesTest : public QObject {
     QVERIFY2(db.ok(), db.error().c_str());
     QDir().mkpath(folder());
     for (const char* program : {"clear", "plant"}) {
-      QVERIFY(QFile::copy(built + QLatin1String(program), folder() + QLatin1Char('/') + QLatin1String(program)));
+      QVERIFY(QFile::copy(built + QLatin1String(program),
+                          folder() + QLatin1Char('/') + QLatin1String(program)));
     }
 
     // "clear" takes no arguments and finds its folder by the default mapping of drive C: point
@@ -252,8 +263,10 @@ class CreatetextfilesTest : public QObject {
     const QByteArray userDataHome = qgetenv("XDG_DATA_HOME");
     qputenv("XDG_DATA_HOME", dataHome.path().toLocal8Bit());
     const auto restore = qScopeGuard([&] {
-      if (userDataHome.isEmpty()) qunsetenv("XDG_DATA_HOME");
-      else qputenv("XDG_DATA_HOME", userDataHome);
+      if (userDataHome.isEmpty())
+        qunsetenv("XDG_DATA_HOME");
+      else
+        qputenv("XDG_DATA_HOME", userDataHome);
     });
 
     QPointer<Createtextfiles> screen = openScreen();
@@ -284,7 +297,8 @@ class CreatetextfilesTest : public QObject {
     QTest::keyClicks(screen->findChild<QLineEdit*>("Text1"), QStringLiteral("10"));
     click(screen, "Command3");
     QCOMPARE(shown_.size(), atOpening + 2);
-    QVERIFY2(shown_.last().endsWith(QStringLiteral(" Nothing was started.")), qPrintable(shown_.last()));
+    QVERIFY2(shown_.last().endsWith(QStringLiteral(" Nothing was started.")),
+             qPrintable(shown_.last()));
     QVERIFY(screen->isVisible());
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     QCOMPARE(QDir(folder()).entryList(QDir::Files), (QStringList{"clear", "plant"}));

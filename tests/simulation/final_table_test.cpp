@@ -47,35 +47,54 @@ TEST(FinalTable, RefusesARunTableThatBreaksItsRules) {
     std::vector<Record> records;
     const char* refusal;
   } cases[] = {
-      {"hundreds below 1", {rec(99, 1, 5)},
-       "Record 1 of the run table FINAL has PROCESS_PLAN_ID 99, whose hundreds (0) are not a part type "
+      {"hundreds below 1",
+       {rec(99, 1, 5)},
+       "Record 1 of the run table FINAL has PROCESS_PLAN_ID 99, whose hundreds (0) are not a part "
+       "type "
        "index from 1 to 10."},
-      {"negative id", {rec(101, 1, 5), rec(-101, 1, 5)},
-       "Record 2 of the run table FINAL has PROCESS_PLAN_ID -101, whose hundreds (-2) are not a part type "
+      {"negative id",
+       {rec(101, 1, 5), rec(-101, 1, 5)},
+       "Record 2 of the run table FINAL has PROCESS_PLAN_ID -101, whose hundreds (-2) are not a "
+       "part type "
        "index from 1 to 10."},
-      {"hundreds above 10", {rec(1101, 1, 5)},
-       "Record 1 of the run table FINAL has PROCESS_PLAN_ID 1101, whose hundreds (11) are not a part type "
+      {"hundreds above 10",
+       {rec(1101, 1, 5)},
+       "Record 1 of the run table FINAL has PROCESS_PLAN_ID 1101, whose hundreds (11) are not a "
+       "part type "
        "index from 1 to 10."},
-      {"hundreds going down", {rec(101, 1, 5), rec(301, 1, 5), rec(201, 1, 5)},
-       "Record 3 of the run table FINAL has PROCESS_PLAN_ID 201, of part type 2, after records of part "
+      {"hundreds going down",
+       {rec(101, 1, 5), rec(301, 1, 5), rec(201, 1, 5)},
+       "Record 3 of the run table FINAL has PROCESS_PLAN_ID 201, of part type 2, after records of "
+       "part "
        "type 3: the records of each part type must stand together, part types in ascending order."},
-      {"empty id", {rec(101, 1, 5), Record{WholeField::empty(), WholeField::of(1), WholeField::of(5)}},
+      {"empty id",
+       {rec(101, 1, 5), Record{WholeField::empty(), WholeField::of(1), WholeField::of(5)}},
        "Record 2 of the run table FINAL has no PROCESS_PLAN_ID."},
-      {"empty machine", {Record{WholeField::of(101), WholeField::empty(), WholeField::of(5)}},
+      {"empty machine",
+       {Record{WholeField::of(101), WholeField::empty(), WholeField::of(5)}},
        "Record 1 of the run table FINAL has no MACHINE_ID."},
-      {"empty time", {Record{WholeField::of(101), WholeField::of(1), WholeField::empty()}},
+      {"empty time",
+       {Record{WholeField::of(101), WholeField::of(1), WholeField::empty()}},
        "Record 1 of the run table FINAL has no MACHINE_TIME."},
-      {"time not a number", {Record{WholeField::of(101), WholeField::of(1), notANumber}},
+      {"time not a number",
+       {Record{WholeField::of(101), WholeField::of(1), notANumber}},
        "Record 1 of the run table FINAL has MACHINE_TIME \"abc\", which is not a number."},
-      {"machine out of range", {Record{WholeField::of(101), tooLarge, WholeField::of(1)}},
-       "Record 1 of the run table FINAL has MACHINE_ID 40000, which is outside the whole numbers -32768 "
+      {"machine out of range",
+       {Record{WholeField::of(101), tooLarge, WholeField::of(1)}},
+       "Record 1 of the run table FINAL has MACHINE_ID 40000, which is outside the whole numbers "
+       "-32768 "
        "to 32767."},
-      {"machine 0", {rec(101, 0, 5)},
-       "Record 1 of the run table FINAL has MACHINE_ID 0; the machines of a run are numbered 1 to 10."},
-      {"machine 11", {rec(101, 11, 5)},
-       "Record 1 of the run table FINAL has MACHINE_ID 11; the machines of a run are numbered 1 to 10."},
+      {"machine 0",
+       {rec(101, 0, 5)},
+       "Record 1 of the run table FINAL has MACHINE_ID 0; the machines of a run are numbered 1 to "
+       "10."},
+      {"machine 11",
+       {rec(101, 11, 5)},
+       "Record 1 of the run table FINAL has MACHINE_ID 11; the machines of a run are numbered 1 to "
+       "10."},
       {"eleven steps", elevenSteps,
-       "Record 12 of the run table FINAL is step 11 of part type 2; a part type has at most 10 steps."},
+       "Record 12 of the run table FINAL is step 11 of part type 2; a part type has at most 10 "
+       "steps."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

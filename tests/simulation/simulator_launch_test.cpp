@@ -45,7 +45,8 @@ class SimulatorLaunch : public ::testing::Test {
 
   // What the stand-in `name` recorded: its process id, then its arguments; empty when it did
   // not run within a generous while.
-  QStringList recorded(const char* name, std::chrono::milliseconds patience = std::chrono::seconds(20)) {
+  QStringList recorded(const char* name,
+                       std::chrono::milliseconds patience = std::chrono::seconds(20)) {
     QFile file(folder() + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".ran"));
     const auto until = std::chrono::steady_clock::now() + patience;
     while (!file.exists() && std::chrono::steady_clock::now() < until) {
@@ -59,9 +60,11 @@ class SimulatorLaunch : public ::testing::Test {
 
   Outcome<simcommand::Command> commandWithRates(const QStringList& rates) {
     const std::vector<finaltable::Record> final{
-        {finaltable::WholeField::of(201), finaltable::WholeField::of(static_cast<int16_t>(rates.size())),
+        {finaltable::WholeField::of(201),
+         finaltable::WholeField::of(static_cast<int16_t>(rates.size())),
          finaltable::WholeField::of(1)}};
-    const Outcome<simcommand::RunValues> values = simcommand::runValues(QStringLiteral("100"), final);
+    const Outcome<simcommand::RunValues> values =
+        simcommand::runValues(QStringLiteral("100"), final);
     if (!values) return values.failure();
     return simcommand::command(*values, rates);
   }
@@ -72,7 +75,8 @@ class SimulatorLaunch : public ::testing::Test {
 TEST_F(SimulatorLaunch, StartsClearThenPlantWithTheArgumentsUnchanged) {
   install("clear");
   install("plant");
-  const QStringList rates{QStringLiteral("0.01"), QString(), QStringLiteral("$(touch pwned); rm -rf x | *"),
+  const QStringList rates{QStringLiteral("0.01"), QString(),
+                          QStringLiteral("$(touch pwned); rm -rf x | *"),
                           QStringLiteral("`touch pwned` 'a b' \"c\" \\ > out")};
   const Outcome<simcommand::Command> command = commandWithRates(rates);
   ASSERT_TRUE(command.ok()) << command.message().toStdString();
@@ -110,9 +114,11 @@ TEST_F(SimulatorLaunch, AProgramThatCannotRunStartsNothing) {
     if (c.clear) install("clear");
     if (c.plant) install("plant", c.plantExecutable);
 
-    const Outcome<std::vector<qint64>> started = simlaunch::start(*commandWithRates({QStringLiteral("0.1")}));
+    const Outcome<std::vector<qint64>> started =
+        simlaunch::start(*commandWithRates({QStringLiteral("0.1")}));
     EXPECT_FALSE(started.ok());
-    EXPECT_NE(started.message().indexOf(QLatin1String(c.says)), -1) << started.message().toStdString();
+    EXPECT_NE(started.message().indexOf(QLatin1String(c.says)), -1)
+        << started.message().toStdString();
     EXPECT_TRUE(started.message().endsWith(QStringLiteral(" Nothing was started.")));
     EXPECT_TRUE(recorded("clear", std::chrono::milliseconds(300)).isEmpty());
   }

@@ -9,8 +9,8 @@
 #include <vector>
 
 #ifdef _WIN32
-#include <windows.h>
 #include <shellapi.h>
+#include <windows.h>
 #endif
 
 namespace {
@@ -79,7 +79,7 @@ TEST(WindowsCommandLine, QuotesOnlyWhatTheSplittingWouldChange) {
       {"0 .5", "\"0 .5\""},
       {"a\tb", "\"a\tb\""},
       {"say \"hi\"", "\"say \\\"hi\\\"\""},
-      {"a\\\"b", "\"a\\\\\\\"b\""},                 // a\"b: the backslash doubled, the quote escaped
+      {"a\\\"b", "\"a\\\\\\\"b\""},                // a\"b: the backslash doubled, the quote escaped
       {"C:\\my files\\", "\"C:\\my files\\\\\""},  // a final backslash doubled before the quote
   };
   for (const auto& [argument, expected] : cases) {
@@ -94,7 +94,9 @@ TEST(WindowsCommandLine, SplittingTheLineGivesTheArgumentsBack) {
       {"", "", ""},
       {"\"", "\\", "\\\\", "\\\"", "\"\"", "a\\\\\"b\\"},
       {"C:\\Program Files\\Ostrevan\\", "tab\there", "line\nbreak", "trailing "},
-      {"Gr\xc3\xb6\xc3\x9f" "e 1", "\xe2\x82\xac"},  // UTF-8 passes through
+      {"Gr\xc3\xb6\xc3\x9f"
+       "e 1",
+       "\xe2\x82\xac"},  // UTF-8 passes through
       {},
   };
   for (const Arguments& arguments : cases) {

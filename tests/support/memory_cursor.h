@@ -12,7 +12,8 @@ class MemoryCursor : public jet::Cursor {
  public:
   // Columns as (name, kind); rows as values in column order. A Text column holds 50
   // characters, as the plant's text fields do.
-  MemoryCursor(std::string table, const std::vector<std::pair<std::string, jet::ColumnType>>& columns,
+  MemoryCursor(std::string table,
+               const std::vector<std::pair<std::string, jet::ColumnType>>& columns,
                std::vector<std::vector<jet::Value>> rows)
       : rows_(std::move(rows)) {
     def_.name = std::move(table);
@@ -37,7 +38,9 @@ class MemoryCursor : public jet::Cursor {
   jet::Status MoveTo(jet::RowId id) override { return moveTo(id.slot); }
   bool at_end() const override { return at_ >= rows_.size(); }
   jet::RowId row_id() const override { return {1, static_cast<uint16_t>(at_)}; }
-  jet::Result<jet::Value> Get(int column) const override { return rows_[at_][static_cast<size_t>(column)]; }
+  jet::Result<jet::Value> Get(int column) const override {
+    return rows_[at_][static_cast<size_t>(column)];
+  }
   bool GetInt(int column, int64_t* out) const override {
     const jet::Value& v = rows_[at_][static_cast<size_t>(column)];
     if (v.kind() != jet::Value::Kind::kInt) return false;

@@ -5,8 +5,8 @@
 // the order given. The folder and everything in it are removed when the object goes away.
 //
 //   PlantDatabase db;
-//   db.insert("MACHINE", {{"MACHINE_ID", jet::Value::Int(1)}, {"MACHINE_NAME", jet::Value::Text("Lathe")}});
-//   ASSERT_TRUE(db.ok()) << db.error();
+//   db.insert("MACHINE", {{"MACHINE_ID", jet::Value::Int(1)}, {"MACHINE_NAME",
+//   jet::Value::Text("Lathe")}}); ASSERT_TRUE(db.ok()) << db.error();
 //   ... open screens; they find the database at paths::localPath(paths::kDatabase) ...
 //   auto rows = db.rows("FINAL");  // read back with the engine, in table order
 #pragma once
