@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <utility>
 
 #include "simulator/folder_lock.h"
 #include "simulator/folder_mapping.h"
@@ -131,7 +132,7 @@ int runPlant(const std::vector<std::string>& args, std::ostream& errors, PlantWa
   if (watcher != nullptr) watcher->simulating(run);
 
   const auto started = std::chrono::steady_clock::now();
-  const RunResults results = simulate(run.cell, settings);
+  RunResults results = simulate(run.cell, settings);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   if (results.stopped) {
     log.info("stopped on request after " + std::to_string(results.parts) + " of " +
@@ -152,7 +153,7 @@ int runPlant(const std::vector<std::string>& args, std::ostream& errors, PlantWa
     written.push_back(dir + name);
   }
   log.info(std::string("results written: ") + kTextReportName + ", " + kJsonReportName + ", " + kChartName);
-  if (watcher != nullptr) watcher->finished(results, seconds, dir, written);
+  if (watcher != nullptr) watcher->finished(std::move(results), seconds, dir, written);
   return kDone;
 }
 

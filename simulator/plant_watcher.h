@@ -37,8 +37,9 @@ class PlantWatcher {
   virtual void nothingToSimulate(const std::string& reason) = 0;
   // The input files are read; the simulation of `run.description.parts` parts begins.
   virtual void simulating(const PreparedRun& run) = 0;
-  // The result files are written (their full paths, in `folder`).
-  virtual void finished(const RunResults& results, double seconds, const std::string& folder,
+  // The result files are written (their full paths, in `folder`). The results are handed over,
+  // not copied: a watched run's chart bars are megabytes.
+  virtual void finished(RunResults&& results, double seconds, const std::string& folder,
                         const std::vector<std::string>& written) = 0;
 
   RunControl control;

@@ -1,5 +1,7 @@
 #include "simulator/window/window_watcher.h"
 
+#include <utility>
+
 namespace simulator {
 
 template <class Change>
@@ -53,11 +55,11 @@ void WindowWatcher::simulating(const PreparedRun& run) {
   });
 }
 
-void WindowWatcher::finished(const RunResults& results, double seconds, const std::string& folder,
+void WindowWatcher::finished(RunResults&& results, double seconds, const std::string& folder,
                              const std::vector<std::string>& written) {
   update([&](RunState& s) {
     s.phase = RunPhase::Finished;
-    s.results = std::make_shared<const RunResults>(results);
+    s.results = std::make_shared<const RunResults>(std::move(results));
     s.seconds = seconds;
     s.folder = folder;
     s.written = written;

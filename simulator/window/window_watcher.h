@@ -44,7 +44,7 @@ class WindowWatcher final : public PlantWatcher {
   void failed(const std::string& message) override;
   void nothingToSimulate(const std::string& reason) override;
   void simulating(const PreparedRun& run) override;
-  void finished(const RunResults& results, double seconds, const std::string& folder,
+  void finished(RunResults&& results, double seconds, const std::string& folder,
                 const std::vector<std::string>& written) override;
 
   std::uint64_t version() const { return version_.load(std::memory_order_acquire); }
