@@ -9,8 +9,10 @@
 #include <vector>
 
 #ifdef _WIN32
-#include <shellapi.h>
+// shellapi.h needs the types windows.h declares: keep the two in this order.
 #include <windows.h>
+
+#include <shellapi.h>
 #endif
 
 namespace {
