@@ -284,6 +284,19 @@ bool IndexPageView::EncodeWithRemoved(size_t pos, size_t page_size, std::string*
   }, page_size, out, used);
 }
 
+bool IndexPageView::FollowInserted(size_t pos, const IndexEntry& e, const std::string& bytes) {
+  const bool spliced = leaf_ && pos > 0 && pos <= count_ && count_ + 1 < ends_.size() &&
+                       bytes.size() > kIndexEntriesStart && e.key.size() >= prefix_ &&
+                       Get16(bytes, kIndexPrefixOffset) == prefix_;
+  if (!spliced) return Open(bytes);
+  const size_t added = e.key.size() - prefix_ + kIndexRowPointerSize;
+  for (size_t i = count_; i > pos; --i) ends_[i] = static_cast<uint16_t>(ends_[i - 1] + added);
+  ends_[pos] = static_cast<uint16_t>(ends_[pos - 1] + added);
+  ++count_;
+  bytes_ = &bytes;
+  return true;
+}
+
 void IndexPageView::StartLeaf(size_t prefix, size_t page_size, std::string* out) const {
   std::string& b = *out;
   b.assign(page_size, '\0');

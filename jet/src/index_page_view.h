@@ -48,6 +48,11 @@ class IndexPageView {
                           size_t* used) const;
   // The same with the entry at `pos` taken out; false when it is the only one.
   bool EncodeWithRemoved(size_t pos, size_t page_size, std::string* out, size_t* used) const;
+  // Makes this the view of `bytes`, which EncodeWithInserted(pos, e, ...) wrote from it. Where
+  // the first entry and the prefix stayed, the entries only moved and their ends are shifted
+  // here; otherwise the page is opened afresh. A bulk insert edits one leaf many times in a
+  // row, and finding every entry's end again is most of what each edit would cost.
+  bool FollowInserted(size_t pos, const IndexEntry& e, const std::string& bytes);
 
  private:
   // An entry's key lies in two parts: the first key's shared prefix (not for the first entry)

@@ -2,6 +2,7 @@
 #include "index_tree.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "index_page_view.h"
 
@@ -278,20 +279,29 @@ Status IndexTree::CollapseRoot() {
 Status IndexTree::EditInPlace(const IndexEntry& entry, bool insert, bool* done) {
   *done = false;
   const size_t page_size = store_->page_size();
-  // The page in hand and its parent; a view refers to the bytes beside it.
-  struct Level {
-    std::string bytes;
-    IndexPageView view;
-  } levels[2];
-  int here = 0;
+  // Without a cache of the caller's, one for this edit.
+  IndexViewCache own;
+  IndexViewCache* cache = cache_ != nullptr ? cache_ : &own;
+  cache->Trim();
+  std::string fresh;
+  const IndexPageView* parent = nullptr;
   int child_pos = -1;  // in the parent: the entry pointing here, or -1 for the tail child
   uint32_t page = root_;
-  for (int depth = 0; depth < kMaxDepth; ++depth, here ^= 1) {
-    Level& level = levels[here];
-    if (!store_->Read(page, &level.bytes).ok() || !level.view.Open(level.bytes) ||
-        level.view.table_page() != table_page_) {
-      return Status::Ok();  // the decoding way reports what is wrong
+  for (int depth = 0; depth < kMaxDepth; ++depth) {
+    IndexViewCache::Page& level = *cache->Get(page);
+    const std::string* held = store_->Held(page);
+    if (!level.open || held == nullptr || level.bytes != *held) {
+      if (held != nullptr) {
+        fresh = *held;
+      } else if (!store_->Read(page, &fresh).ok()) {
+        return Status::Ok();  // the decoding way reports it
+      }
+      if (!level.open || level.bytes != fresh) {
+        level.bytes.swap(fresh);
+        level.open = level.view.Open(level.bytes);
+      }
     }
+    if (!level.open || level.view.table_page() != table_page_) return Status::Ok();
     const IndexPageView& view = level.view;
     if (!view.leaf()) {
       // The child as ChildPosition picks it.
@@ -303,8 +313,11 @@ Status IndexTree::EditInPlace(const IndexEntry& entry, bool insert, bool* done) 
       } else {
         child_pos = view.size() == 0 ? -1 : static_cast<int>(view.size()) - 1;
       }
-      page = child_pos < 0 ? view.tail() : view.Child(static_cast<size_t>(child_pos));
-      if (page == 0) return Status::Ok();
+      const uint32_t child = child_pos < 0 ? view.tail() : view.Child(static_cast<size_t>(child_pos));
+      // A page that is its own child is a cycle, for the decoding way to report.
+      if (child == 0 || child == page) return Status::Ok();
+      page = child;
+      parent = &view;
       continue;
     }
     const size_t at = view.LowerBound(entry);
@@ -322,23 +335,25 @@ Status IndexTree::EditInPlace(const IndexEntry& entry, bool insert, bool* done) 
       if (used * 4 < page_size - kIndexEntriesStart) return Status::Ok();
       // The parent's entry for this page must be its last entry, before and after.
       if (child_pos >= 0) {
-        const IndexPageView& parent = levels[here ^ 1].view;
         const size_t pos = static_cast<size_t>(child_pos);
         const size_t last = view.size() - 1;
-        if (parent.Child(pos) != page) return Status::Ok();
+        if (parent->Child(pos) != page) return Status::Ok();
         if (insert && at == view.size()) {
-          if (!parent.SameRow(pos, entry)) return Status::Ok();
+          if (!parent->SameRow(pos, entry)) return Status::Ok();
         } else {
           if (!insert && at == last) return Status::Ok();  // the last entry goes
           IndexEntry kept;
           view.KeyOf(last, &kept.key);
           kept.page = view.EntryPage(last);
           kept.slot = view.EntrySlot(last);
-          if (!parent.SameRow(pos, kept)) return Status::Ok();
+          if (!parent->SameRow(pos, kept)) return Status::Ok();
         }
       }
     }
     JET_RETURN_IF_ERROR(store_->Write(page, out));
+    // The level now holds what the store holds for the page.
+    level.bytes.swap(out);
+    level.open = insert ? level.view.FollowInserted(at, entry, level.bytes) : false;
     *done = true;
     return Status::Ok();
   }

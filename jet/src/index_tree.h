@@ -12,20 +12,52 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "index_page.h"
+#include "index_page_view.h"
 #include "page_store.h"
 
 namespace jet {
+
+// Index pages in-place edits went through, each with its view: a bulk insert goes down the
+// same node pages entry after entry, and keeps coming back to the leaves its keys end in. A
+// page is taken from here only while the store holds exactly its bytes, so any other change
+// to it (a split, a decoded rewrite) simply makes the edit read and open it again. At most
+// kPages pages are kept: when that many are held, the cache starts again empty.
+class IndexViewCache {
+ public:
+  static constexpr size_t kPages = 512;  // about 3 MB
+  struct Page {
+    std::string bytes;
+    IndexPageView view;  // of `bytes`; a page stays where it was made
+    bool open = false;
+  };
+  // The page's entry (made empty when new); the edits of one call of EditInPlace stay.
+  Page* Get(uint32_t page) {
+    auto& slot = pages_[page];
+    if (!slot) slot.reset(new Page);
+    return slot.get();
+  }
+  void Trim() {
+    if (pages_.size() >= kPages) pages_.clear();
+  }
+
+ private:
+  std::unordered_map<uint32_t, std::unique_ptr<Page>> pages_;
+};
 
 class IndexTree {
  public:
   // `root`: the index's first page; `table_page`: its table definition; `usage_map`: the
   // row of its page usage map (page << 8 | slot), where new pages are recorded.
-  IndexTree(PageStore* store, uint32_t root, uint32_t table_page, uint32_t usage_map)
-      : store_(store), root_(root), table_page_(table_page), usage_map_(usage_map) {}
+  // `cache`, when given, is kept by the caller across edits of this index (see IndexViewCache).
+  IndexTree(PageStore* store, uint32_t root, uint32_t table_page, uint32_t usage_map,
+            IndexViewCache* cache = nullptr)
+      : store_(store), root_(root), table_page_(table_page), usage_map_(usage_map), cache_(cache) {}
 
   Status Insert(const IndexEntry& entry);
   // kCorrupt when the entry is not there.
@@ -68,6 +100,7 @@ class IndexTree {
   uint32_t root_;
   uint32_t table_page_;
   uint32_t usage_map_;
+  IndexViewCache* cache_;
 };
 
 }  // namespace jet

@@ -42,6 +42,7 @@ class Save : public PageStore {
   size_t page_size() const override { return page_size_; }
   Status Read(uint32_t page, std::string* out) override;
   Status Write(uint32_t page, const std::string& bytes) override;
+  const std::string* Held(uint32_t page) override { return ChangedPage(page); }
   Result<uint32_t> Allocate(uint32_t usage_map) override;
   Status Free(uint32_t page, uint32_t usage_map) override;
 

@@ -487,9 +487,20 @@ Status TableWriter::FreeLongValues(const std::string& row) {
   return Status::Ok();
 }
 
+IndexViewCache* TableWriter::ViewCache(size_t k) {
+  if (!view_caches_[k]) view_caches_[k].reset(new IndexViewCache);
+  return view_caches_[k].get();
+}
+
 Status TableWriter::AdjustDefinition(int row_delta, std::optional<int64_t> autonumber_used) {
-  std::string page;
-  JET_RETURN_IF_ERROR(save_->Read(table_.definition_page, &page));
+  // Once the save holds the page it is changed where it lies: a bulk insert adjusts it per row.
+  std::string copy;
+  std::string* held = save_->ChangedPage(table_.definition_page);
+  if (held == nullptr || held->size() < kAutonumberOffset + 4) {
+    JET_RETURN_IF_ERROR(save_->Read(table_.definition_page, &copy));
+    held = nullptr;
+  }
+  std::string& page = held != nullptr ? *held : copy;
   const uint32_t rows = Get32(page, kRowCountOffset);
   Put32(&page, kRowCountOffset, static_cast<uint32_t>(std::max<int64_t>(0, int64_t{rows} + row_delta)));
   for (size_t k = 0; k < distinct_delta_.size(); ++k) {
@@ -502,7 +513,7 @@ Status TableWriter::AdjustDefinition(int row_delta, std::optional<int64_t> auton
   if (autonumber_used && *autonumber_used > static_cast<int64_t>(Get32(page, kAutonumberOffset))) {
     Put32(&page, kAutonumberOffset, static_cast<uint32_t>(*autonumber_used));
   }
-  return save_->Write(table_.definition_page, page);
+  return held != nullptr ? Status::Ok() : save_->Write(table_.definition_page, page);
 }
 
 Result<bool> TableWriter::HasKey(size_t k, const std::string& key) {
@@ -522,7 +533,7 @@ Status TableWriter::AddEntry(size_t k, RowId row, const std::string& key) {
     if (seen.size() < kMostKeysHeld) seen.insert(key);
   }
   const WriteIndex& index = table_.indexes[k];
-  IndexTree tree(save_, index.root, table_.definition_page, index.usage_map);
+  IndexTree tree(save_, index.root, table_.definition_page, index.usage_map, ViewCache(k));
   IndexEntry e;
   e.key = key;
   e.page = row.page;
@@ -534,7 +545,7 @@ Status TableWriter::RemoveEntry(size_t k, RowId row, const Result<std::optional<
   if (key.ok() && !key->has_value()) return Status::Ok();  // a null the index leaves out
   if (!key.ok() && key.status().code() != ErrorCode::kUnsupported) return key.status();
   const WriteIndex& index = table_.indexes[k];
-  IndexTree tree(save_, index.root, table_.definition_page, index.usage_map);
+  IndexTree tree(save_, index.root, table_.definition_page, index.usage_map, ViewCache(k));
   std::string removed;
   if (key.ok()) {
     IndexEntry e;

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -23,6 +24,7 @@
 #include <vector>
 
 #include "index_key.h"
+#include "index_tree.h"
 #include "jet/database.h"
 #include "page_allocator.h"
 #include "row_encoder.h"
@@ -61,7 +63,7 @@ class TableWriter {
  public:
   TableWriter(Save* save, FileAllocator* allocator, const WriteTable& table)
       : save_(save), allocator_(allocator), table_(table), distinct_delta_(table.indexes.size(), 0),
-        keys_held_(table.indexes.size()) {}
+        keys_held_(table.indexes.size()), view_caches_(table.indexes.size()) {}
 
   Result<RowId> Insert(const NamedValues& values);
   Status Update(RowId row, const NamedValues& changes);
@@ -144,6 +146,9 @@ class TableWriter {
   std::vector<std::unordered_set<std::string>> keys_held_;
   // For each place in a row's named values, the column it named in the last row converted.
   std::vector<int> name_hints_;
+  // For each index, the pages its last in-place edit went through (made at its first edit).
+  std::vector<std::unique_ptr<IndexViewCache>> view_caches_;
+  IndexViewCache* ViewCache(size_t k);
 };
 
 }  // namespace jet

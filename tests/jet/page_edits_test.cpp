@@ -118,6 +118,17 @@ TEST(IndexPageView, LeafEditsMatchDecodingAndEncoding) {
       if (!fits) continue;
       EXPECT_EQ(used, EncodedEntriesSize(expected.entries, true));
       ASSERT_EQ(out, Encoded(expected)) << "insert at " << pos << " of " << view.size();
+      // The view carried over to the written page reads it as opening it afresh does.
+      IndexPageView followed = view;
+      ASSERT_TRUE(followed.FollowInserted(pos, probe, out));
+      ASSERT_EQ(followed.size(), expected.entries.size());
+      for (size_t i = 0; i < expected.entries.size(); ++i) {
+        std::string key;
+        followed.KeyOf(i, &key);
+        ASSERT_EQ(key, expected.entries[i].key) << "entry " << i << " after insert at " << pos;
+        ASSERT_EQ(followed.EntryPage(i), expected.entries[i].page);
+        ASSERT_EQ(followed.EntrySlot(i), expected.entries[i].slot);
+      }
       ++inserted;
     }
     for (size_t pos : {size_t{0}, size_t{1}, view.size() / 2, view.size() - 1}) {
