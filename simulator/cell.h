@@ -29,7 +29,7 @@ struct PartType {
 };
 
 struct Cell {
-  int machines = 0;                 // machines are numbered 1..machines
+  int machines = 0;                  // machines are numbered 1..machines
   std::vector<double> failureRates;  // index i-1 for machine i: breakdowns per unit of working time
   std::vector<PartType> partTypes;   // index k-1 for part type k
 };

@@ -8,13 +8,15 @@
 
 namespace simulator {
 
-inline constexpr const char* kPartTypeColours[] = {"#1f77b4", "#ff7f0e", "#2ca02c", "#9467bd", "#8c564b",
-                                                   "#e377c2", "#7f7f7f", "#bcbd22", "#17becf", "#393b79"};
+inline constexpr const char* kPartTypeColours[] = {"#1f77b4", "#ff7f0e", "#2ca02c", "#9467bd",
+                                                   "#8c564b", "#e377c2", "#7f7f7f", "#bcbd22",
+                                                   "#17becf", "#393b79"};
 inline constexpr const char* kRepairColour = "#d62728";
 
 // The colour of a part type's bars (1-based), or of a repair (0).
 inline const char* barColour(int partType) {
-  return partType == 0 ? kRepairColour : kPartTypeColours[(partType - 1) % std::size(kPartTypeColours)];
+  return partType == 0 ? kRepairColour
+                       : kPartTypeColours[(partType - 1) % std::size(kPartTypeColours)];
 }
 
 // A round step (1, 2 or 5 times a power of ten) for about `ticks` ticks over [0, span].

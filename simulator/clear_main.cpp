@@ -11,5 +11,5 @@ int main(int argc, char** argv) {
     return 0;
   }
   return simulator::runClear(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr,
-                              simulator::processStartTime());
+                             simulator::processStartTime());
 }

@@ -29,7 +29,8 @@ Outcome<FolderLock> FolderLock::acquire(const std::string& folder, Wait wait) {
   return FolderLock(reinterpret_cast<long long>(file));
 #else
   const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  if (fd < 0) return Failure{path + ": cannot be opened to lock the folder (" + std::strerror(errno) + ")"};
+  if (fd < 0)
+    return Failure{path + ": cannot be opened to lock the folder (" + std::strerror(errno) + ")"};
   int result;
   do {
     result = ::flock(fd, LOCK_EX | (wait == Wait::No ? LOCK_NB : 0));

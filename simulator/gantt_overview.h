@@ -31,7 +31,10 @@ class GanttOverview {
   GanttOverview() = default;
   // `stretches` per machine (made even); the first stretch covers `width` units of time.
   GanttOverview(int machines, std::size_t stretches, double width = 1)
-      : machines_(machines), count_(stretches + stretches % 2), width_(width), next_(width),
+      : machines_(machines),
+        count_(stretches + stretches % 2),
+        width_(width),
+        next_(width),
         marks_(static_cast<std::size_t>(machines) * (count_ + 1)) {}
 
   bool empty() const { return marks_.empty(); }
@@ -80,10 +83,12 @@ class GanttOverview {
   static constexpr double kNever = std::numeric_limits<double>::infinity();
 
   Stretch& mark(std::size_t index, int machine) {
-    return marks_[index * static_cast<std::size_t>(machines_) + static_cast<std::size_t>(machine - 1)];
+    return marks_[index * static_cast<std::size_t>(machines_) +
+                  static_cast<std::size_t>(machine - 1)];
   }
   const Stretch& mark(std::size_t index, int machine) const {
-    return marks_[index * static_cast<std::size_t>(machines_) + static_cast<std::size_t>(machine - 1)];
+    return marks_[index * static_cast<std::size_t>(machines_) +
+                  static_cast<std::size_t>(machine - 1)];
   }
 
   // Keeps every second note: the stretches become twice as long.

@@ -19,8 +19,8 @@ struct StateMachines {
   int steps = 0;               // n
 };
 
-Outcome<StateMachines> checkPlantState(const std::vector<NumberAt>& numbers, const std::string& name,
-                                       int machines) {
+Outcome<StateMachines> checkPlantState(const std::vector<NumberAt>& numbers,
+                                       const std::string& name, int machines) {
   if (numbers.size() < 4 || numbers.size() % 2 != 0) {
     return Failure{name + ": " + std::to_string(numbers.size()) +
                    " numbers; the file holds (state, machine mask) pairs, from (10,0) to (99,0)"};
@@ -35,7 +35,8 @@ Outcome<StateMachines> checkPlantState(const std::vector<NumberAt>& numbers, con
     const bool last = p + 1 == pairs;
     const int expected = last ? kExitState : kEntryState + static_cast<int>(p);
     if (!last && expected >= kExitState) {
-      return Failure{numberPosition(name, 2 * p, state) + ": more steps than states 11 to 98 can hold"};
+      return Failure{numberPosition(name, 2 * p, state) +
+                     ": more steps than states 11 to 98 can hold"};
     }
     if (state.value != expected) {
       return Failure{numberPosition(name, 2 * p, state) + ": state " + std::to_string(state.value) +
@@ -43,8 +44,9 @@ Outcome<StateMachines> checkPlantState(const std::vector<NumberAt>& numbers, con
     }
     if (p == 0 || last) {
       if (mask.value != 0) {
-        return Failure{numberPosition(name, 2 * p + 1, mask) + ": state " + std::to_string(expected) +
-                       " uses no machine, so its mask must be 0, not " + std::to_string(mask.value)};
+        return Failure{numberPosition(name, 2 * p + 1, mask) + ": state " +
+                       std::to_string(expected) + " uses no machine, so its mask must be 0, not " +
+                       std::to_string(mask.value)};
       }
       continue;
     }
@@ -99,11 +101,12 @@ Outcome<PartType> checkProcessPlan(const std::vector<NumberAt>& numbers, const s
       return Failure{numberPosition(name, t, from) + ": a transition out of the exit state 99"};
     }
     if (to.value == kEntryState) {
-      return Failure{numberPosition(name, t + 1, to) + ": a transition back into the entry state 10"};
+      return Failure{numberPosition(name, t + 1, to) +
+                     ": a transition back into the entry state 10"};
     }
     if (current == 0 && from.value != kEntryState) {
-      return Failure{numberPosition(name, t, from) + ": a plan must begin at state 10, not at state " +
-                     std::to_string(from.value)};
+      return Failure{numberPosition(name, t, from) +
+                     ": a plan must begin at state 10, not at state " + std::to_string(from.value)};
     }
     if (current != 0 && from.value != current) {
       return Failure{numberPosition(name, t, from) + ": the plan has reached state " +

@@ -10,7 +10,8 @@ namespace {
 
 std::string numberList(const std::vector<int>& numbers) {
   std::string text = "[";
-  for (std::size_t i = 0; i < numbers.size(); ++i) text += (i ? ", " : "") + std::to_string(numbers[i]);
+  for (std::size_t i = 0; i < numbers.size(); ++i)
+    text += (i ? ", " : "") + std::to_string(numbers[i]);
   return text + "]";
 }
 

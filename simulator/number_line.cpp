@@ -29,7 +29,8 @@ std::string numberPosition(const std::string& fileName, std::size_t index, const
          std::to_string(number.column) + ")";
 }
 
-Outcome<std::vector<NumberAt>> readNumberLine(std::string_view content, const std::string& fileName) {
+Outcome<std::vector<NumberAt>> readNumberLine(std::string_view content,
+                                              const std::string& fileName) {
   const std::size_t end = content.find("\r\n");
   if (end == std::string_view::npos) {
     const std::size_t lf = content.find('\n');
@@ -77,7 +78,8 @@ Outcome<std::vector<NumberAt>> readNumberLine(std::string_view content, const st
     }
     numbers.push_back(NumberAt{static_cast<int>(value), start + 1});
     if (i == line.size()) break;
-    if (line[i] != ',') return at(fileName, i + 1, shown(line[i]) + " after a number; expected ','");
+    if (line[i] != ',')
+      return at(fileName, i + 1, shown(line[i]) + " after a number; expected ','");
     ++i;
     if (i == line.size()) return at(fileName, i, "a comma at the end of the line");
   }

@@ -21,7 +21,8 @@ struct NumberAt {
 };
 
 // `content` is the whole file; `fileName` names it in messages.
-Outcome<std::vector<NumberAt>> readNumberLine(std::string_view content, const std::string& fileName);
+Outcome<std::vector<NumberAt>> readNumberLine(std::string_view content,
+                                              const std::string& fileName);
 
 // "FILE, number N (column C)" for messages about one number of a line.
 std::string numberPosition(const std::string& fileName, std::size_t index, const NumberAt& number);

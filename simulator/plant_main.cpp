@@ -23,7 +23,8 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
 #ifdef _WIN32
   // The desktop program's command line keeps an empty failure rate as two spaces in a row.
-  if (auto plain = simulator::plainCommandLineArguments(GetCommandLineA())) args = std::move(*plain);
+  if (auto plain = simulator::plainCommandLineArguments(GetCommandLineA()))
+    args = std::move(*plain);
 #endif
   const simulator::PlantOptions options = simulator::plantOptions(args);
 #ifdef OSTREVAN_PLANT_WINDOW

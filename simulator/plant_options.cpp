@@ -34,7 +34,8 @@ std::optional<std::vector<std::string>> plainCommandLineArguments(const std::str
   std::size_t from = program + 1;
   while (true) {
     const std::size_t space = line.find(' ', from);
-    args.push_back(line.substr(from, space == std::string::npos ? std::string::npos : space - from));
+    args.push_back(
+        line.substr(from, space == std::string::npos ? std::string::npos : space - from));
     if (space == std::string::npos) break;
     from = space + 1;
   }

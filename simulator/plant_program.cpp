@@ -8,8 +8,8 @@
 #include "simulator/folder_lock.h"
 #include "simulator/folder_mapping.h"
 #include "simulator/input_files.h"
-#include "simulator/plant_watcher.h"
 #include "simulator/number_text.h"
+#include "simulator/plant_watcher.h"
 #include "simulator/programs.h"
 #include "simulator/reports.h"
 #include "simulator/result_files.h"
@@ -34,7 +34,8 @@ Outcome<std::uint64_t> seedFromEnvironment() {
   std::uint64_t seed = 0;
   const auto result = std::from_chars(value.data(), value.data() + value.size(), seed);
   if (result.ec != std::errc() || result.ptr != value.data() + value.size()) {
-    return Failure{std::string(kSeedVariable) + "=\"" + value + "\" is not a whole number from 0 to 2^64-1"};
+    return Failure{std::string(kSeedVariable) + "=\"" + value +
+                   "\" is not a whole number from 0 to 2^64-1"};
   }
   return seed;
 }
@@ -120,10 +121,11 @@ int runPlant(const std::vector<std::string>& args, std::ostream& errors, PlantWa
              " parts finished at time " + readableText(time));
   };
   log.info("input files read: " + std::to_string(description.partTypes) + " part types; seed " +
-           std::to_string(settings.seed) + "; simulating " + std::to_string(settings.parts) + " parts");
+           std::to_string(settings.seed) + "; simulating " + std::to_string(settings.parts) +
+           " parts");
   if (!description.machinesWithoutRate.empty()) {
-    log.info("no failure rate given for machine(s) " + listedNumbers(description.machinesWithoutRate) +
-             ": they never break down");
+    log.info("no failure rate given for machine(s) " +
+             listedNumbers(description.machinesWithoutRate) + ": they never break down");
   }
   for (int type : description.partTypesLeftOut) {
     log.info("part type " + std::to_string(type) + " has no steps (" + processPlanFileName(type) +
@@ -133,13 +135,14 @@ int runPlant(const std::vector<std::string>& args, std::ostream& errors, PlantWa
 
   const auto started = std::chrono::steady_clock::now();
   RunResults results = simulate(run.cell, settings);
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   if (results.stopped) {
     log.info("stopped on request after " + std::to_string(results.parts) + " of " +
              std::to_string(settings.parts) + " parts");
   }
-  log.info("simulation done in " + readableText(seconds) + " s: makespan " + readableText(results.makespan) +
-           ", " + std::to_string(results.events) + " events");
+  log.info("simulation done in " + readableText(seconds) + " s: makespan " +
+           readableText(results.makespan) + ", " + std::to_string(results.events) + " events");
 
   const std::pair<const char*, std::string> documents[] = {
       {kTextReportName, textReport(description, results)},
@@ -152,7 +155,8 @@ int runPlant(const std::vector<std::string>& args, std::ostream& errors, PlantWa
     if (!done) return refuse(kCannotWork, done.message(), &log);
     written.push_back(dir + name);
   }
-  log.info(std::string("results written: ") + kTextReportName + ", " + kJsonReportName + ", " + kChartName);
+  log.info(std::string("results written: ") + kTextReportName + ", " + kJsonReportName + ", " +
+           kChartName);
   if (watcher != nullptr) watcher->finished(std::move(results), seconds, dir, written);
   return kDone;
 }

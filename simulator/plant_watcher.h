@@ -1,9 +1,10 @@
 // What an onlooker (the run's window) learns of a `plant` run as it goes, and how it stops it.
 //
 // runPlant calls these on its own thread, in this order: started, then usingFolder once the
-// folder is known to exist, then exactly one of failed, nothingToSimulate or simulating followed by finished (or failed,
-// when a result cannot be written). Progress while simulating is in `control`, for the onlooker
-// to read when it likes; the calls themselves come a few times per run, never per part.
+// folder is known to exist, then exactly one of failed, nothingToSimulate or simulating followed by
+// finished (or failed, when a result cannot be written). Progress while simulating is in `control`,
+// for the onlooker to read when it likes; the calls themselves come a few times per run, never per
+// part.
 #pragma once
 
 #include <cstddef>

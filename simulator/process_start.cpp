@@ -23,9 +23,11 @@ std::chrono::system_clock::time_point aFewSecondsAgo() {
 std::chrono::system_clock::time_point processStartTime() {
 #ifdef _WIN32
   FILETIME created, exited, kernel, user;
-  if (!GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user)) return aFewSecondsAgo();
+  if (!GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user))
+    return aFewSecondsAgo();
   // FILETIME counts 100 ns steps from 1601-01-01; the Unix epoch is 11644473600 s later.
-  const unsigned long long steps = (static_cast<unsigned long long>(created.dwHighDateTime) << 32) | created.dwLowDateTime;
+  const unsigned long long steps =
+      (static_cast<unsigned long long>(created.dwHighDateTime) << 32) | created.dwLowDateTime;
   const long long sinceEpoch = static_cast<long long>(steps / 10) - 11644473600LL * 1000000;
   return std::chrono::system_clock::time_point(std::chrono::microseconds(sinceEpoch));
 #elif defined(__linux__)
@@ -53,8 +55,8 @@ std::chrono::system_clock::time_point processStartTime() {
   }
   const long ticksPerSecond = sysconf(_SC_CLK_TCK);
   if (bootSeconds < 0 || ticksPerSecond <= 0) return aFewSecondsAgo();
-  const long long micros = bootSeconds * 1000000LL +
-                           static_cast<long long>(startTicks) * 1000000LL / ticksPerSecond;
+  const long long micros =
+      bootSeconds * 1000000LL + static_cast<long long>(startTicks) * 1000000LL / ticksPerSecond;
   return std::chrono::system_clock::time_point(std::chrono::microseconds(micros));
 #else
   return aFewSecondsAgo();

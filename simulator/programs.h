@@ -23,7 +23,8 @@ class PlantWatcher;
 
 // `args` excludes the program name. A watcher (nullptr: none) follows the run from another
 // thread and may stop it.
-int runPlant(const std::vector<std::string>& args, std::ostream& errors, PlantWatcher* watcher = nullptr);
+int runPlant(const std::vector<std::string>& args, std::ostream& errors,
+             PlantWatcher* watcher = nullptr);
 // `clear` removes only results written before `runStart`, the moment it was started.
 int runClear(const std::vector<std::string>& args, std::ostream& output, std::ostream& errors,
              std::chrono::system_clock::time_point runStart);

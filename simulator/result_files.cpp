@@ -14,7 +14,8 @@ std::vector<std::string> resultFileNames() {
   return names;
 }
 
-Outcome<Done> writeResultFile(const std::string& folder, const std::string& name, const std::string& content) {
+Outcome<Done> writeResultFile(const std::string& folder, const std::string& name,
+                              const std::string& content) {
   const std::string path = folder + name;
   const std::string temporary = path + kTemporarySuffix;
   {
@@ -33,8 +34,8 @@ Outcome<Done> writeResultFile(const std::string& folder, const std::string& name
   return Done{};
 }
 
-Outcome<std::vector<std::string>> removeResults(const std::string& folder,
-                                                std::optional<std::chrono::system_clock::time_point> olderThan) {
+Outcome<std::vector<std::string>> removeResults(
+    const std::string& folder, std::optional<std::chrono::system_clock::time_point> olderThan) {
   std::vector<std::string> removed;
   const std::string suffix = kTemporarySuffix;
   for (const std::string& name : resultFileNames()) {

@@ -24,12 +24,14 @@ inline constexpr char kTemporarySuffix[] = ".writing";
 std::vector<std::string> resultFileNames();
 
 // Writes `content` to folder/name through a temporary name.
-Outcome<Done> writeResultFile(const std::string& folder, const std::string& name, const std::string& content);
+Outcome<Done> writeResultFile(const std::string& folder, const std::string& name,
+                              const std::string& content);
 
 // Removes the previous run's results from `folder`; returns the names it removed. With
 // `olderThan`, results written at or after that moment stay (temporaries always go: the
 // caller holds the folder lock, so no run is writing them).
 Outcome<std::vector<std::string>> removeResults(
-    const std::string& folder, std::optional<std::chrono::system_clock::time_point> olderThan = std::nullopt);
+    const std::string& folder,
+    std::optional<std::chrono::system_clock::time_point> olderThan = std::nullopt);
 
 }  // namespace simulator

@@ -37,8 +37,9 @@ Outcome<std::int64_t> parseCount(const std::vector<std::string>& args, std::size
   if (negative && low >= 0) return Failure{name + ": " + text + " is negative"};
   const std::size_t significant = text.find_first_not_of('0', negative ? 1 : 0);
   if (significant == std::string::npos ? false : text.size() - significant > 18) {
-    return Failure{name + ": " + text + " is too " + (negative ? "small" : "large") + " (" +
-                   (negative ? "at least " + std::to_string(low) : "at most " + std::to_string(high)) + ")"};
+    return Failure{
+        name + ": " + text + " is too " + (negative ? "small" : "large") + " (" +
+        (negative ? "at least " + std::to_string(low) : "at most " + std::to_string(high)) + ")"};
   }
   const std::int64_t value = std::strtoll(text.c_str(), nullptr, 10);
   if (value < low || value > high) {
@@ -60,7 +61,8 @@ Outcome<double> parseRate(const std::string& text) {
   if (i < text.size() && (text[i] == '.' || text[i] == ',')) {
     normal += '.';
     ++i;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9') normal += text[i++], ++mantissaDigits;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+      normal += text[i++], ++mantissaDigits;
   }
   if (mantissaDigits == 0) return Failure{"\"" + text + "\" is not a number"};
   if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
@@ -68,7 +70,8 @@ Outcome<double> parseRate(const std::string& text) {
     ++i;
     if (i < text.size() && (text[i] == '-' || text[i] == '+')) normal += text[i++];
     std::size_t exponentDigits = 0;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9') normal += text[i++], ++exponentDigits;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+      normal += text[i++], ++exponentDigits;
     if (exponentDigits == 0) return Failure{"\"" + text + "\" is not a number"};
   }
   if (i != text.size()) return Failure{"\"" + text + "\" is not a number"};
@@ -83,7 +86,8 @@ Outcome<double> parseRate(const std::string& text) {
 Outcome<RunArguments> parseRunArguments(const std::vector<std::string>& args) {
   const char* usage = "usage: plant DIR NTYPES NMACHINES NPARTS RATE1 ... RATEn (n = NMACHINES)";
   if (args.size() < 4) {
-    return Failure{"expected at least 4 arguments, got " + std::to_string(args.size()) + "; " + usage};
+    return Failure{"expected at least 4 arguments, got " + std::to_string(args.size()) + "; " +
+                   usage};
   }
   RunArguments run;
   run.folder = args[0];
@@ -99,10 +103,11 @@ Outcome<RunArguments> parseRunArguments(const std::vector<std::string>& args) {
   run.parts = parts.value();
   const std::size_t expected = 4 + static_cast<std::size_t>(run.machines);
   if (args.size() != expected) {
-    return Failure{"NMACHINES is " + std::to_string(run.machines) + ", so NPARTS must be followed by " +
-                   std::to_string(run.machines) + " failure rate" + (run.machines == 1 ? "" : "s") +
-                   ", one per machine; got " + std::to_string(args.size() - 4) + " (" +
-                   std::to_string(args.size()) + " arguments in all); " + usage};
+    return Failure{"NMACHINES is " + std::to_string(run.machines) +
+                   ", so NPARTS must be followed by " + std::to_string(run.machines) +
+                   " failure rate" + (run.machines == 1 ? "" : "s") + ", one per machine; got " +
+                   std::to_string(args.size() - 4) + " (" + std::to_string(args.size()) +
+                   " arguments in all); " + usage};
   }
   for (int m = 1; m <= run.machines; ++m) {
     const std::size_t index = 3 + static_cast<std::size_t>(m);
@@ -113,8 +118,8 @@ Outcome<RunArguments> parseRunArguments(const std::vector<std::string>& args) {
     }
     auto rate = parseRate(args[index]);
     if (!rate) {
-      return Failure{argumentName(index, "RATE" + std::to_string(m) + ", the failure rate of machine " +
-                                             std::to_string(m)) +
+      return Failure{argumentName(index, "RATE" + std::to_string(m) +
+                                             ", the failure rate of machine " + std::to_string(m)) +
                      ": " + rate.message()};
     }
     run.failureRates.push_back(rate.value());

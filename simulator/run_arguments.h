@@ -23,7 +23,7 @@ struct RunArguments {
   int partTypes = 0;
   int machines = 0;
   std::int64_t parts = 0;
-  std::vector<double> failureRates;  // index i-1 for machine i
+  std::vector<double> failureRates;      // index i-1 for machine i
   std::vector<int> machinesWithoutRate;  // machines whose RATEi was empty (rate 0), ascending
 };
 

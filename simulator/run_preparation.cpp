@@ -14,8 +14,8 @@ std::string listedNumbers(const std::vector<int>& numbers) {
   return text;
 }
 
-Outcome<PreparedRun> prepareRun(const RunArguments& arguments, const std::string& folder, std::uint64_t seed,
-                                const InputFileReader& read) {
+Outcome<PreparedRun> prepareRun(const RunArguments& arguments, const std::string& folder,
+                                std::uint64_t seed, const InputFileReader& read) {
   PreparedRun run;
   RunDescription& description = run.description;
   description.partTypes = arguments.partTypes;
@@ -36,7 +36,8 @@ Outcome<PreparedRun> prepareRun(const RunArguments& arguments, const std::string
   }
   if (arguments.machines == 0) {
     run.nothingToSimulate =
-        "the run uses no machine (argument 3, NMACHINES, is 0): none of its part types' steps names a machine";
+        "the run uses no machine (argument 3, NMACHINES, is 0): none of its part types' steps "
+        "names a machine";
     return run;
   }
 
@@ -53,9 +54,11 @@ Outcome<PreparedRun> prepareRun(const RunArguments& arguments, const std::string
   if (description.partTypesLeftOut.size() == run.cell.partTypes.size()) {
     const bool one = arguments.partTypes == 1;
     run.nothingToSimulate =
-        one ? "the run's only part type has no steps (its process-plan file " + processPlanFileName(1) + " is empty)"
-            : "none of the run's part types has steps (their process-plan files " + processPlanFileName(1) + " to " +
-                  processPlanFileName(arguments.partTypes) + " are empty)";
+        one ? "the run's only part type has no steps (its process-plan file " +
+                  processPlanFileName(1) + " is empty)"
+            : "none of the run's part types has steps (their process-plan files " +
+                  processPlanFileName(1) + " to " + processPlanFileName(arguments.partTypes) +
+                  " are empty)";
   }
   return run;
 }

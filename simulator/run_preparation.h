@@ -35,8 +35,8 @@ struct PreparedRun {
 // Reads and checks the input files of `arguments` in `folder` (the local folder, ending in a
 // separator) through `read` (from the disk unless told otherwise). A Failure is a refusal of a
 // file; "nothing to simulate" is a PreparedRun.
-Outcome<PreparedRun> prepareRun(const RunArguments& arguments, const std::string& folder, std::uint64_t seed,
-                                const InputFileReader& read = readInputFile);
+Outcome<PreparedRun> prepareRun(const RunArguments& arguments, const std::string& folder,
+                                std::uint64_t seed, const InputFileReader& read = readInputFile);
 
 // "3", "3 and 5", "1, 2 and 4".
 std::string listedNumbers(const std::vector<int>& numbers);

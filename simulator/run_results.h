@@ -14,7 +14,9 @@ struct PartTypeResult {
   std::int64_t finished = 0;
   double totalFlowTime = 0;  // sum over finished parts of (exit time - release time)
   double maxFlowTime = 0;
-  double meanFlowTime() const { return finished ? totalFlowTime / static_cast<double>(finished) : 0; }
+  double meanFlowTime() const {
+    return finished ? totalFlowTime / static_cast<double>(finished) : 0;
+  }
 };
 
 struct MachineResult {
@@ -40,9 +42,9 @@ struct GanttBars {
 };
 
 struct RunResults {
-  std::int64_t parts = 0;     // parts that went through the cell
-  double makespan = 0;        // time the last part left
-  std::int64_t events = 0;    // events handled, for speed figures
+  std::int64_t parts = 0;                 // parts that went through the cell
+  double makespan = 0;                    // time the last part left
+  std::int64_t events = 0;                // events handled, for speed figures
   std::vector<PartTypeResult> partTypes;  // index k-1 for part type k
   std::vector<MachineResult> machines;    // index i-1 for machine i
   std::vector<GanttSegment> gantt;        // bars that start before ganttEnd
@@ -54,7 +56,9 @@ struct RunResults {
 
   // Rates need a run that took time: when every part finished at time 0 (all times zero)
   // they are not defined, and are NaN rather than a made-up figure.
-  double throughput() const { return makespan > 0 ? static_cast<double>(parts) / makespan : kUndefined; }
+  double throughput() const {
+    return makespan > 0 ? static_cast<double>(parts) / makespan : kUndefined;
+  }
   double utilisation(int machine) const {
     return makespan > 0 ? machines[machine - 1].workingTime / makespan : kUndefined;
   }

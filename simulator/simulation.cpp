@@ -17,9 +17,9 @@ constexpr double kNever = std::numeric_limits<double>::infinity();
 
 // A part in the cell. Slots are reused as parts leave, so memory follows the work in process.
 struct PartInCell {
-  std::int64_t number = 0;  // 1-based, in release order
-  int type = 0;             // 0-based
-  int plan = -1;            // -1 until the part has chosen
+  std::int64_t number = 0;     // 1-based, in release order
+  int type = 0;                // 0-based
+  int plan = -1;               // -1 until the part has chosen
   const Step* step = nullptr;  // the step it is in or waiting for, within its plan
   double released = 0;
   double joined = 0;     // when it joined the queue it is in
@@ -27,12 +27,12 @@ struct PartInCell {
 };
 
 struct MachineState {
-  SlotQueue queue;        // slots, in (joined, number) order
-  int current = -1;       // slot of the part on the machine (working or interrupted)
+  SlotQueue queue;   // slots, in (joined, number) order
+  int current = -1;  // slot of the part on the machine (working or interrupted)
   bool broken = false;
-  bool touched = false;   // needs a look when the instant is settled
-  double workStart = 0;   // start of the current uninterrupted stretch of work
-  double committedUntil = 0;  // when the committed work would be done, breakdowns aside
+  bool touched = false;            // needs a look when the instant is settled
+  double workStart = 0;            // start of the current uninterrupted stretch of work
+  double committedUntil = 0;       // when the committed work would be done, breakdowns aside
   double untilBreakdown = kNever;  // working time left before the next breakdown
   double rate = 0;
   RandomStream random;
@@ -44,13 +44,15 @@ class CellSimulation {
  public:
   CellSimulation(const Cell& cell, const RunSettings& settings)
       : cell_(cell), settings_(settings), gantt_(settings.ganttBars), detail_(settings.detailBars) {
-    const int wip = settings.workInProcess > 0 ? settings.workInProcess : defaultWorkInProcess(cell.machines);
+    const int wip =
+        settings.workInProcess > 0 ? settings.workInProcess : defaultWorkInProcess(cell.machines);
     parts_.resize(static_cast<std::size_t>(wip));
     for (int slot = wip - 1; slot >= 0; --slot) freeSlots_.push_back(slot);
     for (int m = 1; m <= cell.machines; ++m) {
       machines_.emplace_back(settings.seed, m, wip);
       MachineState& machine = machines_.back();
-      machine.rate = m - 1 < static_cast<int>(cell.failureRates.size()) ? cell.failureRates[m - 1] : 0;
+      machine.rate =
+          m - 1 < static_cast<int>(cell.failureRates.size()) ? cell.failureRates[m - 1] : 0;
       if (machine.rate > 0) machine.untilBreakdown = machine.random.exponential(1 / machine.rate);
     }
     for (int k = 0; k < static_cast<int>(cell.partTypes.size()); ++k) {
@@ -75,7 +77,8 @@ class CellSimulation {
         break;
       }
       const double now = events_.nextTime();
-      if (now >= results_.overview.next()) results_.overview.note(now, [this](int m) { return totalOf(m); });
+      if (now >= results_.overview.next())
+        results_.overview.note(now, [this](int m) { return totalOf(m); });
       clock_ = now;
       while (!events_.empty() && events_.nextTime() == now) handle(events_.pop(), now);
       settle(now);
@@ -111,9 +114,15 @@ class CellSimulation {
   void handle(const Event& event, double now) {
     ++results_.events;
     switch (event.kind) {
-      case EventKind::StepEnd: stepEnded(event.target, now); break;
-      case EventKind::Breakdown: brokeDown(event.target, now); break;
-      case EventKind::RepairEnd: repaired(event.target, now); break;
+      case EventKind::StepEnd:
+        stepEnded(event.target, now);
+        break;
+      case EventKind::Breakdown:
+        brokeDown(event.target, now);
+        break;
+      case EventKind::RepairEnd:
+        repaired(event.target, now);
+        break;
     }
   }
 
@@ -153,7 +162,8 @@ class CellSimulation {
       control->finished.store(results_.parts, std::memory_order_relaxed);
       control->time.store(now, std::memory_order_relaxed);
     }
-    if (settings_.progress && settings_.progressEvery > 0 && results_.parts % settings_.progressEvery == 0) {
+    if (settings_.progress && settings_.progressEvery > 0 &&
+        results_.parts % settings_.progressEvery == 0) {
       settings_.progress(results_.parts, now);
     }
     freeSlots_.push_back(slot);
@@ -280,9 +290,9 @@ class CellSimulation {
   GanttWindow gantt_;
   GanttWindow detail_;
   std::int64_t released_ = 0;
-  double clock_ = 0;  // the instant last handled
+  double clock_ = 0;                // the instant last handled
   std::vector<int> runnableTypes_;  // 0-based types that have a plan, in order
-  int nextType_ = 0;  // index into runnableTypes_ of the next part's type
+  int nextType_ = 0;                // index into runnableTypes_ of the next part's type
   RunResults results_;
 };
 

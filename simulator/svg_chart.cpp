@@ -38,22 +38,27 @@ std::string svgChart(const RunDescription& run, const RunResults& results) {
   auto rowTop = [&](int machine) { return kTop + (machine - 1) * kRow + (kRow - kBar) / 2; };
 
   std::ostringstream out;
-  out << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << kLeft + kWidth + 40 << "\" height=\""
-      << fixed(height) << "\" font-family=\"sans-serif\" font-size=\"12\">\n";
+  out << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << kLeft + kWidth + 40
+      << "\" height=\"" << fixed(height) << "\" font-family=\"sans-serif\" font-size=\"12\">\n";
   out << "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
-  out << "<text x=\"" << kLeft << "\" y=\"22\" font-size=\"16\" font-weight=\"bold\">Machines over time, 0 to "
+  out << "<text x=\"" << kLeft
+      << "\" y=\"22\" font-size=\"16\" font-weight=\"bold\">Machines over time, 0 to "
       << readableText(results.ganttEnd)
-      << (results.ganttWholeRun ? "" : " (the beginning of the run, makespan " + readableText(results.makespan) + ")")
+      << (results.ganttWholeRun
+              ? ""
+              : " (the beginning of the run, makespan " + readableText(results.makespan) + ")")
       << "</text>\n";
 
   // Legend: part types, then repairs.
   double legendX = kLeft;
   for (int k = 1; k <= run.partTypes && k <= static_cast<int>(std::size(kPartTypeColours)); ++k) {
-    out << "<rect x=\"" << legendX << "\" y=\"32\" width=\"12\" height=\"12\" fill=\"" << barColour(k) << "\"/>"
+    out << "<rect x=\"" << legendX << "\" y=\"32\" width=\"12\" height=\"12\" fill=\""
+        << barColour(k) << "\"/>"
         << "<text x=\"" << legendX + 16 << "\" y=\"43\">part type " << k << "</text>\n";
     legendX += 95;
   }
-  out << "<rect x=\"" << legendX << "\" y=\"32\" width=\"12\" height=\"12\" fill=\"" << kRepairColour << "\"/>"
+  out << "<rect x=\"" << legendX << "\" y=\"32\" width=\"12\" height=\"12\" fill=\""
+      << kRepairColour << "\"/>"
       << "<text x=\"" << legendX + 16 << "\" y=\"43\">repair (breakdown marked above)</text>\n";
 
   for (int m = 1; m <= machines; ++m) {
@@ -66,27 +71,28 @@ std::string svgChart(const RunDescription& run, const RunResults& results) {
     const double left = x(bar.start);
     const double width = std::max(0.5, x(bar.end) - left);
     out << "<rect x=\"" << fixed(left) << "\" y=\"" << fixed(rowTop(bar.machine)) << "\" width=\""
-        << fixed(width) << "\" height=\"" << kBar << "\" fill=\"" << barColour(bar.partType) << "\"";
+        << fixed(width) << "\" height=\"" << kBar << "\" fill=\"" << barColour(bar.partType)
+        << "\"";
     if (bar.partType != 0) out << " stroke=\"white\" stroke-width=\"0.5\"";
     out << "/>\n";
     if (bar.partType == 0) {
       const double top = rowTop(bar.machine);
-      out << "<path d=\"M" << fixed(left - 4) << " " << fixed(top - 5) << " L" << fixed(left + 4) << " "
-          << fixed(top - 5) << " L" << fixed(left) << " " << fixed(top) << " Z\" fill=\"" << kRepairColour
-          << "\"/>\n";
+      out << "<path d=\"M" << fixed(left - 4) << " " << fixed(top - 5) << " L" << fixed(left + 4)
+          << " " << fixed(top - 5) << " L" << fixed(left) << " " << fixed(top) << " Z\" fill=\""
+          << kRepairColour << "\"/>\n";
     }
   }
 
   // Time axis.
   const double step = tickStep(span);
-  out << "<line x1=\"" << kLeft << "\" y1=\"" << fixed(chartBottom + 4) << "\" x2=\"" << kLeft + kWidth
-      << "\" y2=\"" << fixed(chartBottom + 4) << "\" stroke=\"black\"/>\n";
+  out << "<line x1=\"" << kLeft << "\" y1=\"" << fixed(chartBottom + 4) << "\" x2=\""
+      << kLeft + kWidth << "\" y2=\"" << fixed(chartBottom + 4) << "\" stroke=\"black\"/>\n";
   for (int i = 0; i * step <= span * (1 + 1e-9); ++i) {
     const double t = i * step;
-    out << "<line x1=\"" << fixed(x(t)) << "\" y1=\"" << fixed(chartBottom + 4) << "\" x2=\"" << fixed(x(t))
-        << "\" y2=\"" << fixed(chartBottom + 9) << "\" stroke=\"black\"/>"
-        << "<text x=\"" << fixed(x(t)) << "\" y=\"" << fixed(chartBottom + 22) << "\" text-anchor=\"middle\">"
-        << readableText(t, 2) << "</text>\n";
+    out << "<line x1=\"" << fixed(x(t)) << "\" y1=\"" << fixed(chartBottom + 4) << "\" x2=\""
+        << fixed(x(t)) << "\" y2=\"" << fixed(chartBottom + 9) << "\" stroke=\"black\"/>"
+        << "<text x=\"" << fixed(x(t)) << "\" y=\"" << fixed(chartBottom + 22)
+        << "\" text-anchor=\"middle\">" << readableText(t, 2) << "</text>\n";
   }
   out << "<text x=\"" << kLeft + kWidth / 2 << "\" y=\"" << fixed(chartBottom + 40)
       << "\" text-anchor=\"middle\">time</text>\n";
@@ -105,17 +111,17 @@ std::string svgChart(const RunDescription& run, const RunResults& results) {
     } else {
       std::snprintf(label, sizeof label, "%.1f%%", fraction * 100);
     }
-    out << "<text x=\"" << kLeft - 10 << "\" y=\"" << fixed(top + kBar - 4) << "\" text-anchor=\"end\">M" << m
-        << "</text>\n";
-    out << "<rect x=\"" << kLeft << "\" y=\"" << fixed(top) << "\" width=\"" << kWidth << "\" height=\"" << kBar
-        << "\" fill=\"#f2f2f2\"/>";
-    out << "<rect x=\"" << kLeft << "\" y=\"" << fixed(top) << "\" width=\"" << fixed(fraction * kWidth)
-        << "\" height=\"" << kBar << "\" fill=\"#4c78a8\"/>";
+    out << "<text x=\"" << kLeft - 10 << "\" y=\"" << fixed(top + kBar - 4)
+        << "\" text-anchor=\"end\">M" << m << "</text>\n";
+    out << "<rect x=\"" << kLeft << "\" y=\"" << fixed(top) << "\" width=\"" << kWidth
+        << "\" height=\"" << kBar << "\" fill=\"#f2f2f2\"/>";
+    out << "<rect x=\"" << kLeft << "\" y=\"" << fixed(top) << "\" width=\""
+        << fixed(fraction * kWidth) << "\" height=\"" << kBar << "\" fill=\"#4c78a8\"/>";
     // The label follows the bar, or sits inside a long one.
     const bool inside = fraction > 0.75;
-    out << "<text x=\"" << fixed(kLeft + fraction * kWidth + (inside ? -6 : 6)) << "\" y=\"" << fixed(top + kBar - 4)
-        << "\"" << (inside ? " text-anchor=\"end\" fill=\"white\"" : "") << ">" << label << ", "
-        << results.machines[m - 1].breakdowns << " breakdowns</text>\n";
+    out << "<text x=\"" << fixed(kLeft + fraction * kWidth + (inside ? -6 : 6)) << "\" y=\""
+        << fixed(top + kBar - 4) << "\"" << (inside ? " text-anchor=\"end\" fill=\"white\"" : "")
+        << ">" << label << ", " << results.machines[m - 1].breakdowns << " breakdowns</text>\n";
   }
   out << "</svg>\n";
   return out.str();

@@ -29,15 +29,16 @@ std::string percent(double fraction) {
 std::string textReport(const RunDescription& run, const RunResults& results) {
   std::ostringstream out;
   out << "Plant simulation results\n\n";
-  out << "Run: " << run.partTypes << " part type" << (run.partTypes == 1 ? "" : "s") << ", machines 1 to "
-      << run.machines << ", " << run.parts << " parts\n";
+  out << "Run: " << run.partTypes << " part type" << (run.partTypes == 1 ? "" : "s")
+      << ", machines 1 to " << run.machines << ", " << run.parts << " parts\n";
   out << "Release: at most " << run.workInProcess << " parts in the cell at once\n";
   out << "Repairs: exponentially distributed, mean " << readableText(run.meanRepairTime) << "\n";
   out << "Random seed: " << run.seed << "\n";
   if (!run.machinesWithoutRate.empty()) {
     const bool one = run.machinesWithoutRate.size() == 1;
-    out << "No failure rate: machine" << (one ? " " : "s ") << listedNumbers(run.machinesWithoutRate)
-        << (one ? " was" : " were") << " given none and never broke down\n";
+    out << "No failure rate: machine" << (one ? " " : "s ")
+        << listedNumbers(run.machinesWithoutRate) << (one ? " was" : " were")
+        << " given none and never broke down\n";
   }
   for (int type : run.partTypesLeftOut) {
     out << "Left out: part type " << type << " has no steps (" << processPlanFileName(type)
@@ -51,14 +52,15 @@ std::string textReport(const RunDescription& run, const RunResults& results) {
 
   out << padded("Makespan", 24) << readableText(results.makespan) << "\n";
   out << padded("Parts finished", 24) << results.parts << "\n";
-  out << padded("Throughput", 24) << readableText(results.throughput(), 6) << " parts per unit of time\n\n";
+  out << padded("Throughput", 24) << readableText(results.throughput(), 6)
+      << " parts per unit of time\n\n";
 
   out << padded("Part type", 11) << padded("finished", 12) << padded("mean flow time", 18)
       << "max flow time\n";
   for (std::size_t k = 0; k < results.partTypes.size(); ++k) {
     const PartTypeResult& type = results.partTypes[k];
-    if (std::find(run.partTypesLeftOut.begin(), run.partTypesLeftOut.end(), static_cast<int>(k) + 1) !=
-        run.partTypesLeftOut.end()) {
+    if (std::find(run.partTypesLeftOut.begin(), run.partTypesLeftOut.end(),
+                  static_cast<int>(k) + 1) != run.partTypesLeftOut.end()) {
       out << padded(std::to_string(k + 1), 11) << "left out: no steps\n";
       continue;
     }
@@ -74,9 +76,11 @@ std::string textReport(const RunDescription& run, const RunResults& results) {
     const MachineResult& machine = results.machines[i];
     const double rate = i < run.failureRates.size() ? run.failureRates[i] : 0;
     out << padded(std::to_string(i + 1), 9) << padded(exactText(rate), 14)
-        << padded(std::to_string(machine.stepsDone), 10) << padded(readableText(machine.workingTime), 15)
+        << padded(std::to_string(machine.stepsDone), 10)
+        << padded(readableText(machine.workingTime), 15)
         << padded(percent(results.utilisation(static_cast<int>(i) + 1)), 13)
-        << padded(std::to_string(machine.breakdowns), 12) << readableText(machine.repairTime) << "\n";
+        << padded(std::to_string(machine.breakdowns), 12) << readableText(machine.repairTime)
+        << "\n";
   }
   out << "\nGantt chart (plantgantt.svg): time 0 to " << readableText(results.ganttEnd)
       << (results.ganttWholeRun ? ", the whole run\n" : ", the beginning of the run\n");

@@ -15,12 +15,12 @@ namespace simulator {
 
 namespace {
 
-constexpr int kLabelWidth = 44;   // machine labels on the left
-constexpr int kAxisHeight = 24;   // time axis on top
-constexpr int kLegendHeight = 26; // colour legend at the bottom
+constexpr int kLabelWidth = 44;    // machine labels on the left
+constexpr int kAxisHeight = 24;    // time axis on top
+constexpr int kLegendHeight = 26;  // colour legend at the bottom
 constexpr int kMargin = 12;
-constexpr double kMaxPixels = 1e9;   // the scroll bar counts pixels in an int
-constexpr double kMaxScale = 200;    // pixels per unit of time, zoomed in all the way
+constexpr double kMaxPixels = 1e9;  // the scroll bar counts pixels in an int
+constexpr double kMaxScale = 200;   // pixels per unit of time, zoomed in all the way
 
 const QColor kSummaryColour(96, 110, 130);
 
@@ -56,12 +56,15 @@ void GanttView::setRun(const RunResults& results, int partTypes) {
   machines_ = static_cast<int>(results.machines.size());
   partTypes_ = partTypes;
   double end = std::max(makespan_, barsEnd_);
-  for (const GanttSegment& bar : bars_) end = std::max(end, bar.end);  // a repair under way at the end
+  for (const GanttSegment& bar : bars_)
+    end = std::max(end, bar.end);  // a repair under way at the end
   span_ = end > 0 ? end : 1;
   showWholeRun();
 }
 
-int GanttView::chartWidth() const { return std::max(50, viewport()->width() - kLabelWidth - kMargin); }
+int GanttView::chartWidth() const {
+  return std::max(50, viewport()->width() - kLabelWidth - kMargin);
+}
 
 double GanttView::span() const { return span_; }
 
@@ -79,7 +82,8 @@ void GanttView::zoomBy(double factor) { zoomAt(factor, kLabelWidth + chartWidth(
 
 void GanttView::zoomAt(double factor, int x) {
   const double fit = chartWidth() / span();
-  const double scale = std::clamp(scale_ * factor, fit, std::max(fit, std::min(kMaxScale, kMaxPixels / span())));
+  const double scale =
+      std::clamp(scale_ * factor, fit, std::max(fit, std::min(kMaxScale, kMaxPixels / span())));
   const double time = (offset_ + (x - kLabelWidth)) / scale_;  // stays under x
   scale_ = scale;
   fitted_ = scale_ <= fit;
@@ -147,20 +151,23 @@ void GanttView::paintEvent(QPaintEvent*) {
     painter.setPen(QColor(225, 225, 225));
     painter.drawLine(QPointF(x, rowsTop), QPointF(x, rowsTop + machines_ * rowHeight));
     painter.setPen(palette().color(QPalette::Text));
-    painter.drawText(QRectF(x - 50, 2, 100, kAxisHeight - 6), Qt::AlignCenter, QString::fromStdString(readableText(t)));
+    painter.drawText(QRectF(x - 50, 2, 100, kAxisHeight - 6), Qt::AlignCenter,
+                     QString::fromStdString(readableText(t)));
   }
 
   painter.save();
   painter.setClipRect(QRect(kLabelWidth, 0, chartWidth(), area.height()));
   for (int m = 1; m <= machines_; ++m) {
     const int top = rowsTop + (m - 1) * rowHeight;
-    if (m % 2 == 0) painter.fillRect(QRectF(kLabelWidth, top, chartWidth(), rowHeight), QColor(246, 247, 249));
+    if (m % 2 == 0)
+      painter.fillRect(QRectF(kLabelWidth, top, chartWidth(), rowHeight), QColor(246, 247, 249));
   }
   paintBars(painter, from, to, rowsTop, rowHeight);
   if (!barsWholeRun_) paintSummary(painter, std::max(from, barsEnd_), to, rowsTop, rowHeight);
   if (!barsWholeRun_ && barsEnd_ >= from && barsEnd_ <= to) {
     painter.setPen(QPen(palette().color(QPalette::Text), 1, Qt::DashLine));
-    painter.drawLine(QPointF(xOf(barsEnd_), rowsTop), QPointF(xOf(barsEnd_), rowsTop + machines_ * rowHeight));
+    painter.drawLine(QPointF(xOf(barsEnd_), rowsTop),
+                     QPointF(xOf(barsEnd_), rowsTop + machines_ * rowHeight));
   }
   painter.restore();
 
@@ -192,9 +199,11 @@ void GanttView::paintEvent(QPaintEvent*) {
                    Qt::AlignLeft | Qt::AlignVCenter, breakdown);
   x += painter.fontMetrics().horizontalAdvance(breakdown) + 14;
   if (!barsWholeRun_) {
-    swatch(kSummaryColour, tr("From time %1 on: share of the time worked, in stretches of %2 (red tick: breakdowns)")
-                               .arg(QString::fromStdString(readableText(barsEnd_)),
-                                    QString::fromStdString(readableText(overview_.width()))));
+    swatch(
+        kSummaryColour,
+        tr("From time %1 on: share of the time worked, in stretches of %2 (red tick: breakdowns)")
+            .arg(QString::fromStdString(readableText(barsEnd_)),
+                 QString::fromStdString(readableText(overview_.width()))));
   }
 }
 
@@ -216,13 +225,15 @@ void GanttView::paintBars(QPainter& painter, double from, double to, int rowsTop
     painter.fillRect(QRectF(left, top, width, barHeight), colour(bar.partType));
     // A thin gap between neighbouring steps, where there is room for it.
     if (width > 4 && bar.partType != 0) {
-      painter.fillRect(QRectF(left + width - 1, top, 1, barHeight), palette().color(QPalette::Base));
+      painter.fillRect(QRectF(left + width - 1, top, 1, barHeight),
+                       palette().color(QPalette::Base));
     }
     if (bar.partType == 0) marker(painter, left, top);
   }
 }
 
-void GanttView::paintSummary(QPainter& painter, double from, double to, int rowsTop, int rowHeight) {
+void GanttView::paintSummary(QPainter& painter, double from, double to, int rowsTop,
+                             int rowHeight) {
   if (overview_.empty() || !(to > from)) return;
   const int barHeight = std::max(4, rowHeight - 8);
   const double width = overview_.width();
@@ -245,12 +256,14 @@ void GanttView::paintSummary(QPainter& painter, double from, double to, int rows
       for (std::size_t i = i0; i <= i1; ++i) {
         const Stretch s = overview_.at(m, i);
         // The part of the stretch under this column, for a stretch wider than a pixel.
-        const double share =
-            (std::min(t1, static_cast<double>(i + 1) * width) - std::max(t0, static_cast<double>(i) * width)) / width;
+        const double share = (std::min(t1, static_cast<double>(i + 1) * width) -
+                              std::max(t0, static_cast<double>(i) * width)) /
+                             width;
         working += s.working * share;
         repair += s.repair * share;
         const double stretchStart = static_cast<double>(i) * width;
-        if (stretchStart >= t0 && stretchStart < t1) breakdowns += s.breakdowns;  // marked where it begins
+        if (stretchStart >= t0 && stretchStart < t1)
+          breakdowns += s.breakdowns;  // marked where it begins
         covered += share * width;
       }
       if (covered <= 0) continue;
@@ -258,7 +271,8 @@ void GanttView::paintSummary(QPainter& painter, double from, double to, int rows
       const double workingHeight = std::min(1.0, working / covered) * barHeight;
       const double repairHeight = std::min(1.0, repair / covered) * barHeight;
       painter.fillRect(QRectF(x, bottom - workingHeight, 1, workingHeight), kSummaryColour);
-      painter.fillRect(QRectF(x, bottom - workingHeight - repairHeight, 1, repairHeight), colour(0));
+      painter.fillRect(QRectF(x, bottom - workingHeight - repairHeight, 1, repairHeight),
+                       colour(0));
       // Breakdowns are too many to mark one by one here: a tick over the column that has some.
       if (breakdowns > 0) painter.fillRect(QRectF(x, bottom - barHeight - 4, 1, 3), colour(0));
     }

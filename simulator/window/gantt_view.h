@@ -49,9 +49,9 @@ class GanttView : public QAbstractScrollArea {
   double span_ = 1;  // the time the chart covers: the makespan, or the end of a repair beyond it
   int machines_ = 0;
   int partTypes_ = 0;
-  double scale_ = 1;      // pixels per unit of time
-  double offset_ = 0;     // pixels scrolled from time 0
-  bool fitted_ = true;    // follows the width of the view until the user zooms
+  double scale_ = 1;    // pixels per unit of time
+  double offset_ = 0;   // pixels scrolled from time 0
+  bool fitted_ = true;  // follows the width of the view until the user zooms
 };
 
 }  // namespace simulator

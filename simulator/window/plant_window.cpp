@@ -57,7 +57,11 @@ QString durationText(double seconds) {
   if (!(seconds >= 1)) return PlantWindow::tr("less than a second");
   const qint64 whole = static_cast<qint64>(std::llround(seconds));
   const qint64 hours = whole / 3600, minutes = whole / 60 % 60, rest = whole % 60;
-  if (hours > 0) return QStringLiteral("%1:%2:%3").arg(hours).arg(minutes, 2, 10, QChar('0')).arg(rest, 2, 10, QChar('0'));
+  if (hours > 0)
+    return QStringLiteral("%1:%2:%3")
+        .arg(hours)
+        .arg(minutes, 2, 10, QChar('0'))
+        .arg(rest, 2, 10, QChar('0'));
   return QStringLiteral("%1:%2").arg(minutes).arg(rest, 2, 10, QChar('0'));
 }
 
@@ -84,7 +88,8 @@ PlantWindow::PlantWindow(WindowWatcher& watcher, bool closeWhenDone, QWidget* pa
   progress_->setFormat(QStringLiteral("%p %"));
   stop_ = new QPushButton(tr("Stop"), central);
   stop_->setObjectName(QStringLiteral("stop"));
-  stop_->setToolTip(tr("Ends the run now; the results of the parts finished so far are written and shown."));
+  stop_->setToolTip(
+      tr("Ends the run now; the results of the parts finished so far are written and shown."));
   connect(stop_, &QPushButton::clicked, this, &PlantWindow::stop);
   progressRow->addWidget(progress_, 1);
   progressRow->addWidget(stop_);
@@ -114,7 +119,8 @@ PlantWindow::PlantWindow(WindowWatcher& watcher, bool closeWhenDone, QWidget* pa
   connect(timer_, &QTimer::timeout, this, &PlantWindow::refresh);
   timer_->start();
   // A change of phase (above all the run's end) is shown at once, not at the next look.
-  watcher_.setOnChange([this] { QMetaObject::invokeMethod(this, &PlantWindow::refresh, Qt::QueuedConnection); });
+  watcher_.setOnChange(
+      [this] { QMetaObject::invokeMethod(this, &PlantWindow::refresh, Qt::QueuedConnection); });
   refresh();
 }
 
@@ -126,7 +132,8 @@ QWidget* PlantWindow::runPage() {
   problem_ = wrappedLabel(page);
   problem_->setVisible(false);
   problem_->setObjectName(QStringLiteral("problem"));
-  problem_->setStyleSheet(QStringLiteral("QLabel { background: #fdecea; border: 1px solid #d62728; padding: 8px; }"));
+  problem_->setStyleSheet(
+      QStringLiteral("QLabel { background: #fdecea; border: 1px solid #d62728; padding: 8px; }"));
   layout->addWidget(problem_);
   layout->addWidget(new QLabel(tr("Command line:"), page));
   commandLine_ = wrappedLabel(page);
@@ -145,9 +152,8 @@ QWidget* PlantWindow::runPage() {
   });
   openFolder_ = new QPushButton(tr("Open folder"), page);
   openFolder_->setEnabled(false);
-  connect(openFolder_, &QPushButton::clicked, this, [this] {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(text(state_.folder)));
-  });
+  connect(openFolder_, &QPushButton::clicked, this,
+          [this] { QDesktopServices::openUrl(QUrl::fromLocalFile(text(state_.folder))); });
   auto* row = new QHBoxLayout;
   row->addWidget(openFolder_);
   row->addStretch(1);
@@ -201,7 +207,8 @@ QWidget* PlantWindow::ganttPage() {
   row->addWidget(zoomIn);
   row->addWidget(zoomOut);
   row->addWidget(whole);
-  row->addWidget(new QLabel(tr("Ctrl + mouse wheel zooms where the mouse is; the wheel scrolls."), page));
+  row->addWidget(
+      new QLabel(tr("Ctrl + mouse wheel zooms where the mouse is; the wheel scrolls."), page));
   row->addStretch(1);
   layout->addLayout(row);
   ganttView_ = new GanttView(page);
@@ -234,7 +241,8 @@ void PlantWindow::showState(const RunState& state) {
       heading_->setText(tr("Starting the run..."));
       break;
     case RunPhase::Waiting:
-      heading_->setText(tr("Waiting for an earlier run in %1 to finish...").arg(nativePath(state.folder)));
+      heading_->setText(
+          tr("Waiting for an earlier run in %1 to finish...").arg(nativePath(state.folder)));
       break;
     case RunPhase::Simulating:
       heading_->setText(tr("Simulating %1 parts...").arg(state.description.parts));
@@ -247,7 +255,8 @@ void PlantWindow::showState(const RunState& state) {
       showProblem(tr("The run cannot be simulated"), text(state.message), state);
       break;
     case RunPhase::NothingToSimulate:
-      showProblem(tr("Nothing to simulate"), tr("Nothing to simulate: %1.").arg(text(state.message)), state);
+      showProblem(tr("Nothing to simulate"),
+                  tr("Nothing to simulate: %1.").arg(text(state.message)), state);
       break;
   }
   const bool ended = state.phase == RunPhase::Finished || state.phase == RunPhase::Failed ||
@@ -265,10 +274,11 @@ void PlantWindow::showState(const RunState& state) {
 void PlantWindow::showProgress() {
   const std::int64_t parts = state_.description.parts;
   const std::int64_t finished = watcher_.control.finished.load(std::memory_order_relaxed);
-  const double elapsed =
-      state_.simulationStart
-          ? std::chrono::duration<double>(std::chrono::steady_clock::now() - *state_.simulationStart).count()
-          : 0;
+  const double elapsed = state_.simulationStart
+                             ? std::chrono::duration<double>(std::chrono::steady_clock::now() -
+                                                             *state_.simulationStart)
+                                   .count()
+                             : 0;
   const double share = parts > 0 ? static_cast<double>(finished) / static_cast<double>(parts) : 0;
   progress_->setValue(static_cast<int>(share * kProgressSteps));
   QString line = tr("%1 of %2 parts finished, simulated time %3; %4 taken")
@@ -277,7 +287,8 @@ void PlantWindow::showProgress() {
                      .arg(text(readableText(watcher_.control.time.load(std::memory_order_relaxed))))
                      .arg(durationText(elapsed));
   // The estimate needs a little of the run behind it to mean anything.
-  if (finished > 0 && elapsed > 0.5) line += tr(", about %1 left").arg(durationText(elapsed * (1 - share) / share));
+  if (finished > 0 && elapsed > 0.5)
+    line += tr(", about %1 left").arg(durationText(elapsed * (1 - share) / share));
   progressText_->setText(line);
 }
 
@@ -308,7 +319,8 @@ void PlantWindow::fillTable(QTableWidget* table, const ShownTable& shown) {
   const int rowHeight = table->fontMetrics().height() + 8;
   table->verticalHeader()->setDefaultSectionSize(rowHeight);
   const int rows = std::min(table->rowCount(), 12);
-  table->setFixedHeight(table->horizontalHeader()->sizeHint().height() + rows * rowHeight + 2 * table->frameWidth() + 2);
+  table->setFixedHeight(table->horizontalHeader()->sizeHint().height() + rows * rowHeight +
+                        2 * table->frameWidth() + 2);
 }
 
 void PlantWindow::showResults(const RunState& state) {
@@ -372,14 +384,18 @@ void PlantWindow::showResults(const RunState& state) {
   tabs_->setCurrentIndex(1);
 }
 
-void PlantWindow::showProblem(const QString& heading, const QString& message, const RunState& state) {
-  if (inputFiles_->count() == 0) inputFiles_->addItem(tr("(the run ended before its input files were all read)"));
+void PlantWindow::showProblem(const QString& heading, const QString& message,
+                              const RunState& state) {
+  if (inputFiles_->count() == 0)
+    inputFiles_->addItem(tr("(the run ended before its input files were all read)"));
   heading_->setText(heading);
   progress_->setVisible(false);
   progressText_->setVisible(false);
   stop_->setVisible(false);
-  problem_->setText(message + (state.folder.empty() ? QString()
-                                                    : tr("\n\nThe log is %1.").arg(nativePath(state.folder + kLogName))));
+  problem_->setText(message +
+                    (state.folder.empty()
+                         ? QString()
+                         : tr("\n\nThe log is %1.").arg(nativePath(state.folder + kLogName))));
   problem_->setVisible(true);
   showWritten(state);
   tabs_->setCurrentIndex(0);

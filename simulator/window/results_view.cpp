@@ -11,8 +11,12 @@ namespace simulator {
 
 namespace {
 
-ShownNumber number(double value, int decimals = 3) { return {readableText(value, decimals), value}; }
-ShownNumber count(std::int64_t value) { return {std::to_string(value), static_cast<double>(value)}; }
+ShownNumber number(double value, int decimals = 3) {
+  return {readableText(value, decimals), value};
+}
+ShownNumber count(std::int64_t value) {
+  return {std::to_string(value), static_cast<double>(value)};
+}
 ShownNumber remark(const std::string& text) { return {text, std::nan("")}; }
 
 ShownNumber percent(double fraction) {
@@ -21,7 +25,8 @@ ShownNumber percent(double fraction) {
 }
 
 bool leftOut(const RunDescription& run, int type) {
-  return std::find(run.partTypesLeftOut.begin(), run.partTypesLeftOut.end(), type) != run.partTypesLeftOut.end();
+  return std::find(run.partTypesLeftOut.begin(), run.partTypesLeftOut.end(), type) !=
+         run.partTypesLeftOut.end();
 }
 
 }  // namespace
@@ -39,15 +44,18 @@ ResultsView resultsView(const RunDescription& run, const RunResults& results, do
   };
   if (!run.machinesWithoutRate.empty()) {
     const bool one = run.machinesWithoutRate.size() == 1;
-    view.notes.push_back(std::string(one ? "Machine " : "Machines ") + listedNumbers(run.machinesWithoutRate) +
+    view.notes.push_back(std::string(one ? "Machine " : "Machines ") +
+                         listedNumbers(run.machinesWithoutRate) +
                          " had no failure rate and never broke down.");
   }
   for (int type : run.partTypesLeftOut) {
-    view.notes.push_back("Part type " + std::to_string(type) + " has no steps (" + processPlanFileName(type) +
+    view.notes.push_back("Part type " + std::to_string(type) + " has no steps (" +
+                         processPlanFileName(type) +
                          " is empty) and was left out; the other part types ran.");
   }
   if (results.stopped) {
-    view.notes.push_back("The run was stopped: the figures are those of the parts finished until then.");
+    view.notes.push_back(
+        "The run was stopped: the figures are those of the parts finished until then.");
   }
 
   view.partTypes.header = {"Part type", "Finished", "Mean flow time", "Max flow time"};
@@ -55,25 +63,27 @@ ResultsView resultsView(const RunDescription& run, const RunResults& results, do
     const int type = static_cast<int>(k) + 1;
     const PartTypeResult& result = results.partTypes[k];
     if (leftOut(run, type)) {
-      view.partTypes.rows.push_back({count(type), remark("left out: no steps"), remark(""), remark("")});
+      view.partTypes.rows.push_back(
+          {count(type), remark("left out: no steps"), remark(""), remark("")});
       continue;
     }
-    view.partTypes.rows.push_back(
-        {count(type), count(result.finished), number(result.meanFlowTime()), number(result.maxFlowTime)});
+    view.partTypes.rows.push_back({count(type), count(result.finished),
+                                   number(result.meanFlowTime()), number(result.maxFlowTime)});
   }
 
-  view.machines.header = {"Machine", "Failure rate", "Steps", "Working time", "Utilisation", "Breakdowns",
-                          "Repair time"};
+  view.machines.header = {"Machine",     "Failure rate", "Steps",      "Working time",
+                          "Utilisation", "Breakdowns",   "Repair time"};
   for (std::size_t i = 0; i < results.machines.size(); ++i) {
     const int machine = static_cast<int>(i) + 1;
     const MachineResult& result = results.machines[i];
-    const bool noRate = std::find(run.machinesWithoutRate.begin(), run.machinesWithoutRate.end(), machine) !=
-                        run.machinesWithoutRate.end();
+    const bool noRate = std::find(run.machinesWithoutRate.begin(), run.machinesWithoutRate.end(),
+                                  machine) != run.machinesWithoutRate.end();
     const double rate = i < run.failureRates.size() ? run.failureRates[i] : 0;
     const double utilisation = results.utilisation(machine);
-    view.machines.rows.push_back({count(machine), noRate ? remark("none") : ShownNumber{exactText(rate), rate},
-                                  count(result.stepsDone), number(result.workingTime), percent(utilisation),
-                                  count(result.breakdowns), number(result.repairTime)});
+    view.machines.rows.push_back(
+        {count(machine), noRate ? remark("none") : ShownNumber{exactText(rate), rate},
+         count(result.stepsDone), number(result.workingTime), percent(utilisation),
+         count(result.breakdowns), number(result.repairTime)});
     view.utilisation.push_back(std::isnan(utilisation) ? 0 : utilisation);
     view.repairShare.push_back(results.makespan > 0 ? result.repairTime / results.makespan : 0);
   }

@@ -27,7 +27,8 @@ struct ResultsView {
   std::vector<std::pair<std::string, ShownNumber>> figures;  // makespan, parts, throughput
   std::vector<std::string> notes;  // machines without a failure rate, part types left out, a stop
   ShownTable partTypes;            // part type, finished, mean flow time, max flow time
-  ShownTable machines;  // machine, failure rate, steps, working time, utilisation %, breakdowns, repair time
+  ShownTable machines;  // machine, failure rate, steps, working time, utilisation %, breakdowns,
+                        // repair time
   std::vector<double> utilisation;  // per machine, 0..1 (0 where undefined), for the bar chart
   std::vector<double> repairShare;  // per machine, repair time / makespan
 };

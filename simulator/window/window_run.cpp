@@ -52,8 +52,8 @@ bool startedMinimised() {
 
 }  // namespace
 
-int runPlantWithWindow(const std::vector<std::string>& args, std::ostream& errors, bool closeWhenDone,
-                       int argc, char** argv) {
+int runPlantWithWindow(const std::vector<std::string>& args, std::ostream& errors,
+                       bool closeWhenDone, int argc, char** argv) {
   // Before the run's thread starts: it reads the environment, and changing the environment
   // while another thread reads it is not safe.
   allowFallbackPlatform();

@@ -14,7 +14,7 @@ namespace simulator {
 // Ends the program with the run's exit code, as runPlant gives it, once the window is closed;
 // the window stays open after the run has ended until the user closes it (or closes at once
 // with `closeWhenDone`). Without a usable display it returns the exit code when the run ends.
-int runPlantWithWindow(const std::vector<std::string>& args, std::ostream& errors, bool closeWhenDone,
-                       int argc, char** argv);
+int runPlantWithWindow(const std::vector<std::string>& args, std::ostream& errors,
+                       bool closeWhenDone, int argc, char** argv);
 
 }  // namespace simulator

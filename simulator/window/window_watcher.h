@@ -10,9 +10,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
-#include <cstdint>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -33,8 +33,8 @@ struct RunState {
   RunDescription description;
   std::optional<std::chrono::steady_clock::time_point> simulationStart;
   std::shared_ptr<const RunResults> results;  // once finished (shared: it holds the charts' bars)
-  double seconds = 0;                   // the simulation's duration
-  std::vector<std::string> written;     // result files, full paths
+  double seconds = 0;                         // the simulation's duration
+  std::vector<std::string> written;           // result files, full paths
 };
 
 class WindowWatcher final : public PlantWatcher {

@@ -15,8 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!parsed.ok()) return 0;
   for (const jet::ColumnProperties& p : parsed->columns) {
     if (!p.default_value) continue;
-    for (jet::ColumnType type : {jet::ColumnType::kLong, jet::ColumnType::kText, jet::ColumnType::kDateTime,
-                                 jet::ColumnType::kBoolean, jet::ColumnType::kCurrency}) {
+    for (jet::ColumnType type :
+         {jet::ColumnType::kLong, jet::ColumnType::kText, jet::ColumnType::kDateTime,
+          jet::ColumnType::kBoolean, jet::ColumnType::kCurrency}) {
       jet::ColumnDef column;
       column.name = p.column;
       column.type = type;

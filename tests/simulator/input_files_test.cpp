@@ -10,7 +10,8 @@ namespace {
 
 std::string line(const std::string& numbers) { return numbers + "\r\n"; }
 
-Outcome<PartType> read(const std::string& plantState, const std::string& processPlan, int machines = 4) {
+Outcome<PartType> read(const std::string& plantState, const std::string& processPlan,
+                       int machines = 4) {
   return readPartType(line(plantState), "state.txt", line(processPlan), "plan.txt", machines);
 }
 
@@ -21,7 +22,8 @@ Route routeOf(const PartType& type) {
   Route route;
   for (const Plan& plan : type.plans) {
     route.emplace_back();
-    for (const Step& step : plan.steps) route.back().emplace_back(step.state, step.machine, step.time);
+    for (const Step& step : plan.steps)
+      route.back().emplace_back(step.state, step.machine, step.time);
   }
   return route;
 }
@@ -33,9 +35,11 @@ TEST(PlantInputFiles, ReadsTheWrittenFormsIntoPlans) {
     Route route;
   };
   const Case cases[] = {
-      {"10,0,11,1,12,2,13,4,99,0", "10,11,5,11,12,7,12,13,3,13,99,10",
+      {"10,0,11,1,12,2,13,4,99,0",
+       "10,11,5,11,12,7,12,13,3,13,99,10",
        {{{11, 1, 5}, {12, 2, 7}, {13, 3, 3}, {99, 0, 10}}}},
-      {"10,0,11,1,12,4,13,2,14,4,99,0", "10,11,5,11,12,7,12,99,10,10,13,4,13,14,6,14,99,10",
+      {"10,0,11,1,12,4,13,2,14,4,99,0",
+       "10,11,5,11,12,7,12,99,10,10,13,4,13,14,6,14,99,10",
        {{{11, 1, 5}, {12, 3, 7}, {99, 0, 10}}, {{13, 2, 4}, {14, 3, 6}, {99, 0, 10}}}},
       {"10,0,11,8,99,0", "10,11,8,11,99,10", {{{11, 4, 8}, {99, 0, 10}}}},
       // A zero-time step and an exit time other than 10 are accepted as they stand.
@@ -84,7 +88,8 @@ TEST(PlantInputFiles, RefusesPlantStatesThatBreakTheFormat) {
       {"10,0,12,1,99,0", "number 3 (column 6): state 12 where state 11 belongs"},
       {"10,0,11,1,13,2,99,0", "state 13 where state 12 belongs"},
       {"10,0,11,1,12,2", "state 12 where state 99 belongs"},
-      {"10,1,11,1,99,0", "number 2 (column 4): state 10 uses no machine, so its mask must be 0, not 1"},
+      {"10,1,11,1,99,0",
+       "number 2 (column 4): state 10 uses no machine, so its mask must be 0, not 1"},
       {"10,0,11,1,99,4", "state 99 uses no machine"},
       {"10,0,11,6,99,0", "machine mask 6 of state 11 is not one machine"},
       {"10,0,11,0,99,0", "machine mask 0 of state 11 is not one machine"},
@@ -108,16 +113,22 @@ TEST(PlantInputFiles, RefusesProcessPlansThatBreakTheFormat) {
   const Case cases[] = {
       {"", "no plan leads from state 10 to state 99"},
       {"10,11,5,11,99", "5 numbers; transitions come as (from state, to state, time) triples"},
-      {"10,14,5,14,99,10", "number 2 (column 4): transition to unknown state 14 (state.txt lists states 10 to 13 and 99)"},
-      {"10,11,5,11,12,7,12,13,3,13,99,10,10,98,1", "number 14 (column 37): transition to unknown state 98"},
+      {"10,14,5,14,99,10",
+       "number 2 (column 4): transition to unknown state 14 (state.txt lists states 10 to 13 and "
+       "99)"},
+      {"10,11,5,11,12,7,12,13,3,13,99,10,10,98,1",
+       "number 14 (column 37): transition to unknown state 98"},
       {"10,11,5,9,99,10", "number 4 (column 9): transition from unknown state 9"},
       {"10,11,-5,11,99,10", "number 3 (column 7): negative time -5"},
       {"11,12,5,12,99,10", "number 1 (column 1): a plan must begin at state 10, not at state 11"},
-      {"10,11,5,12,13,3,13,99,10", "number 4 (column 9): the plan has reached state 11 but this transition leaves state 12"},
+      {"10,11,5,12,13,3,13,99,10",
+       "number 4 (column 9): the plan has reached state 11 but this transition leaves state 12"},
       {"10,11,5,11,10,1", "a transition back into the entry state 10"},
       {"10,99,10,99,11,1", "a transition out of the exit state 99"},
-      {"10,11,5,11,12,7,12,13,3,13,99,10,10,12,1,12,99,10", "number 14 (column 37): state 12 is entered by a second transition"},
-      {"10,11,5,11,12,7,12,13,3", "plan.txt: the last plan ends at state 13 without a transition into state 99"},
+      {"10,11,5,11,12,7,12,13,3,13,99,10,10,12,1,12,99,10",
+       "number 14 (column 37): state 12 is entered by a second transition"},
+      {"10,11,5,11,12,7,12,13,3",
+       "plan.txt: the last plan ends at state 13 without a transition into state 99"},
       {"10,11,5,11,12,7,12,99,10", "plan.txt: state 13 of state.txt is on no plan"},
   };
   for (const Case& c : cases) {
@@ -146,7 +157,8 @@ TEST(PlantInputFiles, ReadsPartTypesInTurnAndNamesAMissingFileByPath) {
   // A message about a file's content names it by its path too.
   auto narrow = readPartTypes(folder.dir(), 2, 1);
   ASSERT_FALSE(narrow.ok());
-  EXPECT_EQ(narrow.message().rfind(folder.dir() + "partplantstate2.txt, number 4", 0), 0u) << narrow.message();
+  EXPECT_EQ(narrow.message().rfind(folder.dir() + "partplantstate2.txt, number 4", 0), 0u)
+      << narrow.message();
 }
 
 }  // namespace

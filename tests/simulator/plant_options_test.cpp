@@ -20,7 +20,8 @@ TEST(PlantOptions, TheWindowOptionsComeBeforeTheRunsArguments) {
   EXPECT_EQ(both.args, (std::vector<std::string>{"dir", "1"}));
 
   // After DIR an option's text is an argument of the run, refused there.
-  EXPECT_EQ(plantOptions({"dir", "--no-window"}).args, (std::vector<std::string>{"dir", "--no-window"}));
+  EXPECT_EQ(plantOptions({"dir", "--no-window"}).args,
+            (std::vector<std::string>{"dir", "--no-window"}));
   EXPECT_FALSE(plantOptions({"dir", "--no-window"}).noWindow);
 }
 
@@ -32,7 +33,8 @@ TEST(PlantOptions, APlainCommandLineKeepsItsEmptyArguments) {
             (Args{"c:/files/", "1", "3", "100", "0.01", "", "0.05"}));
   EXPECT_EQ(plainCommandLineArguments("c:/files/plant c:/files/ 1 2 100 0.01 "),
             (Args{"c:/files/", "1", "2", "100", "0.01", ""}));
-  EXPECT_EQ(plainCommandLineArguments("c:/files/plant c:/files/ 2 0 10"), (Args{"c:/files/", "2", "0", "10"}));
+  EXPECT_EQ(plainCommandLineArguments("c:/files/plant c:/files/ 2 0 10"),
+            (Args{"c:/files/", "2", "0", "10"}));
   EXPECT_EQ(plainCommandLineArguments("plant"), Args{});
   EXPECT_EQ(plainCommandLineArguments("\"C:\\Program Files\\plant.exe\" c:/files/ 1 1 10 "),
             (Args{"c:/files/", "1", "1", "10", ""}));

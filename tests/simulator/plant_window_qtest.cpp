@@ -16,9 +16,9 @@
 
 #include "simulator/input_files.h"
 #include "simulator/number_text.h"
-#include "simulator/simulation.h"
 #include "simulator/plant_folder.h"
 #include "simulator/programs.h"
+#include "simulator/simulation.h"
 #include "simulator/window/gantt_view.h"
 #include "simulator/window/plant_window.h"
 #include "simulator/window/results_view.h"
@@ -30,11 +30,13 @@ namespace {
 
 void writeTwoTypes(const simulator::testing::PlantFolder& folder) {
   folder.writePartType(1, "10,0,11,1,12,2,13,4,99,0", "10,11,5,11,12,7,12,13,3,13,99,10");
-  folder.writePartType(2, "10,0,11,1,12,4,13,2,14,4,99,0", "10,11,5,11,12,7,12,99,10,10,13,4,13,14,6,14,99,10");
+  folder.writePartType(2, "10,0,11,1,12,4,13,2,14,4,99,0",
+                       "10,11,5,11,12,7,12,99,10,10,13,4,13,14,6,14,99,10");
 }
 
 QJsonObject json(const simulator::testing::PlantFolder& folder) {
-  return QJsonDocument::fromJson(QByteArray::fromStdString(folder.read("plantresults.json"))).object();
+  return QJsonDocument::fromJson(QByteArray::fromStdString(folder.read("plantresults.json")))
+      .object();
 }
 
 // A shown figure: its value is the JSON's (null where undefined), its text the value for people.
@@ -106,13 +108,17 @@ class PlantWindowTest : public QObject {
     QVERIFY(tabs->isTabEnabled(1) && tabs->isTabEnabled(2));
     auto* machineTable = window.findChild<QTableWidget*>("machines");
     for (int m = 0; m < 3; ++m) {
-      for (int c = 0; c < 7; ++c) QCOMPARE(cell(machineTable, m, c), QString::fromStdString(view.machines.rows[m][c].text));
+      for (int c = 0; c < 7; ++c)
+        QCOMPARE(cell(machineTable, m, c), QString::fromStdString(view.machines.rows[m][c].text));
     }
     QCOMPARE(cell(window.findChild<QTableWidget*>("partTypes"), 0, 2),
              QString::fromStdString(view.partTypes.rows[0][2].text));
     const QString notes = window.findChild<QLabel*>("notes")->text();
-    QVERIFY2(notes.contains("Machine 2 had no failure rate and never broke down."), qPrintable(notes));
-    QVERIFY2(notes.contains("Part type 3 has no steps (partprocessplan3.txt is empty) and was left out"), qPrintable(notes));
+    QVERIFY2(notes.contains("Machine 2 had no failure rate and never broke down."),
+             qPrintable(notes));
+    QVERIFY2(
+        notes.contains("Part type 3 has no steps (partprocessplan3.txt is empty) and was left out"),
+        qPrintable(notes));
     auto* written = window.findChild<QListWidget*>("written");
     QCOMPARE(written->count(), 4);
     QVERIFY(written->item(1)->text().endsWith("plantresults.json"));
@@ -134,7 +140,8 @@ class PlantWindowTest : public QObject {
     Cell cell;
     cell.machines = 2;
     cell.failureRates = {0.02, 0.05};
-    auto type = readPartType("10,0,11,1,12,2,99,0\r\n", "state", "10,11,10,11,12,5,12,99,10\r\n", "plan", 2);
+    auto type = readPartType("10,0,11,1,12,2,99,0\r\n", "state", "10,11,10,11,12,5,12,99,10\r\n",
+                             "plan", 2);
     QVERIFY(type.ok());
     cell.partTypes = {type.value()};
     RunSettings settings;
@@ -171,7 +178,8 @@ class PlantWindowTest : public QObject {
     window.refresh();
     QCOMPARE(window.findChild<QLabel*>("heading")->text(), QString("The run cannot be simulated"));
     const QString problem = window.findChild<QLabel*>("problem")->text();
-    QVERIFY2(problem.contains(QString::fromStdString(folder.dir()) + "partplantstate1.txt, number 8 (column 19): "
+    QVERIFY2(problem.contains(QString::fromStdString(folder.dir()) +
+                              "partplantstate1.txt, number 8 (column 19): "
                               "machine mask 4 names machine 3, but the run has machines 1 to 2"),
              qPrintable(problem));
     QVERIFY(problem.contains("plant.log"));
@@ -198,11 +206,14 @@ class PlantWindowTest : public QObject {
     WindowWatcher watcher;
     std::ostringstream errors;
     int exitCode = -1;
-    std::thread run([&] { exitCode = runPlant({folder.dir(), "2", "3", "1000000000", "0", "0", "0"}, errors, &watcher); });
+    std::thread run([&] {
+      exitCode = runPlant({folder.dir(), "2", "3", "1000000000", "0", "0", "0"}, errors, &watcher);
+    });
     PlantWindow window(watcher, false);
     QTRY_VERIFY_WITH_TIMEOUT(watcher.control.finished.load() > 1000, 20000);
     window.refresh();
-    QVERIFY(window.findChild<QLabel*>("progressText")->text().contains("of 1000000000 parts finished"));
+    QVERIFY(
+        window.findChild<QLabel*>("progressText")->text().contains("of 1000000000 parts finished"));
     QTest::mouseClick(window.findChild<QPushButton*>("stop"), Qt::LeftButton);
     run.join();
     QCOMPARE(exitCode, 0);
@@ -216,7 +227,8 @@ class PlantWindowTest : public QObject {
     const QJsonObject expected = json(folder);
     QCOMPARE(expected["stopped"].toBool(), true);
     QCOMPARE(expected["partsFinished"].toDouble(), static_cast<double>(state.results->parts));
-    QVERIFY(folder.read("plantresults.txt").find("Stopped: the run was stopped after") != std::string::npos);
+    QVERIFY(folder.read("plantresults.txt").find("Stopped: the run was stopped after") !=
+            std::string::npos);
   }
 };
 

@@ -5,13 +5,13 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "simulation/windows_command_line.h"
 #include "simulator/folder_lock.h"
 #include "simulator/folder_mapping.h"
 #include "simulator/plant_folder.h"
 #include "simulator/process_start.h"
 #include "simulator/programs.h"
 #include "simulator/version.h"
-#include "simulation/windows_command_line.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -26,14 +26,16 @@ const char* const kResults[] = {"plantresults.txt", "plantresults.json", "plantg
 
 void writeTwoTypes(const testing::PlantFolder& folder) {
   folder.writePartType(1, "10,0,11,1,12,2,13,4,99,0", "10,11,5,11,12,7,12,13,3,13,99,10");
-  folder.writePartType(2, "10,0,11,1,12,4,13,2,14,4,99,0", "10,11,5,11,12,7,12,99,10,10,13,4,13,14,6,14,99,10");
+  folder.writePartType(2, "10,0,11,1,12,4,13,2,14,4,99,0",
+                       "10,11,5,11,12,7,12,99,10,10,13,4,13,14,6,14,99,10");
 }
 
 TEST(PlantPrograms, PlantWritesReportsAndALog) {
   testing::PlantFolder folder;
   writeTwoTypes(folder);
   std::ostringstream errors;
-  ASSERT_EQ(runPlant({folder.dir(), "2", "3", "1000", "0.01", "0,02", "0.05"}, errors), 0) << errors.str();
+  ASSERT_EQ(runPlant({folder.dir(), "2", "3", "1000", "0.01", "0,02", "0.05"}, errors), 0)
+      << errors.str();
   EXPECT_EQ(errors.str(), "");
   for (const char* name : kResults) EXPECT_TRUE(folder.has(name)) << name;
   EXPECT_FALSE(folder.has("plantresults.txt.writing"));
@@ -50,9 +52,10 @@ TEST(PlantPrograms, PlantWritesReportsAndALog) {
 
   // The JSON and the SVG parse (checked with Python's own parsers, where there is a Python).
   if (std::system("python3 -c 0 >/dev/null 2>&1") == 0) {
-    const std::string check = "python3 -c \"import json, sys, xml.dom.minidom as x; "
-                              "json.load(open(sys.argv[1])); x.parse(sys.argv[2])\" " +
-                              folder.dir() + "plantresults.json " + folder.dir() + "plantgantt.svg";
+    const std::string check =
+        "python3 -c \"import json, sys, xml.dom.minidom as x; "
+        "json.load(open(sys.argv[1])); x.parse(sys.argv[2])\" " +
+        folder.dir() + "plantresults.json " + folder.dir() + "plantgantt.svg";
     EXPECT_EQ(std::system(check.c_str()), 0);
   }
 
@@ -66,8 +69,10 @@ TEST(PlantPrograms, PlantReportsBadInputOnStandardErrorAndInTheLog) {
   const std::pair<Args, std::string> cases[] = {
       {{"", "2"}, ""},  // folder replaced below
       {{"", "3", "3", "10", "0", "0", "0"}, "partplantstate3.txt: the file is missing"},
-      {{"", "2", "3", "10", "0", "x", "0"}, "argument 6 (RATE2, the failure rate of machine 2): \"x\" is not a number"},
-      {{"", "2", "2", "10", "0", "0"}, "partplantstate1.txt, number 8 (column 19): machine mask 4 names machine 3"},
+      {{"", "2", "3", "10", "0", "x", "0"},
+       "argument 6 (RATE2, the failure rate of machine 2): \"x\" is not a number"},
+      {{"", "2", "2", "10", "0", "0"},
+       "partplantstate1.txt, number 8 (column 19): machine mask 4 names machine 3"},
   };
   for (auto [args, expected] : cases) {
     testing::PlantFolder folder;
@@ -79,7 +84,8 @@ TEST(PlantPrograms, PlantReportsBadInputOnStandardErrorAndInTheLog) {
     EXPECT_EQ(runPlant(args, errors), 1) << expected;
     EXPECT_NE(errors.str().find(expected), std::string::npos) << errors.str();
     EXPECT_NE(folder.read("plant.log").find("error: "), std::string::npos);
-    EXPECT_NE(folder.read("plant.log").find(expected), std::string::npos) << folder.read("plant.log");
+    EXPECT_NE(folder.read("plant.log").find(expected), std::string::npos)
+        << folder.read("plant.log");
     // A failed run leaves no results that could pass for its own.
     for (const char* name : kResults) EXPECT_FALSE(folder.has(name)) << name;
     EXPECT_TRUE(folder.has("partplantstate1.txt"));
@@ -93,36 +99,49 @@ TEST(PlantPrograms, PlantRunsWithAnEmptyRateAndAPartTypeWithoutSteps) {
   writeTwoTypes(folder);
   folder.writePartType(3, "10,0,99,0", "");
   std::ostringstream errors;
-  ASSERT_EQ(runPlant({folder.dir(), "3", "3", "1000", "0.01", "", "0.05"}, errors), 0) << errors.str();
+  ASSERT_EQ(runPlant({folder.dir(), "3", "3", "1000", "0.01", "", "0.05"}, errors), 0)
+      << errors.str();
   const std::string text = folder.read("plantresults.txt");
-  EXPECT_NE(text.find("No failure rate: machine 2 was given none and never broke down"), std::string::npos) << text;
-  EXPECT_NE(text.find("Left out: part type 3 has no steps (partprocessplan3.txt is empty)"), std::string::npos);
+  EXPECT_NE(text.find("No failure rate: machine 2 was given none and never broke down"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("Left out: part type 3 has no steps (partprocessplan3.txt is empty)"),
+            std::string::npos);
   EXPECT_NE(text.find("Parts finished          1000"), std::string::npos);
   EXPECT_NE(text.find("\n3          left out: no steps\n"), std::string::npos) << text;
   const std::string json = folder.read("plantresults.json");
-  EXPECT_NE(json.find("\"machinesWithoutRate\": [2], \"partTypesLeftOut\": [3]"), std::string::npos) << json;
+  EXPECT_NE(json.find("\"machinesWithoutRate\": [2], \"partTypesLeftOut\": [3]"), std::string::npos)
+      << json;
   EXPECT_NE(json.find("{\"partType\": 1, \"finished\": 500,"), std::string::npos) << json;
   const std::size_t machine2 = json.find("{\"machine\": 2,");
   ASSERT_NE(machine2, std::string::npos);
-  EXPECT_NE(json.substr(machine2, json.find('}', machine2) - machine2).find("\"breakdowns\": 0,"), std::string::npos)
+  EXPECT_NE(json.substr(machine2, json.find('}', machine2) - machine2).find("\"breakdowns\": 0,"),
+            std::string::npos)
       << json;
   EXPECT_NE(folder.read("plant.log").find("part type 3 has no steps"), std::string::npos);
 
   // An empty process plan beside a plant state that lists steps is still refused.
   folder.writePartType(3, "10,0,11,1,99,0", "");
   EXPECT_EQ(runPlant({folder.dir(), "3", "3", "10", "0", "0", "0"}, errors), 1);
-  EXPECT_NE(errors.str().find("partprocessplan3.txt: no plan leads from state 10 to state 99"), std::string::npos);
+  EXPECT_NE(errors.str().find("partprocessplan3.txt: no plan leads from state 10 to state 99"),
+            std::string::npos);
 }
 
 TEST(PlantPrograms, PlantSaysWhyARunHasNothingToSimulate) {
   using Args = std::vector<std::string>;
   const std::pair<Args, std::string> cases[] = {
-      {{"", "2", "3", "0", "0", "0", "0"}, "the number of parts to simulate (argument 4, NPARTS) is 0"},
-      {{"", "2", "3", "-32768", "0", "0", "0"}, "the number of parts to simulate (argument 4, NPARTS) is -32768; a run needs at least 1 part"},
+      {{"", "2", "3", "0", "0", "0", "0"},
+       "the number of parts to simulate (argument 4, NPARTS) is 0"},
+      {{"", "2", "3", "-32768", "0", "0", "0"},
+       "the number of parts to simulate (argument 4, NPARTS) is -32768; a run needs at least 1 "
+       "part"},
       {{"", "2", "0", "10"}, "the run uses no machine (argument 3, NMACHINES, is 0)"},
-      {{"", "1", "3", "10", "0", "0", "0"}, "the run's only part type has no steps (its process-plan file partprocessplan1.txt is empty)"},
-      {{"", "2", "3", "10", "0", "0", "0"}, "none of the run's part types has steps (their process-plan files "
-                                            "partprocessplan1.txt to partprocessplan2.txt are empty)"},
+      {{"", "1", "3", "10", "0", "0", "0"},
+       "the run's only part type has no steps (its process-plan file partprocessplan1.txt is "
+       "empty)"},
+      {{"", "2", "3", "10", "0", "0", "0"},
+       "none of the run's part types has steps (their process-plan files "
+       "partprocessplan1.txt to partprocessplan2.txt are empty)"},
   };
   for (auto [args, expected] : cases) {
     testing::PlantFolder folder;
@@ -132,7 +151,8 @@ TEST(PlantPrograms, PlantSaysWhyARunHasNothingToSimulate) {
     args[0] = folder.dir();
     std::ostringstream errors;
     EXPECT_EQ(runPlant(args, errors), 3) << expected;
-    EXPECT_NE(errors.str().find("nothing to simulate: " + expected), std::string::npos) << errors.str();
+    EXPECT_NE(errors.str().find("nothing to simulate: " + expected), std::string::npos)
+        << errors.str();
     EXPECT_NE(folder.read("plant.log").find("nothing to simulate: " + expected), std::string::npos);
     for (const char* name : kResults) EXPECT_FALSE(folder.has(name)) << name;
   }
@@ -153,7 +173,8 @@ TEST(PlantPrograms, ClearRemovesOnlyThePreviousRunsResults) {
     auto running = FolderLock::acquire(folder.dir(), FolderLock::Wait::No);
     ASSERT_TRUE(running.ok()) << running.message();
     EXPECT_EQ(runClear({folder.dir()}, output, errors, afterTheRun), 0);
-    EXPECT_NE(output.str().find("a simulation run is under way"), std::string::npos) << output.str();
+    EXPECT_NE(output.str().find("a simulation run is under way"), std::string::npos)
+        << output.str();
     EXPECT_TRUE(folder.has("plantresults.txt"));
     EXPECT_TRUE(folder.has("plantresults.txt.writing"));
   }
@@ -201,9 +222,13 @@ TEST(PlantPrograms, TheDriveFolderMapsLikeTheDesktopProgramsPaths) {
   setenv("XDG_DATA_HOME", "relative/not/used", 1);  // only an absolute path counts
   const char* home = std::getenv("HOME");
   if (home != nullptr) {
-    EXPECT_EQ(localFolder("c:/files/").value(), std::string(home) + "/.local/share/Ostrevan/drive_c/files/");
+    EXPECT_EQ(localFolder("c:/files/").value(),
+              std::string(home) + "/.local/share/Ostrevan/drive_c/files/");
   }
-  if (saved) setenv("XDG_DATA_HOME", previous.c_str(), 1); else unsetenv("XDG_DATA_HOME");
+  if (saved)
+    setenv("XDG_DATA_HOME", previous.c_str(), 1);
+  else
+    unsetenv("XDG_DATA_HOME");
 #endif
 }
 
@@ -219,7 +244,8 @@ namespace {
 int runProgram(const std::string& program, const std::vector<std::string>& arguments,
                const std::string& output, int stream) {
 #ifdef _WIN32
-  std::string line = cmdline::quoteArgument(program + ".exe") + " " + cmdline::joinArguments(arguments);
+  std::string line =
+      cmdline::quoteArgument(program + ".exe") + " " + cmdline::joinArguments(arguments);
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   HANDLE file = CreateFileA(output.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -231,8 +257,8 @@ int runProgram(const std::string& program, const std::vector<std::string>& argum
   startup.hStdOutput = stream == 1 ? file : GetStdHandle(STD_OUTPUT_HANDLE);
   startup.hStdError = stream == 2 ? file : GetStdHandle(STD_ERROR_HANDLE);
   PROCESS_INFORMATION process{};
-  const BOOL started = CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                                      &startup, &process);
+  const BOOL started = CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                      nullptr, &startup, &process);
   CloseHandle(file);
   if (!started) return -1;
   WaitForSingleObject(process.hProcess, INFINITE);
@@ -277,14 +303,16 @@ TEST(PlantPrograms, TheBuiltProgramsRunFromTheirCommandLines) {
   EXPECT_EQ(read("stderr.txt"), "");
 
   EXPECT_NE(runProgram(bin + "plant", {dir, "2", "3", "50", "0.01", "0.01"}, errors, 2), 0);
-  EXPECT_NE(read("stderr.txt").find("plant: error: NMACHINES is 3"), std::string::npos) << read("stderr.txt");
+  EXPECT_NE(read("stderr.txt").find("plant: error: NMACHINES is 3"), std::string::npos)
+      << read("stderr.txt");
   // A rate with a blank stays one argument, and is refused as one.
   EXPECT_NE(runProgram(bin + "plant", {dir, "2", "3", "50", "0.01", "0 .5", "0.01"}, errors, 2), 0);
-  EXPECT_NE(read("stderr.txt").find("\"0 .5\" is not a number"), std::string::npos) << read("stderr.txt");
+  EXPECT_NE(read("stderr.txt").find("\"0 .5\" is not a number"), std::string::npos)
+      << read("stderr.txt");
 
   // clear keeps what was written after (or just before) it started; an hour-old log goes.
-  std::filesystem::last_write_time(dir + "plant.log",
-                                   std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+  std::filesystem::last_write_time(
+      dir + "plant.log", std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
   EXPECT_EQ(runProgram(bin + "clear", {dir}, parent.dir() + "clear.txt", 1), 0);
   EXPECT_FALSE(std::filesystem::exists(dir + "plant.log"));
   EXPECT_TRUE(std::filesystem::exists(dir + "partplantstate1.txt"));

@@ -41,10 +41,10 @@ std::string runCommand(const std::string& command) {
 }
 
 std::vector<Departure> referenceRun(const Plant& plant, const testing::PlantFolder& folder) {
-  const std::string command = std::string(OSTREVAN_SIMPY_PYTHON) + " " + OSTREVAN_REFERENCE_MODEL + " " +
-                              folder.dir() + " " + std::to_string(plant.types.size()) + " " +
-                              std::to_string(plant.machines) + " " + std::to_string(plant.parts) + " " +
-                              std::to_string(plant.wip) + " 2>&1";
+  const std::string command = std::string(OSTREVAN_SIMPY_PYTHON) + " " + OSTREVAN_REFERENCE_MODEL +
+                              " " + folder.dir() + " " + std::to_string(plant.types.size()) + " " +
+                              std::to_string(plant.machines) + " " + std::to_string(plant.parts) +
+                              " " + std::to_string(plant.wip) + " 2>&1";
   std::istringstream lines(runCommand(command));
   std::vector<Departure> departures;
   std::string word;
@@ -87,7 +87,9 @@ void append(std::string& line, int number) {
 // (zero-time steps and ties are frequent), in the files' own format.
 Plant randomPlant(unsigned seed) {
   std::mt19937 random(seed);
-  auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+  auto pick = [&](int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(random);
+  };
   Plant plant{"random plant " + std::to_string(seed), pick(1, 4), {}, pick(10, 60), pick(1, 6)};
   const int types = pick(1, 4);
   for (int k = 0; k < types; ++k) {
@@ -122,15 +124,19 @@ TEST(SimPyReferenceModel, AgreesPartByPartWithTheSimPyModel) {
     GTEST_SKIP() << "no python3 with SimPy (Debian's python3-simpy) was found when configuring";
   }
   std::vector<Plant> plants = {
-      {"format examples", 4,
+      {"format examples",
+       4,
        {{"10,0,11,1,12,2,13,4,99,0", "10,11,5,11,12,7,12,13,3,13,99,10"},
         {"10,0,11,1,12,4,13,2,14,4,99,0", "10,11,5,11,12,7,12,99,10,10,13,4,13,14,6,14,99,10"},
         {"10,0,11,8,99,0", "10,11,8,11,99,10"}},
-       200, 0},
-      {"plan choice", 2,
+       200,
+       0},
+      {"plan choice",
+       2,
        {{"10,0,11,1,12,2,99,0", "10,11,4,11,99,10,10,12,6,12,99,10"},
         {"10,0,11,1,12,2,99,0", "10,11,2,11,12,2,12,99,10"}},
-       100, 4},
+       100,
+       4},
   };
   for (unsigned seed = 1; seed <= 25; ++seed) plants.push_back(randomPlant(seed));
   for (Plant& plant : plants) {

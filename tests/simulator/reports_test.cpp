@@ -20,7 +20,8 @@ TEST(PlantReports, ARunThatTookNoTimeShowsNoMadeUpRates) {
   settings.parts = 5;
   const RunResults results = simulate(cell, settings);
   ASSERT_EQ(results.makespan, 0);
-  RunDescription run{1, 1, 5, {0}, settings.seed, defaultWorkInProcess(1), settings.meanRepairTime, {}, {}};
+  RunDescription run{1,  1, 5, {0}, settings.seed, defaultWorkInProcess(1), settings.meanRepairTime,
+                     {}, {}};
 
   const std::string text = textReport(run, results);
   EXPECT_NE(text.find("Throughput              undefined"), std::string::npos) << text;

@@ -70,14 +70,27 @@ TEST(CellSimulation, MatchesHandWorkedRuns) {
   };
   const Case cases[] = {
       // One plan through M1 (5) and M2 (3): parts leave M1 every 5, then take 3 + 10.
-      {"flow line", 2, {{"10,0,11,1,12,2,99,0", "10,11,5,11,12,3,12,99,10"}}, 4, 0,
+      {"flow line",
+       2,
+       {{"10,0,11,1,12,2,99,0", "10,11,5,11,12,3,12,99,10"}},
+       4,
+       0,
        {{1, 18}, {2, 23}, {3, 28}, {4, 33}}},
       {"plan choice", 2, kChoiceCell, 6, 0, {{1, 14}, {2, 18}, {3, 16}, {4, 20}, {5, 28}, {6, 32}}},
       // Zero-time steps settle in further rounds of the same instant and never stall.
-      {"zero times", 1, {{"10,0,11,1,99,0", "10,11,0,11,99,0"}}, 5, 2,
+      {"zero times",
+       1,
+       {{"10,0,11,1,99,0", "10,11,0,11,99,0"}},
+       5,
+       2,
        {{1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}}},
       // One part at a time: each waits for the one before it to leave.
-      {"one at a time", 1, {{"10,0,11,1,99,0", "10,11,3,11,99,10"}}, 3, 1, {{1, 13}, {2, 26}, {3, 39}}},
+      {"one at a time",
+       1,
+       {{"10,0,11,1,99,0", "10,11,3,11,99,10"}},
+       3,
+       1,
+       {{1, 13}, {2, 26}, {3, 39}}},
   };
   for (const Case& c : cases) {
     Departures departures;

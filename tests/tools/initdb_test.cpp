@@ -50,8 +50,9 @@ std::string ReadAll(const fs::path& p) {
 class InitDbTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("initdb_" + std::to_string(jet::platform::ProcessId()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = fs::temp_directory_path() /
+           ("initdb_" + std::to_string(jet::platform::ProcessId()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
@@ -89,7 +90,8 @@ TEST_F(InitDbTest, TheDemoPlantReadsBackTheSameInEveryReader) {
     std::string expected;
     for (const demo::DemoRow* r : demo_rows) {
       std::vector<std::string> fields(def->columns.size());
-      for (const auto& [name, value] : r->values) fields[def->ColumnIndex(name)] = ExportText(value);
+      for (const auto& [name, value] : r->values)
+        fields[def->ColumnIndex(name)] = ExportText(value);
       for (size_t i = 0; i < fields.size(); ++i) expected += (i ? "|" : "") + fields[i];
       expected += "\n";
     }
@@ -104,7 +106,8 @@ TEST_F(InitDbTest, TheDemoPlantReadsBackTheSameInEveryReader) {
     }
     EXPECT_EQ(engine, expected) << table;
     if (mdbtools) {
-      EXPECT_EQ(Shell("mdb-export -H -Q -d '|' '" + db.string() + "' " + table).output, expected) << table;
+      EXPECT_EQ(Shell("mdb-export -H -Q -d '|' '" + db.string() + "' " + table).output, expected)
+          << table;
     }
   }
   opened.value().reset();

@@ -19,7 +19,8 @@ namespace {
 class PlantSchemaTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("plant_schema_" + std::to_string(jet::platform::ProcessId()));
+    dir_ =
+        fs::temp_directory_path() / ("plant_schema_" + std::to_string(jet::platform::ProcessId()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
