@@ -289,8 +289,10 @@ Status IndexTree::EditInPlace(const IndexEntry& entry, bool insert, bool* done) 
   uint32_t page = root_;
   for (int depth = 0; depth < kMaxDepth; ++depth) {
     IndexViewCache::Page& level = *cache->Get(page);
-    const std::string* held = store_->Held(page);
-    if (!level.open || held == nullptr || level.bytes != *held) {
+    uint64_t stamp = 0;
+    const std::string* held = store_->Held(page, &stamp);
+    if (!level.open || held == nullptr || level.stamp != stamp) {
+      level.stamp = 0;
       if (held != nullptr) {
         fresh = *held;
       } else if (!store_->Read(page, &fresh).ok()) {
@@ -300,6 +302,7 @@ Status IndexTree::EditInPlace(const IndexEntry& entry, bool insert, bool* done) 
         level.bytes.swap(fresh);
         level.open = level.view.Open(level.bytes);
       }
+      if (held != nullptr) level.stamp = stamp;
     }
     if (!level.open || level.view.table_page() != table_page_) return Status::Ok();
     const IndexPageView& view = level.view;
@@ -354,6 +357,8 @@ Status IndexTree::EditInPlace(const IndexEntry& entry, bool insert, bool* done) 
     // The level now holds what the store holds for the page.
     level.bytes.swap(out);
     level.open = insert ? level.view.FollowInserted(at, entry, level.bytes) : false;
+    level.stamp = 0;
+    store_->Held(page, &level.stamp);
     *done = true;
     return Status::Ok();
   }

@@ -25,7 +25,8 @@ namespace jet {
 
 // Index pages in-place edits went through, each with its view: a bulk insert goes down the
 // same node pages entry after entry, and keeps coming back to the leaves its keys end in. A
-// page is taken from here only while the store holds exactly its bytes, so any other change
+// page is taken from here only while the store holds exactly its bytes (the same stamp, or
+// the same bytes), so any other change
 // to it (a split, a decoded rewrite) simply makes the edit read and open it again. At most
 // kPages pages are kept: when that many are held, the cache starts again empty.
 class IndexViewCache {
@@ -35,6 +36,7 @@ class IndexViewCache {
     std::string bytes;
     IndexPageView view;  // of `bytes`; a page stays where it was made
     bool open = false;
+    uint64_t stamp = 0;  // the store's stamp for `bytes` (see PageStore::Held), or 0
   };
   // The page's entry (made empty when new); the edits of one call of EditInPlace stay.
   Page* Get(uint32_t page) {

@@ -19,8 +19,10 @@ class PageStore {
   virtual Status Read(uint32_t page, std::string* out) = 0;
   virtual Status Write(uint32_t page, const std::string& bytes) = 0;
   // The bytes Read would give for `page` where the store holds them itself (valid until the
-  // next Write), so they can be looked at without a copy; null otherwise.
-  virtual const std::string* Held(uint32_t page) { return nullptr; }
+  // next Write), so they can be looked at without a copy; null otherwise. `*stamp` gets a
+  // number no other bytes of any page in any store of the process are given: the same stamp
+  // means the same bytes.
+  virtual const std::string* Held(uint32_t page, uint64_t* stamp) { return nullptr; }
   // A page for the structure whose usage map is the row `usage_map` (page << 8 | slot); the
   // page's bit is set there and cleared in the file's free page map.
   virtual Result<uint32_t> Allocate(uint32_t usage_map) = 0;

@@ -1,6 +1,7 @@
 // One atomic save; see save.h.
 #include "save.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <new>
@@ -37,6 +38,18 @@ Status Save::Read(uint32_t page, std::string* out) {
   return read_(page, out);
 }
 
+void Save::Restamp(uint32_t page) {
+  static std::atomic<uint64_t> last{0};
+  stamps_[page] = ++last;
+}
+
+const std::string* Save::Held(uint32_t page, uint64_t* stamp) {
+  auto it = changed_.find(page);
+  if (it == changed_.end()) return nullptr;
+  *stamp = stamps_[page];
+  return &it->second;
+}
+
 Status Save::Write(uint32_t page, const std::string& bytes) {
   if (page >= count_ || bytes.size() != page_size_) {
     return Status(ErrorCode::kCorrupt, "write of page " + std::to_string(page) + " out of range");
@@ -45,12 +58,14 @@ Status Save::Write(uint32_t page, const std::string& bytes) {
     return Status(ErrorCode::kCorrupt, "refused to overwrite the file header page");
   }
   changed_[page] = bytes;
+  Restamp(page);
   return Status::Ok();
 }
 
 uint32_t Save::AppendPage() {
   const uint32_t page = count_++;
   changed_[page] = std::string(page_size_, '\0');
+  Restamp(page);
   return page;
 }
 
@@ -88,6 +103,7 @@ Status Save::Commit(platform::FileHandle fd, Journal* journal, FileLocks* locks,
   }
   if (pages == 0 && new_size == original_size) {
     changed_.clear();
+    stamps_.clear();
     if (counter != nullptr) {
       auto now = journal->ReadCounter();
       if (!now.ok()) return now.status();

@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -42,7 +43,7 @@ class Save : public PageStore {
   size_t page_size() const override { return page_size_; }
   Status Read(uint32_t page, std::string* out) override;
   Status Write(uint32_t page, const std::string& bytes) override;
-  const std::string* Held(uint32_t page) override { return ChangedPage(page); }
+  const std::string* Held(uint32_t page, uint64_t* stamp) override;
   Result<uint32_t> Allocate(uint32_t usage_map) override;
   Status Free(uint32_t page, uint32_t usage_map) override;
 
@@ -55,7 +56,9 @@ class Save : public PageStore {
   // when the save has not written the page.
   std::string* ChangedPage(uint32_t page) {
     auto it = changed_.find(page);
-    return it == changed_.end() ? nullptr : &it->second;
+    if (it == changed_.end()) return nullptr;
+    Restamp(page);
+    return &it->second;
   }
 
   // Writes the save into `fd` through `journal`; the caller holds the writer lock. An error
@@ -78,6 +81,10 @@ class Save : public PageStore {
   ReadPage read_;
   PageAllocator* allocator_ = nullptr;
   std::map<uint32_t, std::string> changed_;
+  // For each page in changed_, the stamp Held gives its bytes: a new one whenever they are
+  // written or handed out to be changed where they lie.
+  std::unordered_map<uint32_t, uint64_t> stamps_;
+  void Restamp(uint32_t page);
   std::string unfinished_;
 };
 
