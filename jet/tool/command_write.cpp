@@ -114,11 +114,12 @@ int RunInsert(const std::vector<std::string>& args) {
   bool input_read = false;
   LineReader input(stdin);
   ProgressLine progress("rows read and checked");
+  ColumnMemo columns;
   auto next = [&](jet::NamedValues* row) -> jet::Result<bool> {
     while (input.Next(&line)) {
       ++line_number;
       if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-      if (!ParseRow(line, *table, row, &input_error)) {
+      if (!ParseRow(line, *table, row, &input_error, &columns)) {
         return jet::Status(jet::ErrorCode::kInvalidValue, input_error);
       }
       // A line may be as long as the value it carries: it is let go before the row is written.

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <set>
+#include <vector>
 
 #include "utf8_check.h"
 
@@ -175,14 +176,15 @@ bool FromHex(const std::string& hex, std::string* out) {
 }  // namespace
 
 bool ParseRow(std::string_view json, const jet::TableDef& table, jet::NamedValues* out,
-              std::string* error) {
+              std::string* error, ColumnMemo* memo) {
   out->clear();
   if (std::string fault = Utf8Fault(json); !fault.empty()) {
     *error = fault;
     return false;
   }
   Parser p(json);
-  std::set<int> columns_named;  // positions in the table, to refuse a column named twice
+  // Positions in the table, to refuse a column named twice.
+  std::vector<bool> columns_named(table.columns.size(), false);
   std::set<std::string> others;
   auto fail = [&](const std::string& what) {
     *error = what + " at character " + std::to_string(p.at() + 1);
@@ -196,8 +198,16 @@ bool ParseRow(std::string_view json, const jet::TableDef& table, jet::NamedValue
       if (!p.Take(':')) return fail("expected ':'");
       jet::Value v;
       if (!p.Value(&v)) return fail("expected a value for " + name);
-      const int pos = table.ColumnIndex(name);
-      if (pos >= 0 ? !columns_named.insert(pos).second : !others.insert(name).second) {
+      const size_t place = out->size();
+      int pos = memo != nullptr ? memo->Recall(place, name) : -2;
+      if (pos == -2) {
+        pos = table.ColumnIndex(name);
+        if (memo != nullptr) memo->Note(place, name, pos);
+      }
+      const bool twice = pos >= 0 ? columns_named[static_cast<size_t>(pos)]
+                                  : !others.insert(name).second;
+      if (pos >= 0) columns_named[static_cast<size_t>(pos)] = true;
+      if (twice) {
         *error = "column " + name + " is named twice in the object";
         return false;
       }

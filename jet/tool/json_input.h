@@ -9,13 +9,35 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "jet/database.h"
 
 namespace mdbtool {
 
-// Parses one JSON object; false with a message in *error when it is not one.
+// The columns the names of the last row's members were found to be, by place in the object:
+// the rows of one input name their columns alike, and finding a name among the columns
+// (without regard to case) is a good part of reading a row. For one table only.
+class ColumnMemo {
+ public:
+  // Where `name` as the `place`-th member was found last time, or -2 when it was not.
+  int Recall(size_t place, std::string_view name) const {
+    return place < found_.size() && found_[place].first == name ? found_[place].second : -2;
+  }
+  void Note(size_t place, std::string_view name, int column) {
+    if (found_.size() <= place) found_.resize(place + 1);
+    found_[place].first.assign(name);
+    found_[place].second = column;
+  }
+
+ private:
+  std::vector<std::pair<std::string, int>> found_;
+};
+
+// Parses one JSON object; false with a message in *error when it is not one. `memo`, when
+// given, is kept by the caller across the rows of `table`.
 bool ParseRow(std::string_view json, const jet::TableDef& table, jet::NamedValues* out,
-              std::string* error);
+              std::string* error, ColumnMemo* memo = nullptr);
 
 }  // namespace mdbtool
