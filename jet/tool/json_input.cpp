@@ -17,8 +17,13 @@ class Parser {
  public:
   explicit Parser(std::string_view s) : s_(s) {}
 
+  // The blanks of the C locale's isspace, tested in place: the reading of a bulk insert
+  // passes over them between every member.
+  static bool Blank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+  static bool Digit(char c) { return c >= '0' && c <= '9'; }
+
   void SkipBlanks() {
-    while (i_ < s_.size() && std::isspace(static_cast<unsigned char>(s_[i_]))) ++i_;
+    while (i_ < s_.size() && Blank(s_[i_])) ++i_;
   }
   bool AtEnd() {
     SkipBlanks();
@@ -40,6 +45,15 @@ class Parser {
     ++i_;
     out->clear();
     while (i_ < s_.size()) {
+      // A run of plain characters goes over whole.
+      size_t plain = i_;
+      while (plain < s_.size() && s_[plain] != '"' && s_[plain] != '\\' &&
+             static_cast<unsigned char>(s_[plain]) >= 0x20) {
+        ++plain;
+      }
+      out->append(s_.data() + i_, plain - i_);
+      i_ = plain;
+      if (i_ >= s_.size()) break;
       const char c = s_[i_++];
       if (c == '"') return true;
       if (static_cast<unsigned char>(c) < 0x20) return false;
@@ -94,9 +108,9 @@ class Parser {
     const size_t start = i_;
     if (s_[i_] == '-') ++i_;
     bool whole = true;
-    while (i_ < s_.size() && (std::isdigit(static_cast<unsigned char>(s_[i_])) || s_[i_] == '.' ||
-                              s_[i_] == 'e' || s_[i_] == 'E' || s_[i_] == '+' || s_[i_] == '-')) {
-      if (!std::isdigit(static_cast<unsigned char>(s_[i_]))) whole = false;
+    while (i_ < s_.size() && (Digit(s_[i_]) || s_[i_] == '.' || s_[i_] == 'e' || s_[i_] == 'E' ||
+                              s_[i_] == '+' || s_[i_] == '-')) {
+      if (!Digit(s_[i_])) whole = false;
       ++i_;
     }
     const std::string_view number = s_.substr(start, i_ - start);
