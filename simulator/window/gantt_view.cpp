@@ -15,9 +15,9 @@ namespace simulator {
 
 namespace {
 
-constexpr int kLabelWidth = 44;    // machine labels on the left
-constexpr int kAxisHeight = 24;    // time axis on top
-constexpr int kLegendHeight = 26;  // colour legend at the bottom
+constexpr int kLabelWidth = 44;  // machine labels on the left
+constexpr int kAxisHeight = 24;  // time axis on top
+constexpr int kLegendLine = 18;  // one line of the colour legend at the bottom
 constexpr int kMargin = 12;
 constexpr double kMaxPixels = 1e9;  // the scroll bar counts pixels in an int
 constexpr double kMaxScale = 200;   // pixels per unit of time, zoomed in all the way
@@ -133,7 +133,7 @@ void GanttView::paintEvent(QPaintEvent*) {
   QPainter painter(viewport());
   const QRect area = viewport()->rect();
   const int rowsTop = kAxisHeight;
-  const int rowsHeight = std::max(20, area.height() - kAxisHeight - kLegendHeight);
+  const int rowsHeight = std::max(20, area.height() - kAxisHeight - legendHeight() - 2);
   if (machines_ == 0) {
     painter.drawText(area, Qt::AlignCenter, tr("The Gantt chart appears when the run has ended."));
     return;
@@ -178,50 +178,97 @@ void GanttView::paintEvent(QPaintEvent*) {
                      tr("M%1").arg(m));
   }
 
-  // The legend: part types, repairs, breakdowns, and the summary where there is one.
-  int x = kLabelWidth;
-  const int y = rowsTop + machines_ * rowHeight + 8;
-  auto swatch = [&](const QColor& fill, const QString& text) {
-    painter.fillRect(QRect(x, y, 12, 12), fill);
-    x += 16;
-    const int width = painter.fontMetrics().horizontalAdvance(text);
-    painter.drawText(QRect(x, y - 2, width + 2, 16), Qt::AlignLeft | Qt::AlignVCenter, text);
-    x += width + 14;
-  };
-  for (int k = 1; k <= partTypes_ && k <= static_cast<int>(std::size(kPartTypeColours)); ++k) {
-    swatch(colour(k), tr("Part type %1").arg(k));
-  }
-  swatch(colour(0), tr("Repair"));
-  marker(painter, x + 4, y + 3);
-  x += 12;
-  const QString breakdown = tr("Breakdown");
-  painter.drawText(QRect(x, y - 2, painter.fontMetrics().horizontalAdvance(breakdown) + 2, 16),
-                   Qt::AlignLeft | Qt::AlignVCenter, breakdown);
-  x += painter.fontMetrics().horizontalAdvance(breakdown) + 14;
-  if (!barsWholeRun_) {
-    swatch(
-        kSummaryColour,
-        tr("From time %1 on: share of the time worked, in stretches of %2 (red tick: breakdowns)")
-            .arg(QString::fromStdString(readableText(barsEnd_)),
-                 QString::fromStdString(readableText(overview_.width()))));
-  }
+  paintLegend(painter, rowsTop + machines_ * rowHeight + 8);
 }
+
+std::vector<GanttView::LegendEntry> GanttView::legendEntries() const {
+  std::vector<LegendEntry> entries;
+  for (int k = 1; k <= partTypes_ && k <= static_cast<int>(std::size(kPartTypeColours)); ++k)
+    entries.push_back({LegendEntry::Swatch, colour(k), tr("Part type %1").arg(k)});
+  entries.push_back({LegendEntry::Swatch, colour(0), tr("Repair")});
+  entries.push_back({LegendEntry::Marker, colour(0), tr("Breakdown")});
+  if (!barsWholeRun_) {
+    entries.push_back(
+        {LegendEntry::Swatch, kSummaryColour,
+         tr("From time %1 on: share of the time worked, in stretches of %2 (red tick: breakdowns)")
+             .arg(QString::fromStdString(readableText(barsEnd_)),
+                  QString::fromStdString(readableText(overview_.width())))});
+  }
+  return entries;
+}
+
+// Entries go left to right and wrap to a new line where the next one would pass the right edge;
+// one too long for a line of its own is cut short with an ellipsis. Returns the lines used.
+int GanttView::layoutLegend(QPainter* painter, int top) const {
+  const QFontMetrics metrics = fontMetrics();
+  const int left = kLabelWidth;
+  const int right = kLabelWidth + chartWidth();
+  int x = left, y = top, lines = 1;
+  for (const LegendEntry& entry : legendEntries()) {
+    QString text = entry.text;
+    int width = metrics.horizontalAdvance(text);
+    if (x > left && x + 16 + width > right) {
+      x = left;
+      y += kLegendLine;
+      ++lines;
+    }
+    if (x + 16 + width > right) {
+      text = metrics.elidedText(text, Qt::ElideRight, std::max(0, right - x - 16));
+      width = metrics.horizontalAdvance(text);
+    }
+    if (painter) {
+      if (entry.kind == LegendEntry::Swatch)
+        painter->fillRect(QRect(x, y, 12, 12), entry.fill);
+      else
+        marker(*painter, x + 6, y + 3);
+      painter->drawText(QRect(x + 16, y - 2, width + 2, 16), Qt::AlignLeft | Qt::AlignVCenter,
+                        text);
+    }
+    x += 16 + width + 14;
+  }
+  return lines;
+}
+
+void GanttView::paintLegend(QPainter& painter, int top) const {
+  painter.setPen(palette().color(QPalette::Text));
+  layoutLegend(&painter, top);
+}
+
+int GanttView::legendHeight() const { return 8 + layoutLegend(nullptr, 0) * kLegendLine; }
 
 void GanttView::paintBars(QPainter& painter, double from, double to, int rowsTop, int rowHeight) {
   const int barHeight = std::max(4, rowHeight - 8);
   auto xOf = [&](double time) { return kLabelWidth + time * scale_ - offset_; };
-  // Zoomed out, many bars fall on one column of pixels: a machine's column is filled once.
-  std::vector<int> filled(static_cast<std::size_t>(machines_) + 1, std::numeric_limits<int>::min());
+  // Zoomed out, many bars fall on one column of pixels, and drawn one over the other the last
+  // one (often a repair) would hide the rest. A bar narrower than a pixel instead adds its time
+  // to the columns it covers, and each such column shows the share of its time worked per part
+  // type and under repair, stacked as the summary stacks working and repair.
+  const int columns = chartWidth();
+  const int kinds = partTypes_ + 1;  // 0 is repair
+  std::vector<double> time(static_cast<std::size_t>(machines_) * columns * kinds, 0.0);
+  std::vector<char> brokeDown(static_cast<std::size_t>(machines_) * columns, 0);
+  bool anyNarrow = false;
   for (const GanttSegment& bar : bars_) {
     if (bar.end < from || bar.start > to) continue;
+    if (bar.machine < 1 || bar.machine > machines_) continue;
     const int top = rowsTop + (bar.machine - 1) * rowHeight + (rowHeight - barHeight) / 2;
     const double left = xOf(bar.start);
-    const double width = std::max(1.0, (bar.end - bar.start) * scale_);
-    if (width <= 1 && bar.partType != 0) {
-      const int column = static_cast<int>(left);
-      if (filled[static_cast<std::size_t>(bar.machine)] == column) continue;
-      filled[static_cast<std::size_t>(bar.machine)] = column;
+    const double exactWidth = (bar.end - bar.start) * scale_;
+    if (exactWidth < 1 && bar.partType >= 0 && bar.partType <= partTypes_) {
+      anyNarrow = true;
+      const double p0 = bar.start * scale_ - offset_;
+      const double p1 = bar.end * scale_ - offset_;
+      const std::size_t row = static_cast<std::size_t>(bar.machine - 1) * columns;
+      for (int px = std::max(0, static_cast<int>(std::floor(p0)));
+           px < columns && px <= static_cast<int>(std::floor(p1)); ++px) {
+        const double covered = std::min(p1, px + 1.0) - std::max(p0, static_cast<double>(px));
+        if (covered > 0) time[(row + px) * kinds + bar.partType] += covered;  // in pixels of time
+      }
+      if (bar.partType == 0 && p0 >= 0 && p0 < columns)
+        brokeDown[row + static_cast<std::size_t>(p0)] = 1;
+      continue;
     }
+    const double width = std::max(1.0, exactWidth);
     painter.fillRect(QRectF(left, top, width, barHeight), colour(bar.partType));
     // A thin gap between neighbouring steps, where there is room for it.
     if (width > 4 && bar.partType != 0) {
@@ -229,6 +276,27 @@ void GanttView::paintBars(QPainter& painter, double from, double to, int rowsTop
                        palette().color(QPalette::Base));
     }
     if (bar.partType == 0) marker(painter, left, top);
+  }
+  if (!anyNarrow) return;
+  for (int m = 1; m <= machines_; ++m) {
+    const int bottom = rowsTop + (m - 1) * rowHeight + (rowHeight - barHeight) / 2 + barHeight;
+    const std::size_t row = static_cast<std::size_t>(m - 1) * columns;
+    for (int px = 0; px < columns; ++px) {
+      const double* share = &time[(row + px) * kinds];
+      double y = bottom;
+      // Part types from the bottom, the repair on top, each at most what is left of the bar.
+      for (int k = 1; k <= kinds; ++k) {
+        const int kind = k % kinds;
+        const double height = std::min(share[kind], 1.0) * barHeight;
+        const double drawn = std::min(height, y - (bottom - barHeight));
+        if (drawn <= 0) continue;
+        painter.fillRect(QRectF(kLabelWidth + px, y - drawn, 1, drawn), colour(kind));
+        y -= drawn;
+      }
+      // Breakdowns this dense are marked as the summary marks them: a tick over the column.
+      if (brokeDown[row + px])
+        painter.fillRect(QRectF(kLabelWidth + px, bottom - barHeight - 4, 1, 3), colour(0));
+    }
   }
 }
 

@@ -2,7 +2,9 @@
 // scrollable and zoomable over the whole run.
 //
 // Where the run kept its bars (its beginning, or all of a short run) each step is a bar in its
-// part type's colour, a repair a red bar with a marker at the breakdown. Beyond that the chart
+// part type's colour, a repair a red bar with a marker at the breakdown; zoomed out so far that
+// bars are narrower than a pixel, each column of pixels shows instead the share of its time
+// worked per part type and under repair, with a tick for breakdowns. Beyond that the chart
 // draws the run's summary (gantt_overview.h): for each stretch of time the share a machine
 // worked, as the height of a grey bar, its repairs in red on top and a marker where it broke
 // down. Zooming keeps the time under the mouse (or the middle) in place; the machine labels
@@ -10,6 +12,8 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QColor>
+#include <QString>
 #include <vector>
 
 #include "simulator/run_results.h"
@@ -40,6 +44,16 @@ class GanttView : public QAbstractScrollArea {
   void updateScrollBar();
   void paintBars(class QPainter& painter, double from, double to, int rowTop, int rowHeight);
   void paintSummary(class QPainter& painter, double from, double to, int rowTop, int rowHeight);
+
+  struct LegendEntry {
+    enum Kind { Swatch, Marker } kind;
+    QColor fill;
+    QString text;
+  };
+  std::vector<LegendEntry> legendEntries() const;
+  int layoutLegend(class QPainter* painter, int top) const;  // lines used; paints if painter
+  void paintLegend(class QPainter& painter, int top) const;
+  int legendHeight() const;
 
   std::vector<GanttSegment> bars_;
   GanttOverview overview_;

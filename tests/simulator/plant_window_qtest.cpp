@@ -14,6 +14,7 @@
 #include <sstream>
 #include <thread>
 
+#include "simulator/chart_style.h"
 #include "simulator/input_files.h"
 #include "simulator/number_text.h"
 #include "simulator/plant_folder.h"
@@ -166,6 +167,41 @@ class PlantWindowTest : public QObject {
     view.horizontalScrollBar()->setValue(view.horizontalScrollBar()->maximum());
     QVERIFY(view.visibleStart() > results.detail.end);
     QVERIFY(!view.grab().isNull());
+  }
+
+  // Zoomed out, a column of pixels holding many bars shows what its time was spent on: a machine
+  // that worked 90 % of the time and was under repair 5 % reads mostly as work (its breakdown
+  // ticks aside), not as repair
+  // because a repair happened to be drawn last in each column; zoomed in, each bar is drawn.
+  void theGanttChartShowsNarrowBarsByTheirShareOfTheColumn() {
+    RunResults results;
+    results.machines.resize(1);
+    for (int i = 0; i < 100000; ++i) {
+      const double t = i * 10.0;
+      results.detail.bars.push_back({1, 1, t, t + 9});
+      results.detail.bars.push_back({1, 0, t + 9, t + 9.5});
+    }
+    results.makespan = results.detail.end = 1e6;
+    GanttView view;
+    view.resize(900, 300);
+    view.setRun(results, 1);
+    view.show();
+    const QColor work(QString::fromLatin1(barColour(1)));
+    const QColor repair(QString::fromLatin1(barColour(0)));
+    auto count = [](const QImage& image, const QColor& colour) {
+      int n = 0;
+      for (int y = 0; y < image.height(); ++y)
+        for (int x = 60; x < image.width() - 20; ++x) n += image.pixel(x, y) == colour.rgb();
+      return n;
+    };
+    const QImage whole = view.grab().toImage();
+    const int worked = count(whole, work), repaired = count(whole, repair);
+    QVERIFY2(worked > 5 * repaired, qPrintable(QString("%1 %2").arg(worked).arg(repaired)));
+    QVERIFY(repaired > 0);
+    view.zoomBy(200);  // 1 unit of time is wider than a pixel: each bar on its own
+    const QImage near = view.grab().toImage();
+    QVERIFY(count(near, work) > 5 * count(near, repair));
+    QVERIFY(count(near, repair) > 0);
   }
 
   void aRunThatCannotBeSimulatedSaysWhereAndWhy() {
