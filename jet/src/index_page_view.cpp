@@ -345,19 +345,21 @@ void IndexPageView::MoveMapBits(const char* map, size_t keep, size_t above, long
   auto bits_through = [](size_t bit) {  // bits 0..bit of a word
     return bit % 64 == 63 ? ~uint64_t{0} : (uint64_t{1} << (bit % 64 + 1)) - 1;
   };
-  // The bits above `above`, and those up to `keep`.
+  // The bits above `above`, and those up to `keep`; only the words that hold any are visited.
+  const size_t keep_word = keep / 64;
+  const size_t above_word = above / 64;
   uint64_t high[kWords] = {};
   uint64_t result[kWords] = {};
-  for (size_t i = 0; i < kWords; ++i) {
-    if (i > above / 64) high[i] = words[i];
-    if (i == above / 64) high[i] = words[i] & ~bits_through(above);
-    if (i < keep / 64) result[i] = words[i];
-    if (i == keep / 64) result[i] = words[i] & bits_through(keep);
-  }
+  for (size_t i = 0; i < keep_word && i < kWords; ++i) result[i] = words[i];
+  if (keep_word < kWords) result[keep_word] = words[keep_word] & bits_through(keep);
+  if (above_word < kWords) high[above_word] = words[above_word] & ~bits_through(above);
+  for (size_t i = above_word + 1; i < kWords; ++i) high[i] = words[i];
   const size_t by = static_cast<size_t>(shift < 0 ? -shift : shift);
   const size_t q = by / 64;
   const size_t r = by % 64;
-  for (size_t i = 0; i < kWords; ++i) {
+  // The first word the moved bits reach.
+  const size_t first = shift >= 0 ? above_word + q : (above_word > q + 1 ? above_word - q - 1 : 0);
+  for (size_t i = first; i < kWords; ++i) {
     uint64_t v = 0;
     if (shift >= 0) {
       if (i >= q) v = high[i - q] << r;
