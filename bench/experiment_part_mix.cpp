@@ -52,34 +52,32 @@ std::string createPlant(const std::string& folder) {
   using jet::Value;
   std::vector<jet::NamedValues> machines, xref, steps;
   for (int m = 1; m <= 10; ++m) {
-    machines.push_back({{schema::kMachineId, Value::Int(m)}, {schema::kFailureRate, Value::Double(0.005 + 0.001 * m)}});
+    machines.push_back({{schema::kMachineId, Value::Int(m)},
+                        {schema::kFailureRate, Value::Double(0.005 + 0.001 * m)}});
     xref.push_back({{schema::kCellId, Value::Int(1)}, {schema::kMachineId, Value::Int(m)}});
   }
   const std::vector<std::vector<std::vector<std::pair<int, int>>>> parts = {
-      {{{1, 4}, {2, 6}, {3, 3}}},
-      {{{2, 5}, {4, 4}}, {{3, 6}, {4, 4}}},
-      {{{5, 7}, {6, 3}}},
-      {{{1, 3}, {5, 4}, {7, 5}}},
-      {{{6, 6}, {8, 4}}, {{7, 5}, {8, 4}}},
-      {{{9, 5}, {10, 3}}},
-      {{{3, 4}, {9, 6}, {10, 2}}},
-      {{{4, 5}, {8, 3}}, {{2, 6}, {8, 3}}},
+      {{{1, 4}, {2, 6}, {3, 3}}},  {{{2, 5}, {4, 4}}, {{3, 6}, {4, 4}}}, {{{5, 7}, {6, 3}}},
+      {{{1, 3}, {5, 4}, {7, 5}}},  {{{6, 6}, {8, 4}}, {{7, 5}, {8, 4}}}, {{{9, 5}, {10, 3}}},
+      {{{3, 4}, {9, 6}, {10, 2}}}, {{{4, 5}, {8, 3}}, {{2, 6}, {8, 3}}},
   };
   for (std::size_t p = 0; p < parts.size(); ++p) {
     const int part = static_cast<int>(p) + 1;
     for (std::size_t plan = 0; plan < parts[p].size(); ++plan) {
       int operation = 0;
       for (const auto& [machine, time] : parts[p][plan]) {
-        steps.push_back({{schema::kProcessPlanId, Value::Int(part * 100 + static_cast<int>(plan) + 1)},
-                         {schema::kOperationNo, Value::Int(++operation)},
-                         {schema::kMachineId, Value::Int(machine)},
-                         {schema::kMachineTime, Value::Int(time)},
-                         {schema::kPartId, Value::Int(part)}});
+        steps.push_back(
+            {{schema::kProcessPlanId, Value::Int(part * 100 + static_cast<int>(plan) + 1)},
+             {schema::kOperationNo, Value::Int(++operation)},
+             {schema::kMachineId, Value::Int(machine)},
+             {schema::kMachineTime, Value::Int(time)},
+             {schema::kPartId, Value::Int(part)}});
       }
     }
   }
   (*db)->InsertMany(schema::kMachine, machines);
-  (*db)->Insert(schema::kCell, {{schema::kCellId, Value::Int(1)}, {schema::kCellDescription, Value::Text("bench")}});
+  (*db)->Insert(schema::kCell, {{schema::kCellId, Value::Int(1)},
+                                {schema::kCellDescription, Value::Text("bench")}});
   (*db)->InsertMany(schema::kMachineCellXref, xref);
   (*db)->InsertMany(schema::kProcessPlanStep, steps);
   return path;
@@ -106,7 +104,8 @@ struct Setup {
     scenarios = prepared.value().scenarios;
     for (std::size_t s = 0; s < scenarios.size(); ++s) {
       inputs.push_back(experiment::simulatorInput(scenarios[s]));
-      for (int i = 1; i <= kReplications; ++i) runs.push_back({s, i, experiment::replicationSeed(1, i), {}});
+      for (int i = 1; i <= kReplications; ++i)
+        runs.push_back({s, i, experiment::replicationSeed(1, i), {}});
     }
   }
 };
@@ -125,9 +124,11 @@ void runAll(benchmark::State& state, int threads, double* seconds) {
   for (auto _ : state) {
     std::size_t done = 0;
     const auto start = std::chrono::steady_clock::now();
-    experiment::runReplications(s.inputs, s.runs, threads, never,
-                                [&](const experiment::PlannedRun&, const experiment::RunFigures&) { ++done; });
-    const double round = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    experiment::runReplications(
+        s.inputs, s.runs, threads, never,
+        [&](const experiment::PlannedRun&, const experiment::RunFigures&) { ++done; });
+    const double round =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (*seconds == 0 || round < *seconds) *seconds = round;
     if (done != s.runs.size()) state.SkipWithError("not every run finished");
   }
@@ -149,14 +150,17 @@ void BM_ExperimentProgram(benchmark::State& state) {
     const std::string out = s.dir.path().toStdString() + "/program" + std::to_string(round++);
     std::FILE* quiet = std::fopen("/dev/null", "w");
     const auto start = std::chrono::steady_clock::now();
-    const int code = experiment::runExperiment({"--database", s.database, "--cell", "1", "--types", "3", "--parts",
-                                                kParts, "--replications", std::to_string(kReplications), "--out", out},
-                                               quiet, stderr);
-    figures.program = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const int code = experiment::runExperiment(
+        {"--database", s.database, "--cell", "1", "--types", "3", "--parts", kParts,
+         "--replications", std::to_string(kReplications), "--out", out},
+        quiet, stderr);
+    figures.program =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::fclose(quiet);
     if (code != 0) state.SkipWithError("the experiment failed");
   }
-  state.counters["runs/s"] = benchmark::Counter(static_cast<double>(s.runs.size()) / figures.program);
+  state.counters["runs/s"] =
+      benchmark::Counter(static_cast<double>(s.runs.size()) / figures.program);
 }
 
 // Starting `plant` once per run: the combination's files written into a folder, then per run
@@ -170,9 +174,11 @@ void BM_PlantOncePerRun(benchmark::State& state) {
       const std::string folder = s.dir.path().toStdString() + "/plant/" + scenario.name + "/";
       std::filesystem::create_directories(folder);
       for (std::size_t k = 0; k < scenario.plantStateFiles.size(); ++k) {
-        std::ofstream(folder + simulator::plantStateFileName(static_cast<int>(k) + 1), std::ios::binary)
+        std::ofstream(folder + simulator::plantStateFileName(static_cast<int>(k) + 1),
+                      std::ios::binary)
             << scenario.plantStateFiles[k];
-        std::ofstream(folder + simulator::processPlanFileName(static_cast<int>(k) + 1), std::ios::binary)
+        std::ofstream(folder + simulator::processPlanFileName(static_cast<int>(k) + 1),
+                      std::ios::binary)
             << scenario.processPlanFiles[k];
       }
       // Without its window: the cheapest way plant can run, so the comparison flatters it.
@@ -182,7 +188,8 @@ void BM_PlantOncePerRun(benchmark::State& state) {
       for (std::string& a : args) argv.push_back(a.data());
       argv.push_back(nullptr);
       for (int i = 1; i <= kReplications; ++i) {
-        std::vector<std::string> env = {"PLANT_SEED=" + std::to_string(experiment::replicationSeed(1, i))};
+        std::vector<std::string> env = {"PLANT_SEED=" +
+                                        std::to_string(experiment::replicationSeed(1, i))};
         for (char** e = environ; *e; ++e) {
           if (std::string(*e).rfind("PLANT_SEED=", 0) != 0) env.emplace_back(*e);
         }
@@ -229,15 +236,21 @@ int main(int argc, char** argv) {
   const unsigned cores = std::thread::hardware_concurrency();
   if (figures.oneCore > 0 && figures.allCores > 0) {
     const double speedUp = figures.oneCore / figures.allCores;
-    std::printf("\n%zu runs of %s parts (56 combinations x %d replications); load average before: %s, after: %s\n",
-                figures.runs, kParts, kReplications, loadBefore.c_str(), loadAverage().c_str());
-    std::printf("one core:  %.1f runs/s (best of 3 rounds)\n", static_cast<double>(figures.runs) / figures.oneCore);
-    std::printf("%u cores: %.1f runs/s (best of 5 rounds), speed-up %.2f (goal %.1f = 0.8 x %u)\n", cores,
-                static_cast<double>(figures.runs) / figures.allCores, speedUp, 0.8 * cores, cores);
+    std::printf(
+        "\n%zu runs of %s parts (56 combinations x %d replications); load average before: %s, "
+        "after: %s\n",
+        figures.runs, kParts, kReplications, loadBefore.c_str(), loadAverage().c_str());
+    std::printf("one core:  %.1f runs/s (best of 3 rounds)\n",
+                static_cast<double>(figures.runs) / figures.oneCore);
+    std::printf("%u cores: %.1f runs/s (best of 5 rounds), speed-up %.2f (goal %.1f = 0.8 x %u)\n",
+                cores, static_cast<double>(figures.runs) / figures.allCores, speedUp, 0.8 * cores,
+                cores);
   }
   if (figures.program > 0 && figures.plant > 0) {
-    std::printf("whole program on %u cores: %.2f s; plant started once per run: %.2f s; %.1f x faster (goal 10)\n",
-                cores, figures.program, figures.plant, figures.plant / figures.program);
+    std::printf(
+        "whole program on %u cores: %.2f s; plant started once per run: %.2f s; %.1f x faster "
+        "(goal 10)\n",
+        cores, figures.program, figures.plant, figures.plant / figures.program);
   }
   return 0;
 }

@@ -19,9 +19,9 @@ std::vector<jet::TableSpec> Tables(int count) {
   for (int i = 0; i < count; ++i) {
     jet::TableSpec t;
     t.name = std::string(kNames[i % 6]) + "_" + std::string(static_cast<size_t>(i / 6 + 1), 'A');
-    t.columns = {{"ID", jet::ColumnType::kInteger},   {"NAME", jet::ColumnType::kText, 50},
+    t.columns = {{"ID", jet::ColumnType::kInteger},    {"NAME", jet::ColumnType::kText, 50},
                  {"NOTE", jet::ColumnType::kText, 50}, {"TIME", jet::ColumnType::kInteger},
-                 {"RATE", jet::ColumnType::kDouble},  {"PARENT", jet::ColumnType::kInteger}};
+                 {"RATE", jet::ColumnType::kDouble},   {"PARENT", jet::ColumnType::kInteger}};
     t.indexes = {{"PrimaryKey", {"ID"}, true, true}, {"PARENT", {"PARENT"}, false, false}};
     tables.push_back(t);
   }
@@ -41,7 +41,8 @@ BENCHMARK(BM_BuildImage)->Arg(8)->Arg(60);
 void BM_WriteFile(benchmark::State& state) {
   const auto tables = Tables(static_cast<int>(state.range(0)));
   const std::string path =
-      (std::filesystem::temp_directory_path() / ("bench_create_" + std::to_string(::getpid()))).string();
+      (std::filesystem::temp_directory_path() / ("bench_create_" + std::to_string(::getpid())))
+          .string();
   for (auto _ : state) {
     std::filesystem::remove(path);
     const jet::Status st = jet::create::WriteNewDatabaseFile(path, tables);

@@ -55,8 +55,8 @@ void BM_OpenScanGetInt(benchmark::State& state) {
     }
   }
   benchmark::DoNotOptimize(checksum);
-  state.counters["rows_per_second"] = benchmark::Counter(static_cast<double>(rows),
-                                                         benchmark::Counter::kIsRate);
+  state.counters["rows_per_second"] =
+      benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_OpenScanGetInt)->Unit(benchmark::kMillisecond);
 
@@ -99,8 +99,8 @@ void BM_OpenScanBlocks(benchmark::State& state) {
     }
   }
   benchmark::DoNotOptimize(checksum);
-  state.counters["rows_per_second"] = benchmark::Counter(static_cast<double>(rows),
-                                                         benchmark::Counter::kIsRate);
+  state.counters["rows_per_second"] =
+      benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_OpenScanBlocks)->Unit(benchmark::kMillisecond);
 
@@ -128,8 +128,8 @@ void BM_OpenScanGet(benchmark::State& state) {
     }
   }
   benchmark::DoNotOptimize(checksum);
-  state.counters["rows_per_second"] = benchmark::Counter(static_cast<double>(rows),
-                                                         benchmark::Counter::kIsRate);
+  state.counters["rows_per_second"] =
+      benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_OpenScanGet)->Unit(benchmark::kMillisecond);
 
@@ -158,8 +158,8 @@ void BM_ScanOpenFile(benchmark::State& state) {
     }
   }
   benchmark::DoNotOptimize(checksum);
-  state.counters["rows_per_second"] = benchmark::Counter(static_cast<double>(rows),
-                                                         benchmark::Counter::kIsRate);
+  state.counters["rows_per_second"] =
+      benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ScanOpenFile)->Unit(benchmark::kMillisecond);
 

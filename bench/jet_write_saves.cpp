@@ -99,7 +99,12 @@ void BM_SingleInsert(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 // Argument 0: the small plant; 1: the plant with 100,000 steps.
-BENCHMARK(BM_SingleInsert)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Iterations(5000)->UseRealTime();
+BENCHMARK(BM_SingleInsert)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(5000)
+    ->UseRealTime();
 
 // The first `count` steps of the plant (the small one is first given enough of them).
 std::vector<jet::RowId> Steps(jet::Database& db, size_t count) {
@@ -132,14 +137,12 @@ constexpr int kSingleChanges = 5000;
 // load on a shared disk. Counters: saves and floor syncs per second, and their ratio (goal:
 // 0.9 or more).
 
-
 // A fresh copy of the plant the benchmark's argument names, opened for writing, and the first
 // kSingleChanges of its steps; null (the benchmark skipped) when that fails.
 std::unique_ptr<jet::Database> PlantWithSteps(benchmark::State& state, const std::string& name,
                                               std::vector<jet::RowId>* ids) {
-  const std::string path = state.range(0) == 0
-                               ? FreshCopy(name)
-                               : FreshCopy(name + "_big", "ostrevan-100k.mdb");
+  const std::string path =
+      state.range(0) == 0 ? FreshCopy(name) : FreshCopy(name + "_big", "ostrevan-100k.mdb");
   auto db = jet::Database::Open(path, jet::OpenMode::kReadWrite);
   if (!db.ok()) {
     state.SkipWithError(db.status().message().c_str());
@@ -159,8 +162,9 @@ void BM_SingleUpdate(benchmark::State& state) {
   if (!db) return;
   size_t n = 0;
   for (auto _ : state) {
-    const jet::Status s = db->Update("PROCESS_PLAN_STEP", ids[n % ids.size()],
-                                        {{"PART_ID", jet::Value::Int(static_cast<int64_t>(n * 7 % 300))}});
+    const jet::Status s =
+        db->Update("PROCESS_PLAN_STEP", ids[n % ids.size()],
+                   {{"PART_ID", jet::Value::Int(static_cast<int64_t>(n * 7 % 300))}});
     if (!s.ok()) {
       state.SkipWithError(s.message().c_str());
       return;
@@ -169,7 +173,12 @@ void BM_SingleUpdate(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_SingleUpdate)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Iterations(kSingleChanges)->UseRealTime();
+BENCHMARK(BM_SingleUpdate)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(kSingleChanges)
+    ->UseRealTime();
 
 void BM_SingleDelete(benchmark::State& state) {
   std::vector<jet::RowId> ids;
@@ -185,7 +194,12 @@ void BM_SingleDelete(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_SingleDelete)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Iterations(kSingleChanges)->UseRealTime();
+BENCHMARK(BM_SingleDelete)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(kSingleChanges)
+    ->UseRealTime();
 
 void BM_EmptyAndRefill(benchmark::State& state) {
   const int rows = static_cast<int>(state.range(0));
@@ -224,7 +238,11 @@ void BM_EmptyAndRefill(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * rows * 2);
 }
-BENCHMARK(BM_EmptyAndRefill)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_EmptyAndRefill)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
 
 // The same as two saves: DeleteAll, then InsertMany of the 10,000 rows.
 void BM_EmptyAndRefillBulk(benchmark::State& state) {
@@ -256,13 +274,17 @@ void BM_EmptyAndRefillBulk(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * rows);
 }
-BENCHMARK(BM_EmptyAndRefillBulk)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+BENCHMARK(BM_EmptyAndRefillBulk)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10)
+    ->UseRealTime();
 
 void BM_SavesAgainstFloor(benchmark::State& state) {
   const int kind = static_cast<int>(state.range(0));
   const char* names[] = {"paired_insert", "paired_update", "paired_delete"};
-  auto opened = jet::Database::Open(FreshCopy(names[kind], "ostrevan-100k.mdb"),
-                                    jet::OpenMode::kReadWrite);
+  auto opened =
+      jet::Database::Open(FreshCopy(names[kind], "ostrevan-100k.mdb"), jet::OpenMode::kReadWrite);
   if (!opened.ok()) {
     state.SkipWithError(opened.status().message().c_str());
     return;
@@ -287,10 +309,10 @@ void BM_SavesAgainstFloor(benchmark::State& state) {
       if (kind == 0) {
         const auto v = static_cast<int64_t>(n);
         s = db->Insert("PROCESS_PLAN_STEP", {{"PROCESS_PLAN_ID", jet::Value::Int(v % 30000)},
-                                              {"OPERATION_NO", jet::Value::Int(v % 10)},
-                                              {"MACHINE_ID", jet::Value::Int(v % 10 + 1)},
-                                              {"MACHINE_TIME", jet::Value::Int(5)},
-                                              {"PART_ID", jet::Value::Int(v % 300)}})
+                                             {"OPERATION_NO", jet::Value::Int(v % 10)},
+                                             {"MACHINE_ID", jet::Value::Int(v % 10 + 1)},
+                                             {"MACHINE_TIME", jet::Value::Int(5)},
+                                             {"PART_ID", jet::Value::Int(v % 300)}})
                 .status();
       } else if (kind == 1) {
         s = db->Update("PROCESS_PLAN_STEP", ids[n % ids.size()],
@@ -311,8 +333,11 @@ void BM_SavesAgainstFloor(benchmark::State& state) {
   state.counters["floor_per_second"] = syncs;
   state.counters["ratio"] = saves / syncs;
 }
-BENCHMARK(BM_SavesAgainstFloor)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)
-    ->Iterations(kSingleChanges / 100)->UseRealTime();
+BENCHMARK(BM_SavesAgainstFloor)
+    ->DenseRange(0, 2)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kSingleChanges / 100)
+    ->UseRealTime();
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 // Speed of the stand-in simulator on a ten-machine cell (bench/simulator_cell/), in parts per
-// second, without and with breakdowns, and with what a watching window asks for. Peak memory and the comparison with the SimPy model are
-// measured by simulator_compare.sh, on the `plant` program itself.
+// second, without and with breakdowns, and with what a watching window asks for. Peak memory and
+// the comparison with the SimPy model are measured by simulator_compare.sh, on the `plant` program
+// itself.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -13,7 +14,8 @@
 namespace {
 
 simulator::Cell tenMachineCell(bool breakdowns) {
-  const std::string folder = (std::filesystem::path(__FILE__).parent_path() / "simulator_cell").string() + "/";
+  const std::string folder =
+      (std::filesystem::path(__FILE__).parent_path() / "simulator_cell").string() + "/";
   auto types = simulator::readPartTypes(folder, 5, 10);
   if (!types) {
     std::fprintf(stderr, "%s\n", types.message().c_str());
@@ -44,17 +46,28 @@ void simulateCell(benchmark::State& state, bool breakdowns, bool watched = false
     events += results.events;
     benchmark::DoNotOptimize(results.makespan);
   }
-  state.counters["parts/s"] =
-      benchmark::Counter(static_cast<double>(state.iterations() * state.range(0)), benchmark::Counter::kIsRate);
-  state.counters["events/s"] = benchmark::Counter(static_cast<double>(events), benchmark::Counter::kIsRate);
+  state.counters["parts/s"] = benchmark::Counter(
+      static_cast<double>(state.iterations() * state.range(0)), benchmark::Counter::kIsRate);
+  state.counters["events/s"] =
+      benchmark::Counter(static_cast<double>(events), benchmark::Counter::kIsRate);
 }
 
 void BM_TenMachineCell(benchmark::State& state) { simulateCell(state, false); }
 void BM_TenMachineCellWithBreakdowns(benchmark::State& state) { simulateCell(state, true); }
-void BM_TenMachineCellWithBreakdownsWatched(benchmark::State& state) { simulateCell(state, true, true); }
+void BM_TenMachineCellWithBreakdownsWatched(benchmark::State& state) {
+  simulateCell(state, true, true);
+}
 
-BENCHMARK(BM_TenMachineCell)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TenMachineCellWithBreakdowns)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TenMachineCell)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TenMachineCellWithBreakdowns)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TenMachineCellWithBreakdownsWatched)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

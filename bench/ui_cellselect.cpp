@@ -89,7 +89,8 @@ void createInputs(benchmark::State& state, const char* fixture,
   }
   int records = 0;
   for (auto _ : state) {
-    const Outcome<int> g = runtable::generate(*steps.cursor(), *final.database(), combination, QStringLiteral("3"));
+    const Outcome<int> g =
+        runtable::generate(*steps.cursor(), *final.database(), combination, QStringLiteral("3"));
     if (!g) {
       state.SkipWithError(g.message().toStdString().c_str());
       break;

@@ -6,8 +6,8 @@
 #include <QTemporaryDir>
 
 #include "base/paths.h"
-#include "simulation/input_files.h"
 #include "simulation/final_table.h"
+#include "simulation/input_files.h"
 #include "simulation/simulator_command.h"
 
 namespace {
@@ -43,10 +43,12 @@ void BM_WriteInputFilesOfFullRun(benchmark::State& state) {
 BENCHMARK(BM_WriteInputFilesOfFullRun)->Unit(benchmark::kMicrosecond);
 
 void BM_RunValuesOverLongRunTable(benchmark::State& state) {
-  std::vector<finaltable::Record> records(static_cast<size_t>(state.range(0)),
-                                        {finaltable::WholeField::of(101), finaltable::WholeField::of(4),
-                                         finaltable::WholeField::of(1)});
-  for (auto _ : state) benchmark::DoNotOptimize(simcommand::runValues(QStringLiteral("100"), records));
+  std::vector<finaltable::Record> records(
+      static_cast<size_t>(state.range(0)),
+      {finaltable::WholeField::of(101), finaltable::WholeField::of(4),
+       finaltable::WholeField::of(1)});
+  for (auto _ : state)
+    benchmark::DoNotOptimize(simcommand::runValues(QStringLiteral("100"), records));
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_RunValuesOverLongRunTable)->Arg(100000)->Unit(benchmark::kMicrosecond);

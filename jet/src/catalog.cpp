@@ -24,7 +24,7 @@ Result<Catalog> Catalog::Read(std::shared_ptr<Pager> pager) {
                        "the catalog (MSysObjects) lacks its Id, Name, Type or Flags column");
   }
   Catalog catalog;
-  for (; !cursor.at_end(); ) {
+  for (; !cursor.at_end();) {
     CatalogEntry entry;
     int64_t v = 0;
     if (cursor.GetInt(id_col, &v)) entry.id = static_cast<int32_t>(v);
@@ -41,8 +41,8 @@ Result<Catalog> Catalog::Read(std::shared_ptr<Pager> pager) {
   return catalog;
 }
 
-Result<std::shared_ptr<const TableProperties>> Catalog::ReadProperties(
-    std::shared_ptr<Pager> pager, const CatalogEntry& entry) {
+Result<std::shared_ptr<const TableProperties>> Catalog::ReadProperties(std::shared_ptr<Pager> pager,
+                                                                       const CatalogEntry& entry) {
   auto damaged = [&](const Status& s) -> Result<std::shared_ptr<const TableProperties>> {
     // A failure of the system to read is no damage of the blob: it is reported, not kept.
     if (s.code() == ErrorCode::kIo) return s;
@@ -59,18 +59,20 @@ Result<std::shared_ptr<const TableProperties>> Catalog::ReadProperties(
   if (Status moved = cursor.MoveTo(entry.row); !moved.ok()) return damaged(moved);
   Result<Value> blob = cursor.Get(column);
   if (!blob.ok()) {
-    return damaged(Status(blob.status().code(), "table " + entry.name +
-                                                    ": its properties cannot be read: " +
-                                                    blob.status().message()));
+    return damaged(Status(
+        blob.status().code(),
+        "table " + entry.name + ": its properties cannot be read: " + blob.status().message()));
   }
-  Result<TableProperties> parsed = TableProperties::Parse(blob->is_null() ? "" : blob->text(), entry.name);
+  Result<TableProperties> parsed =
+      TableProperties::Parse(blob->is_null() ? "" : blob->text(), entry.name);
   if (!parsed.ok()) return damaged(parsed.status());
   return std::make_shared<const TableProperties>(std::move(*parsed));
 }
 
 bool CatalogEntry::is_system_table() const {
-  return is_table() && ((flags & kSystemFlags) != 0 ||
-                        (name.size() >= 4 && NamesEqual(std::string_view(name).substr(0, 4), "MSys")));
+  return is_table() &&
+         ((flags & kSystemFlags) != 0 ||
+          (name.size() >= 4 && NamesEqual(std::string_view(name).substr(0, 4), "MSys")));
 }
 
 const CatalogEntry* Catalog::FindTable(std::string_view name) const {

@@ -14,9 +14,9 @@ namespace jet {
 namespace {
 
 // Sizes of the fixed parts.
-constexpr size_t kChunkHeading = 6;    // length (4), kind (2)
-constexpr size_t kOwnerHeading = 6;    // heading length (4), name length (2)
-constexpr size_t kEntryHeading = 8;    // length (2), DDL (1), kind (1), name (2), value length (2)
+constexpr size_t kChunkHeading = 6;  // length (4), kind (2)
+constexpr size_t kOwnerHeading = 6;  // heading length (4), name length (2)
+constexpr size_t kEntryHeading = 8;  // length (2), DDL (1), kind (1), name (2), value length (2)
 
 uint16_t Get16(std::string_view b, size_t at) {
   return static_cast<uint16_t>(static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8);
@@ -62,9 +62,10 @@ class BlobReader {
 
  private:
   Status Damaged(size_t at, const std::string& what) const {
-    return Status(ErrorCode::kCorrupt, "table " + std::string(table_) +
-                                           ": the properties in its catalog row are damaged at byte " +
-                                           std::to_string(at) + ": " + what);
+    return Status(ErrorCode::kCorrupt,
+                  "table " + std::string(table_) +
+                      ": the properties in its catalog row are damaged at byte " +
+                      std::to_string(at) + ": " + what);
   }
 
   Status ReadNames(std::string_view chunk, size_t base) {
@@ -73,7 +74,8 @@ class BlobReader {
     while (at < chunk.size()) {
       if (chunk.size() - at < 2) return Damaged(base + at, "a property name's length is cut off");
       const uint16_t length = Get16(chunk, at);
-      if (length > chunk.size() - at - 2) return Damaged(base + at, "a property name runs past its chunk");
+      if (length > chunk.size() - at - 2)
+        return Damaged(base + at, "a property name runs past its chunk");
       names_.push_back(Utf8(chunk.substr(at + 2, length)));
       at += 2 + length;
     }
@@ -82,7 +84,8 @@ class BlobReader {
   }
 
   Status ReadProperties(std::string_view chunk, size_t base, bool column, TableProperties* out) {
-    if (chunk.size() < kChunkHeading + kOwnerHeading) return Damaged(base, "a properties chunk is cut off");
+    if (chunk.size() < kChunkHeading + kOwnerHeading)
+      return Damaged(base, "a properties chunk is cut off");
     const uint32_t heading = Get32(chunk, kChunkHeading);
     const uint16_t name_length = Get16(chunk, kChunkHeading + 4);
     if (heading < kOwnerHeading || heading > chunk.size() - kChunkHeading ||
@@ -93,7 +96,8 @@ class BlobReader {
     props.column = Utf8(chunk.substr(kChunkHeading + kOwnerHeading, name_length));
     size_t at = kChunkHeading + heading;
     while (at < chunk.size()) {
-      if (chunk.size() - at < kEntryHeading) return Damaged(base + at, "a property's heading is cut off");
+      if (chunk.size() - at < kEntryHeading)
+        return Damaged(base + at, "a property's heading is cut off");
       const uint16_t length = Get16(chunk, at);
       const uint8_t kind = static_cast<uint8_t>(chunk[at + 3]);
       const uint16_t name = Get16(chunk, at + 4);
@@ -102,8 +106,10 @@ class BlobReader {
         return Damaged(base + at, "a property claims " + std::to_string(length) + " bytes, " +
                                       std::to_string(chunk.size() - at) + " are left in its chunk");
       }
-      if (value_length > length - kEntryHeading) return Damaged(base + at, "a property's value runs past it");
-      if (!have_names_) return Damaged(base + at, "a property comes before the chunk of property names");
+      if (value_length > length - kEntryHeading)
+        return Damaged(base + at, "a property's value runs past it");
+      if (!have_names_)
+        return Damaged(base + at, "a property comes before the chunk of property names");
       if (name >= names_.size()) {
         return Damaged(base + at, "a property names entry " + std::to_string(name) + " of " +
                                       std::to_string(names_.size()) + " property names");

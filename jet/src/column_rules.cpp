@@ -19,9 +19,9 @@ Status FillDefaults(const std::vector<ColumnDef>& columns, const std::vector<boo
     }
     Result<Value> converted = ConvertForColumn(c, *value);
     if (!converted.ok()) {
-      return Status(converted.status().code(),
-                    "the default value " + c.default_value + " of " + converted.status().message() +
-                        "; the row is not written");
+      return Status(converted.status().code(), "the default value " + c.default_value + " of " +
+                                                   converted.status().message() +
+                                                   "; the row is not written");
     }
     (*row)[i] = std::move(*converted);
   }
@@ -38,8 +38,8 @@ Status CheckColumnRules(const std::vector<ColumnDef>& columns, const std::vector
     }
     if (!c.allow_zero_length && row[i].kind() == Value::Kind::kText && row[i].text().empty() &&
         (c.type == ColumnType::kText || c.type == ColumnType::kMemo)) {
-      return Status(ErrorCode::kInvalidValue, "column " + c.name +
-                                                  " does not allow an empty text; " + std::string(outcome));
+      return Status(ErrorCode::kInvalidValue,
+                    "column " + c.name + " does not allow an empty text; " + std::string(outcome));
     }
   }
   return Status::Ok();

@@ -44,8 +44,8 @@ std::string DecimalText(const uint8_t* stored, uint8_t scale) {
   return digits;
 }
 
-bool DecodeStoredField(uint8_t type_code, uint8_t scale, const uint8_t* p, size_t size,
-                       Value* out, size_t* needed) {
+bool DecodeStoredField(uint8_t type_code, uint8_t scale, const uint8_t* p, size_t size, Value* out,
+                       size_t* needed) {
   auto fits = [&](size_t n) {
     *needed = n;
     return size >= n;
@@ -137,8 +137,8 @@ Status DecodeColumnValue(Pager& pager, uint32_t page, const ColumnLayout& column
     case 0x0C: {  // Memo
       std::string bytes;
       JET_RETURN_IF_ERROR(ReadLongValue(pager, page, p, size, &bytes));
-      *out = Value::Text(DecodeStoredText(reinterpret_cast<const uint8_t*>(bytes.data()),
-                                          bytes.size()));
+      *out = Value::Text(
+          DecodeStoredText(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
       return Status::Ok();
     }
     case 0x0B: {  // OLE
@@ -150,9 +150,9 @@ Status DecodeColumnValue(Pager& pager, uint32_t page, const ColumnLayout& column
   }
   size_t needed = 0;
   if (!DecodeStoredField(column.type_code, column.scale, p, size, out, &needed)) {
-    return ColumnDamaged(pager, page, column,
-                         "the value is " + std::to_string(size) + " bytes, not " +
-                             std::to_string(needed));
+    return ColumnDamaged(
+        pager, page, column,
+        "the value is " + std::to_string(size) + " bytes, not " + std::to_string(needed));
   }
   return Status::Ok();
 }

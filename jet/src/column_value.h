@@ -36,7 +36,7 @@ std::string DecimalText(const uint8_t* stored, uint8_t scale);
 // `scale`), for every kind but Yes/No (the null mask holds it) and Memo and OLE (their bytes
 // refer to long values). When the bytes are fewer than the kind needs, returns false and sets
 // `needed`. Unknown kinds give their bytes as stored.
-bool DecodeStoredField(uint8_t type_code, uint8_t scale, const uint8_t* p, size_t size,
-                       Value* out, size_t* needed);
+bool DecodeStoredField(uint8_t type_code, uint8_t scale, const uint8_t* p, size_t size, Value* out,
+                       size_t* needed);
 
 }  // namespace jet

@@ -10,7 +10,7 @@
 namespace jet::create {
 
 // Fixed ids of the catalog's rows. A table's id is its definition page.
-inline constexpr int32_t kRootId = 0x0F000000;           // parent of the containers
+inline constexpr int32_t kRootId = 0x0F000000;  // parent of the containers
 inline constexpr int32_t kTablesContainerId = 0x0F000001;
 inline constexpr int32_t kDatabasesContainerId = 0x0F000002;
 inline constexpr int32_t kRelationshipsContainerId = 0x0F000003;

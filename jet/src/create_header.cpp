@@ -24,15 +24,15 @@ constexpr size_t kMaskedSize = 128;
 constexpr uint8_t kMaskKey[4] = {0xC7, 0xDA, 0x39, 0x6B};
 
 // Offsets inside the page (all inside the masked region unless noted).
-constexpr size_t kFixedWords = 0x18;      // six words 0x100, 0x101, 2, 3, 4, 5: always so
-constexpr size_t kCodePage = 0x3C;        // u16: the database code page
-constexpr size_t kDatabaseKey = 0x3E;     // u32: page encryption key, zero when not encrypted
-constexpr size_t kPassword = 0x42;        // 40 bytes: UTF-16 password XOR the date mask
+constexpr size_t kFixedWords = 0x18;   // six words 0x100, 0x101, 2, 3, 4, 5: always so
+constexpr size_t kCodePage = 0x3C;     // u16: the database code page
+constexpr size_t kDatabaseKey = 0x3E;  // u32: page encryption key, zero when not encrypted
+constexpr size_t kPassword = 0x42;     // 40 bytes: UTF-16 password XOR the date mask
 constexpr size_t kPasswordSize = 40;
-constexpr size_t kSortOrder = 0x6E;       // u32: default text sort order
-constexpr size_t kCreationDate = 0x72;    // double: creation date, also the password mask
-constexpr size_t kEngineTag = 0x98;       // unmasked: u32 0x654 and the text "4.0"
-constexpr size_t kLockTable = 0xE00;      // unmasked: 256 words, 0x0101 then 0x0100 each
+constexpr size_t kSortOrder = 0x6E;     // u32: default text sort order
+constexpr size_t kCreationDate = 0x72;  // double: creation date, also the password mask
+constexpr size_t kEngineTag = 0x98;     // unmasked: u32 0x654 and the text "4.0"
+constexpr size_t kLockTable = 0xE00;    // unmasked: 256 words, 0x0101 then 0x0100 each
 
 constexpr uint16_t kCodePage1252 = 1252;
 constexpr uint32_t kGeneralSortOrder = 0x0409;  // "General": US English, version 0

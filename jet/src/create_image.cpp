@@ -44,7 +44,8 @@ struct PlannedTable {
 // Rows of usage maps, handed out page by page.
 class MapRows {
  public:
-  MapRows(uint32_t first_page, size_t rows_per_page) : page_(first_page), per_page_(rows_per_page) {}
+  MapRows(uint32_t first_page, size_t rows_per_page)
+      : page_(first_page), per_page_(rows_per_page) {}
   uint32_t Next(std::string row) {
     if (rows_.size() == per_page_) Flush();
     rows_.push_back(std::move(row));
@@ -165,8 +166,8 @@ Result<std::string> BuildDatabaseImage(const std::vector<TableSpec>& tables, dou
       {kMSysDbId, kDatabasesContainerId, "MSysDb", kTypeDatabase, kSystemObjectFlag},
   };
   for (const PlannedTable& t : planned)
-    catalog.push_back({static_cast<int32_t>(t.page), kTablesContainerId, t.name, kTypeTable,
-                       kSystemObjectFlag});
+    catalog.push_back(
+        {static_cast<int32_t>(t.page), kTablesContainerId, t.name, kTypeTable, kSystemObjectFlag});
   for (size_t i = 0; i < users.size(); ++i)
     catalog.push_back({static_cast<int32_t>(users[i].page), kTablesContainerId, users[i].name,
                        kTypeTable, 0, properties[i]});
@@ -191,7 +192,8 @@ Result<std::string> BuildDatabaseImage(const std::vector<TableSpec>& tables, dou
       values[kCatalogFlags] = Value::Int(static_cast<int64_t>(r.flags));
       if (!r.properties.empty()) values[kCatalogLvProp] = Value::Bytes(r.properties);
       auto row = EncodeRow(objects.def.columns, values);
-      if (!row.ok()) return Status(row.status().code(), "catalog row " + r.name + ": " + row.status().message());
+      if (!row.ok())
+        return Status(row.status().code(), "catalog row " + r.name + ": " + row.status().message());
       if (!page.Add(*row)) {
         catalog_pages.push_back(page.Finish());
         objects.data_pages.push_back(page_number);
@@ -200,9 +202,11 @@ Result<std::string> BuildDatabaseImage(const std::vector<TableSpec>& tables, dou
         page.Add(*row);
       }
       const auto slot = static_cast<uint8_t>(page.row_count() - 1);
-      auto by_name_key = EncodeIndexKey(kParentIdNameKey, {values[kCatalogParentId], values[kCatalogName]});
+      auto by_name_key =
+          EncodeIndexKey(kParentIdNameKey, {values[kCatalogParentId], values[kCatalogName]});
       if (!by_name_key.ok())
-        return Status(by_name_key.status().code(), "table " + r.name + ": " + by_name_key.status().message());
+        return Status(by_name_key.status().code(),
+                      "table " + r.name + ": " + by_name_key.status().message());
       by_parent_name.push_back({*by_name_key, page_number, slot});
       by_id.push_back({*EncodeIndexKey(kIdKey, {values[kCatalogId]}), page_number, slot});
     }
@@ -230,13 +234,14 @@ Result<std::string> BuildDatabaseImage(const std::vector<TableSpec>& tables, dou
     free_map.Add(std::string(kMapRowSize, '\0'));  // the second map, empty in a new file
     pages[kFreeMapPage] = free_map.Finish();
   }
-  auto write_maps = [&](const std::vector<std::pair<uint32_t, std::vector<std::string>>>& map_pages) {
-    for (const auto& [number, rows] : map_pages) {
-      DataPageBuilder page(0);  // usage map rows belong to no table
-      for (const std::string& row : rows) page.Add(row);
-      pages[number] = page.Finish();
-    }
-  };
+  auto write_maps =
+      [&](const std::vector<std::pair<uint32_t, std::vector<std::string>>>& map_pages) {
+        for (const auto& [number, rows] : map_pages) {
+          DataPageBuilder page(0);  // usage map rows belong to no table
+          for (const std::string& row : rows) page.Add(row);
+          pages[number] = page.Finish();
+        }
+      };
   write_maps(system_map_pages);
   write_maps(user_maps.pages());
   for (size_t i = 0; i < catalog_pages.size(); ++i) pages[objects.data_pages[i]] = catalog_pages[i];

@@ -44,8 +44,8 @@ Result<std::string> EncodeUsageMap(const std::vector<uint32_t>& pages) {
   // Kind 0 and first page 0 are the zero bytes already there.
   for (uint32_t p : pages) {
     if (p >= kInlineMapPages)
-      return Status(ErrorCode::kUnsupported,
-                    "page " + std::to_string(p) + " lies beyond what a new file's usage map covers");
+      return Status(ErrorCode::kUnsupported, "page " + std::to_string(p) +
+                                                 " lies beyond what a new file's usage map covers");
     map[5 + p / 8] = static_cast<char>(map[5 + p / 8] | (1 << (p % 8)));
   }
   return map;

@@ -135,8 +135,8 @@ Result<std::string> EncodeRow(const std::vector<NewColumn>& columns,
   }
   row += null_mask;
   if (row.size() > kPageSize - 16)
-    return Status(ErrorCode::kUnsupported, "a row of " + std::to_string(row.size()) +
-                                               " bytes does not fit a data page");
+    return Status(ErrorCode::kUnsupported,
+                  "a row of " + std::to_string(row.size()) + " bytes does not fit a data page");
   return row;
 }
 

@@ -15,7 +15,7 @@ namespace jet::create {
 namespace {
 
 constexpr uint8_t kTableDefPageType = 0x02;
-constexpr uint32_t kStructureTag = 1625;  // heads the table, column and logical index blocks
+constexpr uint32_t kStructureTag = 1625;     // heads the table, column and logical index blocks
 constexpr uint32_t kIndexColumnsTag = 1923;  // heads each real index block
 constexpr uint8_t kUserTable = 0x4E;
 constexpr uint8_t kSystemTable = 0x53;
@@ -25,8 +25,8 @@ constexpr size_t kPageHeaderSize = 8;
 Status AppendName(std::string& out, const std::string& name, const std::string& table) {
   std::string utf16;
   if (!Utf8ToUtf16Le(name, &utf16))
-    return Status(ErrorCode::kInvalidValue, "table " + table + ": the name \"" + name +
-                                                "\" is not valid UTF-8");
+    return Status(ErrorCode::kInvalidValue,
+                  "table " + table + ": the name \"" + name + "\" is not valid UTF-8");
   AppendU16(out, static_cast<uint16_t>(utf16.size()));
   out += utf16;
   return Status::Ok();
@@ -43,7 +43,7 @@ Result<PageImage> EncodeTableDefPage(const NewTableDef& table, const std::string
   const auto column_count = static_cast<uint16_t>(table.columns.size());
   const auto index_count = static_cast<uint32_t>(table.indexes.size());
 
-  std::string body;  // everything after the 8-byte page header
+  std::string body;    // everything after the 8-byte page header
   AppendU32(body, 0);  // definition length, filled in below
   AppendU32(body, kStructureTag);
   AppendU32(body, table.row_count);
@@ -72,9 +72,9 @@ Result<PageImage> EncodeTableDefPage(const NewTableDef& table, const std::string
     // A fixed column's variable slot field holds the count of variable columns before it.
     uint16_t var_slot = col.var_index;
     if (col.fixed()) {
-      var_slot = static_cast<uint16_t>(std::count_if(
-          table.columns.begin(), table.columns.end(),
-          [&](const NewColumn& o) { return !o.fixed() && o.number < col.number; }));
+      var_slot = static_cast<uint16_t>(
+          std::count_if(table.columns.begin(), table.columns.end(),
+                        [&](const NewColumn& o) { return !o.fixed() && o.number < col.number; }));
     }
     AppendU8(body, static_cast<uint8_t>(col.type));
     AppendU32(body, kStructureTag);
@@ -90,12 +90,13 @@ Result<PageImage> EncodeTableDefPage(const NewTableDef& table, const std::string
     AppendU16(body, col.fixed_offset);
     AppendU16(body, col.length);
   }
-  for (const NewColumn& col : table.columns) JET_RETURN_IF_ERROR(AppendName(body, col.name, table_name));
+  for (const NewColumn& col : table.columns)
+    JET_RETURN_IF_ERROR(AppendName(body, col.name, table_name));
 
   for (const NewIndex& index : table.indexes) {
     if (index.columns.empty() || index.columns.size() > kMaxIndexColumns)
-      return Status(ErrorCode::kUnsupported, "table " + table_name + ": index " + index.name +
-                                                 " must have 1 to 10 columns");
+      return Status(ErrorCode::kUnsupported,
+                    "table " + table_name + ": index " + index.name + " must have 1 to 10 columns");
     AppendU32(body, kIndexColumnsTag);
     for (int k = 0; k < kMaxIndexColumns; ++k) {
       if (k < static_cast<int>(index.columns.size())) {
@@ -126,17 +127,18 @@ Result<PageImage> EncodeTableDefPage(const NewTableDef& table, const std::string
   });
   for (uint32_t i : by_name) {
     AppendU32(body, kStructureTag);
-    AppendU32(body, i);  // logical index number
-    AppendU32(body, i);  // the real index behind it
-    AppendU8(body, 0);   // no related table
+    AppendU32(body, i);           // logical index number
+    AppendU32(body, i);           // the real index behind it
+    AppendU8(body, 0);            // no related table
     AppendU32(body, 0xFFFFFFFF);  // no related index
-    AppendU32(body, 0);  // no related table page
-    AppendU8(body, 4);   // update and delete rules as the product writes them for plain indexes
+    AppendU32(body, 0);           // no related table page
+    AppendU8(body, 4);  // update and delete rules as the product writes them for plain indexes
     AppendU8(body, 4);
     AppendU8(body, table.indexes[i].primary ? 1 : 0);  // 1: primary key
     AppendU32(body, 0);
   }
-  for (uint32_t i : by_name) JET_RETURN_IF_ERROR(AppendName(body, table.indexes[i].name, table_name));
+  for (uint32_t i : by_name)
+    JET_RETURN_IF_ERROR(AppendName(body, table.indexes[i].name, table_name));
 
   for (const LongValueMaps& maps : table.long_value_maps) {
     AppendU16(body, maps.column_number);
@@ -147,9 +149,9 @@ Result<PageImage> EncodeTableDefPage(const NewTableDef& table, const std::string
 
   const size_t length = kPageHeaderSize + body.size();
   if (length > kPageSize)
-    return Status(ErrorCode::kUnsupported,
-                  "table " + table_name + ": the definition needs " + std::to_string(length) +
-                      " bytes, more than one page holds");
+    return Status(ErrorCode::kUnsupported, "table " + table_name + ": the definition needs " +
+                                               std::to_string(length) +
+                                               " bytes, more than one page holds");
   PageImage page(kPageSize, '\0');
   PutU8(page, 0, kTableDefPageType);
   PutU8(page, 1, 0x01);

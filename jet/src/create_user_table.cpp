@@ -8,7 +8,7 @@ namespace jet::create {
 
 namespace {
 
-constexpr size_t kMaxNameLength = 64;   // characters of a table, column or index name
+constexpr size_t kMaxNameLength = 64;  // characters of a table, column or index name
 constexpr size_t kMaxColumns = 255;
 constexpr uint16_t kMaxTextCharacters = 255;
 constexpr uint16_t kBinaryBytes = 255;
@@ -35,8 +35,8 @@ size_t CharacterCount(std::string_view s) {
 Status CheckName(const std::string& table, const char* kind, const std::string& name) {
   if (name.empty()) return Refuse(table, std::string("a ") + kind + " has no name");
   if (CharacterCount(name) > kMaxNameLength)
-    return Refuse(table, std::string("the ") + kind + " name \"" + name +
-                             "\" is longer than 64 characters");
+    return Refuse(
+        table, std::string("the ") + kind + " name \"" + name + "\" is longer than 64 characters");
   return Status::Ok();
 }
 
@@ -44,26 +44,42 @@ Status CheckName(const std::string& table, const char* kind, const std::string& 
 uint16_t FixedSize(ColumnType type) {
   switch (type) {
     case ColumnType::kBoolean:
-    case ColumnType::kByte: return 1;
-    case ColumnType::kInteger: return 2;
+    case ColumnType::kByte:
+      return 1;
+    case ColumnType::kInteger:
+      return 2;
     case ColumnType::kLong:
-    case ColumnType::kSingle: return 4;
+    case ColumnType::kSingle:
+      return 4;
     case ColumnType::kCurrency:
     case ColumnType::kDouble:
-    case ColumnType::kDateTime: return 8;
-    case ColumnType::kGuid: return 16;
-    case ColumnType::kNumeric: return 17;
-    default: return 0;
+    case ColumnType::kDateTime:
+      return 8;
+    case ColumnType::kGuid:
+      return 16;
+    case ColumnType::kNumeric:
+      return 17;
+    default:
+      return 0;
   }
 }
 
 bool IsKnownType(ColumnType type) {
   switch (type) {
-    case ColumnType::kBoolean: case ColumnType::kByte: case ColumnType::kInteger:
-    case ColumnType::kLong: case ColumnType::kCurrency: case ColumnType::kSingle:
-    case ColumnType::kDouble: case ColumnType::kDateTime: case ColumnType::kBinary:
-    case ColumnType::kText: case ColumnType::kOle: case ColumnType::kMemo:
-    case ColumnType::kGuid: case ColumnType::kNumeric:
+    case ColumnType::kBoolean:
+    case ColumnType::kByte:
+    case ColumnType::kInteger:
+    case ColumnType::kLong:
+    case ColumnType::kCurrency:
+    case ColumnType::kSingle:
+    case ColumnType::kDouble:
+    case ColumnType::kDateTime:
+    case ColumnType::kBinary:
+    case ColumnType::kText:
+    case ColumnType::kOle:
+    case ColumnType::kMemo:
+    case ColumnType::kGuid:
+    case ColumnType::kNumeric:
       return true;
   }
   return false;
@@ -116,11 +132,13 @@ Result<UserTable> LayOutUserTable(const TableSpec& wanted) {
       c.flags |= kColumnFixed;
       c.length = fixed_size;
       c.fixed_offset = fixed_offset;
-      if (cs.type != ColumnType::kBoolean) fixed_offset = static_cast<uint16_t>(fixed_offset + fixed_size);
+      if (cs.type != ColumnType::kBoolean)
+        fixed_offset = static_cast<uint16_t>(fixed_offset + fixed_size);
       if (cs.type == ColumnType::kNumeric) {
         if (cs.precision < 1 || cs.precision > 28 || cs.scale > cs.precision)
-          return Refuse(table, "column " + cs.name +
-                                   ": a Decimal needs a precision of 1 to 28 and a scale no larger");
+          return Refuse(table,
+                        "column " + cs.name +
+                            ": a Decimal needs a precision of 1 to 28 and a scale no larger");
         c.misc = static_cast<uint16_t>(cs.precision | (cs.scale << 8));
       }
     } else {
@@ -133,7 +151,8 @@ Result<UserTable> LayOutUserTable(const TableSpec& wanted) {
         c.length = kBinaryBytes;
       }
       // Text may be stored in the compressed form, as the product's new text fields allow.
-      if (cs.type == ColumnType::kText || cs.type == ColumnType::kMemo) c.ext_flags = kColumnCompressed;
+      if (cs.type == ColumnType::kText || cs.type == ColumnType::kMemo)
+        c.ext_flags = kColumnCompressed;
     }
     out.def.columns.push_back(c);
   }

@@ -12,7 +12,7 @@ namespace jet::create {
 
 struct UserTable {
   std::string name;
-  NewTableDef def;  // page numbers and map pointers still to fill
+  NewTableDef def;         // page numbers and map pointers still to fill
   std::string properties;  // the LvProp value of its catalog row (Required columns), or empty
 };
 

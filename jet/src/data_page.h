@@ -66,8 +66,8 @@ struct DataPage {
     out->overflow = (raw & kOverflowFlag) != 0;
     out->start = raw & kOffsetMask;
     out->end = slot == 0 ? static_cast<uint16_t>(kPageSize)
-                         : static_cast<uint16_t>((table[2 * slot - 2] | (table[2 * slot - 1] << 8)) &
-                                                 kOffsetMask);
+                         : static_cast<uint16_t>(
+                               (table[2 * slot - 2] | (table[2 * slot - 1] << 8)) & kOffsetMask);
     // Offsets have 13 bits, so they can point past the 4096-byte page: refuse those too.
     return !((!out->deleted || bounds_when_deleted) &&
              (out->start < kSlotTableOffset + 2u * count || out->start > out->end ||

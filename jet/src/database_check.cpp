@@ -1,13 +1,13 @@
 // Check: walks every user table and its indexes and reports each fault found.
 //
 // For each table: the rows in table order (decoded, overflow rows followed), and the row count
-// of its definition (a count that differs is a note, not a fault: the product leaves such); each page its usage map lists must be a data page of the table (or a long
-// value page); each index must hold exactly one entry per row, with the key the row's values
-// give, in key order, its pages linked as the tree says and listed in the index's usage map;
-// an entry whose key the engine cannot build (a character beyond those it knows, a kind it does
-// not key) is matched by its row, and a note counts those not verified.
-// No page in use may be marked free in the file's free page map. A table's properties (its
-// catalog row's LvProp) must decode.
+// of its definition (a count that differs is a note, not a fault: the product leaves such); each
+// page its usage map lists must be a data page of the table (or a long value page); each index must
+// hold exactly one entry per row, with the key the row's values give, in key order, its pages
+// linked as the tree says and listed in the index's usage map; an entry whose key the engine cannot
+// build (a character beyond those it knows, a kind it does not key) is matched by its row, and a
+// note counts those not verified. No page in use may be marked free in the file's free page map. A
+// table's properties (its catalog row's LvProp) must decode.
 #include <algorithm>
 #include <map>
 #include <set>
@@ -30,7 +30,6 @@ std::string RowText(uint32_t page, uint32_t slot) {
   return std::to_string(page) + ":" + std::to_string(slot);
 }
 
-
 // One index's entries against its table's rows. `want`: the entry each row should have (its
 // key empty when the engine cannot build it, with the reason in `unbuilt`); `walked`: the
 // entries the index holds, in index order. A row without a key is matched by the row its entry
@@ -43,8 +42,10 @@ void CompareIndexEntries(const std::string& where, std::vector<IndexEntry> want,
   std::set<std::pair<uint32_t, uint8_t>> unverified;
   std::vector<IndexEntry> keyed;
   for (size_t i = 0; i < want.size(); ++i) {
-    if (unbuilt_rows[i]) unverified.insert(row_of(want[i]));
-    else keyed.push_back(std::move(want[i]));
+    if (unbuilt_rows[i])
+      unverified.insert(row_of(want[i]));
+    else
+      keyed.push_back(std::move(want[i]));
   }
   std::vector<IndexEntry> held;
   std::set<std::pair<uint32_t, uint8_t>> found;
@@ -55,8 +56,10 @@ void CompareIndexEntries(const std::string& where, std::vector<IndexEntry> want,
   std::sort(keyed.begin(), keyed.end());
   std::sort(held.begin(), held.end());
   std::vector<IndexEntry> missing, extra;
-  std::set_difference(keyed.begin(), keyed.end(), held.begin(), held.end(), std::back_inserter(missing));
-  std::set_difference(held.begin(), held.end(), keyed.begin(), keyed.end(), std::back_inserter(extra));
+  std::set_difference(keyed.begin(), keyed.end(), held.begin(), held.end(),
+                      std::back_inserter(missing));
+  std::set_difference(held.begin(), held.end(), keyed.begin(), keyed.end(),
+                      std::back_inserter(extra));
   for (const auto& row : unverified) {
     if (!found.count(row)) missing.push_back(IndexEntry{"", row.first, row.second});
   }
@@ -65,13 +68,14 @@ void CompareIndexEntries(const std::string& where, std::vector<IndexEntry> want,
     if (shown++ < 10) faults->push_back(where + ": no entry for row " + RowText(e.page, e.slot));
   }
   for (const auto& e : extra) {
-    if (shown++ < 10) faults->push_back(where + ": entry for row " + RowText(e.page, e.slot) +
-                                        " that the table does not hold with that key");
+    if (shown++ < 10)
+      faults->push_back(where + ": entry for row " + RowText(e.page, e.slot) +
+                        " that the table does not hold with that key");
   }
   if (!found.empty() && notes != nullptr) {
-    notes->push_back(where + ": " + std::to_string(found.size()) +
-                      (found.size() == 1 ? " entry" : " entries") +
-                      " could not be verified, as the engine cannot build their keys (" + unbuilt + ")");
+    notes->push_back(
+        where + ": " + std::to_string(found.size()) + (found.size() == 1 ? " entry" : " entries") +
+        " could not be verified, as the engine cannot build their keys (" + unbuilt + ")");
   }
 }
 
@@ -82,7 +86,8 @@ void CheckLongValueMaps(const std::string& where, const TableLayout& layout, Pag
                         std::vector<std::string>* faults) {
   for (const LongValueMapsLayout& m : layout.long_value_maps) {
     const int pos = layout.PositionOfNumber(m.column_number);
-    const std::string column = pos < 0 ? "#" + std::to_string(m.column_number) : layout.columns[pos].name;
+    const std::string column =
+        pos < 0 ? "#" + std::to_string(m.column_number) : layout.columns[pos].name;
     for (const RowPointer map_row : {m.usage_map, m.free_space_map}) {
       if (map_row.raw() == 0) continue;
       UsageMapEdit map;
@@ -155,14 +160,16 @@ Result<std::vector<std::string>> FileDatabase::Check(std::vector<std::string>* n
     uint32_t rows = 0;
     for (uint32_t p : map.Pages()) {
       if (p >= pager.page_count()) {
-        faults.push_back(where + ": usage map lists page " + std::to_string(p) + ", past the end of the file");
+        faults.push_back(where + ": usage map lists page " + std::to_string(p) +
+                         ", past the end of the file");
         continue;
       }
       in_use.insert(p);
       std::string bytes;
       JET_RETURN_IF_ERROR(pages.Read(p, &bytes));
       const uint32_t owner = static_cast<uint8_t>(bytes[4]) | static_cast<uint8_t>(bytes[5]) << 8 |
-                             static_cast<uint8_t>(bytes[6]) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(bytes[7])) << 24;
+                             static_cast<uint8_t>(bytes[6]) << 16 |
+                             static_cast<uint32_t>(static_cast<uint8_t>(bytes[7])) << 24;
       if (bytes[0] != kDataPageType || (owner != t.definition_page && owner != kLongValueOwner)) {
         faults.push_back(where + ": usage map lists page " + std::to_string(p) +
                          ", which is not a data page of the table");
@@ -185,14 +192,17 @@ Result<std::vector<std::string>> FileDatabase::Check(std::vector<std::string>* n
             continue;
           }
           const uint32_t target = static_cast<uint8_t>(row[0]) | static_cast<uint8_t>(row[1]) << 8 |
-                                  static_cast<uint8_t>(row[2]) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(row[3])) << 24;
+                                  static_cast<uint8_t>(row[2]) << 16 |
+                                  static_cast<uint32_t>(static_cast<uint8_t>(row[3])) << 24;
           std::string tp;
           PageRow data;
-          Status read = (target >> 8) < pager.page_count() ? pages.Read(target >> 8, &tp)
-                                                            : Status(ErrorCode::kCorrupt, "outside the file");
+          Status read = (target >> 8) < pager.page_count()
+                            ? pages.Read(target >> 8, &tp)
+                            : Status(ErrorCode::kCorrupt, "outside the file");
           if (read.ok()) read = RowAt(tp, target >> 8, target & 0xFF, &data);
           if (!read.ok()) {
-            faults.push_back(where + ": row " + RowText(p, slot) + ": overflow row: " + read.message());
+            faults.push_back(where + ": row " + RowText(p, slot) +
+                             ": overflow row: " + read.message());
             continue;
           }
           row = data.bytes;
@@ -217,8 +227,10 @@ Result<std::vector<std::string>> FileDatabase::Check(std::vector<std::string>* n
           e.page = p;
           e.slot = static_cast<uint8_t>(slot);
           auto key = EncodeIndexKey(index.key, parts);
-          if (key.ok()) e.key = *key;
-          else if (unbuilt[k].empty()) unbuilt[k] = key.status().message();
+          if (key.ok())
+            e.key = *key;
+          else if (unbuilt[k].empty())
+            unbuilt[k] = key.status().message();
           unbuilt_rows[k].push_back(!key.ok());
           expected[k].push_back(std::move(e));
         }
@@ -238,7 +250,8 @@ Result<std::vector<std::string>> FileDatabase::Check(std::vector<std::string>* n
       s = tree.Walk(&walked, &tree_faults);
       if (!s.ok()) tree_faults.push_back(s.message());
       for (const auto& f : tree_faults) faults.push_back(iwhere + ": " + f);
-      CompareIndexEntries(iwhere, std::move(expected[k]), unbuilt_rows[k], unbuilt[k], walked, &faults, notes);
+      CompareIndexEntries(iwhere, std::move(expected[k]), unbuilt_rows[k], unbuilt[k], walked,
+                          &faults, notes);
       // The index's pages: in its usage map, and in use.
       UsageMapEdit index_map;
       const bool have_map = UsageMapEdit::Load(&pages, index.usage_map, &index_map).ok();
@@ -250,7 +263,8 @@ Result<std::vector<std::string>> FileDatabase::Check(std::vector<std::string>* n
         if (p == 0 || p >= pager.page_count() || !seen.insert(p).second) continue;
         in_use.insert(p);
         if (have_map && !index_map.Contains(p) && p != index.root) {
-          faults.push_back(iwhere + ": page " + std::to_string(p) + " is not in the index's usage map");
+          faults.push_back(iwhere + ": page " + std::to_string(p) +
+                           " is not in the index's usage map");
         }
         std::string bytes;
         if (!pages.Read(p, &bytes).ok()) continue;
@@ -266,7 +280,8 @@ Result<std::vector<std::string>> FileDatabase::Check(std::vector<std::string>* n
   if (UsageMapEdit::Load(&pages, kFreePageMapRow, &free_map).ok()) {
     for (uint32_t p : free_map.Pages()) {
       if (in_use.count(p)) {
-        faults.push_back("page " + std::to_string(p) + " is in use but marked free in the free page map");
+        faults.push_back("page " + std::to_string(p) +
+                         " is in use but marked free in the free page map");
       }
     }
   } else {

@@ -77,7 +77,8 @@ Status FileDatabase::RunSave(std::string_view table,
     // other save.
     const bool catalog_current =
         catalog_generation_ == pager.generation() && !entry->is_system_table();
-    JET_RETURN_IF_ERROR(Named(path(), save.Commit(pager.fd(), &pager.journal(), &pager.locks(), &counter)));
+    JET_RETURN_IF_ERROR(
+        Named(path(), save.Commit(pager.fd(), &pager.journal(), &pager.locks(), &counter)));
     made = true;
     counted_.insert(target.definition_page);
     if (!save.unfinished().empty()) {
@@ -97,8 +98,8 @@ Status FileDatabase::RunSave(std::string_view table,
     if (made) {
       result = pager.AfterUnfinishedSave();
     } else {
-      result = FileError(ErrorCode::kIo, path(),
-                         "not enough memory for the save; nothing was written");
+      result =
+          FileError(ErrorCode::kIo, path(), "not enough memory for the save; nothing was written");
     }
   }
   pager.locks().UnlockWriter();
@@ -122,7 +123,8 @@ Status FileDatabase::Update(std::string_view table, RowId row, const NamedValues
 
 Status FileDatabase::UpdateSystemRow(std::string_view table, RowId row,
                                      const NamedValues& changes) {
-  return RunSave(table, [&](TableWriter& w) { return w.Update(row, changes); }, true);
+  return RunSave(
+      table, [&](TableWriter& w) { return w.Update(row, changes); }, true);
 }
 
 Status FileDatabase::Delete(std::string_view table, RowId row) {
@@ -137,9 +139,9 @@ Result<std::vector<RowId>> FileDatabase::InsertMany(std::string_view table,
     for (size_t i = 0; i < rows.size(); ++i) {
       auto placed = w.Insert(rows[i]);
       if (!placed.ok()) {
-        return Status(placed.status().code(), "row " + std::to_string(i + 1) + " of " +
-                                                  std::to_string(rows.size()) + ": " +
-                                                  placed.status().message() + "; no row is written");
+        return Status(placed.status().code(),
+                      "row " + std::to_string(i + 1) + " of " + std::to_string(rows.size()) + ": " +
+                          placed.status().message() + "; no row is written");
       }
       ids.push_back(*placed);
     }

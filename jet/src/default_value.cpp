@@ -34,9 +34,8 @@ std::string_view Body(std::string_view expression) {
 }
 
 Status CannotEvaluate(std::string_view expression) {
-  return Status(ErrorCode::kUnsupported,
-                "its default value " + std::string(Trim(expression)) +
-                    " is an expression the engine cannot evaluate");
+  return Status(ErrorCode::kUnsupported, "its default value " + std::string(Trim(expression)) +
+                                             " is an expression the engine cannot evaluate");
 }
 
 bool IsNumberLiteral(std::string_view s) {
@@ -65,7 +64,8 @@ bool IsNumberLiteral(std::string_view s) {
 
 // "abc" or 'abc', a doubled quote standing for one; false for anything else.
 bool ParseQuoted(std::string_view s, std::string* out) {
-  if (s.size() < 2 || (s.front() != '"' && s.front() != '\'') || s.back() != s.front()) return false;
+  if (s.size() < 2 || (s.front() != '"' && s.front() != '\'') || s.back() != s.front())
+    return false;
   const char quote = s.front();
   out->clear();
   for (size_t i = 1; i + 1 < s.size(); ++i) {
@@ -131,13 +131,15 @@ bool ParseDateLiteral(std::string_view s, double* days) {
       have_half = true;
       pm = lower == "pm";
     } else if (word.find(':') != std::string_view::npos) {
-      if (have_time || !SplitNumbers(word, ':', 2, &parts) || parts.size() < 2 || parts.size() > 3) return false;
+      if (have_time || !SplitNumbers(word, ':', 2, &parts) || parts.size() < 2 || parts.size() > 3)
+        return false;
       have_time = true;
       hour = parts[0];
       minute = parts[1];
       second = parts.size() == 3 ? parts[2] : 0;
     } else if (word.find('/') != std::string_view::npos) {
-      if (have_date || have_time || !SplitNumbers(word, '/', 4, &parts) || parts.size() != 3) return false;
+      if (have_date || have_time || !SplitNumbers(word, '/', 4, &parts) || parts.size() != 3)
+        return false;
       if (word.size() - word.rfind('/') - 1 != 4) return false;  // four-digit years only
       have_date = true;
       month = parts[0];
@@ -164,7 +166,8 @@ bool ParseDateLiteral(std::string_view s, double* days) {
   }
   if (hour > 23 || minute > 59 || second > 59) return false;
   char iso[96];
-  std::snprintf(iso, sizeof iso, "%04d-%02d-%02d %02d:%02d:%02d", year, month, day, hour, minute, second);
+  std::snprintf(iso, sizeof iso, "%04d-%02d-%02d %02d:%02d:%02d", year, month, day, hour, minute,
+                second);
   return ParseDateText(iso, days);
 }
 

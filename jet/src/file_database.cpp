@@ -68,7 +68,8 @@ Result<std::vector<std::string>> FileDatabase::TableNames() {
   return names;
 }
 
-Result<std::shared_ptr<const TableProperties>> FileDatabase::PropertiesOf(const CatalogEntry& entry) {
+Result<std::shared_ptr<const TableProperties>> FileDatabase::PropertiesOf(
+    const CatalogEntry& entry) {
   auto cached = properties_.find(entry.table_page());
   if (cached != properties_.end()) return cached->second;
   Result<std::shared_ptr<const TableProperties>> read = Catalog::ReadProperties(pager_, entry);

@@ -81,7 +81,7 @@ class FileDatabase : public Database {
   Catalog catalog_;
   uint64_t catalog_generation_ = 0;
   std::map<uint32_t, std::shared_ptr<const TableProperties>> properties_;  // by definition page
-  std::vector<std::string> warnings_;  // see TakeWarnings
+  std::vector<std::string> warnings_;                                      // see TakeWarnings
   // Tables (by definition page) whose row count a save of this handle made true.
   std::set<uint32_t> counted_;
 };

@@ -24,8 +24,8 @@ Result<bool> FileLocks::Try(long long offset, Kind* held, Kind kind) {
   return *held == kind;
 }
 
-Status FileLocks::Wait(long long offset, Kind* held, Kind kind,
-                       std::chrono::milliseconds patience, const char* what) {
+Status FileLocks::Wait(long long offset, Kind* held, Kind kind, std::chrono::milliseconds patience,
+                       const char* what) {
   const auto deadline = std::chrono::steady_clock::now() + patience;
   auto pause = std::chrono::microseconds(20);
   while (true) {
@@ -33,8 +33,8 @@ Status FileLocks::Wait(long long offset, Kind* held, Kind kind,
     if (!got.ok()) return got.status();
     if (*got) return Status::Ok();
     if (std::chrono::steady_clock::now() >= deadline) {
-      return Status(ErrorCode::kLocked, std::string("another handle keeps the database file ") +
-                                            what + "; try again");
+      return Status(ErrorCode::kLocked,
+                    std::string("another handle keeps the database file ") + what + "; try again");
     }
     std::this_thread::sleep_for(pause);
     if (pause < std::chrono::milliseconds(5)) pause *= 2;

@@ -2,8 +2,9 @@
 //
 // The locks belong to one open handle of the file (open-file-description locks on POSIX,
 // LockFileEx on Windows), so two handles in one process exclude each other as two processes
-// do, and a lock goes away with its handle, also when the process dies. The locked bytes lie far beyond any page of the file
-// (a Jet 4 file is at most 2 GB), so readers that do not lock are never blocked.
+// do, and a lock goes away with its handle, also when the process dies. The locked bytes lie far
+// beyond any page of the file (a Jet 4 file is at most 2 GB), so readers that do not lock are never
+// blocked.
 // - The writer byte: held exclusively for the whole of a save; serialises writers.
 // - The pages byte: held shared while a handle reads pages, exclusively while a writer puts
 //   pages into the file or plays a journal back. A reader therefore never sees half a save.

@@ -42,12 +42,12 @@ struct HeaderPage {
   // The RC4 key of the header mask: the constant 0x6B39DAC7, stored little-endian.
   static constexpr std::array<uint8_t, 4> kMaskKey = {0xC7, 0xDA, 0x39, 0x6B};
 
-  uint32_t version = 0;           // engine version byte
-  uint16_t code_page = 0;         // default code page (1252 in files from Western systems)
-  uint32_t database_key = 0;      // non-zero: encrypted pages
-  bool has_password = false;      // a database password is set
-  uint32_t sort_order = 0;        // default text collation
-  double creation_date = 0.0;     // days since 1899-12-30
+  uint32_t version = 0;        // engine version byte
+  uint16_t code_page = 0;      // default code page (1252 in files from Western systems)
+  uint32_t database_key = 0;   // non-zero: encrypted pages
+  bool has_password = false;   // a database password is set
+  uint32_t sort_order = 0;     // default text collation
+  double creation_date = 0.0;  // days since 1899-12-30
 
   // Decodes page 0 and refuses what the engine cannot read: not a database (kNotADatabase), a
   // Jet 3 or ACE file (kUnsupportedFormat), an encrypted or password-protected one (kEncrypted).

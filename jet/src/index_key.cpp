@@ -45,8 +45,10 @@ void AppendDecimal(const std::string& plain, std::string* out) {
   bool negative = false;
   __extension__ unsigned __int128 magnitude = 0;
   for (char c : plain) {
-    if (c == '-') negative = true;
-    else if (c >= '0' && c <= '9') magnitude = magnitude * 10 + static_cast<unsigned>(c - '0');
+    if (c == '-')
+      negative = true;
+    else if (c >= '0' && c <= '9')
+      magnitude = magnitude * 10 + static_cast<unsigned>(c - '0');
   }
   negative = negative && magnitude != 0;
   out->push_back(static_cast<char>(negative ? 0x00 : 0xFF));
@@ -140,7 +142,8 @@ Status AppendKeyColumn(const KeyColumn& column, const Value& value, std::string*
         AppendDecimal(value.text(), key);
         break;
       case ColumnType::kGuid:
-        if (value.kind() != Value::Kind::kGuid || value.text().size() != 16) return WrongKind(column);
+        if (value.kind() != Value::Kind::kGuid || value.text().size() != 16)
+          return WrongKind(column);
         AppendGuid(value.text(), key);
         break;
       case ColumnType::kText:
@@ -162,11 +165,18 @@ Status AppendKeyColumn(const KeyColumn& column, const Value& value, std::string*
       // What the product leaves as it is in a descending key: a decimal's sign, the group mark
       // inside a replication ID; a text gets a 0x00 after its flipped bytes.
       switch (column.type) {
-        case ColumnType::kNumeric: (*key)[start + 1] = static_cast<char>(~(*key)[start + 1]); break;
-        case ColumnType::kGuid: (*key)[start + 9] = static_cast<char>(kGuidNextGroup); break;
+        case ColumnType::kNumeric:
+          (*key)[start + 1] = static_cast<char>(~(*key)[start + 1]);
+          break;
+        case ColumnType::kGuid:
+          (*key)[start + 9] = static_cast<char>(kGuidNextGroup);
+          break;
         case ColumnType::kText:
-        case ColumnType::kMemo: key->push_back(static_cast<char>(kEndOfValue)); break;
-        default: break;
+        case ColumnType::kMemo:
+          key->push_back(static_cast<char>(kEndOfValue));
+          break;
+        default:
+          break;
       }
     }
   }

@@ -40,7 +40,8 @@ bool IsKeyEncodable(ColumnType type);
 // Appends the key part of one column to `key`. `value` must already have the column's kind
 // (see value_convert.h): an int for whole numbers, a double for Single, Double and DateTime,
 // text for Text and Memo, a bool for Yes/No, decimal text with the column's scale for Decimal,
-// the 16 stored bytes for a Replication ID. Fails for a kind the engine does not index, or a text outside the sort table.
+// the 16 stored bytes for a Replication ID. Fails for a kind the engine does not index, or a text
+// outside the sort table.
 Status AppendKeyColumn(const KeyColumn& column, const Value& value, std::string* key);
 
 // The whole key of a row for an index of `columns`; `values` in the same order.

@@ -22,7 +22,8 @@ constexpr size_t kChildSize = kIndexChildSize;
 
 uint32_t Get32(const std::string& b, size_t at) {
   return static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8 |
-         static_cast<uint8_t>(b[at + 2]) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(b[at + 3])) << 24;
+         static_cast<uint8_t>(b[at + 2]) << 16 |
+         static_cast<uint32_t>(static_cast<uint8_t>(b[at + 3])) << 24;
 }
 uint16_t Get16(const std::string& b, size_t at) {
   return static_cast<uint16_t>(static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8);
@@ -132,7 +133,8 @@ Status IndexPage::DecodeFrom(const std::string& bytes, uint32_t number, IndexPag
         if (!page.leaf) e.child = GetBig(bytes, key_end + 4, 4);
       } else {
         // The row pointer reaches back into the shared prefix (only in a damaged page).
-        const std::string raw = page.entries.front().key.substr(0, shared) + bytes.substr(start, stored);
+        const std::string raw =
+            page.entries.front().key.substr(0, shared) + bytes.substr(start, stored);
         const size_t key_len = raw.size() - pointer;
         e.key = raw.substr(0, key_len);
         e.page = GetBig(raw, key_len, 3);
@@ -176,7 +178,8 @@ std::string IndexPage::EncodeTo(size_t page_size) const {
       at += kChildSize;
     }
     const size_t bit = at - kIndexEntriesStart;
-    b[kEntryMapOffset + bit / 8] = static_cast<char>(b[kEntryMapOffset + bit / 8] | (1 << (bit % 8)));
+    b[kEntryMapOffset + bit / 8] =
+        static_cast<char>(b[kEntryMapOffset + bit / 8] | (1 << (bit % 8)));
   }
   Put16(&b, kFreeSpaceOffset, static_cast<uint16_t>(page_size - at));
   return b;

@@ -11,7 +11,8 @@ namespace {
 
 uint32_t Get32(const std::string& b, size_t at) {
   return static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8 |
-         static_cast<uint8_t>(b[at + 2]) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(b[at + 3])) << 24;
+         static_cast<uint8_t>(b[at + 2]) << 16 |
+         static_cast<uint32_t>(static_cast<uint8_t>(b[at + 3])) << 24;
 }
 uint16_t Get16(const std::string& b, size_t at) {
   return static_cast<uint16_t>(static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8);
@@ -51,7 +52,9 @@ void StoreWords(const uint64_t* words, size_t n, char* bytes) {
 }
 
 // memcmp over unsigned bytes, as std::string::compare orders keys.
-int CompareBytes(const char* a, const char* b, size_t n) { return n == 0 ? 0 : std::memcmp(a, b, n); }
+int CompareBytes(const char* a, const char* b, size_t n) {
+  return n == 0 ? 0 : std::memcmp(a, b, n);
+}
 
 }  // namespace
 
@@ -87,7 +90,8 @@ bool IndexPageView::Open(const std::string& bytes) {
       bits |= static_cast<uint64_t>(map[word_at + j]) << (8 * j);
     }
     for (; bits != 0; bits &= bits - 1) {
-      const size_t end = kIndexEntriesStart + word_at * 8 + static_cast<size_t>(__builtin_ctzll(bits));
+      const size_t end =
+          kIndexEntriesStart + word_at * 8 + static_cast<size_t>(__builtin_ctzll(bits));
       // Ends only rise, so an entry of too few bytes is also one that ends where it starts.
       if (end > size || end < start + (count == 0 ? first_least : other_least)) return false;
       if (count == ends_.size()) return false;  // more entries than a page can hold
@@ -134,7 +138,8 @@ int IndexPageView::CompareKey(size_t i, const std::string& key) const {
   if (int c = CompareBytes(k.head, key.data(), head); c != 0) return c;
   if (k.head_size > key.size()) return 1;
   const size_t left = key.size() - k.head_size;
-  if (int c = CompareBytes(k.rest, key.data() + k.head_size, std::min(k.rest_size, left)); c != 0) return c;
+  if (int c = CompareBytes(k.rest, key.data() + k.head_size, std::min(k.rest_size, left)); c != 0)
+    return c;
   if (k.rest_size == left) return 0;
   return k.rest_size < left ? -1 : 1;
 }
@@ -235,11 +240,14 @@ bool IndexPageView::EncodeWithInserted(size_t pos, const IndexEntry& e, size_t p
   }
 
   if (pos > 0 && prefix == prefix_) return SpliceInserted(pos, e, page_size, out, used);
-  return WriteLeaf(count, prefix, [&](size_t j) {
-    if (j == pos) return Entry{added, e.page, e.slot};
-    const size_t old = j < pos ? j : j - 1;
-    return Entry{KeyAt(old), EntryPage(old), EntrySlot(old)};
-  }, page_size, out, used);
+  return WriteLeaf(
+      count, prefix,
+      [&](size_t j) {
+        if (j == pos) return Entry{added, e.page, e.slot};
+        const size_t old = j < pos ? j : j - 1;
+        return Entry{KeyAt(old), EntryPage(old), EntrySlot(old)};
+      },
+      page_size, out, used);
 }
 
 bool IndexPageView::EncodeWithRemoved(size_t pos, size_t page_size, std::string* out,
@@ -275,13 +283,17 @@ bool IndexPageView::EncodeWithRemoved(size_t pos, size_t page_size, std::string*
     std::memcpy(&b[from], src + to, last - to);
     MoveMapBits(src + kIndexEntryMapOffset, from - kIndexEntriesStart, to - kIndexEntriesStart,
                 -static_cast<long>(to - from), 0, &b[kIndexEntryMapOffset]);
-    Put16(&b, kIndexFreeSpaceOffset, static_cast<uint16_t>(page_size - (kIndexEntriesStart + total)));
+    Put16(&b, kIndexFreeSpaceOffset,
+          static_cast<uint16_t>(page_size - (kIndexEntriesStart + total)));
     return true;
   }
-  return WriteLeaf(count, prefix, [&](size_t j) {
-    const size_t old = old_of(j);
-    return Entry{KeyAt(old), EntryPage(old), EntrySlot(old)};
-  }, page_size, out, used);
+  return WriteLeaf(
+      count, prefix,
+      [&](size_t j) {
+        const size_t old = old_of(j);
+        return Entry{KeyAt(old), EntryPage(old), EntrySlot(old)};
+      },
+      page_size, out, used);
 }
 
 bool IndexPageView::FollowInserted(size_t pos, const IndexEntry& e, const std::string& bytes) {

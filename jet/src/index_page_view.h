@@ -11,8 +11,8 @@
 // The bytes must outlive the view.
 #pragma once
 
-#include <cstdint>
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "index_page.h"

@@ -10,7 +10,7 @@ namespace jet {
 
 namespace {
 
-constexpr int kMaxDepth = 16;         // far above any real tree: 4096-byte pages, 510-byte keys
+constexpr int kMaxDepth = 16;  // far above any real tree: 4096-byte pages, 510-byte keys
 constexpr int kMaxWalkPages = 1 << 20;
 
 uint32_t RowOf(const IndexEntry& e) { return e.page << 8 | e.slot; }
@@ -72,8 +72,8 @@ Status IndexTree::Load(uint32_t page, IndexPage* out) {
   JET_RETURN_IF_ERROR(store_->Read(page, &bytes));
   JET_RETURN_IF_ERROR(IndexPage::DecodeFrom(bytes, page, out));
   if (out->table_page != table_page_) {
-    return Status(ErrorCode::kCorrupt, "index page " + std::to_string(page) +
-                                           " belongs to another table");
+    return Status(ErrorCode::kCorrupt,
+                  "index page " + std::to_string(page) + " belongs to another table");
   }
   return Status::Ok();
 }
@@ -176,8 +176,8 @@ Status IndexTree::Settle(std::vector<Step>* path, size_t depth) {
     if (p.leaf && !is_root && !p.entries.empty() &&
         EncodedEntriesSize(p.entries, true) * 4 < page_size - kIndexEntriesStart) {
       IndexPage& parent = (*path)[depth - 1].content;
-      const int left_pos = step.child_pos >= 0 ? step.child_pos - 1
-                                               : static_cast<int>(parent.entries.size()) - 1;
+      const int left_pos =
+          step.child_pos >= 0 ? step.child_pos - 1 : static_cast<int>(parent.entries.size()) - 1;
       if (left_pos >= 0) {
         const uint32_t left_page = parent.entries[left_pos].child;
         IndexPage left;
@@ -211,10 +211,10 @@ Status IndexTree::Settle(std::vector<Step>* path, size_t depth) {
       if (!fresh.ok()) return fresh.status();
       // Appending at the right end of the index (rising keys) leaves the left page full.
       const bool appending = p.next == 0 && step.child_pos < 0;
-      const size_t keep_left = FittingCut(p.entries, p.leaf,
-                                          appending ? p.entries.size() - 1 : p.entries.size() / 2,
-                                          page_size);
-      if (keep_left == 0) return Status(ErrorCode::kUnsupported, "index entries too long to split a page");
+      const size_t keep_left = FittingCut(
+          p.entries, p.leaf, appending ? p.entries.size() - 1 : p.entries.size() / 2, page_size);
+      if (keep_left == 0)
+        return Status(ErrorCode::kUnsupported, "index entries too long to split a page");
       IndexPage left;
       left.leaf = p.leaf;
       left.table_page = table_page_;
@@ -228,8 +228,8 @@ Status IndexTree::Settle(std::vector<Step>* path, size_t depth) {
       JET_RETURN_IF_ERROR(Store(*fresh, left));
       JET_RETURN_IF_ERROR(Store(step.page, p));
       IndexPage& parent = (*path)[depth - 1].content;
-      const size_t at = step.child_pos >= 0 ? static_cast<size_t>(step.child_pos)
-                                            : parent.entries.size();
+      const size_t at =
+          step.child_pos >= 0 ? static_cast<size_t>(step.child_pos) : parent.entries.size();
       parent.entries.insert(parent.entries.begin() + at, AsNodeEntry(left.entries.back(), *fresh));
       if (step.child_pos >= 0) {
         parent.entries[at + 1] = AsNodeEntry(p.entries.back(), step.page);
@@ -316,7 +316,8 @@ Status IndexTree::EditInPlace(const IndexEntry& entry, bool insert, bool* done) 
       } else {
         child_pos = view.size() == 0 ? -1 : static_cast<int>(view.size()) - 1;
       }
-      const uint32_t child = child_pos < 0 ? view.tail() : view.Child(static_cast<size_t>(child_pos));
+      const uint32_t child =
+          child_pos < 0 ? view.tail() : view.Child(static_cast<size_t>(child_pos));
       // A page that is its own child is a cycle, for the decoding way to report.
       if (child == 0 || child == page) return Status::Ok();
       page = child;
@@ -393,9 +394,8 @@ Status IndexTree::Remove(const IndexEntry& entry) {
   auto at = std::lower_bound(entries.begin(), entries.end(), entry);
   if (at == entries.end() || !at->SameRow(entry)) {
     return Status(ErrorCode::kCorrupt, "index from page " + std::to_string(root_) +
-                                           " has no entry for row " +
-                                           std::to_string(entry.page) + ":" +
-                                           std::to_string(entry.slot));
+                                           " has no entry for row " + std::to_string(entry.page) +
+                                           ":" + std::to_string(entry.slot));
   }
   entries.erase(at);
   return Settle(&path, path.size() - 1);
@@ -470,8 +470,8 @@ Status IndexTree::WalkPage(uint32_t page_no, int depth, const IndexEntry* upper,
   for (const auto& e : page.entries) {
     const size_t before = out->size();
     JET_RETURN_IF_ERROR(WalkPage(e.child, depth + 1, &e, out, faults, leaves, visited));
-    if (out->size() == before) faults->push_back(where + ": child page " +
-                                                 std::to_string(e.child) + " is empty");
+    if (out->size() == before)
+      faults->push_back(where + ": child page " + std::to_string(e.child) + " is empty");
   }
   if (page.tail != 0) {
     JET_RETURN_IF_ERROR(WalkPage(page.tail, depth + 1, upper, out, faults, leaves, visited));

@@ -95,8 +95,7 @@ class IndexTree {
   Status SetNeighbourLink(uint32_t page, bool set_next, uint32_t value);
   Status CollapseRoot();
   Status WalkPage(uint32_t page, int depth, const IndexEntry* upper, std::vector<IndexEntry>* out,
-                  std::vector<std::string>* faults, std::vector<uint32_t>* leaves,
-                  int* visited);
+                  std::vector<std::string>* faults, std::vector<uint32_t>* leaves, int* visited);
 
   PageStore* store_;
   uint32_t root_;

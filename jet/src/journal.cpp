@@ -81,7 +81,8 @@ using FileState = FileIdentity;
 
 Result<FileState> Stat(FileHandle fd) {
   auto measured = MeasureWithoutTimes(fd);
-  if (!measured.ok()) return Status(ErrorCode::kIo, "the database file: " + measured.status().message());
+  if (!measured.ok())
+    return Status(ErrorCode::kIo, "the database file: " + measured.status().message());
   return *measured;
 }
 
@@ -112,8 +113,9 @@ Result<std::unique_ptr<Journal>> Journal::Open(const std::string& database_path,
 Status Journal::OpenAtPath(bool create) {
   // Without blocking: a FIFO by the journal's name must not stop the open.
   using platform::Access;
-  const Access access =
-      !writable_ ? Access::kRead : create ? Access::kReadWriteCreate : Access::kReadWrite;
+  const Access access = !writable_ ? Access::kRead
+                        : create   ? Access::kReadWriteCreate
+                                   : Access::kReadWrite;
   FileHandle fd = kNoFile;
   if (platform::Error e = platform::Open(path_, access, &fd)) {
     if (platform::IsNotFound(e) && !create) return Status::Ok();
@@ -124,16 +126,15 @@ Status Journal::OpenAtPath(bool create) {
   platform::FileInfo info;
   if (platform::MeasureWithoutTimes(fd, &info) != 0 || !info.regular) {
     platform::Close(fd);
-    return Status(ErrorCode::kNotADatabase, path_ + ": the journal's name is taken by something "
-                                                    "that is not a regular file");
+    return Status(ErrorCode::kNotADatabase, path_ +
+                                                ": the journal's name is taken by something "
+                                                "that is not a regular file");
   }
   fd_ = fd;
   return Status::Ok();
 }
 
-Journal::~Journal() {
-  platform::Close(fd_);
-}
+Journal::~Journal() { platform::Close(fd_); }
 
 Result<bool> Journal::Follow() {
   auto at_path = MeasurePathWithoutTimes(path_);
@@ -262,7 +263,8 @@ Result<bool> Journal::HoldsUncountedRecord(const Header& h) {
   if (!size.ok()) return size.status();
   if (length > *size - std::min(*size, h.end + kRecordHeaderSize)) return false;
   std::string changes(length, '\0');
-  read = ReadSome(fd_, changes.data(), length, static_cast<uint64_t>(h.end + kRecordHeaderSize), path_);
+  read = ReadSome(fd_, changes.data(), length, static_cast<uint64_t>(h.end + kRecordHeaderSize),
+                  path_);
   if (!read.ok()) return read.status();
   return *read == length &&
          Fnv(changes.data(), length, Fnv(head, 32)) == GetU64(AsBytes(head + 32));
@@ -307,8 +309,9 @@ Result<uint64_t> Journal::Append(std::string_view changes, uint32_t pages, size_
                                  uint64_t new_size, FileHandle database_fd, Status* trouble) {
   if (!writable_) return Status(ErrorCode::kReadOnly, path_ + ": journal opened read-only");
   if (untrusted_) {
-    return Status(ErrorCode::kIo, path_ + ": a record whose sync failed could not be wiped; "
-                                          "open the file again to write");
+    return Status(ErrorCode::kIo, path_ +
+                                      ": a record whose sync failed could not be wiped; "
+                                      "open the file again to write");
   }
   if (fd_ == kNoFile) JET_RETURN_IF_ERROR(OpenAtPath(true));
   current_ = std::make_unique<Header>();
@@ -362,8 +365,8 @@ Result<uint64_t> Journal::Append(std::string_view changes, uint32_t pages, size_
     if (platform::Error e = platform::WriteAt(fd_, head, kRecordHeaderSize, h.end)) {
       return not_made("write the journal", e);
     }
-    if (platform::Error e = platform::WriteAt(fd_, changes.data(), changes.size(),
-                                              h.end + kRecordHeaderSize)) {
+    if (platform::Error e =
+            platform::WriteAt(fd_, changes.data(), changes.size(), h.end + kRecordHeaderSize)) {
       return not_made("write the journal", e);
     }
     if (new_salt) {
@@ -379,8 +382,8 @@ Result<uint64_t> Journal::Append(std::string_view changes, uint32_t pages, size_
   } else {
     // Any later record: its own bytes alone go to the disk, not the header's block, which every
     // save rewrites and the background writeback carries (see platform::WriteDurably).
-    platform::Error failed = platform::WriteDurably(fd_, std::string_view(head, kRecordHeaderSize),
-                                                    changes, h.end);
+    platform::Error failed =
+        platform::WriteDurably(fd_, std::string_view(head, kRecordHeaderSize), changes, h.end);
     if (failed == 0 && IoFails(IoStep::kJournalSync)) failed = platform::DiskFailure();
     if (failed != 0) return not_made("write and sync the journal", failed);
   }
@@ -466,7 +469,8 @@ Status Journal::PlayBack(FileHandle database_fd, bool* changed) {
         length > journal_size - at)
       break;
     std::string changes(length, '\0');
-    read = ReadSome(fd_, changes.data(), length, static_cast<uint64_t>(at + kRecordHeaderSize), path_);
+    read =
+        ReadSome(fd_, changes.data(), length, static_cast<uint64_t>(at + kRecordHeaderSize), path_);
     if (!read.ok()) return read.status();
     if (*read != length) break;
     if (Fnv(changes.data(), length, Fnv(head, 32)) != GetU64(AsBytes(head + 32))) break;  // torn

@@ -54,16 +54,17 @@ Status ReadLongValue(Pager& pager, uint32_t row_page, const uint8_t* ref, size_t
     if (length > size - LongValueRef::kSize) {
       return CorruptPage(pager.path(), row_page,
                          "an inline long value claims " + std::to_string(length) +
-                             " bytes but the row holds " + std::to_string(size - LongValueRef::kSize));
+                             " bytes but the row holds " +
+                             std::to_string(size - LongValueRef::kSize));
     }
     out->append(reinterpret_cast<const char*>(ref + LongValueRef::kSize), length);
     return Status::Ok();
   }
   // A value cannot be longer than the file that holds it.
   if (static_cast<uint64_t>(length) > static_cast<uint64_t>(pager.page_count()) * kPageSize) {
-    return CorruptPage(pager.path(), row_page,
-                       "a long value claims " + std::to_string(length) +
-                           " bytes, more than the file holds");
+    return CorruptPage(
+        pager.path(), row_page,
+        "a long value claims " + std::to_string(length) + " bytes, more than the file holds");
   }
   RowPointer where = RowPointer::FromRaw(GetU32(ref + 4));
   PageRef keep;

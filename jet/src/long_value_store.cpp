@@ -46,7 +46,8 @@ Status ReadLongValueRow(PageStore* store, uint32_t pointer, std::string* out) {
   PageRow row;
   JET_RETURN_IF_ERROR(RowAt(page, pointer >> 8, pointer & 0xFF, &row));
   if (Get32(page, 4) != kLongValueOwner) {
-    return Status(ErrorCode::kCorrupt, "page " + std::to_string(pointer >> 8) + " is not a long value page");
+    return Status(ErrorCode::kCorrupt,
+                  "page " + std::to_string(pointer >> 8) + " is not a long value page");
   }
   *out = row.bytes;
   return Status::Ok();
@@ -57,7 +58,8 @@ Status ReadLongValueRow(PageStore* store, uint32_t pointer, std::string* out) {
 Result<std::string> WriteLongValue(PageStore* store, const std::string& bytes, size_t room,
                                    uint32_t usage_map) {
   if (bytes.size() > kLengthMask) {
-    return Status(ErrorCode::kInvalidValue, "long value of " + std::to_string(bytes.size()) + " bytes is too long");
+    return Status(ErrorCode::kInvalidValue,
+                  "long value of " + std::to_string(bytes.size()) + " bytes is too long");
   }
   std::string ref;
   const uint32_t length = static_cast<uint32_t>(bytes.size());
@@ -97,11 +99,13 @@ Result<std::string> WriteLongValue(PageStore* store, const std::string& bytes, s
 
 Status ReadLongValueBytes(PageStore* store, const std::string& field, std::string* out) {
   out->clear();
-  if (field.size() < kReferenceSize) return Status(ErrorCode::kCorrupt, "long value reference too short");
+  if (field.size() < kReferenceSize)
+    return Status(ErrorCode::kCorrupt, "long value reference too short");
   const uint32_t word = Get32(field, 0);
   const size_t length = word & kLengthMask;
   if (word & kInline) {
-    if (field.size() < kReferenceSize + length) return Status(ErrorCode::kCorrupt, "long value cut short");
+    if (field.size() < kReferenceSize + length)
+      return Status(ErrorCode::kCorrupt, "long value cut short");
     *out = field.substr(kReferenceSize, length);
     return Status::Ok();
   }

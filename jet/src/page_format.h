@@ -13,12 +13,12 @@ inline constexpr size_t kPageSize = 4096;
 
 // First byte of a page.
 enum class PageType : uint8_t {
-  kHeader = 0x00,        // page 0 only: the database definition page
-  kData = 0x01,          // rows of a table, or long values ("LVAL" in place of the owner)
-  kTableDef = 0x02,      // a table definition, or a continuation of one
-  kIndexNode = 0x03,     // an inner page of an index tree
-  kIndexLeaf = 0x04,     // a leaf page of an index tree
-  kUsageBitmap = 0x05,   // a page of a reference usage map: one bit per page of the file
+  kHeader = 0x00,       // page 0 only: the database definition page
+  kData = 0x01,         // rows of a table, or long values ("LVAL" in place of the owner)
+  kTableDef = 0x02,     // a table definition, or a continuation of one
+  kIndexNode = 0x03,    // an inner page of an index tree
+  kIndexLeaf = 0x04,    // a leaf page of an index tree
+  kUsageBitmap = 0x05,  // a page of a reference usage map: one bit per page of the file
 };
 
 // The catalog (MSysObjects) always has its table definition on page 2.

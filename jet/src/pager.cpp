@@ -16,12 +16,18 @@ namespace {
 
 const char* TypeName(PageType type) {
   switch (type) {
-    case PageType::kHeader: return "header";
-    case PageType::kData: return "data";
-    case PageType::kTableDef: return "table definition";
-    case PageType::kIndexNode: return "index";
-    case PageType::kIndexLeaf: return "index leaf";
-    case PageType::kUsageBitmap: return "usage bitmap";
+    case PageType::kHeader:
+      return "header";
+    case PageType::kData:
+      return "data";
+    case PageType::kTableDef:
+      return "table definition";
+    case PageType::kIndexNode:
+      return "index";
+    case PageType::kIndexLeaf:
+      return "index leaf";
+    case PageType::kUsageBitmap:
+      return "usage bitmap";
   }
   return "unknown";
 }
@@ -32,7 +38,8 @@ Status WholePages(const std::string& path, uint64_t size) {
   if (size < kPageSize || size % kPageSize == 0) return Status::Ok();
   return CorruptFile(path, "the file is " + std::to_string(size) +
                                " bytes long, not a whole number of its " +
-                               std::to_string(kPageSize) + "-byte pages: its last page is cut "
+                               std::to_string(kPageSize) +
+                               "-byte pages: its last page is cut "
                                "short (damaged)");
 }
 
@@ -63,7 +70,8 @@ Result<std::unique_ptr<Pager>> Pager::Open(const std::string& path, OpenMode mod
   // waited on; a regular file reads and writes as ever.
   platform::FileHandle fd = platform::kNoFile;
   if (platform::Error e = platform::Open(
-          path, mode == OpenMode::kReadWrite ? platform::Access::kReadWrite : platform::Access::kRead,
+          path,
+          mode == OpenMode::kReadWrite ? platform::Access::kReadWrite : platform::Access::kRead,
           &fd)) {
     const ErrorCode code = platform::IsNotFound(e) ? ErrorCode::kNotFound : ErrorCode::kIo;
     return FileError(code, path, "cannot open: " + platform::ErrorText(e));
@@ -268,9 +276,9 @@ Result<PageRef> Pager::Read(uint32_t number) { return ReadWithAhead(number, 0); 
 
 Result<PageRef> Pager::ReadWithAhead(uint32_t number, uint32_t ahead) {
   if (number >= page_count_) {
-    return CorruptPage(path_, number,
-                       "lies past the end of the file, which has " + std::to_string(page_count_) +
-                           " pages");
+    return CorruptPage(
+        path_, number,
+        "lies past the end of the file, which has " + std::to_string(page_count_) + " pages");
   }
   PageRef& slot = cache_[number % kCacheSlots];
   if (slot && slot->number == number) return slot;

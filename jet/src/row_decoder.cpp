@@ -39,7 +39,8 @@ Status ReadFrame(const RowShape& shape, const std::string& row, Frame* f) {
   if (shape.var_slots > 0) {
     if (f->mask_at < 4) return Damaged("no variable column count");
     f->var_count = static_cast<uint16_t>(Get(row, f->mask_at - 2, 2));
-    if (2u * (f->var_count + 1) + 2 + 2 > f->mask_at) return Damaged("offset table outside the row");
+    if (2u * (f->var_count + 1) + 2 + 2 > f->mask_at)
+      return Damaged("offset table outside the row");
   }
   return Status::Ok();
 }

@@ -34,9 +34,7 @@ void ForEachCodePoint(const std::string& s, Use use) {
   }
 }
 
-Status TooLong(const std::string& what) {
-  return Status(ErrorCode::kInvalidValue, what);
-}
+Status TooLong(const std::string& what) { return Status(ErrorCode::kInvalidValue, what); }
 
 }  // namespace
 
@@ -73,8 +71,10 @@ std::string EncodeDecimal(const std::string& plain, uint8_t /*scale*/) {
   bool negative = false;
   __extension__ unsigned __int128 magnitude = 0;
   for (char c : plain) {
-    if (c == '-') negative = true;
-    else if (c >= '0' && c <= '9') magnitude = magnitude * 10 + static_cast<unsigned>(c - '0');
+    if (c == '-')
+      negative = true;
+    else if (c >= '0' && c <= '9')
+      magnitude = magnitude * 10 + static_cast<unsigned>(c - '0');
   }
   std::string out(17, '\0');
   out[0] = static_cast<char>(negative && magnitude != 0 ? 0x80 : 0x00);
@@ -113,10 +113,18 @@ Result<std::string> EncodeRow(const RowShape& shape, const std::vector<Value>& v
       return Status(ErrorCode::kCorrupt, "column " + c.name + " lies outside the fixed part");
     }
     switch (c.type) {
-      case ColumnType::kByte: Put(&row, at, static_cast<uint64_t>(v.int_value()), 1); break;
-      case ColumnType::kInteger: Put(&row, at, static_cast<uint64_t>(v.int_value()), 2); break;
-      case ColumnType::kLong: Put(&row, at, static_cast<uint64_t>(v.int_value()), 4); break;
-      case ColumnType::kCurrency: Put(&row, at, static_cast<uint64_t>(v.int_value()), 8); break;
+      case ColumnType::kByte:
+        Put(&row, at, static_cast<uint64_t>(v.int_value()), 1);
+        break;
+      case ColumnType::kInteger:
+        Put(&row, at, static_cast<uint64_t>(v.int_value()), 2);
+        break;
+      case ColumnType::kLong:
+        Put(&row, at, static_cast<uint64_t>(v.int_value()), 4);
+        break;
+      case ColumnType::kCurrency:
+        Put(&row, at, static_cast<uint64_t>(v.int_value()), 8);
+        break;
       case ColumnType::kSingle:
         Put(&row, at, std::bit_cast<uint32_t>(static_cast<float>(v.double_value())), 4);
         break;
@@ -124,8 +132,12 @@ Result<std::string> EncodeRow(const RowShape& shape, const std::vector<Value>& v
       case ColumnType::kDateTime:
         Put(&row, at, std::bit_cast<uint64_t>(v.double_value()), 8);
         break;
-      case ColumnType::kGuid: row.replace(at, 16, v.text().substr(0, 16)); break;
-      case ColumnType::kNumeric: row.replace(at, 17, EncodeDecimal(v.text(), c.scale)); break;
+      case ColumnType::kGuid:
+        row.replace(at, 16, v.text().substr(0, 16));
+        break;
+      case ColumnType::kNumeric:
+        row.replace(at, 17, EncodeDecimal(v.text(), c.scale));
+        break;
       case ColumnType::kText: {
         // Fixed-length text: padded with blanks to the column's length.
         std::string stored = EncodeStoredText(v.text(), false);
@@ -134,7 +146,8 @@ Result<std::string> EncodeRow(const RowShape& shape, const std::vector<Value>& v
         break;
       }
       default:
-        return Status(ErrorCode::kUnsupported, "column " + c.name + ": fixed column of an unknown kind");
+        return Status(ErrorCode::kUnsupported,
+                      "column " + c.name + ": fixed column of an unknown kind");
     }
     set_present(c.number);
   }
@@ -159,11 +172,19 @@ Result<std::string> EncodeRow(const RowShape& shape, const std::vector<Value>& v
     const Value& v = values[i];
     std::string stored;
     switch (c.type) {
-      case ColumnType::kText: stored = EncodeStoredText(v.text(), c.compressible); break;
-      case ColumnType::kBinary: stored = v.text(); break;
+      case ColumnType::kText:
+        stored = EncodeStoredText(v.text(), c.compressible);
+        break;
+      case ColumnType::kBinary:
+        stored = v.text();
+        break;
       // The product may keep these kinds in the variable part too, in the same form.
-      case ColumnType::kNumeric: stored = EncodeDecimal(v.text(), c.scale); break;
-      case ColumnType::kGuid: stored = v.text().substr(0, 16); break;
+      case ColumnType::kNumeric:
+        stored = EncodeDecimal(v.text(), c.scale);
+        break;
+      case ColumnType::kGuid:
+        stored = v.text().substr(0, 16);
+        break;
       case ColumnType::kMemo:
       case ColumnType::kOle: {
         const std::string bytes =
@@ -176,13 +197,14 @@ Result<std::string> EncodeRow(const RowShape& shape, const std::vector<Value>& v
         break;
       }
       default:
-        return Status(ErrorCode::kUnsupported, "column " + c.name + ": variable column of an unknown kind");
+        return Status(ErrorCode::kUnsupported,
+                      "column " + c.name + ": variable column of an unknown kind");
     }
     // A variable Decimal or Replication ID always takes its full form, whatever the length the
     // definition gives it.
     const bool sized = c.type == ColumnType::kText || c.type == ColumnType::kBinary;
-    if (sized && c.length != 0 &&
-        stored.size() > c.length && !(c.type == ColumnType::kText && stored.size() <= 2u + c.length)) {
+    if (sized && c.length != 0 && stored.size() > c.length &&
+        !(c.type == ColumnType::kText && stored.size() <= 2u + c.length)) {
       return TooLong("column " + c.name + ": value longer than the column");
     }
     row += stored;

@@ -26,7 +26,7 @@ namespace jet {
 struct RowColumn {
   std::string name;
   ColumnType type = ColumnType::kText;
-  uint16_t number = 0;        // bit in the null mask
+  uint16_t number = 0;  // bit in the null mask
   bool fixed = false;
   uint16_t fixed_offset = 0;  // fixed columns: place in the fixed part
   uint16_t var_index = 0;     // variable columns: slot in the offset table
@@ -36,16 +36,16 @@ struct RowColumn {
 };
 
 struct RowShape {
-  uint16_t column_count = 0;    // columns a row holds (the null mask's bits)
-  uint16_t var_slots = 0;       // variable offset table entries (without the end entry)
-  uint16_t fixed_size = 0;      // bytes of the fixed part
+  uint16_t column_count = 0;  // columns a row holds (the null mask's bits)
+  uint16_t var_slots = 0;     // variable offset table entries (without the end entry)
+  uint16_t fixed_size = 0;    // bytes of the fixed part
   std::vector<RowColumn> columns;
 };
 
 // Stores a long value's bytes and returns the 12-byte reference (or the reference followed by
 // the bytes, for a value kept inside the row). `room` is what the row can still spare.
-using LongValueStore =
-    std::function<Result<std::string>(const RowColumn& column, const std::string& bytes, size_t room)>;
+using LongValueStore = std::function<Result<std::string>(const RowColumn& column,
+                                                         const std::string& bytes, size_t room)>;
 
 // The largest row a data page can hold: the page less its header and one slot.
 inline constexpr size_t kMaxRowSize = 4096 - 14 - 2;

@@ -31,7 +31,8 @@ Status RowAt(const std::string& page, uint32_t number, uint16_t slot, PageRow* o
   }
   const uint16_t word = Get16(page, kDataPageHeader + 2u * slot);
   const size_t start = word & kSlotOffsetMask;
-  const size_t end = slot == 0 ? page.size() : (Get16(page, kDataPageHeader + 2u * (slot - 1)) & kSlotOffsetMask);
+  const size_t end =
+      slot == 0 ? page.size() : (Get16(page, kDataPageHeader + 2u * (slot - 1)) & kSlotOffsetMask);
   out->flags = word & (kSlotDeleted | kSlotPointer);
   if (start > end || end > page.size() || start < kDataPageHeader + 2u * count) {
     if (out->deleted()) {  // a deleted row's bounds do not matter

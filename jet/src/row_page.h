@@ -22,7 +22,8 @@ namespace jet {
 inline constexpr uint8_t kDataPageType = 0x01;
 inline constexpr uint16_t kSlotDeleted = 0x8000;  // with kSlotPointer: deleted; alone: moved data
 inline constexpr uint16_t kSlotPointer = 0x4000;
-inline constexpr uint16_t kSlotDeletedRow = kSlotDeleted | kSlotPointer;  // how a delete marks a slot
+inline constexpr uint16_t kSlotDeletedRow =
+    kSlotDeleted | kSlotPointer;  // how a delete marks a slot
 inline constexpr uint16_t kSlotOffsetMask = 0x1FFF;
 inline constexpr size_t kDataPageHeader = 0x0E;
 

@@ -79,7 +79,8 @@ Status Save::Free(uint32_t page, uint32_t usage_map) {
   return allocator_->Free(this, page, usage_map);
 }
 
-Status Save::Commit(platform::FileHandle fd, Journal* journal, FileLocks* locks, uint64_t* counter) {
+Status Save::Commit(platform::FileHandle fd, Journal* journal, FileLocks* locks,
+                    uint64_t* counter) {
   if (changed_.empty()) return Status::Ok();
   const uint64_t original_size = static_cast<uint64_t>(original_count_) * page_size_;
   const uint64_t new_size = static_cast<uint64_t>(count_) * page_size_;
@@ -133,8 +134,9 @@ Status Save::Commit(platform::FileHandle fd, Journal* journal, FileLocks* locks,
       FinishMadeSave(fd, journal, trouble, to_write, original_size, new_size);
     } catch (const std::bad_alloc&) {
       journal->ForgetApply();
-      unfinished_ = "the save is made, but memory ran out before it was all in the file; it is "
-                    "kept in the journal and completed at the next read or open";
+      unfinished_ =
+          "the save is made, but memory ran out before it was all in the file; it is "
+          "kept in the journal and completed at the next read or open";
     }
     return Status::Ok();
   };
@@ -151,11 +153,13 @@ Status Save::Commit(platform::FileHandle fd, Journal* journal, FileLocks* locks,
   return Status::Ok();
 }
 
-void Save::FinishMadeSave(platform::FileHandle fd, Journal* journal, Status trouble,
-                          const std::vector<const std::pair<const uint32_t, std::string>*>& to_write,
-                          uint64_t original_size, uint64_t new_size) {
+void Save::FinishMadeSave(
+    platform::FileHandle fd, Journal* journal, Status trouble,
+    const std::vector<const std::pair<const uint32_t, std::string>*>& to_write,
+    uint64_t original_size, uint64_t new_size) {
   auto failed = [](const char* what, platform::Error error) {
-    return Status(ErrorCode::kIo, std::string("cannot ") + what + ": " + platform::ErrorText(error));
+    return Status(ErrorCode::kIo,
+                  std::string("cannot ") + what + ": " + platform::ErrorText(error));
   };
   for (size_t i = 0; trouble.ok() && i < to_write.size(); ++i) {
     const std::string& page = to_write[i]->second;
@@ -169,8 +173,8 @@ void Save::FinishMadeSave(platform::FileHandle fd, Journal* journal, Status trou
   if (trouble.ok() && new_size > original_size) {
     auto measured = MeasureWithoutTimes(fd);
     if (!measured.ok()) {
-      trouble = Status(ErrorCode::kIo, "cannot measure the database file: " +
-                                           measured.status().message());
+      trouble = Status(ErrorCode::kIo,
+                       "cannot measure the database file: " + measured.status().message());
     } else if (measured->size < new_size) {
       if (platform::Error e = platform::Resize(fd, new_size)) {
         trouble = failed("lengthen the database file", e);
@@ -186,7 +190,8 @@ void Save::FinishMadeSave(platform::FileHandle fd, Journal* journal, Status trou
   unfinished_ = "the save is made, but " + trouble.message() +
                 (completed.ok() ? "; it was completed from the journal"
                                 : "; it is kept in the journal and completed at the next "
-                                  "read or open (" + completed.message() + ")");
+                                  "read or open (" +
+                                      completed.message() + ")");
 }
 
 }  // namespace jet

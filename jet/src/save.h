@@ -35,7 +35,9 @@ class Save : public PageStore {
 
   // `page_count`: pages in the file when the save starts; `read` fetches a page of the file.
   Save(size_t page_size, uint32_t page_count, ReadPage read)
-      : page_size_(page_size), original_count_(page_count), count_(page_count),
+      : page_size_(page_size),
+        original_count_(page_count),
+        count_(page_count),
         read_(std::move(read)) {}
 
   void set_allocator(PageAllocator* allocator) { allocator_ = allocator; }

@@ -30,7 +30,8 @@ Result<std::unique_ptr<TableCursor>> TableCursor::Open(std::shared_ptr<Pager> pa
                                                        uint32_t table_page, std::string name,
                                                        bool writable,
                                                        std::string read_only_reason) {
-  std::unique_ptr<TableCursor> cursor(new TableCursor(std::move(pager), table_page, std::move(name)));
+  std::unique_ptr<TableCursor> cursor(
+      new TableCursor(std::move(pager), table_page, std::move(name)));
   cursor->writable_ = writable;
   cursor->read_only_reason_ = std::move(read_only_reason);
   JET_RETURN_IF_ERROR(cursor->Load());
@@ -40,7 +41,8 @@ Result<std::unique_ptr<TableCursor>> TableCursor::Open(std::shared_ptr<Pager> pa
 
 Status TableCursor::Load() {
   generation_ = pager_->generation();
-  Result<std::shared_ptr<const TableLayout>> layout = TableLayout::Read(*pager_, table_page_, name_);
+  Result<std::shared_ptr<const TableLayout>> layout =
+      TableLayout::Read(*pager_, table_page_, name_);
   if (!layout.ok()) return layout.status();
   layout_ = std::move(*layout);
   def_ = layout_->ToTableDef();
@@ -153,10 +155,12 @@ bool TableCursor::TryRow(uint16_t slot, bool* live) {
   uint16_t count = slot_count_;
   for (int hops = 0; s.overflow; ++hops) {
     if (hops >= kMaxOverflowHops) {
-      return Fail(CorruptPage(path, page_no_, "row " + std::to_string(slot) + " overflows in a loop"));
+      return Fail(
+          CorruptPage(path, page_no_, "row " + std::to_string(slot) + " overflows in a loop"));
     }
     if (s.end - s.start < 4) {
-      return Fail(CorruptPage(path, row_page->number, "an overflow row is too short for its pointer"));
+      return Fail(
+          CorruptPage(path, row_page->number, "an overflow row is too short for its pointer"));
     }
     const RowPointer target = RowPointer::FromRaw(GetU32(row_page->bytes + s.start));
     const uint32_t from = row_page->number;
@@ -166,17 +170,17 @@ bool TableCursor::TryRow(uint16_t slot, bool* live) {
     row_page = overflow_page.get();
     if (DataPage::Owner(*row_page) != table_page_) {
       return Fail(CorruptPage(path, from,
-                         "an overflow row points to page " + std::to_string(target.page) +
-                             ", which belongs to another table"));
+                              "an overflow row points to page " + std::to_string(target.page) +
+                                  ", which belongs to another table"));
     }
     if (Status counted = DataPage::SlotCount(*row_page, path, &count); !counted.ok()) {
       return Fail(std::move(counted));
     }
     if (target.slot >= count) {
       return Fail(CorruptPage(path, from,
-                         "an overflow row points to row " + std::to_string(target.slot) +
-                             " of page " + std::to_string(target.page) + ", which has " +
-                             std::to_string(count)));
+                              "an overflow row points to row " + std::to_string(target.slot) +
+                                  " of page " + std::to_string(target.page) + ", which has " +
+                                  std::to_string(count)));
     }
     if (!DataPage::ReadSlot(*row_page, count, target.slot, &s, true)) {
       return Fail(DataPage::SlotError(*row_page, target.slot, path));
@@ -187,9 +191,9 @@ bool TableCursor::TryRow(uint16_t slot, bool* live) {
   if (!RowView::Decode(row_page->bytes + s.start, s.end - s.start, layout_->var_columns > 0,
                        &view)) {
     return Fail(CorruptPage(path, row_page->number,
-                       "row " + std::to_string(slot) + " of table '" + name_ +
-                           "': its column counts do not fit its " + std::to_string(s.end - s.start) +
-                           " bytes"));
+                            "row " + std::to_string(slot) + " of table '" + name_ +
+                                "': its column counts do not fit its " +
+                                std::to_string(s.end - s.start) + " bytes"));
   }
   // Every fixed value the row holds must lie inside its fixed part. Most rows are long enough
   // for all of them; only shorter (older or damaged) rows need the column-by-column check.
@@ -199,8 +203,8 @@ bool TableCursor::TryRow(uint16_t slot, bool* live) {
       if (!view.HasValue(c.number)) continue;
       if (RowView::kColumnCountSize + c.fixed_offset + c.fixed_size() > view.data_end) {
         return Fail(CorruptPage(path, row_page->number,
-                           "row " + std::to_string(slot) + " of table '" + name_ + "': column '" +
-                               c.name + "' lies past the row's fixed part"));
+                                "row " + std::to_string(slot) + " of table '" + name_ +
+                                    "': column '" + c.name + "' lies past the row's fixed part"));
       }
     }
   }
@@ -333,8 +337,9 @@ Status TableCursor::MoveTo(RowId id) {
   bool changed = false;
   JET_RETURN_IF_ERROR(RefreshIfChanged(&changed));
   auto not_found = [&] {
-    return Status(ErrorCode::kNotFound, pager_->path() + ": table '" + name_ + "' has no live row " +
-                                            std::to_string(id.page) + ":" + std::to_string(id.slot));
+    return Status(ErrorCode::kNotFound, pager_->path() + ": table '" + name_ +
+                                            "' has no live row " + std::to_string(id.page) + ":" +
+                                            std::to_string(id.slot));
   };
   if (!std::binary_search(pages_.begin(), pages_.end(), id.page)) return not_found();
   JET_RETURN_IF_ERROR(LoadPage(id.page));
@@ -361,7 +366,8 @@ Status TableCursor::MoveTo(RowId id) {
 
 Result<Value> TableCursor::Get(int column) const {
   if (column < 0 || static_cast<size_t>(column) >= layout_->columns.size()) {
-    return Status(ErrorCode::kNotFound, "table '" + name_ + "' has no column " + std::to_string(column));
+    return Status(ErrorCode::kNotFound,
+                  "table '" + name_ + "' has no column " + std::to_string(column));
   }
   if (at_end_) {
     return Status(ErrorCode::kNotFound, "table '" + name_ + "': no current row");
@@ -377,8 +383,8 @@ Result<Value> TableCursor::Get(int column) const {
     return GetInt(column, &v) ? Value::Int(v) : Value::Null();
   }
   Value value;
-  JET_RETURN_IF_ERROR(DecodeColumnValue(*pager_, row_page_->number, layout_->columns[column], row_,
-                                        &value));
+  JET_RETURN_IF_ERROR(
+      DecodeColumnValue(*pager_, row_page_->number, layout_->columns[column], row_, &value));
   return value;
 }
 
@@ -387,11 +393,23 @@ inline bool TableCursor::ReadInt(const RowView& row, const FastColumn& c, int64_
   // TryRow checked that every fixed value of the row lies inside its fixed part.
   const uint8_t* p = row.data + c.offset;
   switch (c.kind) {
-    case FastKind::kBoolean: *out = has_value ? 1 : 0; return true;
-    case FastKind::kByte: if (!has_value) return false; *out = p[0]; return true;
-    case FastKind::kInteger: if (!has_value) return false; *out = GetI16(p); return true;
-    case FastKind::kLong: if (!has_value) return false; *out = GetI32(p); return true;
-    case FastKind::kOther: return false;
+    case FastKind::kBoolean:
+      *out = has_value ? 1 : 0;
+      return true;
+    case FastKind::kByte:
+      if (!has_value) return false;
+      *out = p[0];
+      return true;
+    case FastKind::kInteger:
+      if (!has_value) return false;
+      *out = GetI16(p);
+      return true;
+    case FastKind::kLong:
+      if (!has_value) return false;
+      *out = GetI32(p);
+      return true;
+    case FastKind::kOther:
+      return false;
   }
   return false;
 }
@@ -416,8 +434,8 @@ void ReadColumnOfRows(const RowView* rows, size_t count, uint16_t number, uint16
 
 }  // namespace
 
-Status TableCursor::ReadWholeNumbers(std::span<const WholeNumberTarget> targets,
-                                     size_t max_rows, size_t* read) {
+Status TableCursor::ReadWholeNumbers(std::span<const WholeNumberTarget> targets, size_t max_rows,
+                                     size_t* read) {
   // The columns as GetInt reads them; a position past the table reads as null.
   std::vector<FastColumn> columns(targets.size());
   for (size_t i = 0; i < targets.size(); ++i) {

@@ -63,8 +63,20 @@ bool ReadName(Reader* r, std::string* name) {
 
 bool ColumnLayout::known_type() const {
   switch (type_code) {
-    case 0x01: case 0x02: case 0x03: case 0x04: case 0x05: case 0x06: case 0x07: case 0x08:
-    case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x0F: case 0x10:
+    case 0x01:
+    case 0x02:
+    case 0x03:
+    case 0x04:
+    case 0x05:
+    case 0x06:
+    case 0x07:
+    case 0x08:
+    case 0x09:
+    case 0x0A:
+    case 0x0B:
+    case 0x0C:
+    case 0x0F:
+    case 0x10:
       return true;
     default:
       return false;
@@ -73,17 +85,28 @@ bool ColumnLayout::known_type() const {
 
 uint16_t ColumnLayout::fixed_size() const {
   switch (type_code) {
-    case 0x01: return 0;   // Boolean: the value is the null-mask bit
-    case 0x02: return 1;   // Byte
-    case 0x03: return 2;   // Integer
-    case 0x04: return 4;   // Long Integer
-    case 0x05: return 8;   // Currency
-    case 0x06: return 4;   // Single
-    case 0x07: return 8;   // Double
-    case 0x08: return 8;   // Date/Time
-    case 0x0F: return 16;  // replication ID
-    case 0x10: return 17;  // Decimal: sign byte and a 128-bit magnitude
-    default: return length;
+    case 0x01:
+      return 0;  // Boolean: the value is the null-mask bit
+    case 0x02:
+      return 1;  // Byte
+    case 0x03:
+      return 2;  // Integer
+    case 0x04:
+      return 4;  // Long Integer
+    case 0x05:
+      return 8;  // Currency
+    case 0x06:
+      return 4;  // Single
+    case 0x07:
+      return 8;  // Double
+    case 0x08:
+      return 8;  // Date/Time
+    case 0x0F:
+      return 16;  // replication ID
+    case 0x10:
+      return 17;  // Decimal: sign byte and a 128-bit magnitude
+    default:
+      return length;
   }
 }
 
@@ -156,14 +179,16 @@ Result<std::shared_ptr<const TableLayout>> TableLayout::Read(
   }
 
   Reader r(b, kHeaderSize);
-  if (!r.Has(kRealIndexCounterSize * real_index_count)) return damaged("the index counters are cut off");
+  if (!r.Has(kRealIndexCounterSize * real_index_count))
+    return damaged("the index counters are cut off");
   std::vector<uint32_t> real_row_counts(real_index_count);
   for (uint32_t i = 0; i < real_index_count; ++i) {
     real_row_counts[i] = GetU32(r.At() + 4);
     r.Skip(kRealIndexCounterSize);
   }
 
-  if (!r.Has(ColumnLayout::kSize * column_count)) return damaged("the column descriptors are cut off");
+  if (!r.Has(ColumnLayout::kSize * column_count))
+    return damaged("the column descriptors are cut off");
   std::vector<ColumnLayout> columns(column_count);
   for (ColumnLayout& c : columns) {
     const uint8_t* d = r.At();
@@ -193,8 +218,9 @@ Result<std::shared_ptr<const TableLayout>> TableLayout::Read(
       layout->fixed_area_end = std::max(layout->fixed_area_end, end);
     }
   }
-  std::stable_sort(columns.begin(), columns.end(),
-                   [](const ColumnLayout& a, const ColumnLayout& b) { return a.number < b.number; });
+  std::stable_sort(
+      columns.begin(), columns.end(),
+      [](const ColumnLayout& a, const ColumnLayout& b) { return a.number < b.number; });
   for (size_t i = 1; i < columns.size(); ++i) {
     if (columns[i].number == columns[i - 1].number) {
       return damaged("two columns share the number " + std::to_string(columns[i].number));
@@ -202,7 +228,8 @@ Result<std::shared_ptr<const TableLayout>> TableLayout::Read(
   }
   layout->columns = std::move(columns);
 
-  if (!r.Has(RealIndexLayout::kSize * real_index_count)) return damaged("the index descriptors are cut off");
+  if (!r.Has(RealIndexLayout::kSize * real_index_count))
+    return damaged("the index descriptors are cut off");
   layout->real_indexes.resize(real_index_count);
   for (uint32_t i = 0; i < real_index_count; ++i) {
     RealIndexLayout& ri = layout->real_indexes[i];
@@ -233,8 +260,8 @@ Result<std::shared_ptr<const TableLayout>> TableLayout::Read(
     li.related_table_page = GetU32(d + 17);
     li.kind = d[23];
     if (li.real_index >= real_index_count) {
-      return damaged("an index refers to real index " + std::to_string(li.real_index) +
-                     " of " + std::to_string(real_index_count));
+      return damaged("an index refers to real index " + std::to_string(li.real_index) + " of " +
+                     std::to_string(real_index_count));
     }
     r.Skip(LogicalIndexLayout::kSize);
   }

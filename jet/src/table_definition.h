@@ -163,16 +163,16 @@ struct TableLayout {
   static constexpr uint16_t kMaxColumns = 256;
 
   std::string name;
-  uint32_t page = 0;                 // first definition page: the table's identity
-  std::vector<uint32_t> pages;       // every definition page, in chain order
-  std::vector<uint8_t> bytes;        // the definition read as one byte string
+  uint32_t page = 0;            // first definition page: the table's identity
+  std::vector<uint32_t> pages;  // every definition page, in chain order
+  std::vector<uint8_t> bytes;   // the definition read as one byte string
   uint32_t row_count = 0;
   uint32_t next_autonumber = 0;
   uint8_t table_type = 0;
   uint16_t max_columns = 0;
   uint16_t var_columns = 0;
-  RowPointer usage_map;              // pages of the table
-  RowPointer free_space_map;         // pages with free space
+  RowPointer usage_map;       // pages of the table
+  RowPointer free_space_map;  // pages with free space
   // The long value columns that have maps of their own (a definition may list none).
   std::vector<LongValueMapsLayout> long_value_maps;
   std::vector<ColumnLayout> columns;  // in column order (by column number)

@@ -41,9 +41,12 @@ std::string Pointer(RowId id) {
 
 std::string ValueText(const Value& v) {
   switch (v.kind()) {
-    case Value::Kind::kNull: return "null";
-    case Value::Kind::kBool: return v.bool_value() ? "true" : "false";
-    case Value::Kind::kInt: return std::to_string(v.int_value());
+    case Value::Kind::kNull:
+      return "null";
+    case Value::Kind::kBool:
+      return v.bool_value() ? "true" : "false";
+    case Value::Kind::kInt:
+      return std::to_string(v.int_value());
     case Value::Kind::kCurrency: {
       const int64_t t = v.int_value();
       const uint64_t m = t < 0 ? 0 - static_cast<uint64_t>(t) : static_cast<uint64_t>(t);
@@ -58,8 +61,10 @@ std::string ValueText(const Value& v) {
       return buf;
     }
     case Value::Kind::kText:
-    case Value::Kind::kDecimal: return "\"" + v.text() + "\"";
-    default: return std::to_string(v.text().size()) + " bytes";
+    case Value::Kind::kDecimal:
+      return "\"" + v.text() + "\"";
+    default:
+      return std::to_string(v.text().size()) + " bytes";
   }
 }
 
@@ -67,8 +72,8 @@ constexpr uint32_t kRowCountOffset = 0x10;
 
 // The live slots of a data page (none marked deleted), counted up to `enough`.
 uint32_t LiveSlots(const std::string& page, uint32_t enough) {
-  const uint16_t count = static_cast<uint16_t>(static_cast<uint8_t>(page[12]) |
-                                               static_cast<uint8_t>(page[13]) << 8);
+  const uint16_t count =
+      static_cast<uint16_t>(static_cast<uint8_t>(page[12]) | static_cast<uint8_t>(page[13]) << 8);
   uint32_t live = 0;
   for (uint16_t s = 0; s < count && live < enough && 14u + 2u * s + 1 < page.size(); ++s) {
     const uint16_t word = static_cast<uint16_t>(static_cast<uint8_t>(page[14 + 2 * s]) |
@@ -123,7 +128,8 @@ Result<std::vector<Value>> TableWriter::Convert(const NamedValues& values, std::
         const auto& n = table_.columns[i].name;
         if (n.size() == name.size() &&
             std::equal(n.begin(), n.end(), name.begin(), [](char a, char b) {
-              return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+              return std::tolower(static_cast<unsigned char>(a)) ==
+                     std::tolower(static_cast<unsigned char>(b));
             }))
           return static_cast<int>(i);
       }
@@ -185,7 +191,8 @@ Status TableWriter::CheckUnique(const std::vector<Value>& values, const std::opt
     if (!key.ok()) {
       if (key.status().code() != ErrorCode::kUnsupported) return key.status();
       return Status(ErrorCode::kUnsupported,
-                    key.status().message() + (self ? "; the row is not changed" : "; the row is not written"));
+                    key.status().message() +
+                        (self ? "; the row is not changed" : "; the row is not written"));
     }
     keys->push_back(*key);
     if (!index.unique || !key->has_value()) continue;
@@ -196,19 +203,22 @@ Status TableWriter::CheckUnique(const std::vector<Value>& values, const std::opt
     const uint32_t except = self ? (self->page << 8 | self->slot) : ~0u;
     auto found = tree.FindKey(**key, except);
     if (!found.ok()) return found.status();
-    if (*found) return Status(ErrorCode::kConstraint, "table " + table_.name + ": " + Describe(index, values));
+    if (*found)
+      return Status(ErrorCode::kConstraint,
+                    "table " + table_.name + ": " + Describe(index, values));
   }
   return Status::Ok();
 }
 
 Result<std::string> TableWriter::Encode(const std::vector<Value>& values) {
-  return EncodeRow(table_.shape, values,
-                   [&](const RowColumn& column, const std::string& bytes, size_t room) -> Result<std::string> {
-                     size_t pos = 0;
-                     while (pos < table_.shape.columns.size() && &table_.shape.columns[pos] != &column) ++pos;
-                     const uint32_t map = pos < table_.long_value_maps.size() ? table_.long_value_maps[pos] : 0;
-                     return WriteLongValue(save_, bytes, room, map);
-                   });
+  return EncodeRow(
+      table_.shape, values,
+      [&](const RowColumn& column, const std::string& bytes, size_t room) -> Result<std::string> {
+        size_t pos = 0;
+        while (pos < table_.shape.columns.size() && &table_.shape.columns[pos] != &column) ++pos;
+        const uint32_t map = pos < table_.long_value_maps.size() ? table_.long_value_maps[pos] : 0;
+        return WriteLongValue(save_, bytes, room, map);
+      });
 }
 
 Result<std::vector<uint32_t>> TableWriter::TablePages() {
@@ -219,7 +229,8 @@ Result<std::vector<uint32_t>> TableWriter::TablePages() {
 
 Result<bool> TableWriter::HasLiveRow(uint32_t page, std::string* bytes) {
   JET_RETURN_IF_ERROR(save_->Read(page, bytes));
-  if (static_cast<uint8_t>((*bytes)[0]) != kDataPageType || Get32(*bytes, 4) != table_.definition_page) {
+  if (static_cast<uint8_t>((*bytes)[0]) != kDataPageType ||
+      Get32(*bytes, 4) != table_.definition_page) {
     return false;
   }
   return LiveSlots(*bytes, 1) > 0;
@@ -232,7 +243,8 @@ Status TableWriter::CountRowsAfresh() {
   std::string bytes;
   for (uint32_t p : *pages) {
     JET_RETURN_IF_ERROR(save_->Read(p, &bytes));
-    if (static_cast<uint8_t>(bytes[0]) != kDataPageType || Get32(bytes, 4) != table_.definition_page) {
+    if (static_cast<uint8_t>(bytes[0]) != kDataPageType ||
+        Get32(bytes, 4) != table_.definition_page) {
       continue;  // a long value page
     }
     // Every live slot is one row: the target of an overflow pointer is marked deleted.
@@ -253,7 +265,9 @@ Status TableWriter::CollectOverflowTargets() {
   for (uint32_t p : *pages) {
     std::string bytes;
     JET_RETURN_IF_ERROR(save_->Read(p, &bytes));
-    if (static_cast<uint8_t>(bytes[0]) != kDataPageType || Get32(bytes, 4) != table_.definition_page) continue;
+    if (static_cast<uint8_t>(bytes[0]) != kDataPageType ||
+        Get32(bytes, 4) != table_.definition_page)
+      continue;
     RowPage content;
     JET_RETURN_IF_ERROR(RowPage::DecodeFrom(bytes, p, &content));
     for (const auto& r : content.rows) {
@@ -272,7 +286,8 @@ Status TableWriter::Compact(uint32_t page, RowPage* content) {
   JET_RETURN_IF_ERROR(CollectOverflowTargets());
   for (size_t s = 0; s < content->rows.size(); ++s) {
     auto& r = content->rows[s];
-    if (r.deleted() && !overflow_targets_->count(page << 8 | static_cast<uint32_t>(s))) r.bytes.clear();
+    if (r.deleted() && !overflow_targets_->count(page << 8 | static_cast<uint32_t>(s)))
+      r.bytes.clear();
   }
   // Deleted slots after the last row in use are dropped: nothing refers to them.
   while (!content->rows.empty()) {
@@ -355,8 +370,8 @@ Result<RowId> TableWriter::Place(const std::string& bytes, uint16_t flags) {
           (Get32(*raw, 0x0C) & 0xFFFF) == count) {
         const size_t free = Get32(*raw, 0x02) & 0xFFFF;
         const size_t used = save_->page_size() - kDataPageHeader - free;  // slots and rows
-        const size_t needed = kDataPageHeader + used + 2 + bytes.size() +
-                              (used > 2 * count ? kUpdateSlack : 0);
+        const size_t needed =
+            kDataPageHeader + used + 2 + bytes.size() + (used > 2 * count ? kUpdateSlack : 0);
         if (count < kMaxSlots && needed <= save_->page_size()) {
           PackedRows packed;
           packed.count = static_cast<uint16_t>(count);
@@ -375,13 +390,14 @@ Result<RowId> TableWriter::Place(const std::string& bytes, uint16_t flags) {
     } else {
       std::string raw;
       JET_RETURN_IF_ERROR(save_->Read(number, &raw));
-      if (static_cast<uint8_t>(raw[0]) != kDataPageType || Get32(raw, 4) != table_.definition_page) continue;
+      if (static_cast<uint8_t>(raw[0]) != kDataPageType || Get32(raw, 4) != table_.definition_page)
+        continue;
       // The common case, the row fitting the last page with a live row, without decoding it.
       PackedRows packed;
       if (i == last_live && raw.size() == save_->page_size() && ReadPacked(raw, &packed)) {
         const size_t row_bytes = raw.size() - packed.low;
-        const size_t needed = kDataPageHeader + 2u * (packed.count + 1u) + row_bytes + bytes.size() +
-                              (row_bytes > 0 ? kUpdateSlack : 0);
+        const size_t needed = kDataPageHeader + 2u * (packed.count + 1u) + row_bytes +
+                              bytes.size() + (row_bytes > 0 ? kUpdateSlack : 0);
         if (packed.count < kMaxSlots && needed <= save_->page_size()) {
           if (flags == 0) {
             last_live_ = i;
@@ -403,7 +419,8 @@ Result<RowId> TableWriter::Place(const std::string& bytes, uint16_t flags) {
         bool holds_rows = false;
         for (const auto& r : content.rows) holds_rows = holds_rows || !r.bytes.empty();
         content.rows.push_back(PageRow{flags, bytes});
-        const size_t needed = kDataPageHeader + content.UsedBytes() + (holds_rows ? kUpdateSlack : 0);
+        const size_t needed =
+            kDataPageHeader + content.UsedBytes() + (holds_rows ? kUpdateSlack : 0);
         if (needed <= save_->page_size()) {
           const RowId placed{number, static_cast<uint16_t>(content.rows.size() - 1)};
           if (flags == 0) {
@@ -444,13 +461,15 @@ Result<RowId> TableWriter::Place(const std::string& bytes, uint16_t flags) {
 Status TableWriter::Locate(RowId row, Located* out) {
   const std::string missing = "table " + table_.name + " has no row " + std::to_string(row.page) +
                               ":" + std::to_string(row.slot);
-  if (row.page == 0 || row.page >= save_->page_count()) return Status(ErrorCode::kNotFound, missing);
+  if (row.page == 0 || row.page >= save_->page_count())
+    return Status(ErrorCode::kNotFound, missing);
   JET_RETURN_IF_ERROR(save_->Read(row.page, &out->slot_page));
   const std::string& page = out->slot_page;
   if (static_cast<uint8_t>(page[0]) != kDataPageType || Get32(page, 4) != table_.definition_page) {
     return Status(ErrorCode::kNotFound, missing);
   }
-  const uint16_t count = static_cast<uint16_t>(static_cast<uint8_t>(page[12]) | static_cast<uint8_t>(page[13]) << 8);
+  const uint16_t count =
+      static_cast<uint16_t>(static_cast<uint8_t>(page[12]) | static_cast<uint8_t>(page[13]) << 8);
   if (row.slot >= count) return Status(ErrorCode::kNotFound, missing);
   PageRow slot;
   JET_RETURN_IF_ERROR(RowAt(page, row.page, row.slot, &slot));
@@ -459,7 +478,8 @@ Status TableWriter::Locate(RowId row, Located* out) {
   out->data = row;
   out->bytes = slot.bytes;
   if (slot.pointer()) {
-    if (slot.bytes.size() < 4) return Status(ErrorCode::kCorrupt, missing + ": overflow pointer cut short");
+    if (slot.bytes.size() < 4)
+      return Status(ErrorCode::kCorrupt, missing + ": overflow pointer cut short");
     const uint32_t target = Get32(slot.bytes, 0);
     out->data = RowId{target >> 8, static_cast<uint16_t>(target & 0xFF)};
     if (out->data.page == 0 || out->data.page >= save_->page_count()) {
@@ -481,7 +501,8 @@ Status TableWriter::FreeLongValues(const std::string& row) {
     auto field = LongValueField(table_.shape, c, row);
     if (!field.ok()) return field.status();
     const uint32_t map = i < table_.long_value_maps.size() ? table_.long_value_maps[i] : 0;
-    const uint32_t free_map = i < table_.long_value_free_maps.size() ? table_.long_value_free_maps[i] : 0;
+    const uint32_t free_map =
+        i < table_.long_value_free_maps.size() ? table_.long_value_free_maps[i] : 0;
     JET_RETURN_IF_ERROR(FreeLongValue(save_, *field, map, free_map));
   }
   return Status::Ok();
@@ -502,12 +523,14 @@ Status TableWriter::AdjustDefinition(int row_delta, std::optional<int64_t> auton
   }
   std::string& page = held != nullptr ? *held : copy;
   const uint32_t rows = Get32(page, kRowCountOffset);
-  Put32(&page, kRowCountOffset, static_cast<uint32_t>(std::max<int64_t>(0, int64_t{rows} + row_delta)));
+  Put32(&page, kRowCountOffset,
+        static_cast<uint32_t>(std::max<int64_t>(0, int64_t{rows} + row_delta)));
   for (size_t k = 0; k < distinct_delta_.size(); ++k) {
     const size_t at = DistinctCountOffset(k);
     if (distinct_delta_[k] == 0 || at + 4 > page.size()) continue;
     const uint32_t distinct = Get32(page, at);
-    Put32(&page, at, static_cast<uint32_t>(std::max<int64_t>(0, int64_t{distinct} + distinct_delta_[k])));
+    Put32(&page, at,
+          static_cast<uint32_t>(std::max<int64_t>(0, int64_t{distinct} + distinct_delta_[k])));
     distinct_delta_[k] = 0;
   }
   if (autonumber_used && *autonumber_used > static_cast<int64_t>(Get32(page, kAutonumberOffset))) {
@@ -541,7 +564,8 @@ Status TableWriter::AddEntry(size_t k, RowId row, const std::string& key) {
   return tree.Insert(e);
 }
 
-Status TableWriter::RemoveEntry(size_t k, RowId row, const Result<std::optional<std::string>>& key) {
+Status TableWriter::RemoveEntry(size_t k, RowId row,
+                                const Result<std::optional<std::string>>& key) {
   if (key.ok() && !key->has_value()) return Status::Ok();  // a null the index leaves out
   if (!key.ok() && key.status().code() != ErrorCode::kUnsupported) return key.status();
   const WriteIndex& index = table_.indexes[k];
@@ -587,7 +611,8 @@ Result<RowId> TableWriter::Insert(const NamedValues& values) {
   std::optional<int64_t> autonumber;
   for (size_t i = 0; i < table_.columns.size(); ++i) {
     const ColumnDef& c = table_.columns[i];
-    if (c.autonumber && !(*row)[i].is_null()) autonumber = std::max(autonumber.value_or(0), (*row)[i].int_value());
+    if (c.autonumber && !(*row)[i].is_null())
+      autonumber = std::max(autonumber.value_or(0), (*row)[i].int_value());
   }
   JET_RETURN_IF_ERROR(CheckColumnRules(table_.columns, *row, "the row is not written"));
   std::vector<std::optional<std::string>> keys;
@@ -640,7 +665,8 @@ Status TableWriter::DeleteAll() {
   for (uint32_t number : *pages) {
     std::string raw;
     JET_RETURN_IF_ERROR(save_->Read(number, &raw));
-    if (static_cast<uint8_t>(raw[0]) != kDataPageType || Get32(raw, 4) != table_.definition_page) continue;
+    if (static_cast<uint8_t>(raw[0]) != kDataPageType || Get32(raw, 4) != table_.definition_page)
+      continue;
     RowPage content;
     JET_RETURN_IF_ERROR(RowPage::DecodeFrom(raw, number, &content));
     bool changed = false;
@@ -683,13 +709,14 @@ Status TableWriter::DeleteAll() {
   JET_RETURN_IF_ERROR(save_->Read(table_.definition_page, &definition));
   Put32(&definition, kRowCountOffset, 0);
   for (size_t k = 0; k < table_.indexes.size(); ++k) {
-    if (DistinctCountOffset(k) + 4 <= definition.size()) Put32(&definition, DistinctCountOffset(k), 0);
+    if (DistinctCountOffset(k) + 4 <= definition.size())
+      Put32(&definition, DistinctCountOffset(k), 0);
   }
   return save_->Write(table_.definition_page, definition);
 }
 
 Status TableWriter::RewriteRow(RowId row, const Located& at, const std::string& bytes,
-                            std::string* page) {
+                               std::string* page) {
   std::string& raw = *page;
   RowPage content;
   JET_RETURN_IF_ERROR(RowPage::DecodeFrom(raw, at.data.page, &content));
@@ -775,12 +802,14 @@ Status TableWriter::Update(RowId row, const NamedValues& changes) {
     const uint16_t word = static_cast<uint16_t>(static_cast<uint8_t>(raw[offset_word]) |
                                                 static_cast<uint8_t>(raw[offset_word + 1]) << 8);
     const size_t start = word & kSlotOffsetMask;
-    const size_t end = at.data.slot == 0
-                           ? raw.size()
-                           : (static_cast<uint16_t>(static_cast<uint8_t>(raw[offset_word - 2]) |
-                                                    static_cast<uint8_t>(raw[offset_word - 1]) << 8) &
-                              kSlotOffsetMask);
-    const size_t used = 2u * packed.count + (raw.size() - packed.low) - (end - start) + bytes->size();
+    const size_t end =
+        at.data.slot == 0
+            ? raw.size()
+            : (static_cast<uint16_t>(static_cast<uint8_t>(raw[offset_word - 2]) |
+                                     static_cast<uint8_t>(raw[offset_word - 1]) << 8) &
+               kSlotOffsetMask);
+    const size_t used =
+        2u * packed.count + (raw.size() - packed.low) - (end - start) + bytes->size();
     if (kDataPageHeader + used <= save_->page_size()) {
       JET_RETURN_IF_ERROR(WriteDataBytes(
           at.data.page, WithRowReplaced(raw, packed, at.data.slot,

@@ -35,11 +35,11 @@ namespace jet {
 
 // One real index as writes need it.
 struct WriteIndex {
-  std::string name;              // the logical index name(s), for messages
-  std::vector<KeyColumn> key;    // the key columns
-  std::vector<int> positions;    // their positions in WriteTable::columns
-  uint32_t root = 0;             // first page of the tree
-  uint32_t usage_map = 0;        // row of its page usage map
+  std::string name;            // the logical index name(s), for messages
+  std::vector<KeyColumn> key;  // the key columns
+  std::vector<int> positions;  // their positions in WriteTable::columns
+  uint32_t root = 0;           // first page of the tree
+  uint32_t usage_map = 0;      // row of its page usage map
   bool unique = false;
   bool ignore_nulls = false;
 };
@@ -48,22 +48,26 @@ struct WriteIndex {
 struct WriteTable {
   std::string name;
   uint32_t definition_page = 0;
-  uint32_t usage_map = 0;         // pages of the table
-  uint32_t free_space_map = 0;    // its pages with free space
-  std::vector<ColumnDef> columns; // in column order
-  RowShape shape;                 // shape.columns parallel to columns
+  uint32_t usage_map = 0;          // pages of the table
+  uint32_t free_space_map = 0;     // its pages with free space
+  std::vector<ColumnDef> columns;  // in column order
+  RowShape shape;                  // shape.columns parallel to columns
   // Per column: the map of its long value pages, and of those with free space (0: none).
   std::vector<uint32_t> long_value_maps;
   std::vector<uint32_t> long_value_free_maps;
   std::vector<WriteIndex> indexes;
-  std::string read_only_reason;   // set: the table may not be written, and why
+  std::string read_only_reason;  // set: the table may not be written, and why
 };
 
 class TableWriter {
  public:
   TableWriter(Save* save, FileAllocator* allocator, const WriteTable& table)
-      : save_(save), allocator_(allocator), table_(table), distinct_delta_(table.indexes.size(), 0),
-        keys_held_(table.indexes.size()), view_caches_(table.indexes.size()) {}
+      : save_(save),
+        allocator_(allocator),
+        table_(table),
+        distinct_delta_(table.indexes.size(), 0),
+        keys_held_(table.indexes.size()),
+        view_caches_(table.indexes.size()) {}
 
   Result<RowId> Insert(const NamedValues& values);
   Status Update(RowId row, const NamedValues& changes);
@@ -79,17 +83,18 @@ class TableWriter {
 
  private:
   struct Located {
-    std::string slot_page;   // the page of the row's slot
+    std::string slot_page;  // the page of the row's slot
     uint16_t flags = 0;
-    RowId data;              // where its bytes are (the slot itself, or an overflow target)
-    std::string bytes;       // the row
+    RowId data;         // where its bytes are (the slot itself, or an overflow target)
+    std::string bytes;  // the row
   };
 
   Status Writable() const;
   Result<std::vector<Value>> Convert(const NamedValues& values, std::vector<Value> base,
                                      std::vector<bool>* changed);
   Status FillAutonumber(std::vector<Value>* values, const std::vector<bool>& given);
-  Result<std::optional<std::string>> IndexKey(const WriteIndex& index, const std::vector<Value>& values);
+  Result<std::optional<std::string>> IndexKey(const WriteIndex& index,
+                                              const std::vector<Value>& values);
   // The keys of `values` for every index (only those `touched` marks, when given: the others
   // get none), refused when a unique index holds one already for another row than `self`.
   Status CheckUnique(const std::vector<Value>& values, const std::optional<RowId>& self,

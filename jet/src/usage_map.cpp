@@ -35,15 +35,17 @@ Status AddBits(const uint8_t* bitmap, size_t size, uint64_t first, const Pager& 
 }  // namespace
 
 Status UsageMap::Read(Pager& pager, RowPointer where, uint32_t owner, UsageMap* out) {
-  Result<PageRef> ref = pager.ReadTyped(where.page, PageType::kData, owner, "the usage map pointer");
+  Result<PageRef> ref =
+      pager.ReadTyped(where.page, PageType::kData, owner, "the usage map pointer");
   if (!ref.ok()) return ref.status();
   const Page& page = **ref;
   uint16_t count = 0;
   JET_RETURN_IF_ERROR(DataPage::SlotCount(page, pager.path(), &count));
   if (where.slot >= count) {
     return CorruptPage(pager.path(), owner,
-                       "the usage map pointer names row " + std::to_string(where.slot) + " of page " +
-                           std::to_string(where.page) + ", which has " + std::to_string(count));
+                       "the usage map pointer names row " + std::to_string(where.slot) +
+                           " of page " + std::to_string(where.page) + ", which has " +
+                           std::to_string(count));
   }
   DataPage::Slot slot;
   if (!DataPage::ReadSlot(page, count, where.slot, &slot)) {

@@ -26,7 +26,9 @@ uint16_t Get16(const std::string& b, size_t at) {
 constexpr size_t kMapPageHeader = 4;
 constexpr int kMaxMapPages = 1 << 16;
 
-bool Bit(const std::string& bits, size_t i) { return (static_cast<uint8_t>(bits[i / 8]) >> (i % 8)) & 1; }
+bool Bit(const std::string& bits, size_t i) {
+  return (static_cast<uint8_t>(bits[i / 8]) >> (i % 8)) & 1;
+}
 void SetBit(std::string* bits, size_t i, bool on) {
   auto b = static_cast<uint8_t>((*bits)[i / 8]);
   b = on ? static_cast<uint8_t>(b | (1u << (i % 8))) : static_cast<uint8_t>(b & ~(1u << (i % 8)));
@@ -38,15 +40,17 @@ Status RowSpan(const std::string& page, uint32_t row, size_t* start, size_t* end
   const uint32_t number = row >> 8;
   const uint16_t slot = row & 0xFF;
   if (page.size() < kDataPageHeader || static_cast<uint8_t>(page[0]) != kDataPageType) {
-    return Status(ErrorCode::kCorrupt, "usage map page " + std::to_string(number) + " is not a data page");
+    return Status(ErrorCode::kCorrupt,
+                  "usage map page " + std::to_string(number) + " is not a data page");
   }
   const uint16_t count = Get16(page, 0x0C);
   if (slot >= count) {
-    return Status(ErrorCode::kCorrupt, "usage map page " + std::to_string(number) + " has no slot " +
-                                           std::to_string(slot));
+    return Status(ErrorCode::kCorrupt, "usage map page " + std::to_string(number) +
+                                           " has no slot " + std::to_string(slot));
   }
   *start = Get16(page, kDataPageHeader + 2u * slot) & kSlotOffsetMask;
-  *end = slot == 0 ? page.size() : (Get16(page, kDataPageHeader + 2u * (slot - 1)) & kSlotOffsetMask);
+  *end =
+      slot == 0 ? page.size() : (Get16(page, kDataPageHeader + 2u * (slot - 1)) & kSlotOffsetMask);
   if (*start >= *end || *end > page.size() || *end - *start < 5) {
     return Status(ErrorCode::kCorrupt, "usage map row " + std::to_string(number) + ":" +
                                            std::to_string(slot) + " out of bounds");
@@ -83,7 +87,8 @@ Status UsageMapEdit::Load(PageStore* store, uint32_t row, UsageMapEdit* out) {
       if (p != 0) {
         JET_RETURN_IF_ERROR(store->Read(p, &mp));
         if (static_cast<uint8_t>(mp[0]) != kUsageMapPageType) {
-          return Status(ErrorCode::kCorrupt, "page " + std::to_string(p) + " is not a usage map page");
+          return Status(ErrorCode::kCorrupt,
+                        "page " + std::to_string(p) + " is not a usage map page");
         }
         bits.assign(mp, kMapPageHeader);
       }
@@ -234,7 +239,7 @@ Status UsageMapEdit::ConvertToReference(PageStore* store,
 }
 
 Result<bool> UsageMapEdit::Set(PageStore* store, uint32_t page, bool on,
-                           const std::function<Result<uint32_t>()>& new_map_page) {
+                               const std::function<Result<uint32_t>()>& new_map_page) {
   if (Contains(page) == on) return true;
   if (inline_) {
     const size_t window = bits_.size() * 8;

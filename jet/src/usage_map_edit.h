@@ -40,14 +40,15 @@ class UsageMapEdit {
  private:
   Status StoreRow(PageStore* store);
   // Turns an inline map whose window cannot take a page into a reference map of the same row.
-  Status ConvertToReference(PageStore* store, const std::function<Result<uint32_t>()>& new_map_page);
+  Status ConvertToReference(PageStore* store,
+                            const std::function<Result<uint32_t>()>& new_map_page);
 
   uint32_t row_ = 0;
   bool inline_ = true;
-  uint32_t first_ = 0;                  // inline: the page of bit 0
-  std::string bits_;                    // inline: the bit map
-  std::vector<uint32_t> map_pages_;     // reference: page of each map page (0: none yet)
-  std::vector<std::string> map_bits_;   // reference: the bits of each map page
+  uint32_t first_ = 0;                 // inline: the page of bit 0
+  std::string bits_;                   // inline: the bit map
+  std::vector<uint32_t> map_pages_;    // reference: page of each map page (0: none yet)
+  std::vector<std::string> map_bits_;  // reference: the bits of each map page
   size_t page_size_ = 0;
 };
 

@@ -21,10 +21,14 @@ std::string_view Trim(std::string_view s) {
 
 std::string Shown(const Value& v) {
   switch (v.kind()) {
-    case Value::Kind::kNull: return "null";
-    case Value::Kind::kBool: return v.bool_value() ? "true" : "false";
-    case Value::Kind::kInt: return std::to_string(v.int_value());
-    case Value::Kind::kCurrency: return std::to_string(v.int_value()) + " ten-thousandths";
+    case Value::Kind::kNull:
+      return "null";
+    case Value::Kind::kBool:
+      return v.bool_value() ? "true" : "false";
+    case Value::Kind::kInt:
+      return std::to_string(v.int_value());
+    case Value::Kind::kCurrency:
+      return std::to_string(v.int_value()) + " ten-thousandths";
     case Value::Kind::kDouble:
     case Value::Kind::kDateTime: {
       char buf[64];
@@ -32,16 +36,17 @@ std::string Shown(const Value& v) {
       return std::string(buf, r.ptr);
     }
     case Value::Kind::kText:
-    case Value::Kind::kDecimal: return "\"" + v.text() + "\"";
+    case Value::Kind::kDecimal:
+      return "\"" + v.text() + "\"";
     case Value::Kind::kBytes:
-    case Value::Kind::kGuid: return std::to_string(v.text().size()) + " bytes";
+    case Value::Kind::kGuid:
+      return std::to_string(v.text().size()) + " bytes";
   }
   return "?";
 }
 
 Status Refuse(const ColumnDef& column, const Value& v, const std::string& why) {
-  return Status(ErrorCode::kInvalidValue,
-                "column " + column.name + ": " + Shown(v) + " " + why);
+  return Status(ErrorCode::kInvalidValue, "column " + column.name + ": " + Shown(v) + " " + why);
 }
 
 // UTF-8 characters in a text (the column's length counts characters).
@@ -80,8 +85,12 @@ bool RoundDouble(double d, int64_t* out) {
 Result<Value> WholeNumber(const ColumnDef& column, const Value& in, int64_t low, int64_t high) {
   int64_t v = 0;
   switch (in.kind()) {
-    case Value::Kind::kInt: v = in.int_value(); break;
-    case Value::Kind::kBool: v = in.bool_value() ? -1 : 0; break;
+    case Value::Kind::kInt:
+      v = in.int_value();
+      break;
+    case Value::Kind::kBool:
+      v = in.bool_value() ? -1 : 0;
+      break;
     case Value::Kind::kDouble:
       if (!RoundDouble(in.double_value(), &v)) return Refuse(column, in, "is out of range");
       break;
@@ -102,8 +111,8 @@ Result<Value> WholeNumber(const ColumnDef& column, const Value& in, int64_t low,
       return Refuse(column, in, "is not a whole number");
   }
   if (v < low || v > high) {
-    return Refuse(column, in, "is out of range (" + std::to_string(low) + " to " +
-                                  std::to_string(high) + ")");
+    return Refuse(column, in,
+                  "is out of range (" + std::to_string(low) + " to " + std::to_string(high) + ")");
   }
   return Value::Int(v);
 }
@@ -111,11 +120,19 @@ Result<Value> WholeNumber(const ColumnDef& column, const Value& in, int64_t low,
 Result<Value> Floating(const ColumnDef& column, const Value& in, bool single) {
   double d = 0;
   switch (in.kind()) {
-    case Value::Kind::kInt: d = static_cast<double>(in.int_value()); break;
-    case Value::Kind::kBool: d = in.bool_value() ? -1 : 0; break;
+    case Value::Kind::kInt:
+      d = static_cast<double>(in.int_value());
+      break;
+    case Value::Kind::kBool:
+      d = in.bool_value() ? -1 : 0;
+      break;
     case Value::Kind::kDouble:
-    case Value::Kind::kDateTime: d = in.double_value(); break;
-    case Value::Kind::kCurrency: d = static_cast<double>(in.int_value()) / 10000.0; break;
+    case Value::Kind::kDateTime:
+      d = in.double_value();
+      break;
+    case Value::Kind::kCurrency:
+      d = static_cast<double>(in.int_value()) / 10000.0;
+      break;
     case Value::Kind::kText:
     case Value::Kind::kDecimal:
       if (!ParseDouble(in.text(), &d)) return Refuse(column, in, "is not a number");
@@ -144,7 +161,8 @@ bool ParseGuid(std::string_view s, std::string* out) {
   if (s.size() == 38 && s.front() == '{' && s.back() == '}') s = s.substr(1, 36);
   if (s.size() != 36 || s[8] != '-' || s[13] != '-' || s[18] != '-' || s[23] != '-') return false;
   std::string hex;
-  for (char c : s) if (c != '-') hex.push_back(c);
+  for (char c : s)
+    if (c != '-') hex.push_back(c);
   std::string bytes(16, '\0');
   for (int i = 0; i < 16; ++i) {
     const int hi = HexDigit(hex[2 * i]), lo = HexDigit(hex[2 * i + 1]);
@@ -182,14 +200,16 @@ bool ParseDateText(std::string_view text, double* days) {
     }
     return true;
   };
-  if (!number(0, 4, &y) || text.size() < 10 || text[4] != '-' || !number(5, 2, &mo) || text[7] != '-' ||
-      !number(8, 2, &d)) {
+  if (!number(0, 4, &y) || text.size() < 10 || text[4] != '-' || !number(5, 2, &mo) ||
+      text[7] != '-' || !number(8, 2, &d)) {
     return false;
   }
   size_t at = 10;
   if (at < text.size()) {
     if (text[at] != 'T' && text[at] != ' ') return false;
-    if (!number(at + 1, 2, &h) || at + 3 >= text.size() || text[at + 3] != ':' || !number(at + 4, 2, &mi)) return false;
+    if (!number(at + 1, 2, &h) || at + 3 >= text.size() || text[at + 3] != ':' ||
+        !number(at + 4, 2, &mi))
+      return false;
     at += 6;
     if (at < text.size()) {
       if (text[at] != ':') return false;
@@ -296,9 +316,12 @@ Result<Value> ConvertForColumn(const ColumnDef& column, const Value& in) {
   switch (column.type) {
     case ColumnType::kBoolean:
       switch (in.kind()) {
-        case Value::Kind::kBool: return in;
-        case Value::Kind::kInt: return Value::Bool(in.int_value() != 0);
-        case Value::Kind::kDouble: return Value::Bool(in.double_value() != 0);
+        case Value::Kind::kBool:
+          return in;
+        case Value::Kind::kInt:
+          return Value::Bool(in.int_value() != 0);
+        case Value::Kind::kDouble:
+          return Value::Bool(in.double_value() != 0);
         case Value::Kind::kText: {
           std::string t(Trim(in.text()));
           for (auto& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -308,17 +331,24 @@ Result<Value> ConvertForColumn(const ColumnDef& column, const Value& in) {
           if (ParseDouble(t, &d)) return Value::Bool(d != 0);
           return Refuse(column, in, "is not true or false");
         }
-        default: return Refuse(column, in, "is not true or false");
+        default:
+          return Refuse(column, in, "is not true or false");
       }
-    case ColumnType::kByte: return WholeNumber(column, in, 0, 255);
-    case ColumnType::kInteger: return WholeNumber(column, in, -32768, 32767);
-    case ColumnType::kLong: return WholeNumber(column, in, -2147483648LL, 2147483647LL);
-    case ColumnType::kSingle: return Floating(column, in, true);
-    case ColumnType::kDouble: return Floating(column, in, false);
+    case ColumnType::kByte:
+      return WholeNumber(column, in, 0, 255);
+    case ColumnType::kInteger:
+      return WholeNumber(column, in, -32768, 32767);
+    case ColumnType::kLong:
+      return WholeNumber(column, in, -2147483648LL, 2147483647LL);
+    case ColumnType::kSingle:
+      return Floating(column, in, true);
+    case ColumnType::kDouble:
+      return Floating(column, in, false);
     case ColumnType::kDateTime: {
       if (in.kind() == Value::Kind::kDateTime) return in;
       double days = 0;
-      if (in.kind() == Value::Kind::kText && ParseDateText(in.text(), &days)) return Value::DateTime(days);
+      if (in.kind() == Value::Kind::kText && ParseDateText(in.text(), &days))
+        return Value::DateTime(days);
       auto d = Floating(column, in, false);
       if (!d.ok()) return d.status();
       return Value::DateTime(d->double_value());
@@ -326,7 +356,8 @@ Result<Value> ConvertForColumn(const ColumnDef& column, const Value& in) {
     case ColumnType::kCurrency: {
       int64_t v = 0;
       switch (in.kind()) {
-        case Value::Kind::kCurrency: return in;
+        case Value::Kind::kCurrency:
+          return in;
         case Value::Kind::kInt:
           if (in.int_value() > 922337203685477LL || in.int_value() < -922337203685477LL)
             return Refuse(column, in, "is out of range for Currency");
@@ -337,31 +368,41 @@ Result<Value> ConvertForColumn(const ColumnDef& column, const Value& in) {
           return Value::Currency(v);
         case Value::Kind::kText:
         case Value::Kind::kDecimal:
-          if (!ParseScaledDecimal(in.text(), 4, &v)) return Refuse(column, in, "is not a number in range");
+          if (!ParseScaledDecimal(in.text(), 4, &v))
+            return Refuse(column, in, "is not a number in range");
           return Value::Currency(v);
-        default: return Refuse(column, in, "is not a number");
+        default:
+          return Refuse(column, in, "is not a number");
       }
     }
     case ColumnType::kNumeric: {
       int64_t v = 0;
       std::string text;
-      if (in.kind() == Value::Kind::kInt) text = std::to_string(in.int_value());
-      else if (in.kind() == Value::Kind::kText || in.kind() == Value::Kind::kDecimal) text = in.text();
+      if (in.kind() == Value::Kind::kInt)
+        text = std::to_string(in.int_value());
+      else if (in.kind() == Value::Kind::kText || in.kind() == Value::Kind::kDecimal)
+        text = in.text();
       else if (in.kind() == Value::Kind::kDouble) {
         char buf[64];
         auto r = std::to_chars(buf, buf + sizeof buf, in.double_value());
         text.assign(buf, r.ptr);
-      } else return Refuse(column, in, "is not a number");
-      if (!ParseScaledDecimal(text, column.scale, &v)) return Refuse(column, in, "is not a number in range");
-      const unsigned long long mag = v < 0 ? 0 - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
-      if (std::to_string(mag).size() > static_cast<size_t>(std::max<int>(1, column.precision)) && mag != 0) {
-        return Refuse(column, in, "has more digits than the column's precision " +
-                                      std::to_string(column.precision));
+      } else
+        return Refuse(column, in, "is not a number");
+      if (!ParseScaledDecimal(text, column.scale, &v))
+        return Refuse(column, in, "is not a number in range");
+      const unsigned long long mag =
+          v < 0 ? 0 - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+      if (std::to_string(mag).size() > static_cast<size_t>(std::max<int>(1, column.precision)) &&
+          mag != 0) {
+        return Refuse(
+            column, in,
+            "has more digits than the column's precision " + std::to_string(column.precision));
       }
       // Plain decimal text with the column's scale.
       std::string digits = std::to_string(mag);
       if (column.scale > 0) {
-        if (digits.size() <= column.scale) digits = std::string(column.scale + 1 - digits.size(), '0') + digits;
+        if (digits.size() <= column.scale)
+          digits = std::string(column.scale + 1 - digits.size(), '0') + digits;
         digits.insert(digits.size() - column.scale, ".");
       }
       return Value::Decimal((v < 0 ? "-" : "") + digits);
@@ -370,23 +411,33 @@ Result<Value> ConvertForColumn(const ColumnDef& column, const Value& in) {
     case ColumnType::kMemo: {
       std::string text;
       switch (in.kind()) {
-        case Value::Kind::kText: text = in.text(); break;
-        case Value::Kind::kInt: text = std::to_string(in.int_value()); break;
+        case Value::Kind::kText:
+          text = in.text();
+          break;
+        case Value::Kind::kInt:
+          text = std::to_string(in.int_value());
+          break;
         case Value::Kind::kDouble: {
           char buf[64];
           auto r = std::to_chars(buf, buf + sizeof buf, in.double_value());
           text.assign(buf, r.ptr);
           break;
         }
-        case Value::Kind::kBool: text = in.bool_value() ? "True" : "False"; break;
-        case Value::Kind::kDecimal: text = in.text(); break;
-        default: return Refuse(column, in, "is not text");
+        case Value::Kind::kBool:
+          text = in.bool_value() ? "True" : "False";
+          break;
+        case Value::Kind::kDecimal:
+          text = in.text();
+          break;
+        default:
+          return Refuse(column, in, "is not text");
       }
       if (column.type == ColumnType::kText) {
         const size_t max_chars = column.size / 2;
         if (Utf16Units(text) > max_chars) {
-          return Refuse(column, in, "is longer than the column's " + std::to_string(max_chars) +
-                                        " characters (" + std::to_string(CharacterCount(text)) + ")");
+          return Refuse(column, in,
+                        "is longer than the column's " + std::to_string(max_chars) +
+                            " characters (" + std::to_string(CharacterCount(text)) + ")");
         }
       } else if (text.size() > 0x3FFFFFFF / 2) {
         return Refuse(column, in, "is longer than a memo can hold");
@@ -399,13 +450,15 @@ Result<Value> ConvertForColumn(const ColumnDef& column, const Value& in) {
         return Refuse(column, in, "is not binary data");
       }
       if (column.type == ColumnType::kBinary && in.text().size() > column.size) {
-        return Refuse(column, in, "is longer than the column's " + std::to_string(column.size) + " bytes");
+        return Refuse(column, in,
+                      "is longer than the column's " + std::to_string(column.size) + " bytes");
       }
       return Value::Bytes(in.text());
     }
     case ColumnType::kGuid: {
       std::string bytes;
-      if (in.kind() == Value::Kind::kGuid || (in.kind() == Value::Kind::kBytes && in.text().size() == 16)) {
+      if (in.kind() == Value::Kind::kGuid ||
+          (in.kind() == Value::Kind::kBytes && in.text().size() == 16)) {
         bytes = in.text();
       } else if (in.kind() != Value::Kind::kText || !ParseGuid(in.text(), &bytes)) {
         return Refuse(column, in, "is not a replication ID");

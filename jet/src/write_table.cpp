@@ -9,13 +9,20 @@ namespace {
 
 const char* KindName(ColumnType type) {
   switch (type) {
-    case ColumnType::kBoolean: return "Yes/No";
-    case ColumnType::kBinary: return "Binary";
-    case ColumnType::kGuid: return "Replication ID";
-    case ColumnType::kNumeric: return "Decimal";
-    case ColumnType::kMemo: return "Memo";
-    case ColumnType::kOle: return "OLE Object";
-    default: return "this";
+    case ColumnType::kBoolean:
+      return "Yes/No";
+    case ColumnType::kBinary:
+      return "Binary";
+    case ColumnType::kGuid:
+      return "Replication ID";
+    case ColumnType::kNumeric:
+      return "Decimal";
+    case ColumnType::kMemo:
+      return "Memo";
+    case ColumnType::kOle:
+      return "OLE Object";
+    default:
+      return "this";
   }
 }
 
@@ -80,8 +87,10 @@ WriteTable BuildWriteTable(const TableLayout& layout) {
     }
     t.shape.columns.push_back(rc);
   }
-  t.shape.column_count = std::max<uint16_t>(layout.max_columns, static_cast<uint16_t>(highest_number + 1));
-  t.shape.var_slots = any_var ? std::max<uint16_t>(layout.var_columns, static_cast<uint16_t>(highest_slot + 1)) : 0;
+  t.shape.column_count =
+      std::max<uint16_t>(layout.max_columns, static_cast<uint16_t>(highest_number + 1));
+  t.shape.var_slots =
+      any_var ? std::max<uint16_t>(layout.var_columns, static_cast<uint16_t>(highest_slot + 1)) : 0;
   t.shape.fixed_size = static_cast<uint16_t>(layout.fixed_area_end);
   // A long value column's pages are recorded in the column's own maps, where the definition
   // gives it some (the product's definitions, and those the engine creates, do).
@@ -127,7 +136,8 @@ WriteTable BuildWriteTable(const TableLayout& layout) {
 }
 
 std::string SystemTableRefusal(const std::string& table) {
-  return "table " + table + " is a system table of the file, kept by the file itself; "
+  return "table " + table +
+         " is a system table of the file, kept by the file itself; "
          "its rows are not inserted, changed or deleted";
 }
 

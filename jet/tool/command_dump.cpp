@@ -80,7 +80,8 @@ int DumpWholeNumbers(jet::Cursor& c, Output* out) {
   std::vector<jet::WholeNumberTarget> targets;
   std::vector<uint8_t> boolean;
   for (size_t i = 0; i < n; ++i) {
-    targets.push_back({static_cast<int>(i), values.data() + i * kBlock, present.data() + i * kBlock});
+    targets.push_back(
+        {static_cast<int>(i), values.data() + i * kBlock, present.data() + i * kBlock});
     boolean.push_back(columns[i].type == jet::ColumnType::kBoolean);
   }
   // The longest a row can take: "[", then per value a comma and 20 characters, "]\n".
@@ -151,7 +152,8 @@ int RunDump(const std::vector<std::string>& args) {
   for (const jet::ColumnDef& column : c.table().columns) {
     if (names.size() > 1) names.push_back(',');
     AppendJsonString(column.name, &names);
-    whole_numbers = whole_numbers && (IsWholeNumber(column) || column.type == jet::ColumnType::kBoolean);
+    whole_numbers =
+        whole_numbers && (IsWholeNumber(column) || column.type == jet::ColumnType::kBoolean);
   }
   names.append("]\n");
   if (!out.Append(names)) return Fail("cannot write the output");

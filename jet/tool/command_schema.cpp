@@ -11,20 +11,34 @@ namespace {
 
 const char* KindName(jet::ColumnType type) {
   switch (type) {
-    case jet::ColumnType::kBoolean: return "Boolean";
-    case jet::ColumnType::kByte: return "Byte";
-    case jet::ColumnType::kInteger: return "Integer";
-    case jet::ColumnType::kLong: return "Long Integer";
-    case jet::ColumnType::kCurrency: return "Currency";
-    case jet::ColumnType::kSingle: return "Single";
-    case jet::ColumnType::kDouble: return "Double";
-    case jet::ColumnType::kDateTime: return "Date/Time";
-    case jet::ColumnType::kBinary: return "Binary";
-    case jet::ColumnType::kText: return "Text";
-    case jet::ColumnType::kOle: return "OLE";
-    case jet::ColumnType::kMemo: return "Memo";
-    case jet::ColumnType::kGuid: return "Replication ID";
-    case jet::ColumnType::kNumeric: return "Decimal";
+    case jet::ColumnType::kBoolean:
+      return "Boolean";
+    case jet::ColumnType::kByte:
+      return "Byte";
+    case jet::ColumnType::kInteger:
+      return "Integer";
+    case jet::ColumnType::kLong:
+      return "Long Integer";
+    case jet::ColumnType::kCurrency:
+      return "Currency";
+    case jet::ColumnType::kSingle:
+      return "Single";
+    case jet::ColumnType::kDouble:
+      return "Double";
+    case jet::ColumnType::kDateTime:
+      return "Date/Time";
+    case jet::ColumnType::kBinary:
+      return "Binary";
+    case jet::ColumnType::kText:
+      return "Text";
+    case jet::ColumnType::kOle:
+      return "OLE";
+    case jet::ColumnType::kMemo:
+      return "Memo";
+    case jet::ColumnType::kGuid:
+      return "Replication ID";
+    case jet::ColumnType::kNumeric:
+      return "Decimal";
   }
   return "Unknown";
 }
@@ -56,7 +70,8 @@ int RunSchema(const std::vector<std::string>& args) {
       if (c.autonumber) rules += " AUTONUMBER";
       if (!c.default_value.empty()) rules += " DEFAULT " + c.default_value;
       if (!c.allow_zero_length) rules += " NO EMPTY TEXT";
-      std::printf("  COLUMN %s %s%s%s\n", c.name.c_str(), KindName(c.type), size.c_str(), rules.c_str());
+      std::printf("  COLUMN %s %s%s%s\n", c.name.c_str(), KindName(c.type), size.c_str(),
+                  rules.c_str());
     }
     for (const jet::IndexDef& idx : def->indexes) {
       std::string columns;

@@ -5,8 +5,8 @@
 //   delete FILE TABLE N           deletes the N-th row in table order (rows counted from 1)
 #include <charconv>
 #include <cstdio>
-#include <string_view>
 #include <string>
+#include <string_view>
 
 #include "command.h"
 #include "jet/database.h"
@@ -151,7 +151,8 @@ int RunInsert(const std::vector<std::string>& args) {
 int RunUpdate(const std::vector<std::string>& args) {
   if (args.size() != 4) return UsageError("update");
   int64_t n = 0;
-  if (!ParseRowNumber(args[2], &n)) return Fail("row number '" + args[2] + "' is not a whole number from 1");
+  if (!ParseRowNumber(args[2], &n))
+    return Fail("row number '" + args[2] + "' is not a whole number from 1");
   auto db = jet::Database::Open(args[0], jet::OpenMode::kReadWrite);
   if (!db.ok()) return Fail(db.status().message());
   auto table = (*db)->GetTable(args[1]);
@@ -169,7 +170,8 @@ int RunUpdate(const std::vector<std::string>& args) {
 int RunDelete(const std::vector<std::string>& args) {
   if (args.size() != 3) return UsageError("delete");
   int64_t n = 0;
-  if (!ParseRowNumber(args[2], &n)) return Fail("row number '" + args[2] + "' is not a whole number from 1");
+  if (!ParseRowNumber(args[2], &n))
+    return Fail("row number '" + args[2] + "' is not a whole number from 1");
   auto db = jet::Database::Open(args[0], jet::OpenMode::kReadWrite);
   if (!db.ok()) return Fail(db.status().message());
   jet::RowId id;

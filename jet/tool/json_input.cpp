@@ -64,18 +64,35 @@ class Parser {
       if (i_ >= s_.size()) return false;
       const char e = s_[i_++];
       switch (e) {
-        case '"': out->push_back('"'); break;
-        case '\\': out->push_back('\\'); break;
-        case '/': out->push_back('/'); break;
-        case 'b': out->push_back('\b'); break;
-        case 'f': out->push_back('\f'); break;
-        case 'n': out->push_back('\n'); break;
-        case 'r': out->push_back('\r'); break;
-        case 't': out->push_back('\t'); break;
+        case '"':
+          out->push_back('"');
+          break;
+        case '\\':
+          out->push_back('\\');
+          break;
+        case '/':
+          out->push_back('/');
+          break;
+        case 'b':
+          out->push_back('\b');
+          break;
+        case 'f':
+          out->push_back('\f');
+          break;
+        case 'n':
+          out->push_back('\n');
+          break;
+        case 'r':
+          out->push_back('\r');
+          break;
+        case 't':
+          out->push_back('\t');
+          break;
         case 'u': {
           uint32_t cp = 0;
           if (!Hex4(&cp)) return false;
-          if (cp >= 0xD800 && cp < 0xDC00 && i_ + 1 < s_.size() && s_[i_] == '\\' && s_[i_ + 1] == 'u') {
+          if (cp >= 0xD800 && cp < 0xDC00 && i_ + 1 < s_.size() && s_[i_] == '\\' &&
+              s_[i_ + 1] == 'u') {
             i_ += 2;
             uint32_t low = 0;
             if (!Hex4(&low) || low < 0xDC00 || low >= 0xE000) return false;
@@ -86,7 +103,8 @@ class Parser {
           AppendUtf8(cp, out);
           break;
         }
-        default: return false;
+        default:
+          return false;
       }
     }
     return false;
@@ -102,9 +120,18 @@ class Parser {
       *out = jet::Value::Text(std::move(text));
       return true;
     }
-    if (Word("null")) { *out = jet::Value::Null(); return true; }
-    if (Word("true")) { *out = jet::Value::Bool(true); return true; }
-    if (Word("false")) { *out = jet::Value::Bool(false); return true; }
+    if (Word("null")) {
+      *out = jet::Value::Null();
+      return true;
+    }
+    if (Word("true")) {
+      *out = jet::Value::Bool(true);
+      return true;
+    }
+    if (Word("false")) {
+      *out = jet::Value::Bool(false);
+      return true;
+    }
     const size_t start = i_;
     if (s_[i_] == '-') ++i_;
     bool whole = true;
@@ -142,8 +169,9 @@ class Parser {
     for (int k = 0; k < 4; ++k) {
       const char h = s_[i_++];
       int v = std::isdigit(static_cast<unsigned char>(h)) ? h - '0'
-              : (h >= 'a' && h <= 'f') ? h - 'a' + 10
-              : (h >= 'A' && h <= 'F') ? h - 'A' + 10 : -1;
+              : (h >= 'a' && h <= 'f')                    ? h - 'a' + 10
+              : (h >= 'A' && h <= 'F')                    ? h - 'A' + 10
+                                                          : -1;
       if (v < 0) return false;
       *out = *out << 4 | static_cast<uint32_t>(v);
     }
@@ -177,8 +205,9 @@ bool FromHex(const std::string& hex, std::string* out) {
   for (size_t i = 0; i < hex.size(); i += 2) {
     auto digit = [](char h) {
       return std::isdigit(static_cast<unsigned char>(h)) ? h - '0'
-             : (h >= 'a' && h <= 'f') ? h - 'a' + 10
-             : (h >= 'A' && h <= 'F') ? h - 'A' + 10 : -1;
+             : (h >= 'a' && h <= 'f')                    ? h - 'a' + 10
+             : (h >= 'A' && h <= 'F')                    ? h - 'A' + 10
+                                                         : -1;
     };
     const int hi = digit(hex[i]), lo = digit(hex[i + 1]);
     if (hi < 0 || lo < 0) return false;
@@ -218,8 +247,8 @@ bool ParseRow(std::string_view json, const jet::TableDef& table, jet::NamedValue
         pos = table.ColumnIndex(name);
         if (memo != nullptr) memo->Note(place, name, pos);
       }
-      const bool twice = pos >= 0 ? columns_named[static_cast<size_t>(pos)]
-                                  : !others.insert(name).second;
+      const bool twice =
+          pos >= 0 ? columns_named[static_cast<size_t>(pos)] : !others.insert(name).second;
       if (pos >= 0) columns_named[static_cast<size_t>(pos)] = true;
       if (twice) {
         *error = "column " + name + " is named twice in the object";

@@ -3,8 +3,8 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 
 namespace mdbtool {
 
@@ -19,7 +19,7 @@ constexpr int64_t kMillisPerDay = 86400000;
 void CivilFromDays(int64_t z, int64_t* year, unsigned* month, unsigned* day) {
   z += 719468;  // days from 0000-03-01 to 1970-01-01
   const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const unsigned doe = static_cast<unsigned>(z - era * 146097);               // [0, 146096]
+  const unsigned doe = static_cast<unsigned>(z - era * 146097);                // [0, 146096]
   const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;  // [0, 399]
   const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);                // [0, 365]
   const unsigned mp = (5 * doy + 2) / 153;                                     // [0, 11]
@@ -66,9 +66,9 @@ std::string DateTimeText(double days) {
   CivilFromDays(day - kUnixEpochDay, &year, &month, &mday);
   char buf[64];
   std::snprintf(buf, sizeof buf, "%04lld-%02u-%02uT%02lld:%02lld:%02lld.%03lld",
-                static_cast<long long>(year), month, mday,
-                static_cast<long long>(ms / 3600000), static_cast<long long>(ms / 60000 % 60),
-                static_cast<long long>(ms / 1000 % 60), static_cast<long long>(ms % 1000));
+                static_cast<long long>(year), month, mday, static_cast<long long>(ms / 3600000),
+                static_cast<long long>(ms / 60000 % 60), static_cast<long long>(ms / 1000 % 60),
+                static_cast<long long>(ms % 1000));
   return buf;
 }
 
@@ -87,9 +87,9 @@ std::string GuidText(std::string_view raw) {
   const auto* b = reinterpret_cast<const unsigned char*>(raw.data());
   char buf[40];
   std::snprintf(buf, sizeof buf,
-                "{%02X%02X%02X%02X-%02X%02X-%02X%02X-%02X%02X-%02X%02X%02X%02X%02X%02X}", b[3], b[2],
-                b[1], b[0], b[5], b[4], b[7], b[6], b[8], b[9], b[10], b[11], b[12], b[13], b[14],
-                b[15]);
+                "{%02X%02X%02X%02X-%02X%02X-%02X%02X-%02X%02X-%02X%02X%02X%02X%02X%02X}", b[3],
+                b[2], b[1], b[0], b[5], b[4], b[7], b[6], b[8], b[9], b[10], b[11], b[12], b[13],
+                b[14], b[15]);
   return buf;
 }
 
@@ -105,11 +105,21 @@ void AppendJsonString(std::string_view text, std::string* out) {
   for (char ch : text) {
     const unsigned char c = static_cast<unsigned char>(ch);
     switch (c) {
-      case '"': out->append("\\\""); break;
-      case '\\': out->append("\\\\"); break;
-      case '\n': out->append("\\n"); break;
-      case '\r': out->append("\\r"); break;
-      case '\t': out->append("\\t"); break;
+      case '"':
+        out->append("\\\"");
+        break;
+      case '\\':
+        out->append("\\\\");
+        break;
+      case '\n':
+        out->append("\\n");
+        break;
+      case '\r':
+        out->append("\\r");
+        break;
+      case '\t':
+        out->append("\\t");
+        break;
       default:
         if (c < 0x20) {
           out->append("\\u00");
@@ -126,14 +136,30 @@ void AppendJsonString(std::string_view text, std::string* out) {
 void AppendJson(const jet::Value& value, std::string* out) {
   using Kind = jet::Value::Kind;
   switch (value.kind()) {
-    case Kind::kNull: out->append("null"); break;
-    case Kind::kBool: out->append(value.bool_value() ? "true" : "false"); break;
-    case Kind::kInt: AppendInteger(value.int_value(), out); break;
-    case Kind::kDouble: AppendDouble(value.double_value(), out); break;
-    case Kind::kCurrency: AppendJsonString(CurrencyText(value.int_value()), out); break;
-    case Kind::kDecimal: AppendJsonString(value.text(), out); break;
-    case Kind::kDateTime: AppendJsonString(DateTimeText(value.double_value()), out); break;
-    case Kind::kText: AppendJsonString(value.text(), out); break;
+    case Kind::kNull:
+      out->append("null");
+      break;
+    case Kind::kBool:
+      out->append(value.bool_value() ? "true" : "false");
+      break;
+    case Kind::kInt:
+      AppendInteger(value.int_value(), out);
+      break;
+    case Kind::kDouble:
+      AppendDouble(value.double_value(), out);
+      break;
+    case Kind::kCurrency:
+      AppendJsonString(CurrencyText(value.int_value()), out);
+      break;
+    case Kind::kDecimal:
+      AppendJsonString(value.text(), out);
+      break;
+    case Kind::kDateTime:
+      AppendJsonString(DateTimeText(value.double_value()), out);
+      break;
+    case Kind::kText:
+      AppendJsonString(value.text(), out);
+      break;
     case Kind::kBytes: {
       static const char kHex[] = "0123456789abcdef";
       out->push_back('"');
@@ -145,7 +171,9 @@ void AppendJson(const jet::Value& value, std::string* out) {
       out->push_back('"');
       break;
     }
-    case Kind::kGuid: AppendJsonString(GuidText(value.text()), out); break;
+    case Kind::kGuid:
+      AppendJsonString(GuidText(value.text()), out);
+      break;
   }
 }
 

@@ -119,7 +119,8 @@ namespace {
 // Structures the fixtures hold that the row comparisons alone would not show were read.
 TEST(TableStructures, LongDefinitionsAndReferenceUsageMapsAreFollowed) {
   REQUIRE_FIXTURES();
-  auto wide = jet::FileDatabase::OpenFile(jet_test::Fixture("test2V2000.mdb"), jet::OpenMode::kReadOnly);
+  auto wide =
+      jet::FileDatabase::OpenFile(jet_test::Fixture("test2V2000.mdb"), jet::OpenMode::kReadOnly);
   ASSERT_TRUE(wide.ok()) << wide.status().message();
   auto layout = (*wide)->ReadLayout("MSP_PROJECTS");
   ASSERT_TRUE(layout.ok()) << layout.status().message();
@@ -127,7 +128,8 @@ TEST(TableStructures, LongDefinitionsAndReferenceUsageMapsAreFollowed) {
   EXPECT_EQ((*layout)->columns.size(), 74u);
   EXPECT_EQ((*layout)->columns.back().name, "RESERVED_BINARY_DATA");
 
-  auto big = jet::FileDatabase::OpenFile(jet_test::Fixture("ostrevan-100k.mdb"), jet::OpenMode::kReadOnly);
+  auto big =
+      jet::FileDatabase::OpenFile(jet_test::Fixture("ostrevan-100k.mdb"), jet::OpenMode::kReadOnly);
   ASSERT_TRUE(big.ok()) << big.status().message();
   auto steps = (*big)->ReadLayout("PROCESS_PLAN_STEP");
   ASSERT_TRUE(steps.ok());

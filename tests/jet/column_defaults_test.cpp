@@ -6,8 +6,8 @@
 #include <ctime>
 #include <filesystem>
 #include <functional>
-#include <tuple>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "jet/src/column_rules.h"
@@ -27,13 +27,22 @@ using jet_test::PropertyBlob;
 std::string Show(const Value& v) {
   char buf[64];
   switch (v.kind()) {
-    case Value::Kind::kNull: return "null";
-    case Value::Kind::kBool: return v.bool_value() ? "true" : "false";
-    case Value::Kind::kInt: return std::to_string(v.int_value());
-    case Value::Kind::kCurrency: return "currency " + std::to_string(v.int_value());
-    case Value::Kind::kDouble: std::snprintf(buf, sizeof buf, "%.10g", v.double_value()); return buf;
-    case Value::Kind::kDateTime: std::snprintf(buf, sizeof buf, "date %.10g", v.double_value()); return buf;
-    default: return "\"" + v.text() + "\"";
+    case Value::Kind::kNull:
+      return "null";
+    case Value::Kind::kBool:
+      return v.bool_value() ? "true" : "false";
+    case Value::Kind::kInt:
+      return std::to_string(v.int_value());
+    case Value::Kind::kCurrency:
+      return "currency " + std::to_string(v.int_value());
+    case Value::Kind::kDouble:
+      std::snprintf(buf, sizeof buf, "%.10g", v.double_value());
+      return buf;
+    case Value::Kind::kDateTime:
+      std::snprintf(buf, sizeof buf, "date %.10g", v.double_value());
+      return buf;
+    default:
+      return "\"" + v.text() + "\"";
   }
 }
 
@@ -116,7 +125,8 @@ TEST(ColumnDefaults, GenGuidGivesEachRowANewReplicationId) {
   std::vector<std::string> seen;
   for (int i = 0; i < 3; ++i) {
     std::vector<Value> row(1);
-    ASSERT_TRUE(jet::FillDefaults({Column(ColumnType::kGuid, "GenGUID()", 16)}, {false}, &row).ok());
+    ASSERT_TRUE(
+        jet::FillDefaults({Column(ColumnType::kGuid, "GenGUID()", 16)}, {false}, &row).ok());
     ASSERT_EQ(row[0].kind(), Value::Kind::kGuid);
     const std::string raw = row[0].text();
     ASSERT_EQ(raw.size(), 16u);
@@ -182,15 +192,18 @@ class DefaultsInFiles : public ::testing::Test {
   // ostrevan-mdb, mdb-reader and mdb-export agree on every table of the folder's files.
   void ReadersAgree() {
 #ifdef _WIN32
-    std::printf("%s\n", "the independent readers (mdbtools, mdb-reader, Python) are Linux programs, not started from a Windows build; the dumps and files of the Wine run are compared with the Linux build's instead");
+    std::printf("%s\n",
+                "the independent readers (mdbtools, mdb-reader, Python) are Linux programs, not "
+                "started from a Windows build; the dumps and files of the Wine run are compared "
+                "with the Linux build's instead");
     return;
 #endif
     int status = 0;
-    const std::string out = jet_test::Shell(std::string("python3 '") + OSTREVAN_SOURCE_DIR +
-                                                "/tests/readers/compare_readers.py' --tool '" +
-                                                OSTREVAN_BINARY_DIR + "/jet/ostrevan-mdb' '" +
-                                                dir_.File("") + "' 2>&1",
-                                            &status);
+    const std::string out =
+        jet_test::Shell(std::string("python3 '") + OSTREVAN_SOURCE_DIR +
+                            "/tests/readers/compare_readers.py' --tool '" + OSTREVAN_BINARY_DIR +
+                            "/jet/ostrevan-mdb' '" + dir_.File("") + "' 2>&1",
+                        &status);
     const int code = jet_test::ExitCode(status);
     if (code == 77) {
       std::printf("the independent readers are not installed: not compared\n");
@@ -252,35 +265,55 @@ TEST_F(DefaultsInFiles, RequiredColumnsAndZeroLengthTextsRefuseAndLeaveTheFileAs
   };
   const std::vector<Case> cases = {
       {"insert leaving a required column out",
-       [&] { return (*db)->Insert("users", {{"i_user_id", Value::Int(9)}}).status(); }, "c_user_login"},
+       [&] {
+         return (*db)->Insert("users", {{"i_user_id", Value::Int(9)}}).status();
+       },
+       "c_user_login"},
       {"insert giving a required column null",
        [&] {
-         return (*db)->Insert("users", {{"i_user_id", Value::Int(9)}, {"c_user_login", Value::Null()}}).status();
+         return (*db)
+             ->Insert("users", {{"i_user_id", Value::Int(9)}, {"c_user_login", Value::Null()}})
+             .status();
        },
        "c_user_login"},
       {"update setting a required column null",
-       [&] { return (*db)->Update("users", user, {{"c_user_name", Value::Null()}}); }, "c_user_name"},
+       [&] {
+         return (*db)->Update("users", user, {{"c_user_name", Value::Null()}});
+       },
+       "c_user_name"},
       {"insert of an empty text",
-       [&] { return (*other)->Insert("Table1", {{"col1", Value::Text("")}}).status(); }, "col1"},
+       [&] {
+         return (*other)->Insert("Table1", {{"col1", Value::Text("")}}).status();
+       },
+       "col1"},
       {"update to an empty text",
-       [&] { return (*other)->Update("Table1", *added, {{"col2", Value::Text("")}}); }, "col2"},
+       [&] {
+         return (*other)->Update("Table1", *added, {{"col2", Value::Text("")}});
+       },
+       "col2"},
   };
   for (const Case& c : cases) {
     const jet::Status s = c.write();
     ASSERT_FALSE(s.ok()) << c.what;
     EXPECT_EQ(s.code(), jet::ErrorCode::kInvalidValue) << c.what;
-    EXPECT_NE(s.message().find("column " + std::string(c.column)), std::string::npos) << s.message();
+    EXPECT_NE(s.message().find("column " + std::string(c.column)), std::string::npos)
+        << s.message();
   }
   EXPECT_EQ(jet_test::ReadFileBytes(users), users_before);
   EXPECT_EQ(jet_test::ReadFileBytes(texts), texts_with_row);
   EXPECT_NE(texts_before, texts_with_row);
 
   // With every required value, the row goes in.
-  auto ok = (*db)->Insert("users", {{"i_user_id", Value::Int(9)}, {"c_user_login", Value::Text("l")},
-                                    {"c_user_pwd", Value::Text("p")}, {"c_user_session", Value::Text("s")},
-                                    {"c_user_name", Value::Text("n")}, {"i_user_flags", Value::Int(0)},
-                                    {"i_user_type", Value::Int(0)}, {"i_user_merch", Value::Int(0)},
-                                    {"c_flag_", Value::Text("x")}, {"d_stamp_", Value::Text("2024-01-02")}});
+  auto ok = (*db)->Insert("users", {{"i_user_id", Value::Int(9)},
+                                    {"c_user_login", Value::Text("l")},
+                                    {"c_user_pwd", Value::Text("p")},
+                                    {"c_user_session", Value::Text("s")},
+                                    {"c_user_name", Value::Text("n")},
+                                    {"i_user_flags", Value::Int(0)},
+                                    {"i_user_type", Value::Int(0)},
+                                    {"i_user_merch", Value::Int(0)},
+                                    {"c_flag_", Value::Text("x")},
+                                    {"d_stamp_", Value::Text("2024-01-02")}});
   EXPECT_TRUE(ok.ok()) << ok.status().message();
   db->reset();
   other->reset();
@@ -293,10 +326,15 @@ TEST_F(DefaultsInFiles, DefaultsOfAnEngineMadeTableGivenProperties) {
   const std::string path = dir_.File("made.mdb");
   jet::TableSpec table;
   table.name = "Samples";
-  for (auto [name, type, size] : std::vector<std::tuple<const char*, T, uint16_t>>{
-           {"Ident", T::kLong, 0}, {"Count", T::kInteger, 0}, {"Price", T::kCurrency, 0},
-           {"Label", T::kText, 20}, {"Flag", T::kBoolean, 0}, {"Made", T::kDateTime, 0},
-           {"Today", T::kDateTime, 0}, {"Note", T::kText, 20}}) {
+  for (auto [name, type, size] :
+       std::vector<std::tuple<const char*, T, uint16_t>>{{"Ident", T::kLong, 0},
+                                                         {"Count", T::kInteger, 0},
+                                                         {"Price", T::kCurrency, 0},
+                                                         {"Label", T::kText, 20},
+                                                         {"Flag", T::kBoolean, 0},
+                                                         {"Made", T::kDateTime, 0},
+                                                         {"Today", T::kDateTime, 0},
+                                                         {"Note", T::kText, 20}}) {
     jet::ColumnSpec c;
     c.name = name;
     c.type = type;
@@ -311,9 +349,11 @@ TEST_F(DefaultsInFiles, DefaultsOfAnEngineMadeTableGivenProperties) {
           .Chunk("", {})
           .Chunk("Count", {PropertyBlob::Text("DefaultValue", "42")})
           .Chunk("Price", {PropertyBlob::Text("DefaultValue", "=1.25")})
-          .Chunk("Label", {PropertyBlob::Text("DefaultValue", "'it''s'"), PropertyBlob::YesNo("AllowZeroLength", false)})
+          .Chunk("Label", {PropertyBlob::Text("DefaultValue", "'it''s'"),
+                           PropertyBlob::YesNo("AllowZeroLength", false)})
           .Chunk("Flag", {PropertyBlob::Text("DefaultValue", "Yes")})
-          .Chunk("Made", {PropertyBlob::Text("DefaultValue", "#12/31/2024 6:00 PM#"), PropertyBlob::YesNo("Required", true)})
+          .Chunk("Made", {PropertyBlob::Text("DefaultValue", "#12/31/2024 6:00 PM#"),
+                          PropertyBlob::YesNo("Required", true)})
           .Chunk("Today", {PropertyBlob::Text("DefaultValue", "Date()")})
           .Chunk("Note", {PropertyBlob::Text("DefaultValue", "=[Label] & \"!\"")})
           .Bytes();
@@ -331,8 +371,10 @@ TEST_F(DefaultsInFiles, DefaultsOfAnEngineMadeTableGivenProperties) {
   auto refused = (*db)->Insert("Samples", {});
   ASSERT_FALSE(refused.ok());
   EXPECT_EQ(refused.status().code(), jet::ErrorCode::kUnsupported);
-  EXPECT_NE(refused.status().message().find("column Note"), std::string::npos) << refused.status().message();
-  EXPECT_NE(refused.status().message().find("[Label] & \"!\""), std::string::npos) << refused.status().message();
+  EXPECT_NE(refused.status().message().find("column Note"), std::string::npos)
+      << refused.status().message();
+  EXPECT_NE(refused.status().message().find("[Label] & \"!\""), std::string::npos)
+      << refused.status().message();
   EXPECT_EQ(jet_test::ReadFileBytes(path), before);
 
   const double today_before = std::floor(jet::LocalNowDays());
@@ -348,7 +390,8 @@ TEST_F(DefaultsInFiles, DefaultsOfAnEngineMadeTableGivenProperties) {
   ASSERT_EQ(rows.size(), 1u);
   const std::string fixed = "1,42,currency 12500,\"it's\",true,date 45657.75,date ";
   EXPECT_EQ(rows[0].substr(0, fixed.size()), fixed) << rows[0];
-  const std::string today = rows[0].substr(fixed.size(), rows[0].find(',', fixed.size()) - fixed.size());
+  const std::string today =
+      rows[0].substr(fixed.size(), rows[0].find(',', fixed.size()) - fixed.size());
   EXPECT_TRUE(std::stod(today) == today_before || std::stod(today) == today_after) << rows[0];
   EXPECT_EQ(rows[0].substr(rows[0].rfind(',') + 1), "\"given\"");
   ReadersAgree();
@@ -358,14 +401,17 @@ TEST_F(DefaultsInFiles, SchemaShowsDefaultsAndRules) {
   REQUIRE_FIXTURES();
   const std::string tool = jet_test::BuiltProgram("jet/ostrevan-mdb");
   const std::vector<std::pair<const char*, const char*>> cases = {
-      {"indexTestV2000.mdb", "  COLUMN otherfk2 Long Integer 4 bytes DEFAULT 0\n  COLUMN data Text (50)\n"},
+      {"indexTestV2000.mdb",
+       "  COLUMN otherfk2 Long Integer 4 bytes DEFAULT 0\n  COLUMN data Text (50)\n"},
       {"fixedTextTestV2000.mdb", "  COLUMN c_user_login Text (32) NOT NULL\n"},
       {"bigIndexTestV2000.mdb", "  COLUMN col1 Text (255) NO EMPTY TEXT\n"},
-      {"ostrevan-small.mdb", "  COLUMN PART_ID Integer 2 bytes\n  COLUMN PART_DESCRIPTION Text (50)\n"},
+      {"ostrevan-small.mdb",
+       "  COLUMN PART_ID Integer 2 bytes\n  COLUMN PART_DESCRIPTION Text (50)\n"},
   };
   for (const auto& [file, expected] : cases) {
     int code = -1;
-    const std::string shown = jet_test::RunProgram(tool, {"schema", jet_test::Fixture(file)}, &code);
+    const std::string shown =
+        jet_test::RunProgram(tool, {"schema", jet_test::Fixture(file)}, &code);
     EXPECT_NE(shown.find(expected), std::string::npos) << file << ":\n" << shown;
   }
 }
@@ -390,14 +436,17 @@ TEST_F(DefaultsInFiles, DamagedPropertiesMakeTheTableReadOnly) {
   auto def = (*db)->GetTable("Table1");
   ASSERT_TRUE(def.ok()) << def.status().message();
   EXPECT_FALSE(def->writable);
-  EXPECT_NE(def->read_only_reason.find("table Table1: the properties in its catalog row are damaged"),
-            std::string::npos) << def->read_only_reason;
+  EXPECT_NE(
+      def->read_only_reason.find("table Table1: the properties in its catalog row are damaged"),
+      std::string::npos)
+      << def->read_only_reason;
   EXPECT_EQ(Rows(path, "Table1").size(), 512u);
   const auto before = jet_test::ReadFileBytes(path);
   auto insert = (*db)->Insert("Table1", {{"CD_AGENTE", Value::Int(1)}});
   ASSERT_FALSE(insert.ok());
   EXPECT_EQ(insert.status().code(), jet::ErrorCode::kReadOnly);
-  EXPECT_NE(insert.status().message().find("damaged"), std::string::npos) << insert.status().message();
+  EXPECT_NE(insert.status().message().find("damaged"), std::string::npos)
+      << insert.status().message();
   EXPECT_EQ(jet_test::ReadFileBytes(path), before);
   auto faults = (*db)->Check();
   ASSERT_TRUE(faults.ok());

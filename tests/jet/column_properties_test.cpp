@@ -40,25 +40,44 @@ TEST(ColumnProperties, ReadsWhatTheProductStored) {
     std::vector<std::pair<const char*, const char*>> columns;  // every column the blob holds
   };
   const std::vector<Case> cases = {
-      {"indexTestV2000.mdb", "Table1",
-       {{"id", "default=0 required=no"}, {"otherfk1", "default=0 required=no"},
-        {"otherfk2", "default=0 required=no"}, {"data", "required=no zero-length=yes"},
+      {"indexTestV2000.mdb",
+       "Table1",
+       {{"id", "default=0 required=no"},
+        {"otherfk1", "default=0 required=no"},
+        {"otherfk2", "default=0 required=no"},
+        {"data", "required=no zero-length=yes"},
         {"otherfk3", "default=0 required=no"}}},
-      {"compIndexTestV2000.mdb", "Table1",
-       {{"CD_AGENTE", "default=0 required=no"}, {"RS_AGENTE", "required=no zero-length=yes"},
+      {"compIndexTestV2000.mdb",
+       "Table1",
+       {{"CD_AGENTE", "default=0 required=no"},
+        {"RS_AGENTE", "required=no zero-length=yes"},
         {"DC_AGENTE", "required=no zero-length=yes"}}},
-      {"fixedTextTestV2000.mdb", "users",
-       {{"i_user_id", "required=yes"}, {"c_user_login", "required=yes"}, {"c_user_pwd", "required=yes"},
-        {"c_user_session", "required=yes"}, {"c_user_name", "required=yes"},
-        {"i_user_flags", "required=yes"}, {"i_user_type", "required=yes"},
-        {"i_user_merch", "required=yes"}, {"c_flag_", "required=yes"}, {"d_stamp_", "required=yes"}}},
-      {"bigIndexTestV2000.mdb", "Table1",
+      {"fixedTextTestV2000.mdb",
+       "users",
+       {{"i_user_id", "required=yes"},
+        {"c_user_login", "required=yes"},
+        {"c_user_pwd", "required=yes"},
+        {"c_user_session", "required=yes"},
+        {"c_user_name", "required=yes"},
+        {"i_user_flags", "required=yes"},
+        {"i_user_type", "required=yes"},
+        {"i_user_merch", "required=yes"},
+        {"c_flag_", "required=yes"},
+        {"d_stamp_", "required=yes"}}},
+      {"bigIndexTestV2000.mdb",
+       "Table1",
        {{"col1", "required=no zero-length=no"}, {"col2", "required=no zero-length=no"}}},
-      {"delTestV2000.mdb", "Table",
+      {"delTestV2000.mdb",
+       "Table",
        {{"a", "required=no zero-length=yes"}, {"b", "required=no zero-length=yes"}}},
-      {"fixedNumericTestV2000.mdb", "test",
-       {{"col1", "required=no zero-length=yes"}, {"col2", "required=no"}, {"col3", "required=no"},
-        {"col4", "required=no"}, {"col6", "required=no"}, {"col7", "required=no"},
+      {"fixedNumericTestV2000.mdb",
+       "test",
+       {{"col1", "required=no zero-length=yes"},
+        {"col2", "required=no"},
+        {"col3", "required=no"},
+        {"col4", "required=no"},
+        {"col6", "required=no"},
+        {"col7", "required=no"},
         {"col5", "required=no"}}},
   };
   for (const Case& c : cases) {
@@ -87,12 +106,13 @@ TEST(ColumnProperties, NoBlobMeansNoProperties) {
 }
 
 TEST(ColumnProperties, SkipsPropertiesItDoesNotEnforce) {
-  const std::string blob =
-      PropertyBlob()
-          .Chunk("", {PropertyBlob::Text("Description", "a table")})
-          .Chunk("Label", {PropertyBlob::Text("Caption", "Name"), PropertyBlob::Text("DefaultValue", "\"x\""),
-                           {"ColumnWidth", 3, std::string("\x10\x00", 2)}, PropertyBlob::YesNo("Required", true)})
-          .Bytes();
+  const std::string blob = PropertyBlob()
+                               .Chunk("", {PropertyBlob::Text("Description", "a table")})
+                               .Chunk("Label", {PropertyBlob::Text("Caption", "Name"),
+                                                PropertyBlob::Text("DefaultValue", "\"x\""),
+                                                {"ColumnWidth", 3, std::string("\x10\x00", 2)},
+                                                PropertyBlob::YesNo("Required", true)})
+                               .Bytes();
   auto parsed = TableProperties::Parse(blob, "T");
   ASSERT_TRUE(parsed.ok()) << parsed.status().message();
   ASSERT_EQ(parsed->columns.size(), 1u);  // the table's own chunk gives no column
@@ -101,8 +121,10 @@ TEST(ColumnProperties, SkipsPropertiesItDoesNotEnforce) {
 
 // Damage at chosen places: each gives kCorrupt, naming the table and what was wrong.
 TEST(ColumnProperties, DamagedBlobsAreRefusedWithWhatWasWrong) {
-  const std::string good =
-      PropertyBlob().Chunk("Label", {PropertyBlob::YesNo("Required", true), PropertyBlob::Text("DefaultValue", "1")}).Bytes();
+  const std::string good = PropertyBlob()
+                               .Chunk("Label", {PropertyBlob::YesNo("Required", true),
+                                                PropertyBlob::Text("DefaultValue", "1")})
+                               .Bytes();
   ASSERT_TRUE(TableProperties::Parse(good, "T").ok());
   // Offsets in `good`: names chunk at 4 (two names), the column chunk after it.
   const size_t column_chunk = 4 + 6 + 2 + 16 + 2 + 24;
@@ -133,8 +155,10 @@ TEST(ColumnProperties, DamagedBlobsAreRefusedWithWhatWasWrong) {
     auto parsed = TableProperties::Parse(blob, "Samples");
     ASSERT_FALSE(parsed.ok()) << "expected: " << fragment;
     EXPECT_EQ(parsed.status().code(), jet::ErrorCode::kCorrupt);
-    EXPECT_NE(parsed.status().message().find("table Samples"), std::string::npos) << parsed.status().message();
-    EXPECT_NE(parsed.status().message().find(fragment), std::string::npos) << parsed.status().message();
+    EXPECT_NE(parsed.status().message().find("table Samples"), std::string::npos)
+        << parsed.status().message();
+    EXPECT_NE(parsed.status().message().find(fragment), std::string::npos)
+        << parsed.status().message();
   }
 }
 
@@ -146,7 +170,8 @@ TEST(ColumnProperties, EveryCutAndChangedByteOfARealBlobIsHandled) {
   ASSERT_GT(blob.size(), 1000u);
   std::set<size_t> chunk_ends;
   for (size_t at = 4; at + 4 <= blob.size();) {
-    const uint32_t length = static_cast<uint8_t>(blob[at]) | static_cast<uint8_t>(blob[at + 1]) << 8;
+    const uint32_t length = static_cast<uint8_t>(blob[at]) | static_cast<uint8_t>(blob[at + 1])
+                                                                 << 8;
     at += length;
     chunk_ends.insert(at);
   }

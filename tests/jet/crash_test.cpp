@@ -68,11 +68,13 @@ void Apply(int n, std::vector<Part>* model) {
     } else if (n % 4 == 2 && !model.empty()) {
       const size_t at = n % model.size();
       const std::string text(static_cast<size_t>(n % 50), 'u');
-      if (!(*db)->Update("PART", ids[at], {{"PART_DESCRIPTION", Value::Text(text)}}).ok()) std::_Exit(5);
+      if (!(*db)->Update("PART", ids[at], {{"PART_DESCRIPTION", Value::Text(text)}}).ok())
+        std::_Exit(5);
       model[at].description = text;
     } else {
-      auto id = (*db)->Insert("PART", {{"PART_ID", Value::Int(1000 + n)},
-                                       {"PART_DESCRIPTION", Value::Text("part " + std::to_string(n))}});
+      auto id =
+          (*db)->Insert("PART", {{"PART_ID", Value::Int(1000 + n)},
+                                 {"PART_DESCRIPTION", Value::Text("part " + std::to_string(n))}});
       if (!id.ok()) std::_Exit(6);
       model.push_back({1000 + n, "part " + std::to_string(n)});
       ids.push_back(*id);
@@ -145,7 +147,8 @@ TEST(Crash, KilledWriterLeavesEverySaveWholeOrAbsent) {
       Apply(saves, &model);
       if (model.size() > rows.size() + 50) break;
     }
-    ASSERT_TRUE(matched) << "run " << run << ": the table holds no state a whole number of saves gives ("
+    ASSERT_TRUE(matched) << "run " << run
+                         << ": the table holds no state a whole number of saves gives ("
                          << rows.size() << " rows)";
     auto faults = (*db)->Check();
     ASSERT_TRUE(faults.ok());

@@ -26,7 +26,8 @@ using jet_test::Shell;
 
 // The npm reader of the format, where the test setup installed it; empty when it did not.
 std::string MdbReaderEntry() {
-  const fs::path entry = fs::path(OSTREVAN_SOURCE_DIR) / "tests/readers/node_modules/mdb-reader/lib/node/index.js";
+  const fs::path entry =
+      fs::path(OSTREVAN_SOURCE_DIR) / "tests/readers/node_modules/mdb-reader/lib/node/index.js";
   if (!fs::exists(entry) || std::system("command -v node >/dev/null 2>&1") != 0) return {};
   return entry.string();
 }
@@ -35,12 +36,14 @@ std::string MdbReaderEntry() {
 // and its columns as name:type:size.
 std::string MdbReaderTables(const std::string& entry, const std::string& file) {
   const std::string script =
-      "import MDBReader from 'file://" + entry + "';"
+      "import MDBReader from 'file://" + entry +
+      "';"
       "import { readFileSync } from 'fs';"
       "const r = new MDBReader(readFileSync(process.argv[1]));"
       "for (const n of r.getTableNames({normalTables: true, systemTables: true})) {"
       "  const t = r.getTable(n); t.getData();"
-      "  console.log(n + ' ' + t.rowCount + ' ' + t.getColumns().map(c => c.name + ':' + c.type + ':' + c.size).join(' '));"
+      "  console.log(n + ' ' + t.rowCount + ' ' + t.getColumns().map(c => c.name + ':' + c.type + "
+      "':' + c.size).join(' '));"
       "}";
   return Shell("node --input-type=module -e \"" + script + "\" '" + file + "' 2>&1");
 }
@@ -49,7 +52,10 @@ std::string MdbReaderTables(const std::string& entry, const std::string& file) {
 // 0 when all agree, 77 when a reader is not installed.
 int CompareReaders(const fs::path& dir, std::string* output) {
 #ifdef _WIN32
-  *output = "the independent readers (mdbtools, mdb-reader, Python) are Linux programs, not started from a Windows build; the dumps and files of the Wine run are compared with the Linux build's instead";
+  *output =
+      "the independent readers (mdbtools, mdb-reader, Python) are Linux programs, not started from "
+      "a Windows build; the dumps and files of the Wine run are compared with the Linux build's "
+      "instead";
   return 77;
 #endif
   int status = 0;
@@ -72,8 +78,9 @@ std::string ReadAll(const fs::path& p) {
 class CreateDatabaseTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("jet_create_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = fs::temp_directory_path() /
+           ("jet_create_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
@@ -96,7 +103,7 @@ jet::TableSpec EveryKind() {
   using T = jet::ColumnType;
   jet::TableSpec t;
   t.name = "Samples";
-  t.columns = {Col("Ident", T::kLong),     Col("Flag", T::kBoolean),  Col("Small", T::kByte),
+  t.columns = {Col("Ident", T::kLong),     Col("Flag", T::kBoolean),   Col("Small", T::kByte),
                Col("Count", T::kInteger),  Col("Money", T::kCurrency), Col("Ratio", T::kSingle),
                Col("Rate", T::kDouble),    Col("Stamp", T::kDateTime), Col("Raw", T::kBinary),
                Col("Label", T::kText, 40), Col("Blob", T::kOle),       Col("Notes", T::kMemo),
@@ -119,21 +126,23 @@ TEST_F(CreateDatabaseTest, EveryColumnKindReadsBackInMdbtools) {
   EXPECT_EQ(Shell("mdb-tables -1 '" + path + "'"), "Samples\n");
   const std::string schema = Shell("mdb-schema '" + path + "' access");
   const std::vector<std::pair<std::string, std::string>> expected = {
-      {"Ident", "Long Integer"}, {"Flag", "Boolean"},     {"Small", "Byte"},
-      {"Count", "Integer"},      {"Money", "Currency"},   {"Ratio", "Single"},
-      {"Rate", "Double"},        {"Stamp", "DateTime"},   {"Raw", "Binary"},
-      {"Label", "Text (40)"},    {"Blob", "OLE"},         {"Notes", "Memo/Hyperlink"},
+      {"Ident", "Long Integer"}, {"Flag", "Boolean"},   {"Small", "Byte"},
+      {"Count", "Integer"},      {"Money", "Currency"}, {"Ratio", "Single"},
+      {"Rate", "Double"},        {"Stamp", "DateTime"}, {"Raw", "Binary"},
+      {"Label", "Text (40)"},    {"Blob", "OLE"},       {"Notes", "Memo/Hyperlink"},
       {"Tag", "Replication ID"}, {"Amount", "Numeric"}};
   for (const auto& [column, type] : expected)
     EXPECT_NE(schema.find("[" + column + "]\t\t\t" + type), std::string::npos)
-        << column << " is not " << type << " in:\n" << schema;
+        << column << " is not " << type << " in:\n"
+        << schema;
 
   // Exported: the columns in their order and no rows.
   EXPECT_EQ(Shell("mdb-export '" + path + "' Samples"),
             "Ident,Flag,Small,Count,Money,Ratio,Rate,Stamp,Raw,Label,Blob,Notes,Tag,Amount\n");
   const std::string indexes = Shell("mdb-schema '" + path + "' postgres");
   EXPECT_NE(indexes.find("PRIMARY KEY (\"ident\")"), std::string::npos) << indexes;
-  EXPECT_NE(indexes.find("CREATE UNIQUE INDEX \"samples_label_idx\""), std::string::npos) << indexes;
+  EXPECT_NE(indexes.find("CREATE UNIQUE INDEX \"samples_label_idx\""), std::string::npos)
+      << indexes;
   EXPECT_NE(indexes.find("(\"rate\", \"stamp\")"), std::string::npos) << indexes;
 }
 
@@ -162,16 +171,23 @@ TEST_F(CreateDatabaseTest, RowsOfEveryKindReadBackAlikeInEveryReader) {
     auto db = jet::Database::Create(path, {EveryKind()});
     ASSERT_TRUE(db.ok()) << db.status().message();
     const std::vector<jet::NamedValues> rows = {
-        {{"Flag", jet::Value::Bool(true)}, {"Small", jet::Value::Int(255)},
-         {"Count", jet::Value::Int(-32768)}, {"Money", jet::Value::Currency(-123456789)},
-         {"Ratio", jet::Value::Double(0.5)}, {"Rate", jet::Value::Double(-1.25e10)},
-         {"Stamp", jet::Value::DateTime(45000.75)}, {"Raw", jet::Value::Bytes("\x01\x7F\xFF")},
-         {"Label", jet::Value::Text("Cell_1")}, {"Blob", jet::Value::Bytes(std::string(5000, 'x'))},
+        {{"Flag", jet::Value::Bool(true)},
+         {"Small", jet::Value::Int(255)},
+         {"Count", jet::Value::Int(-32768)},
+         {"Money", jet::Value::Currency(-123456789)},
+         {"Ratio", jet::Value::Double(0.5)},
+         {"Rate", jet::Value::Double(-1.25e10)},
+         {"Stamp", jet::Value::DateTime(45000.75)},
+         {"Raw", jet::Value::Bytes("\x01\x7F\xFF")},
+         {"Label", jet::Value::Text("Cell_1")},
+         {"Blob", jet::Value::Bytes(std::string(5000, 'x'))},
          {"Notes", jet::Value::Text(std::string(3000, 'n') + " \xC3\xA9t\xC3\xA9")},
          {"Amount", jet::Value::Decimal("-123456789.125")}},
         {{"Label", jet::Value::Text("Bare")}},  // every other column null
-        {{"Flag", jet::Value::Bool(false)}, {"Count", jet::Value::Int(32767)},
-         {"Label", jet::Value::Text("Cell_3")}, {"Notes", jet::Value::Text("short")},
+        {{"Flag", jet::Value::Bool(false)},
+         {"Count", jet::Value::Int(32767)},
+         {"Label", jet::Value::Text("Cell_3")},
+         {"Notes", jet::Value::Text("short")},
          {"Amount", jet::Value::Decimal("0.001")}},
     };
     if ((*db)->Insert("no such table", {}).status().code() == jet::ErrorCode::kUnsupported)
@@ -202,7 +218,8 @@ TEST_F(CreateDatabaseTest, CatalogRowsMatchTheProductsEmptyDatabase) {
   auto rows = [](const std::string& file) {
     // Id, ParentId, Name, Type, Flags of every catalog row.
     std::vector<std::string> out;
-    std::stringstream in(Shell("mdb-export -Q -d '|' '" + file + "' MSysObjects | cut -d'|' -f1-4,8"));
+    std::stringstream in(
+        Shell("mdb-export -Q -d '|' '" + file + "' MSysObjects | cut -d'|' -f1-4,8"));
     std::string line;
     std::getline(in, line);  // header
     while (std::getline(in, line)) out.push_back(line);
@@ -258,8 +275,10 @@ TEST_F(CreateDatabaseTest, SystemTableDefinitionsMatchTheProductsEmptyDatabase) 
       line << "column " << c.name << " kind " << int(c.type_code) << " number " << c.number
            << " flags " << int(c.flags) << " ext " << int(c.ext_flags) << " length " << c.length
            << " sort " << c.sort_order << " code " << c.code_page;
-      if (c.fixed()) line << " at " << c.fixed_offset;
-      else line << " slot " << c.var_index;
+      if (c.fixed())
+        line << " at " << c.fixed_offset;
+      else
+        line << " slot " << c.var_index;
       lines.push_back(line.str());
     }
     for (const jet::RealIndexLayout& r : t.real_indexes) {
@@ -288,8 +307,10 @@ TEST_F(CreateDatabaseTest, CatalogIndexKeysMatchTheProducts) {
 
   auto entries = [](const std::string& file, int page) {
     jet::IndexPage decoded;
-    EXPECT_TRUE(jet::IndexPage::DecodeFrom(ReadAll(file).substr(static_cast<size_t>(page) * 4096, 4096),
-                                           static_cast<uint32_t>(page), &decoded).ok());
+    EXPECT_TRUE(
+        jet::IndexPage::DecodeFrom(ReadAll(file).substr(static_cast<size_t>(page) * 4096, 4096),
+                                   static_cast<uint32_t>(page), &decoded)
+            .ok());
     std::vector<std::tuple<std::string, uint32_t, uint8_t>> out;
     for (const jet::IndexEntry& e : decoded.entries) out.emplace_back(e.key, e.page, e.slot);
     return out;
@@ -329,11 +350,16 @@ TEST_F(CreateDatabaseTest, RequiredColumnsAreStoredAsTheirProperty) {
   {
     auto db = jet::Database::Create(path, {t});
     ASSERT_TRUE(db.ok()) << db.status().message();
-    auto refused = (*db)->Insert("Parts", {{"Ident", jet::Value::Int(1)}, {"Note", jet::Value::Text("Kiwi")}});
+    auto refused =
+        (*db)->Insert("Parts", {{"Ident", jet::Value::Int(1)}, {"Note", jet::Value::Text("Kiwi")}});
     ASSERT_FALSE(refused.ok());
-    EXPECT_NE(refused.status().message().find("Label"), std::string::npos) << refused.status().message();
-    ASSERT_TRUE((*db)->Insert("Parts", {{"Ident", jet::Value::Int(2)}, {"Label", jet::Value::Text("Widget 40")},
-                                        {"Note", jet::Value::Text("Kiwi")}}).ok());
+    EXPECT_NE(refused.status().message().find("Label"), std::string::npos)
+        << refused.status().message();
+    ASSERT_TRUE((*db)
+                    ->Insert("Parts", {{"Ident", jet::Value::Int(2)},
+                                       {"Label", jet::Value::Text("Widget 40")},
+                                       {"Note", jet::Value::Text("Kiwi")}})
+                    .ok());
     EXPECT_TRUE((*db)->Check()->empty());
   }
   auto db = jet::Database::Open(path, jet::OpenMode::kReadOnly);
@@ -365,11 +391,17 @@ TEST_F(CreateDatabaseTest, BadSpecificationsAreRefusedAndNoFileIsLeft) {
   const std::vector<Case> cases = {
       {"two tables of one name", {EveryKind(), EveryKind()}, jet::ErrorCode::kInvalidValue},
       {"a system name", with([](auto& t) { t.name = "MSysExtra"; }), jet::ErrorCode::kInvalidValue},
-      {"no columns", with([](auto& t) { t.columns.clear(); t.indexes.clear(); }),
+      {"no columns", with([](auto& t) {
+         t.columns.clear();
+         t.indexes.clear();
+       }),
        jet::ErrorCode::kInvalidValue},
-      {"a text of no size", with([](auto& t) { t.columns[9].size = 0; }), jet::ErrorCode::kInvalidValue},
-      {"a text too long", with([](auto& t) { t.columns[9].size = 256; }), jet::ErrorCode::kInvalidValue},
-      {"a column twice", with([](auto& t) { t.columns[1].name = "IDENT"; }), jet::ErrorCode::kInvalidValue},
+      {"a text of no size", with([](auto& t) { t.columns[9].size = 0; }),
+       jet::ErrorCode::kInvalidValue},
+      {"a text too long", with([](auto& t) { t.columns[9].size = 256; }),
+       jet::ErrorCode::kInvalidValue},
+      {"a column twice", with([](auto& t) { t.columns[1].name = "IDENT"; }),
+       jet::ErrorCode::kInvalidValue},
       {"an autonumber text", with([](auto& t) { t.columns[9].autonumber = true; }),
        jet::ErrorCode::kInvalidValue},
       {"an index on no column", with([](auto& t) { t.indexes[2].columns = {"Nothing"}; }),
@@ -380,8 +412,8 @@ TEST_F(CreateDatabaseTest, BadSpecificationsAreRefusedAndNoFileIsLeft) {
        jet::ErrorCode::kUnsupported},
       {"an indexed Binary column", with([](auto& t) { t.indexes[2].columns = {"Raw"}; }),
        jet::ErrorCode::kUnsupported},
-      {"a Decimal scale past its precision",
-       with([](auto& t) { t.columns[13].scale = 13; }), jet::ErrorCode::kInvalidValue},
+      {"a Decimal scale past its precision", with([](auto& t) { t.columns[13].scale = 13; }),
+       jet::ErrorCode::kInvalidValue},
       {"a name not UTF-8", with([](auto& t) { t.columns[2].name = "Bad\xC3"; }),
        jet::ErrorCode::kInvalidValue},
       {"a kind of no column", with([](auto& t) { t.columns[2].type = static_cast<T>(0x0D); }),

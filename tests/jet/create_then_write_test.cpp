@@ -34,8 +34,8 @@ jet::TableSpec PartsTable() {
   using T = jet::ColumnType;
   jet::TableSpec t;
   t.name = "Parts";
-  t.columns = {{"Ident", T::kLong},  {"Count", T::kInteger}, {"Label", T::kText, 30},
-               {"Flag", T::kBoolean}, {"Rate", T::kDouble}, {"Notes", T::kMemo}};
+  t.columns = {{"Ident", T::kLong},   {"Count", T::kInteger}, {"Label", T::kText, 30},
+               {"Flag", T::kBoolean}, {"Rate", T::kDouble},   {"Notes", T::kMemo}};
   t.indexes = {{"PrimaryKey", {"Ident"}, true, true},
                {"Count", {"Count"}, false, false},
                {"LabelCount", {"Label", "Count"}, false, false}};
@@ -76,8 +76,10 @@ TEST(CreateThenWrite, ThousandsOfRandomWritesKeepEveryReaderInStep) {
   const bool mdbtools = std::system("command -v mdb-export >/dev/null 2>&1") == 0;
   std::string mdb_reader;  // the npm reader's entry point, where the test setup installed it
   {
-    const fs::path entry = fs::path(OSTREVAN_SOURCE_DIR) / "tests/readers/node_modules/mdb-reader/lib/node/index.js";
-    if (fs::exists(entry) && std::system("command -v node >/dev/null 2>&1") == 0) mdb_reader = entry.string();
+    const fs::path entry =
+        fs::path(OSTREVAN_SOURCE_DIR) / "tests/readers/node_modules/mdb-reader/lib/node/index.js";
+    if (fs::exists(entry) && std::system("command -v node >/dev/null 2>&1") == 0)
+      mdb_reader = entry.string();
   }
 
   auto verify = [&](int batch) {
@@ -94,7 +96,8 @@ TEST(CreateThenWrite, ThousandsOfRandomWritesKeepEveryReaderInStep) {
     EXPECT_EQ(i, model.size()) << "batch " << batch;
     auto faults = db.Check();
     ASSERT_TRUE(faults.ok()) << faults.status().message();
-    EXPECT_TRUE(faults->empty()) << "batch " << batch << ": " << (faults->empty() ? "" : faults->front());
+    EXPECT_TRUE(faults->empty()) << "batch " << batch << ": "
+                                 << (faults->empty() ? "" : faults->front());
     if (mdbtools) {
       // mdbtools reads a row that an update moved to another page where it now lies, not where
       // the table order has it, so its rows are compared as a sorted list.
@@ -103,7 +106,8 @@ TEST(CreateThenWrite, ThousandsOfRandomWritesKeepEveryReaderInStep) {
         expected.push_back(std::to_string(r.key) + "|" + std::to_string(r.count) + "|" + r.label +
                            "|" + (r.flag ? "1" : "0"));
       std::vector<std::string> exported;
-      std::stringstream out(Shell("mdb-export -H -Q -d '|' '" + path + "' Parts | cut -d'|' -f1-4"));
+      std::stringstream out(
+          Shell("mdb-export -H -Q -d '|' '" + path + "' Parts | cut -d'|' -f1-4"));
       for (std::string line; std::getline(out, line);) exported.push_back(line);
       std::sort(expected.begin(), expected.end());
       std::sort(exported.begin(), exported.end());
@@ -112,12 +116,15 @@ TEST(CreateThenWrite, ThousandsOfRandomWritesKeepEveryReaderInStep) {
     if (!mdb_reader.empty()) {
       // mdb-reader, too, reads moved rows where they lie: compared the same way.
       const std::string script =
-          "import MDBReader from 'file://" + mdb_reader + "';"
+          "import MDBReader from 'file://" + mdb_reader +
+          "';"
           "import { readFileSync } from 'fs';"
           "const t = new MDBReader(readFileSync(process.argv[1])).getTable('Parts');"
-          "for (const r of t.getData()) console.log([r.Ident, r.Count, r.Label, r.Flag ? 1 : 0].join('|'));";
+          "for (const r of t.getData()) console.log([r.Ident, r.Count, r.Label, r.Flag ? 1 : "
+          "0].join('|'));";
       std::vector<std::string> read;
-      std::stringstream out(Shell("node --input-type=module -e \"" + script + "\" '" + path + "' 2>&1"));
+      std::stringstream out(
+          Shell("node --input-type=module -e \"" + script + "\" '" + path + "' 2>&1"));
       for (std::string line; std::getline(out, line);) read.push_back(line);
       std::vector<std::string> expected;
       for (const ModelRow& r : model)
@@ -134,8 +141,12 @@ TEST(CreateThenWrite, ThousandsOfRandomWritesKeepEveryReaderInStep) {
     for (int n = 0; n < 500; ++n) {
       const int what = model.empty() ? 0 : op(rng);
       if (what < 5) {  // insert
-        ModelRow r{{}, next_key++, static_cast<int16_t>(rng() % 2000 - 1000), RandomText(rng, 30),
-                   rng() % 2 == 0, RandomText(rng, rng() % 8 == 0 ? 3000 : 40)};
+        ModelRow r{{},
+                   next_key++,
+                   static_cast<int16_t>(rng() % 2000 - 1000),
+                   RandomText(rng, 30),
+                   rng() % 2 == 0,
+                   RandomText(rng, rng() % 8 == 0 ? 3000 : 40)};
         auto id = db.Insert("Parts", {{"Ident", jet::Value::Int(r.key)},
                                       {"Count", jet::Value::Int(r.count)},
                                       {"Label", jet::Value::Text(r.label)},
@@ -150,9 +161,10 @@ TEST(CreateThenWrite, ThousandsOfRandomWritesKeepEveryReaderInStep) {
         r.label = RandomText(rng, 30);
         r.count = static_cast<int16_t>(rng() % 2000 - 1000);
         r.notes = RandomText(rng, rng() % 8 == 0 ? 3000 : 40);
-        const jet::Status st = db.Update("Parts", r.id, {{"Label", jet::Value::Text(r.label)},
-                                                         {"Count", jet::Value::Int(r.count)},
-                                                         {"Notes", jet::Value::Text(r.notes)}});
+        const jet::Status st = db.Update("Parts", r.id,
+                                         {{"Label", jet::Value::Text(r.label)},
+                                          {"Count", jet::Value::Int(r.count)},
+                                          {"Notes", jet::Value::Text(r.notes)}});
         ASSERT_TRUE(st.ok()) << st.message();
       } else {  // delete
         const size_t at = rng() % model.size();

@@ -7,7 +7,8 @@
 namespace {
 
 std::unique_ptr<jet::Cursor> OpenMachines(std::unique_ptr<jet::Database>* db) {
-  auto opened = jet::Database::Open(jet_test::Fixture("ostrevan-small.mdb"), jet::OpenMode::kReadOnly);
+  auto opened =
+      jet::Database::Open(jet_test::Fixture("ostrevan-small.mdb"), jet::OpenMode::kReadOnly);
   EXPECT_TRUE(opened.ok()) << opened.status().message();
   if (!opened.ok()) return nullptr;
   *db = std::move(*opened);

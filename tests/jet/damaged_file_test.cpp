@@ -57,7 +57,8 @@ TablePages Locate(const std::string& fixture, const std::string& table) {
   pages.definition = entry->table_page();
   auto layout = (*db)->ReadLayout(table);
   jet::UsageMap map;
-  EXPECT_TRUE(jet::UsageMap::Read((*db)->pager(), (*layout)->usage_map, pages.definition, &map).ok());
+  EXPECT_TRUE(
+      jet::UsageMap::Read((*db)->pager(), (*layout)->usage_map, pages.definition, &map).ok());
   for (uint32_t p : map.pages) {
     auto page = (*db)->pager().Read(p);
     if (page.ok() && (*page)->type() == jet::PageType::kData &&
@@ -161,7 +162,8 @@ TEST(DamagedFile, EachDamageIsReportedWithItsPage) {
        [](auto& f, const TablePages&) {
          for (uint32_t p = 1; p < f.size() / 4096; ++p) {
            uint8_t* bytes = PageAt(f, p);
-           if (bytes[0] == 0x01 && std::memcmp(bytes + 4, "LVAL", 4) == 0) jet::PutU16(bytes + 0x0C, 0);
+           if (bytes[0] == 0x01 && std::memcmp(bytes + 4, "LVAL", 4) == 0)
+             jet::PutU16(bytes + 0x0C, 0);
          }
          // The first row with a long value is reported (the catalog has some, too).
          return kAnyPage;

@@ -28,7 +28,8 @@ TEST(DamagedWrites, NeverCrash) {
       const size_t page = 3 + rng() % (pages - 3);
       const size_t at = page * 4096 + rng() % 4096;
       const size_t run = 1 + rng() % 8;
-      for (size_t i = at; i < std::min(bytes.size(), at + run); ++i) bytes[i] = static_cast<uint8_t>(rng());
+      for (size_t i = at; i < std::min(bytes.size(), at + run); ++i)
+        bytes[i] = static_cast<uint8_t>(rng());
     }
     const std::string path = dir.File("damaged" + std::to_string(copy) + ".mdb");
     jet_test::WriteFileBytes(path, bytes);
@@ -38,7 +39,8 @@ TEST(DamagedWrites, NeverCrash) {
       continue;
     }
     for (const char* table : {"PART", "PROCESS_PLAN_STEP", "MACHINE", "FINAL"}) {
-      auto id = (*db)->Insert(table, {{"PART_ID", Value::Int(30000 + copy)}, {"MACHINE_ID", Value::Int(1)}});
+      auto id = (*db)->Insert(
+          table, {{"PART_ID", Value::Int(30000 + copy)}, {"MACHINE_ID", Value::Int(1)}});
       if (!id.ok()) ++refused;
       auto cursor = (*db)->OpenCursor(table);
       if (!cursor.ok() || (*cursor)->at_end()) continue;

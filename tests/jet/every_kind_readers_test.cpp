@@ -27,12 +27,12 @@ TEST(EveryKind, WrittenFileIsReadAlikeByTheIndependentReaders) {
   jet::TableSpec table;
   table.name = "ALLTYPES";
   table.columns = {
-      {"BOOL_COL", ColumnType::kBoolean},  {"BYTE_COL", ColumnType::kByte},
-      {"INT_COL", ColumnType::kInteger},   {"LONG_COL", ColumnType::kLong},
+      {"BOOL_COL", ColumnType::kBoolean},   {"BYTE_COL", ColumnType::kByte},
+      {"INT_COL", ColumnType::kInteger},    {"LONG_COL", ColumnType::kLong},
       {"MONEY_COL", ColumnType::kCurrency}, {"SINGLE_COL", ColumnType::kSingle},
-      {"DOUBLE_COL", ColumnType::kDouble}, {"DATE_COL", ColumnType::kDateTime},
+      {"DOUBLE_COL", ColumnType::kDouble},  {"DATE_COL", ColumnType::kDateTime},
       {"TEXT_COL", ColumnType::kText, 100}, {"MEMO_COL", ColumnType::kMemo},
-      {"OLE_COL", ColumnType::kOle},       {"GUID_COL", ColumnType::kGuid},
+      {"OLE_COL", ColumnType::kOle},        {"GUID_COL", ColumnType::kGuid},
   };
   jet::ColumnSpec decimal{"DEC_COL", ColumnType::kNumeric};
   decimal.precision = 18;
@@ -50,20 +50,29 @@ TEST(EveryKind, WrittenFileIsReadAlikeByTheIndependentReaders) {
   const std::array<uint8_t, 16> guid = {0x10, 0x32, 0x54, 0x76, 0x98, 0xBA, 0xDC, 0xFE,
                                         0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF};
   const jet::NamedValues rows[] = {
-      {{"BOOL_COL", Value::Bool(true)}, {"BYTE_COL", Value::Int(255)},
-       {"INT_COL", Value::Int(-32768)}, {"LONG_COL", Value::Int(2147483647)},
-       {"MONEY_COL", Value::Currency(-1234567)}, {"SINGLE_COL", Value::Double(0.1f)},
-       {"DOUBLE_COL", Value::Double(1e-300)}, {"DATE_COL", Value::DateTime(38751.5)},
-       {"TEXT_COL", Value::Text("plain ascii")}, {"MEMO_COL", Value::Text("short memo")},
-       {"OLE_COL", Value::Bytes("\x01\x02\x03")}, {"GUID_COL", Value::Guid(guid)},
+      {{"BOOL_COL", Value::Bool(true)},
+       {"BYTE_COL", Value::Int(255)},
+       {"INT_COL", Value::Int(-32768)},
+       {"LONG_COL", Value::Int(2147483647)},
+       {"MONEY_COL", Value::Currency(-1234567)},
+       {"SINGLE_COL", Value::Double(0.1f)},
+       {"DOUBLE_COL", Value::Double(1e-300)},
+       {"DATE_COL", Value::DateTime(38751.5)},
+       {"TEXT_COL", Value::Text("plain ascii")},
+       {"MEMO_COL", Value::Text("short memo")},
+       {"OLE_COL", Value::Bytes("\x01\x02\x03")},
+       {"GUID_COL", Value::Guid(guid)},
        {"DEC_COL", Value::Decimal("-12.3400")}},
-      {{"BOOL_COL", Value::Bool(false)}, {"BYTE_COL", Value::Int(0)},
+      {{"BOOL_COL", Value::Bool(false)},
+       {"BYTE_COL", Value::Int(0)},
        {"TEXT_COL", Value::Text("Grüße \xCE\xA9 \xE2\x9C\x93 \xF0\x9F\x98\x80")},
        {"MEMO_COL", Value::Text(Repeat("a long value on one page. ", 60))},
-       {"OLE_COL", Value::Bytes(ole)}, {"DEC_COL", Value::Decimal("0.0005")},
+       {"OLE_COL", Value::Bytes(ole)},
+       {"DEC_COL", Value::Decimal("0.0005")},
        {"DATE_COL", Value::DateTime(2.75)}},
       {{"MEMO_COL", Value::Text(Repeat("chained over pages \xE2\x9C\x93 ", 1200))},
-       {"MONEY_COL", Value::Currency(0)}, {"SINGLE_COL", Value::Double(-3.5)}},
+       {"MONEY_COL", Value::Currency(0)},
+       {"SINGLE_COL", Value::Double(-3.5)}},
       {},
   };
   for (const jet::NamedValues& row : rows) {
@@ -85,7 +94,9 @@ TEST(EveryKind, WrittenFileIsReadAlikeByTheIndependentReaders) {
   EXPECT_EQ((*cursor)->Get(memo)->text(), Repeat("chained over pages \xE2\x9C\x93 ", 1200));
 
 #ifdef _WIN32
-  GTEST_SKIP() << "the independent readers (mdbtools, mdb-reader, Python) are Linux programs, not started from a Windows build; the dumps and files of the Wine run are compared with the Linux build's instead";
+  GTEST_SKIP() << "the independent readers (mdbtools, mdb-reader, Python) are Linux programs, not "
+                  "started from a Windows build; the dumps and files of the Wine run are compared "
+                  "with the Linux build's instead";
 #endif
   const std::string command = std::string("python3 ") + OSTREVAN_SOURCE_DIR +
                               "/tests/readers/compare_readers.py --tool " + OSTREVAN_BINARY_DIR +

@@ -25,9 +25,9 @@ namespace jet_test {
 struct WalkedEntry {
   std::string table;
   std::string index;
-  std::string directions;           // "+" or "-" for each key column
-  jet::IndexEntry stored;           // as the index holds it
-  std::vector<jet::Value> values;   // the key columns of the row it points to (empty: no row)
+  std::string directions;          // "+" or "-" for each key column
+  jet::IndexEntry stored;          // as the index holds it
+  std::vector<jet::Value> values;  // the key columns of the row it points to (empty: no row)
   jet::Result<std::string> built = std::string();  // the key the engine builds for that row
 };
 

@@ -37,11 +37,11 @@ TEST(IndexKey, MatchesKeysStoredInRealFiles) {
       {ColumnType::kText, Value::Text("Table1"),
        Bytes({0x7f, 0x6d, 0x4a, 0x4c, 0x5e, 0x51, 0x38, 0x01, 0x00})},
       {ColumnType::kText, Value::Text("MSysNavPaneGroups"),
-       Bytes({0x7f, 0x60, 0x6b, 0x76, 0x6b, 0x62, 0x4a, 0x71, 0x66, 0x4a, 0x62, 0x51, 0x55,
-              0x69, 0x64, 0x6f, 0x66, 0x6b, 0x01, 0x00})},
+       Bytes({0x7f, 0x60, 0x6b, 0x76, 0x6b, 0x62, 0x4a, 0x71, 0x66, 0x4a,
+              0x62, 0x51, 0x55, 0x69, 0x64, 0x6f, 0x66, 0x6b, 0x01, 0x00})},
       {ColumnType::kText, Value::Text("PROCESS_PLAN"),
-       Bytes({0x7f, 0x66, 0x69, 0x64, 0x4d, 0x51, 0x6b, 0x6b, 0x2b, 0x03, 0x66, 0x5e, 0x4a,
-              0x62, 0x01, 0x00})},
+       Bytes({0x7f, 0x66, 0x69, 0x64, 0x4d, 0x51, 0x6b, 0x6b, 0x2b, 0x03, 0x66, 0x5e, 0x4a, 0x62,
+              0x01, 0x00})},
       {ColumnType::kText, Value::Text("CORE USER"),
        Bytes({0x7f, 0x4d, 0x64, 0x69, 0x51, 0x07, 0x6f, 0x6b, 0x51, 0x69, 0x01, 0x00})},
       {ColumnType::kInteger, Value::Null(), Bytes({0x00})},
@@ -60,30 +60,36 @@ TEST(IndexKey, ByteOrderFollowsValueOrder) {
       {ColumnType::kLong,
        {Value::Int(-2147483647 - 1), Value::Int(-65536), Value::Int(-1), Value::Int(0),
         Value::Int(70000), Value::Int(2147483647)}},
-      {ColumnType::kByte, {Value::Null(), Value::Int(0), Value::Int(127), Value::Int(128), Value::Int(255)}},
+      {ColumnType::kByte,
+       {Value::Null(), Value::Int(0), Value::Int(127), Value::Int(128), Value::Int(255)}},
       {ColumnType::kDouble,
        {Value::Double(-1e300), Value::Double(-2.5), Value::Double(-0.001), Value::Double(0.0),
         Value::Double(1e-300), Value::Double(0.05), Value::Double(3.0), Value::Double(1e300)}},
-      {ColumnType::kSingle, {Value::Double(-3.5), Value::Double(-0.25), Value::Double(0.25), Value::Double(2)}},
-      {ColumnType::kCurrency, {Value::Currency(-50000), Value::Currency(-1), Value::Currency(0), Value::Currency(10000)}},
+      {ColumnType::kSingle,
+       {Value::Double(-3.5), Value::Double(-0.25), Value::Double(0.25), Value::Double(2)}},
+      {ColumnType::kCurrency,
+       {Value::Currency(-50000), Value::Currency(-1), Value::Currency(0), Value::Currency(10000)}},
       {ColumnType::kText,
-       {Value::Text(""), Value::Text("a"), Value::Text("AB"), Value::Text("abc"),
-        Value::Text("b"), Value::Text("Table1"), Value::Text("table2"), Value::Text("y")}},
+       {Value::Text(""), Value::Text("a"), Value::Text("AB"), Value::Text("abc"), Value::Text("b"),
+        Value::Text("Table1"), Value::Text("table2"), Value::Text("y")}},
   };
   for (const auto& kind : kinds) {
     for (bool ascending : {true, false}) {
       for (size_t i = 1; i < kind.ascending_values.size(); ++i) {
         const std::string lower = Key(kind.type, kind.ascending_values[i - 1], ascending);
         const std::string higher = Key(kind.type, kind.ascending_values[i], ascending);
-        if (ascending) EXPECT_LT(lower, higher) << "kind " << int(kind.type) << " at " << i;
-        else EXPECT_GT(lower, higher) << "kind " << int(kind.type) << " at " << i;
+        if (ascending)
+          EXPECT_LT(lower, higher) << "kind " << int(kind.type) << " at " << i;
+        else
+          EXPECT_GT(lower, higher) << "kind " << int(kind.type) << " at " << i;
       }
     }
   }
 }
 
 TEST(IndexKey, TextIgnoresCaseAndTrailingBlanks) {
-  EXPECT_EQ(Key(ColumnType::kText, Value::Text("Cell ")), Key(ColumnType::kText, Value::Text("CELL")));
+  EXPECT_EQ(Key(ColumnType::kText, Value::Text("Cell ")),
+            Key(ColumnType::kText, Value::Text("CELL")));
 }
 
 TEST(IndexKey, RefusesWhatItCannotPlace) {

@@ -31,7 +31,8 @@ TEST(IndexPage, RealPagesDecodeAndEncodeBack) {
       entries += static_cast<int>(decoded.entries.size());
       if (page[0x18] != 0) ++prefixed;
       for (size_t i = 1; i < decoded.entries.size(); ++i) {
-        EXPECT_TRUE(decoded.entries[i - 1] < decoded.entries[i]) << file.path() << " page " << number;
+        EXPECT_TRUE(decoded.entries[i - 1] < decoded.entries[i])
+            << file.path() << " page " << number;
       }
       // The stored free space counts the entry bytes as our encoder does.
       const size_t free_space = static_cast<uint8_t>(page[2]) | static_cast<uint8_t>(page[3]) << 8;

@@ -84,8 +84,9 @@ TEST(IndexTree, RandomInsertsAndRemovesMatchModel) {
       for (int i = 0; i < 4000; ++i) {
         const bool insert = model.empty() || rng() % 3 != 0 || round < 2;
         if (insert) {
-          int64_t value = pattern == 0 ? next_row : pattern == 1 ? static_cast<int64_t>(rng()) - (1u << 31)
-                                                                 : rng() % 7;
+          int64_t value = pattern == 0   ? next_row
+                          : pattern == 1 ? static_cast<int64_t>(rng()) - (1u << 31)
+                                         : rng() % 7;
           IndexEntry e = EntryFor(value, next_row++);
           ASSERT_TRUE(tree.Insert(e).ok());
           model.insert(e);
@@ -124,7 +125,8 @@ TEST(IndexTree, RandomInsertsAndRemovesMatchModel) {
 TEST(IndexTree, FindKeySkipsTheRowItself) {
   MemoryStore store;
   IndexTree tree(&store, kRoot, kTable, 0);
-  for (uint32_t row = 0x100; row < 0x100 + 3000; ++row) ASSERT_TRUE(tree.Insert(EntryFor(row / 2, row)).ok());
+  for (uint32_t row = 0x100; row < 0x100 + 3000; ++row)
+    ASSERT_TRUE(tree.Insert(EntryFor(row / 2, row)).ok());
   uint32_t found = 0;
   const IndexEntry probe = EntryFor(700, 0);
   EXPECT_TRUE(*tree.FindKey(probe.key, ~0u, &found));

@@ -81,7 +81,8 @@ class Process {
                               environment.substr(equals + 1).c_str());
     }
     SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-    HANDLE null = CreateFileA("NUL", GENERIC_WRITE, FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr);
+    HANDLE null =
+        CreateFileA("NUL", GENERIC_WRITE, FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr);
     HANDLE in = input.empty() ? GetStdHandle(STD_INPUT_HANDLE)
                               : CreateFileA(input.c_str(), GENERIC_READ, FILE_SHARE_READ, &inherit,
                                             OPEN_EXISTING, 0, nullptr);
@@ -125,7 +126,8 @@ class Process {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     if (!input.empty()) posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
-    started_ = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0;
+    started_ =
+        posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0;
     posix_spawn_file_actions_destroy(&actions);
 #endif
   }
@@ -221,7 +223,8 @@ inline std::string CurrentTestFilter() {
   return std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name();
 }
 
-inline std::string ChildEnvironment(const std::string& role, const std::vector<std::string>& arguments) {
+inline std::string ChildEnvironment(const std::string& role,
+                                    const std::vector<std::string>& arguments) {
   std::string value = std::string(kChildVariable) + "=" + role;
   for (const std::string& argument : arguments) value += kChildSeparator + argument;
   return value;

@@ -31,10 +31,10 @@ inline std::filesystem::path FixtureDir() {
 }
 
 // Skips the test (visibly) when the shared fixtures are not beside the checkout.
-#define REQUIRE_FIXTURES()                                                              \
-  do {                                                                                  \
-    if (!std::filesystem::is_directory(::jet_test::FixtureDir()))                       \
-      GTEST_SKIP() << "fixtures not found at " << ::jet_test::FixtureDir().string();    \
+#define REQUIRE_FIXTURES()                                                           \
+  do {                                                                               \
+    if (!std::filesystem::is_directory(::jet_test::FixtureDir()))                    \
+      GTEST_SKIP() << "fixtures not found at " << ::jet_test::FixtureDir().string(); \
   } while (0)
 
 inline std::string Fixture(const std::string& name) { return (FixtureDir() / name).string(); }
@@ -139,7 +139,8 @@ inline std::vector<uint8_t> ReadFileBytes(const std::string& path) {
 
 inline void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 // A folder of its own for one test, removed afterwards.

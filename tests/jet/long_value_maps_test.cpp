@@ -21,7 +21,8 @@ using jet::Value;
 
 // The pages each map of `table`'s long value columns lists: usage map, then map of pages with
 // room, column after column.
-std::vector<std::set<uint32_t>> LongValueMapPages(const std::string& path, const std::string& table) {
+std::vector<std::set<uint32_t>> LongValueMapPages(const std::string& path,
+                                                  const std::string& table) {
   std::vector<std::set<uint32_t>> out;
   auto opened = jet::Pager::Open(path, jet::OpenMode::kReadOnly);
   EXPECT_TRUE(opened.ok());
@@ -33,12 +34,13 @@ std::vector<std::set<uint32_t>> LongValueMapPages(const std::string& path, const
   if (entry == nullptr) return out;
   auto layout = jet::TableLayout::Read(*pager, entry->table_page(), entry->name);
   EXPECT_TRUE(layout.ok());
-  jet::Save pages(jet::kPageSize, pager->page_count(), [&](uint32_t n, std::string* bytes) -> jet::Status {
-    auto ref = pager->Read(n);
-    if (!ref.ok()) return ref.status();
-    bytes->assign(reinterpret_cast<const char*>((*ref)->bytes), jet::kPageSize);
-    return jet::Status::Ok();
-  });
+  jet::Save pages(jet::kPageSize, pager->page_count(),
+                  [&](uint32_t n, std::string* bytes) -> jet::Status {
+                    auto ref = pager->Read(n);
+                    if (!ref.ok()) return ref.status();
+                    bytes->assign(reinterpret_cast<const char*>((*ref)->bytes), jet::kPageSize);
+                    return jet::Status::Ok();
+                  });
   for (const auto& m : (*layout)->long_value_maps) {
     for (const jet::RowPointer row : {m.usage_map, m.free_space_map}) {
       jet::UsageMapEdit map;
@@ -82,7 +84,8 @@ void InsertAndDelete(const std::string& path, const std::string& table, const st
   for (uint32_t p : written[map_index])
     if (!before[map_index].count(p)) added.insert(p);
   EXPECT_GE(added.size(), 2u) << table;  // one page, and the chain's (compressed text: 20000 bytes)
-  EXPECT_EQ(written[map_index + 1], before[map_index + 1]) << table << ": the engine's pages have no room to share";
+  EXPECT_EQ(written[map_index + 1], before[map_index + 1])
+      << table << ": the engine's pages have no room to share";
   {
     auto db = jet::Database::Open(path, jet::OpenMode::kReadWrite);
     ASSERT_TRUE(db.ok());
@@ -97,7 +100,8 @@ TEST(LongValueMaps, PagesOfANewFilesMemoAreInItsColumnsMap) {
   const std::string path = dir.File("notes.mdb");
   jet::TableSpec table;
   table.name = "Notes";
-  table.columns = {{"Name", jet::ColumnType::kText, 20}, {"Body", jet::ColumnType::kMemo},
+  table.columns = {{"Name", jet::ColumnType::kText, 20},
+                   {"Body", jet::ColumnType::kMemo},
                    {"Extra", jet::ColumnType::kMemo}};
   ASSERT_TRUE(jet::Database::Create(path, {table}).ok());
   ASSERT_EQ(LongValueMapPages(path, "Notes").size(), 4u);
@@ -105,7 +109,8 @@ TEST(LongValueMaps, PagesOfANewFilesMemoAreInItsColumnsMap) {
 }
 
 TEST(LongValueMaps, PagesOfTheProductsMemoAreInItsColumnsMap) {
-  const fs::path fixture = fs::path(OSTREVAN_SHARED_DIR) / "fixtures/sort-order/testIndexCodesV2000.mdb";
+  const fs::path fixture =
+      fs::path(OSTREVAN_SHARED_DIR) / "fixtures/sort-order/testIndexCodesV2000.mdb";
   if (!fs::exists(fixture)) GTEST_SKIP() << "fixture not found at " << fixture;
   jet_test::ScratchDir dir;
   const std::string path = dir.File("sort-order.mdb");

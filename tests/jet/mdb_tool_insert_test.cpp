@@ -33,7 +33,7 @@ struct InsertRun {
   std::string out;
 };
 InsertRun Insert(const jet_test::ScratchDir& dir, const std::string& path, const std::string& table,
-           const std::string& input) {
+                 const std::string& input) {
   (void)dir;
   InsertRun r;
   r.out = jet_test::RunProgram(kTool, {"insert", path, table}, &r.code, input);
@@ -44,10 +44,11 @@ InsertRun Insert(const jet_test::ScratchDir& dir, const std::string& path, const
 std::string Steps(int count, int first = 0) {
   std::string text;
   for (int i = first; i < first + count; ++i) {
-    text += "{\"PROCESS_PLAN_ID\": " + std::to_string(i % 30000) + ", \"OPERATION_NO\": " +
-            std::to_string(i % 10) + ", \"MACHINE_ID\": " + std::to_string(i % 10 + 1) +
-            ", \"MACHINE_TIME\": " + std::to_string(i % 97) + ", \"PART_ID\": " +
-            std::to_string(i % 300) + "}\n";
+    text += "{\"PROCESS_PLAN_ID\": " + std::to_string(i % 30000) +
+            ", \"OPERATION_NO\": " + std::to_string(i % 10) +
+            ", \"MACHINE_ID\": " + std::to_string(i % 10 + 1) +
+            ", \"MACHINE_TIME\": " + std::to_string(i % 97) +
+            ", \"PART_ID\": " + std::to_string(i % 300) + "}\n";
   }
   return text;
 }
@@ -105,10 +106,10 @@ TEST(MdbToolInsert, ALargeInsertIsOneSaveReadAlikeByTheIndependentReaders) {
                   "with the Linux build's instead";
 #endif
   int status = 0;
-  const std::string compared = jet_test::Shell(
-      "python3 '" + std::string(OSTREVAN_SOURCE_DIR) + "/tests/readers/compare_readers.py' --tool '" +
-          kTool + "' '" + path + "' 2>&1",
-      &status);
+  const std::string compared = jet_test::Shell("python3 '" + std::string(OSTREVAN_SOURCE_DIR) +
+                                                   "/tests/readers/compare_readers.py' --tool '" +
+                                                   kTool + "' '" + path + "' 2>&1",
+                                               &status);
   if (jet_test::ExitCode(status) == 77) GTEST_SKIP() << compared;
   EXPECT_EQ(status, 0) << compared;
 }

@@ -27,7 +27,10 @@ std::vector<std::string> SplitLikeTheShell(const std::string& args) {
   bool in_word = false, quoted = false;
   for (char c : args) {
     if (quoted) {
-      if (c == '\'') quoted = false; else word += c;
+      if (c == '\'')
+        quoted = false;
+      else
+        word += c;
     } else if (c == '\'') {
       quoted = in_word = true;
     } else if (c == ' ') {
@@ -47,8 +50,8 @@ std::vector<std::string> SplitLikeTheShell(const std::string& args) {
 ToolRun Tool(const std::string& args, const std::string& input = "") {
 #ifdef _WIN32
   ToolRun run;
-  run.out = jet_test::RunProgram(jet_test::BuiltProgram("jet/ostrevan-mdb"), SplitLikeTheShell(args),
-                                 &run.code, input);
+  run.out = jet_test::RunProgram(jet_test::BuiltProgram("jet/ostrevan-mdb"),
+                                 SplitLikeTheShell(args), &run.code, input);
   return run;
 #else
   const std::string tool = std::string(OSTREVAN_BINARY_DIR) + "/jet/ostrevan-mdb";
@@ -73,8 +76,9 @@ TEST(MdbToolWrites, InsertUpdateDeleteAndCheck) {
   fs::permissions(path, fs::perms::owner_write, fs::perm_options::add);
   const std::string db = "'" + path + "'";
 
-  ToolRun inserted = Tool("insert " + db + " PART",
-                      "{\"PART_ID\": 40, \"PART_DESCRIPTION\": \"Shaft\"}\n\n{\"PART_ID\": \" 44.5 \"}\n");
+  ToolRun inserted =
+      Tool("insert " + db + " PART",
+           "{\"PART_ID\": 40, \"PART_DESCRIPTION\": \"Shaft\"}\n\n{\"PART_ID\": \" 44.5 \"}\n");
   EXPECT_EQ(inserted.code, 0) << inserted.out;
   EXPECT_EQ(inserted.out, "2\n");
   // A refused line refuses the whole input, naming the line; the rows before it are not kept.
@@ -91,8 +95,11 @@ TEST(MdbToolWrites, InsertUpdateDeleteAndCheck) {
   EXPECT_EQ(dump.out.find("[1,"), std::string::npos) << dump.out;
   EXPECT_EQ(dump.out.find("[43,"), std::string::npos) << dump.out;
   EXPECT_NE(dump.out.find("[40,\"Long shaft\"]"), std::string::npos) << dump.out;
-  EXPECT_NE(dump.out.find("[44,null]"), std::string::npos) << "\" 44.5 \" rounds to 44:\n" << dump.out;
-  EXPECT_EQ(dump.out.find("[42,null]"), dump.out.rfind("[")) << "the last row inserted is not last:\n" << dump.out;
+  EXPECT_NE(dump.out.find("[44,null]"), std::string::npos) << "\" 44.5 \" rounds to 44:\n"
+                                                           << dump.out;
+  EXPECT_EQ(dump.out.find("[42,null]"), dump.out.rfind("["))
+      << "the last row inserted is not last:\n"
+      << dump.out;
   EXPECT_EQ(Tool("check " + db).code, 0);
 
   // A definition whose row count disagrees with its rows is a stale figure, as the product
@@ -115,13 +122,15 @@ TEST(MdbToolWrites, AStaleRowCountOfTheProductIsANoteAndAWriteMakesItRight) {
   REQUIRE_FIXTURES();
   jet_test::ScratchDir dir;
   const std::string path = dir.File("codes.mdb");
-  fs::copy_file(jet_test::FixtureDir().parent_path() / "sort-order" / "testIndexCodesV2000.mdb", path);
+  fs::copy_file(jet_test::FixtureDir().parent_path() / "sort-order" / "testIndexCodesV2000.mdb",
+                path);
   fs::permissions(path, fs::perms::owner_write, fs::perm_options::add);
   const std::string db = "'" + path + "'";
   ToolRun check = Tool("check " + db);
   EXPECT_EQ(check.code, 0) << check.out;
-  EXPECT_EQ(check.out, "note: table Table1: the definition counts 274 rows, the table holds 275 "
-                       "(a stale count; the next save on the table makes it right)\n");
+  EXPECT_EQ(check.out,
+            "note: table Table1: the definition counts 274 rows, the table holds 275 "
+            "(a stale count; the next save on the table makes it right)\n");
   EXPECT_EQ(Tool("delete " + db + " Table1 3").code, 0);
   check = Tool("check " + db);
   EXPECT_EQ(check.code, 0) << check.out;
@@ -138,10 +147,11 @@ TEST(MdbToolWrites, ARefusedWriteLeavesNothingBehind) {
     const char* name;
     std::vector<uint8_t> bytes;
   };
-  std::vector<Case> cases = {{"text", std::vector<uint8_t>(8192, 'x')},
-                             {"truncated", std::vector<uint8_t>(plant.begin(), plant.begin() + 3 * 4096)},
-                             {"access 97", plant},
-                             {"access 2007", plant}};
+  std::vector<Case> cases = {
+      {"text", std::vector<uint8_t>(8192, 'x')},
+      {"truncated", std::vector<uint8_t>(plant.begin(), plant.begin() + 3 * 4096)},
+      {"access 97", plant},
+      {"access 2007", plant}};
   cases[2].bytes[0x14] = 0;
   cases[3].bytes[0x14] = 2;
   for (const Case& c : cases) {
@@ -182,8 +192,12 @@ TEST(MdbToolWrites, EveryCommandRefusesAFileItCannotTrust) {
   const std::string size = std::to_string(bytes.size()) + " bytes";
   const std::pair<std::string, std::vector<std::string>> files[] = {
       {fifo, {"not a regular file"}}, {cut, {size, "4096-byte pages", "damaged"}}};
-  const char* commands[] = {"tables F",       "schema F",   "dump F PART",       "check F",
-                            "insert F PART",  "delete F PART 1",
+  const char* commands[] = {"tables F",
+                            "schema F",
+                            "dump F PART",
+                            "check F",
+                            "insert F PART",
+                            "delete F PART 1",
                             "update F PART 1 '{\"PART_DESCRIPTION\": \"x\"}'"};
   for (const auto& [file, says] : files) {
     for (std::string command : commands) {
@@ -225,9 +239,11 @@ TEST(MdbToolWrites, InputThatIsNotValidJsonTextIsRefused) {
   }
   // What is valid goes in as it is.
   ToolRun r = Tool("insert '" + path + "' PART",
-                   "{\"PART_ID\": 41, \"PART_DESCRIPTION\": \"\xc3\xa9\xe2\x82\xac\xf0\x9f\x94\xa9 \\ud83d\\udd29\"}\n");
+                   "{\"PART_ID\": 41, \"PART_DESCRIPTION\": \"\xc3\xa9\xe2\x82\xac\xf0\x9f\x94\xa9 "
+                   "\\ud83d\\udd29\"}\n");
   EXPECT_EQ(r.code, 0) << r.out;
-  EXPECT_NE(Tool("dump '" + path + "' PART").out.find("[41,\"\xc3\xa9\xe2\x82\xac\xf0\x9f\x94\xa9 \xf0\x9f\x94\xa9\"]"),
+  EXPECT_NE(Tool("dump '" + path + "' PART")
+                .out.find("[41,\"\xc3\xa9\xe2\x82\xac\xf0\x9f\x94\xa9 \xf0\x9f\x94\xa9\"]"),
             std::string::npos);
 }
 

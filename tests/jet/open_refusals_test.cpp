@@ -32,14 +32,14 @@ struct RefusalCase {
 TEST(OpenRefusals, EachKindOfFileIsRefusedWithItsOwnCode) {
   REQUIRE_FIXTURES();
   const RefusalCase cases[] = {
-      {"text file", [](auto& f) { f.assign(8192, 'x'); }, ErrorCode::kNotADatabase, "not an Access"},
+      {"text file", [](auto& f) { f.assign(8192, 'x'); }, ErrorCode::kNotADatabase,
+       "not an Access"},
       {"short file", [](auto& f) { f.resize(100); }, ErrorCode::kNotADatabase, "not an Access"},
       {"empty file", [](auto& f) { f.clear(); }, ErrorCode::kNotADatabase, "not an Access"},
       {"jet 3", [](auto& f) { f[0x14] = 0; }, ErrorCode::kUnsupportedFormat, "Jet 3"},
       {"ace 2007", [](auto& f) { f[0x14] = 2; }, ErrorCode::kUnsupportedFormat, "2007"},
       {"ace 2016", [](auto& f) { f[0x14] = 5; }, ErrorCode::kUnsupportedFormat, "2007"},
-      {"ace name",
-       [](auto& f) { std::memcpy(f.data() + 4, "Standard ACE DB", 15); },
+      {"ace name", [](auto& f) { std::memcpy(f.data() + 4, "Standard ACE DB", 15); },
        ErrorCode::kUnsupportedFormat, "ACE"},
       {"encrypted", Masked([](uint8_t* p) { jet::PutU32(p + 0x3E, 0x12345678); }),
        ErrorCode::kEncrypted, "encrypted"},

@@ -105,9 +105,9 @@ TEST(IndexPageView, LeafEditsMatchDecodingAndEncoding) {
     }
     for (const IndexEntry& probe : Probes(decoded)) {
       const size_t pos = view.LowerBound(probe);
-      ASSERT_EQ(pos, static_cast<size_t>(std::lower_bound(decoded.entries.begin(),
-                                                          decoded.entries.end(), probe) -
-                                         decoded.entries.begin()));
+      ASSERT_EQ(pos, static_cast<size_t>(
+                         std::lower_bound(decoded.entries.begin(), decoded.entries.end(), probe) -
+                         decoded.entries.begin()));
       if (pos < view.size() && view.SameRow(pos, probe)) continue;
       IndexPage expected = decoded;
       expected.entries.insert(expected.entries.begin() + static_cast<long>(pos), probe);
@@ -165,8 +165,9 @@ TEST(IndexPageView, NodesAreSearchedAsDecoded) {
     EXPECT_FALSE(view.EncodeWithRemoved(0, kPageSize, &out, &used));  // leaves only
     for (const IndexEntry& probe : Probes(decoded)) {
       EXPECT_EQ(view.LowerBound(probe),
-                static_cast<size_t>(std::lower_bound(decoded.entries.begin(), decoded.entries.end(), probe) -
-                                    decoded.entries.begin()));
+                static_cast<size_t>(
+                    std::lower_bound(decoded.entries.begin(), decoded.entries.end(), probe) -
+                    decoded.entries.begin()));
     }
   }
 }
@@ -260,9 +261,10 @@ TEST(PackedRows, TakenOnlyWhereEncodingGivesThePageBack) {
     size_t at;
     char value;
   };
-  for (const Damage& d : {Damage{"write stamp", 0x09, 1}, Damage{"byte in the free space", 0x100, 7},
-                          Damage{"free space count", 0x02, 3}, Damage{"slot bit 0x2000", 0x0F, 0x2F},
-                          Damage{"second byte", 0x01, 0}, Damage{"slot out of order", 0x0E, 0x00}}) {
+  for (const Damage& d :
+       {Damage{"write stamp", 0x09, 1}, Damage{"byte in the free space", 0x100, 7},
+        Damage{"free space count", 0x02, 3}, Damage{"slot bit 0x2000", 0x0F, 0x2F},
+        Damage{"second byte", 0x01, 0}, Damage{"slot out of order", 0x0E, 0x00}}) {
     std::string bad = good;
     bad[d.at] = d.value;
     EXPECT_FALSE(ReadPacked(bad, &packed)) << d.what;
@@ -315,7 +317,9 @@ class BytesStore : public PageStore {
     *out = bytes_.substr(static_cast<size_t>(page) * kPageSize, kPageSize);
     return Status::Ok();
   }
-  Status Write(uint32_t, const std::string&) override { return Status(ErrorCode::kIo, "read only"); }
+  Status Write(uint32_t, const std::string&) override {
+    return Status(ErrorCode::kIo, "read only");
+  }
   Result<uint32_t> Allocate(uint32_t) override { return Status(ErrorCode::kIo, "read only"); }
   Status Free(uint32_t, uint32_t) override { return Status(ErrorCode::kIo, "read only"); }
 
@@ -356,14 +360,16 @@ TEST(UsageMapEdit, WalkFromTheEndGivesThePagesBackwards) {
       for (uint32_t limit : {0u, 1u, 64u, 300u, 4096u, 40000u}) {
         const auto below = std::lower_bound(pages.begin(), pages.end(), limit);
         const auto expected = below == pages.begin() ? std::optional<uint32_t>() : *(below - 1);
-        EXPECT_EQ(map.Before(limit).value_or(~0u), expected.value_or(~0u)) << file.path() << " below " << limit;
+        EXPECT_EQ(map.Before(limit).value_or(~0u), expected.value_or(~0u))
+            << file.path() << " below " << limit;
       }
       ++maps;
       if (static_cast<uint8_t>(bytes[(row >> 8) * kPageSize]) == kDataPageType) {
         // A reference map's row begins with kind 1.
         const size_t slot_at = (row >> 8) * kPageSize + 14 + 2 * (row & 0xFF);
-        const size_t start = (static_cast<uint8_t>(bytes[slot_at]) |
-                              static_cast<uint8_t>(bytes[slot_at + 1]) << 8) & kSlotOffsetMask;
+        const size_t start =
+            (static_cast<uint8_t>(bytes[slot_at]) | static_cast<uint8_t>(bytes[slot_at + 1]) << 8) &
+            kSlotOffsetMask;
         if (bytes[(row >> 8) * kPageSize + start] == 1) ++references;
       }
     }

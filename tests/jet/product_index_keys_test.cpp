@@ -30,14 +30,26 @@ std::string Show(const std::vector<jet::Value>& values) {
   for (const jet::Value& v : values) {
     if (!out.empty()) out += ", ";
     switch (v.kind()) {
-      case jet::Value::Kind::kNull: out += "null"; break;
+      case jet::Value::Kind::kNull:
+        out += "null";
+        break;
       case jet::Value::Kind::kGuid:
-      case jet::Value::Kind::kBytes: out += "0x" + Hex(v.text()); break;
-      case jet::Value::Kind::kText: out += "\"" + v.text() + "\" (" + Hex(v.text()) + ")"; break;
-      case jet::Value::Kind::kDecimal: out += v.text(); break;
+      case jet::Value::Kind::kBytes:
+        out += "0x" + Hex(v.text());
+        break;
+      case jet::Value::Kind::kText:
+        out += "\"" + v.text() + "\" (" + Hex(v.text()) + ")";
+        break;
+      case jet::Value::Kind::kDecimal:
+        out += v.text();
+        break;
       case jet::Value::Kind::kDouble:
-      case jet::Value::Kind::kDateTime: out += std::to_string(v.double_value()); break;
-      default: out += std::to_string(v.int_value()); break;
+      case jet::Value::Kind::kDateTime:
+        out += std::to_string(v.double_value());
+        break;
+      default:
+        out += std::to_string(v.int_value());
+        break;
     }
   }
   return out;
@@ -56,7 +68,8 @@ std::set<std::string> ExpectKeysAsStored(const std::string& file) {
     if (e.values.empty()) {
       ADD_FAILURE() << where << ": entry for a row the table does not hold";
     } else if (!e.built.ok()) {
-      ADD_FAILURE() << where << ": no key for " << Show(e.values) << ": " << e.built.status().message();
+      ADD_FAILURE() << where << ": no key for " << Show(e.values) << ": "
+                    << e.built.status().message();
     } else if (*e.built != e.stored.key && shown++ < 20) {
       ADD_FAILURE() << where << ": " << Show(e.values) << "\n  stored " << Hex(e.stored.key)
                     << "\n  built  " << Hex(*e.built);
@@ -74,7 +87,8 @@ TEST(ProductIndexKeys, EveryEntryOfTheSortOrderFileIsBuiltAsStored) {
   // Both directions of every kind: text (every character), whole numbers, floating point,
   // dates, Decimal, Currency, Yes/No, memo, text with Long Integer, Replication ID.
   EXPECT_EQ(tables.size(), 28u);
-  EXPECT_TRUE(tables.count("Table1") && tables.count("Table1_desc") && tables.count("Table13_desc"));
+  EXPECT_TRUE(tables.count("Table1") && tables.count("Table1_desc") &&
+              tables.count("Table13_desc"));
 }
 
 TEST(ProductIndexKeys, EveryEntryOfTheOtherRealFilesIsBuiltAsStored) {

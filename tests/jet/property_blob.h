@@ -20,8 +20,12 @@ class PropertyBlob {
     uint8_t kind;  // a column type code: 1 Yes/No, 12 Memo
     std::string value;
   };
-  static Entry Text(std::string name, std::string_view utf8) { return {std::move(name), 12, jet::EncodeUtf16(utf8)}; }
-  static Entry YesNo(std::string name, bool yes) { return {std::move(name), 1, std::string(1, yes ? '\1' : '\0')}; }
+  static Entry Text(std::string name, std::string_view utf8) {
+    return {std::move(name), 12, jet::EncodeUtf16(utf8)};
+  }
+  static Entry YesNo(std::string name, bool yes) {
+    return {std::move(name), 1, std::string(1, yes ? '\1' : '\0')};
+  }
 
   // A chunk of properties: the table's own (owner empty, kind 0) or a column's (kind 1).
   PropertyBlob& Chunk(const std::string& owner, const std::vector<Entry>& entries) {
@@ -106,7 +110,8 @@ inline std::string PropertiesOf(jet::Database& db, const std::string& table) {
 
 // Stores `blob` as the properties of `table` in the file at `path` (through a handle of its own,
 // so that the caller's next handle reads the catalog afresh).
-inline jet::Status SetProperties(const std::string& path, const std::string& table, const std::string& blob) {
+inline jet::Status SetProperties(const std::string& path, const std::string& table,
+                                 const std::string& blob) {
   auto db = jet::Database::Open(path, jet::OpenMode::kReadWrite);
   if (!db.ok()) return db.status();
   auto row = CatalogRowOf(**db, table);

@@ -71,8 +71,10 @@ std::vector<RowId> PlainReaderOrder(const std::string& path, const std::string& 
     for (size_t slot = 0; slot < content.rows.size(); ++slot) {
       const PageRow& r = content.rows[slot];
       if (r.flags == kSlotPointer && r.bytes.size() >= 4) {
-        const uint32_t target = static_cast<uint8_t>(r.bytes[0]) | static_cast<uint8_t>(r.bytes[1]) << 8 |
-                                static_cast<uint8_t>(r.bytes[2]) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(r.bytes[3])) << 24;
+        const uint32_t target = static_cast<uint8_t>(r.bytes[0]) |
+                                static_cast<uint8_t>(r.bytes[1]) << 8 |
+                                static_cast<uint8_t>(r.bytes[2]) << 16 |
+                                static_cast<uint32_t>(static_cast<uint8_t>(r.bytes[3])) << 24;
         pointer_of[target] = RowId{p, static_cast<uint16_t>(slot)};
       }
     }
@@ -133,7 +135,8 @@ constexpr const char* kRowEnd = "\xE2\x90\x9E";
 std::vector<std::string> Split(const std::string& text, const std::string& separator) {
   std::vector<std::string> out;
   size_t from = 0;
-  for (size_t at; (at = text.find(separator, from)) != std::string::npos; from = at + separator.size()) {
+  for (size_t at; (at = text.find(separator, from)) != std::string::npos;
+       from = at + separator.size()) {
     out.push_back(text.substr(from, at - from));
   }
   out.push_back(text.substr(from));
@@ -170,11 +173,16 @@ std::string Memo(std::mt19937& rng) {
 std::string EscapedForExport(const std::string& text) {
   std::string out;
   for (char c : text.substr(0, text.find('\0'))) {
-    if (c == '\r') out += "\\r";
-    else if (c == '\t') out += "\\t";
-    else if (c == '\n') out += "\\n";
-    else if (c == '\\') out += "\\\\";
-    else out.push_back(c);
+    if (c == '\r')
+      out += "\\r";
+    else if (c == '\t')
+      out += "\\t";
+    else if (c == '\n')
+      out += "\\n";
+    else if (c == '\\')
+      out += "\\\\";
+    else
+      out.push_back(c);
   }
   return out;
 }
@@ -184,18 +192,26 @@ std::string JsonString(const std::string& text) {
   std::string out = "\"";
   for (char c : text) {
     const auto u = static_cast<unsigned char>(c);
-    if (c == '"') out += "\\\"";
-    else if (c == '\\') out += "\\\\";
-    else if (c == '\b') out += "\\b";
-    else if (c == '\f') out += "\\f";
-    else if (c == '\n') out += "\\n";
-    else if (c == '\r') out += "\\r";
-    else if (c == '\t') out += "\\t";
+    if (c == '"')
+      out += "\\\"";
+    else if (c == '\\')
+      out += "\\\\";
+    else if (c == '\b')
+      out += "\\b";
+    else if (c == '\f')
+      out += "\\f";
+    else if (c == '\n')
+      out += "\\n";
+    else if (c == '\r')
+      out += "\\r";
+    else if (c == '\t')
+      out += "\\t";
     else if (u < 0x20) {
       char buf[8];
       std::snprintf(buf, sizeof buf, "\\u%04x", u);
       out += buf;
-    } else out.push_back(c);
+    } else
+      out.push_back(c);
   }
   return out + "\"";
 }
@@ -207,13 +223,19 @@ constexpr char kAnyField = '\x01';
 std::optional<std::string> ExportText(T type, const Value& v) {
   if (v.is_null()) return std::string("NULL");
   switch (type) {
-    case T::kBoolean: return std::string(v.bool_value() ? "1" : "0");
+    case T::kBoolean:
+      return std::string(v.bool_value() ? "1" : "0");
     case T::kByte:
     case T::kInteger:
-    case T::kLong: return std::to_string(v.int_value());
-    case T::kText: return EscapedForExport(v.text());
-    case T::kMemo: return v.text().empty() ? std::string("NULL") : EscapedForExport(v.text());  // mdbtools shows an empty memo as null
-    default: return std::nullopt;
+    case T::kLong:
+      return std::to_string(v.int_value());
+    case T::kText:
+      return EscapedForExport(v.text());
+    case T::kMemo:
+      return v.text().empty() ? std::string("NULL")
+                              : EscapedForExport(v.text());  // mdbtools shows an empty memo as null
+    default:
+      return std::nullopt;
   }
 }
 
@@ -232,7 +254,8 @@ class RandomWrites : public ::testing::Test {
         ASSERT_TRUE(v.ok());
         const Value& want = s.rows[i].values[c];
         if (want.kind() == Value::Kind::kDouble && v->kind() == Value::Kind::kDouble) {
-          EXPECT_DOUBLE_EQ(v->double_value(), want.double_value()) << s.table << " row " << i << " " << s.columns[c];
+          EXPECT_DOUBLE_EQ(v->double_value(), want.double_value())
+              << s.table << " row " << i << " " << s.columns[c];
         } else {
           EXPECT_TRUE(*v == want) << s.table << " row " << i << " column " << s.columns[c];
         }
@@ -262,8 +285,8 @@ class RandomWrites : public ::testing::Test {
     values.resize(model_columns.size());
     present.resize(model_columns.size());
     for (size_t k = 0; k < model_columns.size(); ++k) {
-      targets.push_back({def.ColumnIndex(s.columns[model_columns[k]]), values[k].data(),
-                         present[k].data()});
+      targets.push_back(
+          {def.ColumnIndex(s.columns[model_columns[k]]), values[k].data(), present[k].data()});
     }
     size_t row = 0;
     for (size_t read = kBlock; read > 0; row += read) {
@@ -277,7 +300,8 @@ class RandomWrites : public ::testing::Test {
           const int64_t v = type == T::kBoolean ? (want.is_null() ? 0 : want.bool_value())
                                                 : (has ? want.int_value() : 0);
           EXPECT_EQ(present[k][r], has ? 1 : 0) << s.table << " row " << row + r;
-          EXPECT_EQ(values[k][r], v) << s.table << " row " << row + r << " " << s.columns[model_columns[k]];
+          EXPECT_EQ(values[k][r], v)
+              << s.table << " row " << row + r << " " << s.columns[model_columns[k]];
         }
       }
     }
@@ -286,11 +310,13 @@ class RandomWrites : public ::testing::Test {
   }
 
   void CompareWithMdbtools(const std::string& path, const TableDef& def, const Subject& s) {
-    const std::string out = Shell("mdb-export -H -Q -e -b hex -0 NULL -d '" + std::string(kFieldEnd) + "' -R '" +
-                                  kRowEnd + "' '" + path + "' '" + s.table + "' 2>&1");
+    const std::string out =
+        Shell("mdb-export -H -Q -e -b hex -0 NULL -d '" + std::string(kFieldEnd) + "' -R '" +
+              kRowEnd + "' '" + path + "' '" + s.table + "' 2>&1");
     std::vector<std::string> lines = Split(out, kRowEnd);
     if (!lines.empty() && lines.back().empty()) lines.pop_back();
-    ASSERT_EQ(lines.size(), s.rows.size()) << s.table << ": mdb-export gave\n" << out.substr(0, 2000);
+    ASSERT_EQ(lines.size(), s.rows.size()) << s.table << ": mdb-export gave\n"
+                                           << out.substr(0, 2000);
     const auto seen = AsPlainReadersSee(path, s.table, s.rows);
     ASSERT_EQ(seen.size(), s.rows.size());
     for (size_t i = 0; i < lines.size(); ++i) {
@@ -311,19 +337,22 @@ class RandomWrites : public ::testing::Test {
                             const Subject& s) {
     const fs::path script = fs::path(path).parent_path() / "dump.mjs";
     if (!fs::exists(script)) {
-      std::ofstream(script) << "import MDBReader from '" << entry.string() << "';\n"
-                            << "import { readFileSync } from 'fs';\n"
-                            << "const t = new MDBReader(readFileSync(process.argv[2])).getTable(process.argv[3]);\n"
-                            << "for (const row of t.getData()) console.log(JSON.stringify(t.getColumnNames()"
-                               ".map(c => { const v = row[c]; return v instanceof Buffer ? 'bytes' + v.length"
-                               " : v instanceof Date ? 'date' : v; })));\n";
+      std::ofstream(script)
+          << "import MDBReader from '" << entry.string() << "';\n"
+          << "import { readFileSync } from 'fs';\n"
+          << "const t = new MDBReader(readFileSync(process.argv[2])).getTable(process.argv[3]);\n"
+          << "for (const row of t.getData()) console.log(JSON.stringify(t.getColumnNames()"
+             ".map(c => { const v = row[c]; return v instanceof Buffer ? 'bytes' + v.length"
+             " : v instanceof Date ? 'date' : v; })));\n";
     }
-    const std::string out = Shell("node '" + script.string() + "' '" + path + "' '" + s.table + "' 2>&1");
+    const std::string out =
+        Shell("node '" + script.string() + "' '" + path + "' '" + s.table + "' 2>&1");
     std::vector<std::string> lines;
     std::stringstream in(out);
     std::string line;
     while (std::getline(in, line)) lines.push_back(line);
-    ASSERT_EQ(lines.size(), s.rows.size()) << s.table << ": mdb-reader gave\n" << out.substr(0, 2000);
+    ASSERT_EQ(lines.size(), s.rows.size()) << s.table << ": mdb-reader gave\n"
+                                           << out.substr(0, 2000);
     const auto seen = AsPlainReadersSee(path, s.table, s.rows);
     ASSERT_EQ(seen.size(), s.rows.size());
     for (size_t i = 0; i < lines.size(); ++i) {
@@ -337,18 +366,25 @@ class RandomWrites : public ::testing::Test {
         ASSERT_NE(seen[i], nullptr) << s.table << " row " << i;
         const Value v = c >= 0 ? seen[i]->values[c] : Value::Null();
         const T type = def.columns[pos].type;
-        if (v.is_null()) want += type == T::kBoolean ? "false" : "null";
-        else if (type == T::kBoolean) want += v.bool_value() ? "true" : "false";
-        else if (type == T::kByte || type == T::kInteger || type == T::kLong) want += std::to_string(v.int_value());
-        else if (type == T::kText || type == T::kMemo) want += JsonString(v.text());
-        else if (type == T::kOle || type == T::kBinary) want += "\"bytes" + std::to_string(v.text().size()) + "\"";
-        else if (type == T::kDateTime) want += "\"date\"";
+        if (v.is_null())
+          want += type == T::kBoolean ? "false" : "null";
+        else if (type == T::kBoolean)
+          want += v.bool_value() ? "true" : "false";
+        else if (type == T::kByte || type == T::kInteger || type == T::kLong)
+          want += std::to_string(v.int_value());
+        else if (type == T::kText || type == T::kMemo)
+          want += JsonString(v.text());
+        else if (type == T::kOle || type == T::kBinary)
+          want += "\"bytes" + std::to_string(v.text().size()) + "\"";
+        else if (type == T::kDateTime)
+          want += "\"date\"";
         else if (type == T::kCurrency) {
           const int64_t t = v.int_value();
           const uint64_t m = t < 0 ? 0 - static_cast<uint64_t>(t) : static_cast<uint64_t>(t);
           std::string frac = std::to_string(m % 10000);
           frac.insert(0, 4 - frac.size(), '0');
-          want += "\"" + std::string(t < 0 ? "-" : "") + std::to_string(m / 10000) + "." + frac + "\"";
+          want +=
+              "\"" + std::string(t < 0 ? "-" : "") + std::to_string(m / 10000) + "." + frac + "\"";
         } else {
           want += kAnyField;  // doubles: compared by the engine and below by value
         }
@@ -403,8 +439,10 @@ class RandomWrites : public ::testing::Test {
            int ops_per_batch, uint32_t seed) {
     const fs::path reader = MdbReaderEntry();
     if (reader.empty()) {
-      std::fprintf(stderr, "note: mdb-reader is not installed in tests/readers; the rows are "
-                           "compared with the engine%s only\n", HaveMdbtools() ? " and mdbtools" : "");
+      std::fprintf(stderr,
+                   "note: mdb-reader is not installed in tests/readers; the rows are "
+                   "compared with the engine%s only\n",
+                   HaveMdbtools() ? " and mdbtools" : "");
     }
     if (!HaveMdbtools()) std::fprintf(stderr, "note: mdbtools is not installed\n");
     std::mt19937 rng(seed);
@@ -414,7 +452,8 @@ class RandomWrites : public ::testing::Test {
       ASSERT_TRUE(cursor.ok());
       for (; !(*cursor)->at_end(); (void)(*cursor)->MoveNext()) {
         Row r{(*cursor)->row_id(), {}};
-        for (const auto& name : s.columns) r.values.push_back(*(*cursor)->Get((*cursor)->table().ColumnIndex(name)));
+        for (const auto& name : s.columns)
+          r.values.push_back(*(*cursor)->Get((*cursor)->table().ColumnIndex(name)));
         if (s.key >= 0) s.keys.insert(r.values[s.key].int_value());
         s.rows.push_back(std::move(r));
       }
@@ -458,7 +497,8 @@ class RandomWrites : public ::testing::Test {
       }
       Verify(db, path, subjects, reader);
       if (HasFatalFailure() || HasFailure()) {
-        if (getenv("KEEP_FAILED")) fs::copy_file(path, getenv("KEEP_FAILED"), fs::copy_options::overwrite_existing);
+        if (getenv("KEEP_FAILED"))
+          fs::copy_file(path, getenv("KEEP_FAILED"), fs::copy_options::overwrite_existing);
         return;
       }
     }
@@ -474,27 +514,39 @@ TEST_F(RandomWrites, PlantTablesOfARealFile) {
   auto db = Database::Open(path, OpenMode::kReadWrite);
   ASSERT_TRUE(db.ok()) << db.status().message();
   std::vector<Subject> subjects;
-  subjects.push_back({"PART", {"PART_ID", "PART_DESCRIPTION"}, 0,
-                      [](std::mt19937& rng, int64_t key) {
-                        return std::vector<Value>{Value::Int(key % 32768), rng() % 5 ? Value::Text(Word(rng, 50)) : Value::Null()};
-                      }});
+  subjects.push_back(
+      {"PART", {"PART_ID", "PART_DESCRIPTION"}, 0, [](std::mt19937& rng, int64_t key) {
+         return std::vector<Value>{Value::Int(key % 32768),
+                                   rng() % 5 ? Value::Text(Word(rng, 50)) : Value::Null()};
+       }});
   subjects.back().next_key = 100;
-  subjects.push_back({"PROCESS_PLAN_STEP", {"PROCESS_PLAN_ID", "OPERATION_NO", "MACHINE_ID", "MACHINE_TIME", "PART_ID"}, -1,
+  subjects.push_back({"PROCESS_PLAN_STEP",
+                      {"PROCESS_PLAN_ID", "OPERATION_NO", "MACHINE_ID", "MACHINE_TIME", "PART_ID"},
+                      -1,
                       [](std::mt19937& rng, int64_t) {
-                        return std::vector<Value>{Value::Int(rng() % 3000), Value::Int(rng() % 10), Value::Int(rng() % 11),
-                                                  Value::Int(rng() % 100), Value::Int(static_cast<int64_t>(rng() % 40) - 5)};
+                        return std::vector<Value>{Value::Int(rng() % 3000), Value::Int(rng() % 10),
+                                                  Value::Int(rng() % 11), Value::Int(rng() % 100),
+                                                  Value::Int(static_cast<int64_t>(rng() % 40) - 5)};
                       }});
-  subjects.push_back({"MACHINE", {"MACHINE_ID", "MACHINE_NAME", "MACHINE_DESCRIPTION", "MACHINE_TIME", "Failure_rate"}, 0,
-                      [](std::mt19937& rng, int64_t key) {
-                        return std::vector<Value>{Value::Int(key % 32768), Value::Text(Word(rng, 50)), Value::Text(Word(rng, 20)),
-                                                  Value::Int(rng() % 50), Value::Double((rng() % 1000) / 997.0)};
-                      }});
+  subjects.push_back(
+      {"MACHINE",
+       {"MACHINE_ID", "MACHINE_NAME", "MACHINE_DESCRIPTION", "MACHINE_TIME", "Failure_rate"},
+       0,
+       [](std::mt19937& rng, int64_t key) {
+         return std::vector<Value>{Value::Int(key % 32768), Value::Text(Word(rng, 50)),
+                                   Value::Text(Word(rng, 20)), Value::Int(rng() % 50),
+                                   Value::Double((rng() % 1000) / 997.0)};
+       }});
   subjects.back().next_key = 20;
-  subjects.push_back({"FINAL", {"PROCESS_PLAN_ID", "OPERATION_NO", "MACHINE_ID", "MACHINE_TIME", "CELL_ID", "PART_ID"}, -1,
-                      [](std::mt19937& rng, int64_t) {
-                        return std::vector<Value>{Value::Int(rng() % 1100), Value::Int(rng() % 9), Value::Int(rng() % 11),
-                                                  Value::Int(rng() % 60), Value::Int(rng() % 5), Value::Null()};
-                      }});
+  subjects.push_back(
+      {"FINAL",
+       {"PROCESS_PLAN_ID", "OPERATION_NO", "MACHINE_ID", "MACHINE_TIME", "CELL_ID", "PART_ID"},
+       -1,
+       [](std::mt19937& rng, int64_t) {
+         return std::vector<Value>{Value::Int(rng() % 1100), Value::Int(rng() % 9),
+                                   Value::Int(rng() % 11),   Value::Int(rng() % 60),
+                                   Value::Int(rng() % 5),    Value::Null()};
+       }});
   Run(db->get(), path, subjects, 6, 700, 20261222);
 }
 
@@ -503,27 +555,37 @@ TEST_F(RandomWrites, EveryValueKindWithLongValuesAndTextKeys) {
   const std::string path = dir.File("mix.mdb");
   TableSpec mix;
   mix.name = "Mix";
-  mix.columns = {{"Ident", T::kLong},     {"Qty", T::kInteger},   {"Label", T::kText, 40},
-                  {"Flag", T::kBoolean},   {"Rate", T::kDouble},   {"Price", T::kCurrency},
-                  {"Day", T::kDateTime},   {"Notes", T::kMemo},    {"Small", T::kByte},
-                  {"Ratio", T::kSingle},   {"Blob", T::kOle}};
+  mix.columns = {{"Ident", T::kLong},   {"Qty", T::kInteger}, {"Label", T::kText, 40},
+                 {"Flag", T::kBoolean}, {"Rate", T::kDouble}, {"Price", T::kCurrency},
+                 {"Day", T::kDateTime}, {"Notes", T::kMemo},  {"Small", T::kByte},
+                 {"Ratio", T::kSingle}, {"Blob", T::kOle}};
   mix.indexes = {{"PrimaryKey", {"Ident"}, true, true},
-                  {"LabelQty", {"Label", "Qty"}, false, false},
-                  {"Day", {"Day"}, false, false}};
+                 {"LabelQty", {"Label", "Qty"}, false, false},
+                 {"Day", {"Day"}, false, false}};
   auto db = Database::Create(path, {mix});
   ASSERT_TRUE(db.ok()) << db.status().message();
   std::vector<Subject> subjects;
-  subjects.push_back({"Mix", {"Ident", "Qty", "Label", "Flag", "Rate", "Price", "Day", "Notes", "Small", "Ratio", "Blob"}, 0,
-                      [](std::mt19937& rng, int64_t key) {
-                        const size_t notes = rng() % 4 == 0 ? rng() % 12000 : rng() % 300;
-                        return std::vector<Value>{
-                            Value::Int(key), rng() % 6 ? Value::Int(static_cast<int64_t>(rng() % 65536) - 32768) : Value::Null(),
-                            Value::Text(Word(rng, 40)), Value::Bool(rng() % 2), Value::Double(std::ldexp(static_cast<double>(rng()), -static_cast<int>(rng() % 40))),
-                            Value::Currency(static_cast<int64_t>(rng()) - (1LL << 31)), Value::DateTime(36000 + (rng() % 20000) / 4.0),
-                            rng() % 5 ? Value::Text(std::string(notes, static_cast<char>('a' + rng() % 26))) : Value::Null(),
-                            Value::Int(rng() % 256), Value::Double(static_cast<float>((rng() % 1000) / 8.0)),
-                            rng() % 3 ? Value::Bytes(std::string(rng() % 6000, static_cast<char>(rng() % 256))) : Value::Null()};
-                      }});
+  subjects.push_back(
+      {"Mix",
+       {"Ident", "Qty", "Label", "Flag", "Rate", "Price", "Day", "Notes", "Small", "Ratio", "Blob"},
+       0,
+       [](std::mt19937& rng, int64_t key) {
+         const size_t notes = rng() % 4 == 0 ? rng() % 12000 : rng() % 300;
+         return std::vector<Value>{
+             Value::Int(key),
+             rng() % 6 ? Value::Int(static_cast<int64_t>(rng() % 65536) - 32768) : Value::Null(),
+             Value::Text(Word(rng, 40)),
+             Value::Bool(rng() % 2),
+             Value::Double(std::ldexp(static_cast<double>(rng()), -static_cast<int>(rng() % 40))),
+             Value::Currency(static_cast<int64_t>(rng()) - (1LL << 31)),
+             Value::DateTime(36000 + (rng() % 20000) / 4.0),
+             rng() % 5 ? Value::Text(std::string(notes, static_cast<char>('a' + rng() % 26)))
+                       : Value::Null(),
+             Value::Int(rng() % 256),
+             Value::Double(static_cast<float>((rng() % 1000) / 8.0)),
+             rng() % 3 ? Value::Bytes(std::string(rng() % 6000, static_cast<char>(rng() % 256)))
+                       : Value::Null()};
+       }});
   subjects.back().next_key = 1;
   Run(db->get(), path, subjects, 5, 300, 7);
 }
@@ -543,57 +605,75 @@ TEST_F(RandomWrites, TextsOfEveryCharacterUnderTextIndexes) {
   std::vector<File> files;
   files.push_back({dir.File("big-index.mdb"), {}});
   fs::copy_file(jet_test::Fixture("bigIndexTestV2000.mdb"), files.back().path);
-  files.back().subjects.push_back({"Table1", {"col1", "col2"}, -1, [](std::mt19937& rng, int64_t) {
-                                     return std::vector<Value>{Value::Text(AnyText(rng, 255)), Value::Text(AnyText(rng, 30))};
-                                   }});
+  files.back().subjects.push_back(
+      {"Table1", {"col1", "col2"}, -1, [](std::mt19937& rng, int64_t) {
+         return std::vector<Value>{Value::Text(AnyText(rng, 255)), Value::Text(AnyText(rng, 30))};
+       }});
   files.push_back({dir.File("fixed-text.mdb"), {}});
   fs::copy_file(jet_test::Fixture("fixedTextTestV2000.mdb"), files.back().path);
   files.back().subjects.push_back(
       {"users",
        {"i_user_id", "c_user_login", "c_user_pwd", "c_user_session", "c_user_name", "i_user_flags",
         "i_user_type", "i_user_merch", "c_flag_", "d_stamp_"},
-       0, [](std::mt19937& rng, int64_t key) {
-         return std::vector<Value>{Value::Int(key), Value::Text(AnyText(rng, 32)), Value::Text(AnyText(rng, 32)),
-                                   Value::Text(AnyText(rng, 6)), Value::Text(AnyText(rng, 200)), Value::Int(rng() % 4),
-                                   Value::Int(rng() % 3), Value::Int(0), Value::Text(AnyText(rng, 1)),
+       0,
+       [](std::mt19937& rng, int64_t key) {
+         return std::vector<Value>{Value::Int(key),
+                                   Value::Text(AnyText(rng, 32)),
+                                   Value::Text(AnyText(rng, 32)),
+                                   Value::Text(AnyText(rng, 6)),
+                                   Value::Text(AnyText(rng, 200)),
+                                   Value::Int(rng() % 4),
+                                   Value::Int(rng() % 3),
+                                   Value::Int(0),
+                                   Value::Text(AnyText(rng, 1)),
                                    Value::DateTime(40000 + rng() % 5000)};
        }});
-  const fs::path sort_order = fs::path(OSTREVAN_SHARED_DIR) / "fixtures/sort-order/testIndexCodesV2000.mdb";
+  const fs::path sort_order =
+      fs::path(OSTREVAN_SHARED_DIR) / "fixtures/sort-order/testIndexCodesV2000.mdb";
   if (fs::exists(sort_order)) {
     // Descending text and memo indexes, and a descending text before an ascending number.
     files.push_back({dir.File("sort-order.mdb"), {}});
     fs::copy_file(sort_order, files.back().path);
-    auto name = [](std::mt19937& rng) { return Value::Text("n" + std::to_string(rng()) + std::to_string(rng())); };
+    auto name = [](std::mt19937& rng) {
+      return Value::Text("n" + std::to_string(rng()) + std::to_string(rng()));
+    };
     for (const char* table : {"Table1", "Table1_desc"}) {
-      files.back().subjects.push_back({table, {"name", "data"}, -1, [name](std::mt19937& rng, int64_t) {
-                                         return std::vector<Value>{name(rng), Value::Text(AnyText(rng, 100))};
-                                       }});
+      files.back().subjects.push_back(
+          {table, {"name", "data"}, -1, [name](std::mt19937& rng, int64_t) {
+             return std::vector<Value>{name(rng), Value::Text(AnyText(rng, 100))};
+           }});
     }
-    files.back().subjects.push_back({"Table11_desc", {"name", "data"}, -1, [name](std::mt19937& rng, int64_t) {
-                                       return std::vector<Value>{name(rng), Value::Text(rng() % 2 ? AnyText(rng, 60) : Memo(rng))};
-                                     }});
-    files.back().subjects.push_back({"Table12_desc_asc", {"row", "data1", "data2"}, -1, [name](std::mt19937& rng, int64_t) {
-                                       return std::vector<Value>{name(rng), rng() % 6 ? Value::Text(AnyText(rng, 50)) : Value::Null(),
-                                                                 rng() % 6 ? Value::Int(static_cast<int32_t>(rng())) : Value::Null()};
-                                     }});
+    files.back().subjects.push_back(
+        {"Table11_desc", {"name", "data"}, -1, [name](std::mt19937& rng, int64_t) {
+           return std::vector<Value>{name(rng),
+                                     Value::Text(rng() % 2 ? AnyText(rng, 60) : Memo(rng))};
+         }});
+    files.back().subjects.push_back(
+        {"Table12_desc_asc", {"row", "data1", "data2"}, -1, [name](std::mt19937& rng, int64_t) {
+           return std::vector<Value>{
+               name(rng), rng() % 6 ? Value::Text(AnyText(rng, 50)) : Value::Null(),
+               rng() % 6 ? Value::Int(static_cast<int32_t>(rng())) : Value::Null()};
+         }});
   }
   files.push_back({dir.File("new.mdb"), {}});
   {
     TableSpec names;
     names.name = "Names";
-    names.columns = {{"Ident", T::kLong}, {"Name", T::kText, 60}, {"Size", T::kInteger}, {"Notes", T::kMemo}};
+    names.columns = {
+        {"Ident", T::kLong}, {"Name", T::kText, 60}, {"Size", T::kInteger}, {"Notes", T::kMemo}};
     names.indexes = {{"PrimaryKey", {"Ident"}, true, true},
                      {"Name", {"Name"}, false, false},
                      {"NameSize", {"Name", "Size"}, false, false},
                      {"Notes", {"Notes"}, false, false}};
     ASSERT_TRUE(Database::Create(files.back().path, {names}).ok());
   }
-  files.back().subjects.push_back({"Names", {"Ident", "Name", "Size", "Notes"}, 0, [](std::mt19937& rng, int64_t key) {
-                                     return std::vector<Value>{
-                                         Value::Int(key), rng() % 8 ? Value::Text(AnyText(rng, 60)) : Value::Null(),
-                                         Value::Int(static_cast<int64_t>(rng() % 5)),
-                                         rng() % 4 ? Value::Text(rng() % 3 ? AnyText(rng, 40) : Memo(rng)) : Value::Null()};
-                                   }});
+  files.back().subjects.push_back(
+      {"Names", {"Ident", "Name", "Size", "Notes"}, 0, [](std::mt19937& rng, int64_t key) {
+         return std::vector<Value>{
+             Value::Int(key), rng() % 8 ? Value::Text(AnyText(rng, 60)) : Value::Null(),
+             Value::Int(static_cast<int64_t>(rng() % 5)),
+             rng() % 4 ? Value::Text(rng() % 3 ? AnyText(rng, 40) : Memo(rng)) : Value::Null()};
+       }});
   uint32_t seed = 256;
   for (File& f : files) {
     SCOPED_TRACE(f.path);

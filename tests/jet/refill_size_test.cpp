@@ -41,10 +41,11 @@ TEST(RefillSize, ThousandEmptyAndRefillCyclesKeepTheFileBounded) {
     }
     const int rows = cycle % 50 == 0 ? 400 : 5 + cycle % 25;  // now and then over several pages
     for (int i = 0; i < rows; ++i) {
-      ASSERT_TRUE((*db)->Insert(table, {{"PROCESS_PLAN_ID", Value::Int(100 * (i / 10 + 1) + i % 10)},
-                                        {"OPERATION_NO", Value::Int(i)},
-                                        {"MACHINE_ID", Value::Int(i % 10 + 1)},
-                                        {"PART_ID", Value::Int(i / 10)}})
+      ASSERT_TRUE((*db)
+                      ->Insert(table, {{"PROCESS_PLAN_ID", Value::Int(100 * (i / 10 + 1) + i % 10)},
+                                       {"OPERATION_NO", Value::Int(i)},
+                                       {"MACHINE_ID", Value::Int(i % 10 + 1)},
+                                       {"PART_ID", Value::Int(i / 10)}})
                       .ok());
     }
     if (cycle == 20) size_after_warm_up = fs::file_size(path);

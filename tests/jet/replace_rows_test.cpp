@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-
 #include "jet/database.h"
 #include "jet_child.h"
 #include "jet_test_support.h"
@@ -31,8 +30,8 @@ bool HaveMdbtools() { return std::system("command -v mdb-export >/dev/null 2>&1"
 TableSpec PartsTable() {
   TableSpec t;
   t.name = "Parts";
-  t.columns = {{"Ident", T::kLong}, {"Count", T::kInteger}, {"Label", T::kText, 40},
-               {"Notes", T::kMemo}};
+  t.columns = {
+      {"Ident", T::kLong}, {"Count", T::kInteger}, {"Label", T::kText, 40}, {"Notes", T::kMemo}};
   t.indexes = {{"PrimaryKey", {"Ident"}, true, true}, {"Count", {"Count"}, false, false}};
   return t;
 }
@@ -43,10 +42,14 @@ struct Part {
   std::string label;
   std::string notes;
   NamedValues Named() const {
-    return {{"Ident", Value::Int(ident)}, {"Count", Value::Int(count)},
-            {"Label", Value::Text(label)}, {"Notes", Value::Text(notes)}};
+    return {{"Ident", Value::Int(ident)},
+            {"Count", Value::Int(count)},
+            {"Label", Value::Text(label)},
+            {"Notes", Value::Text(notes)}};
   }
-  std::string Line() const { return std::to_string(ident) + "|" + std::to_string(count) + "|" + label; }
+  std::string Line() const {
+    return std::to_string(ident) + "|" + std::to_string(count) + "|" + label;
+  }
 };
 
 // `n` parts from `first` on; every seventh has a memo long enough for pages of its own.
@@ -74,7 +77,8 @@ std::vector<std::string> EngineLines(Database& db) {
   if (!cursor.ok()) return lines;
   while (!(*cursor)->at_end()) {
     lines.push_back(std::to_string((*cursor)->Get(0)->int_value()) + "|" +
-                    std::to_string((*cursor)->Get(1)->int_value()) + "|" + (*cursor)->Get(2)->text());
+                    std::to_string((*cursor)->Get(1)->int_value()) + "|" +
+                    (*cursor)->Get(2)->text());
     const Status moved = (*cursor)->MoveNext();
     EXPECT_TRUE(moved.ok()) << moved.message();
     if (!moved.ok()) break;
@@ -138,7 +142,8 @@ TEST_F(ReplaceRowsTest, NewRowsInTheirOrderAsEveryReaderSeesThem) {
 
   // The unique index answers for the new rows only: an old key is free, a new one taken.
   EXPECT_TRUE(db_->Insert("Parts", Part{1, 0, "one", ""}.Named()).ok());
-  EXPECT_EQ(db_->Insert("Parts", Part{250, 0, "again", ""}.Named()).status().code(), ErrorCode::kConstraint);
+  EXPECT_EQ(db_->Insert("Parts", Part{250, 0, "again", ""}.Named()).status().code(),
+            ErrorCode::kConstraint);
 
   // And to nothing: the table is empty and still sound.
   ASSERT_TRUE(db_->ReplaceRows("Parts", {}).ok());
@@ -153,26 +158,37 @@ TEST_F(ReplaceRowsTest, ARefusedRowLeavesTheFileAsItWas) {
 
   struct Case {
     const char* what;
-    NamedValues bad;       // becomes row 3 of 4
+    NamedValues bad;  // becomes row 3 of 4
     ErrorCode code;
     std::vector<std::string> named;  // the message must name these
   };
   const std::vector<Case> cases = {
-      {"a key given twice", Part{100, 1, "dup", ""}.Named(), ErrorCode::kConstraint, {"PrimaryKey", "100", "row 3"}},
-      {"no such column", {{"Ident", Value::Int(7)}, {"Label", Value::Text("x")}, {"Colour", Value::Int(1)}},
-       ErrorCode::kNotFound, {"Colour", "row 3"}},
-      {"a number out of range", {{"Ident", Value::Int(8)}, {"Label", Value::Text("x")}, {"Count", Value::Int(70000)}},
-       ErrorCode::kInvalidValue, {"Count", "70000", "row 3"}},
-      {"a text too long", {{"Ident", Value::Int(9)}, {"Label", Value::Text(std::string(41, 'x'))}},
-       ErrorCode::kInvalidValue, {"Label", "row 3"}},
+      {"a key given twice",
+       Part{100, 1, "dup", ""}.Named(),
+       ErrorCode::kConstraint,
+       {"PrimaryKey", "100", "row 3"}},
+      {"no such column",
+       {{"Ident", Value::Int(7)}, {"Label", Value::Text("x")}, {"Colour", Value::Int(1)}},
+       ErrorCode::kNotFound,
+       {"Colour", "row 3"}},
+      {"a number out of range",
+       {{"Ident", Value::Int(8)}, {"Label", Value::Text("x")}, {"Count", Value::Int(70000)}},
+       ErrorCode::kInvalidValue,
+       {"Count", "70000", "row 3"}},
+      {"a text too long",
+       {{"Ident", Value::Int(9)}, {"Label", Value::Text(std::string(41, 'x'))}},
+       ErrorCode::kInvalidValue,
+       {"Label", "row 3"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::vector<NamedValues> rows = {Part{100, 1, "a", ""}.Named(), Part{101, 1, "b", std::string(4000, 'q')}.Named(),
-                                           c.bad, Part{102, 1, "d", ""}.Named()};
+    const std::vector<NamedValues> rows = {Part{100, 1, "a", ""}.Named(),
+                                           Part{101, 1, "b", std::string(4000, 'q')}.Named(), c.bad,
+                                           Part{102, 1, "d", ""}.Named()};
     const Status s = db_->ReplaceRows("Parts", rows);
     EXPECT_EQ(s.code(), c.code) << s.message();
-    for (const std::string& word : c.named) EXPECT_NE(s.message().find(word), std::string::npos) << s.message();
+    for (const std::string& word : c.named)
+      EXPECT_NE(s.message().find(word), std::string::npos) << s.message();
     EXPECT_TRUE(jet_test::ReadFileBytes(path_) == before);
     EXPECT_EQ(EngineLines(*db_), Lines(old_parts));
   }
@@ -190,7 +206,8 @@ TEST_F(ReplaceRowsTest, ReadOnlyHandleAndUnknownTableAreRefused) {
 TEST_F(ReplaceRowsTest, IndexesAndMemosRefilledAThousandTimesStayBounded) {
   uintmax_t size_early = 0;
   for (int pass = 0; pass < 1000; ++pass) {
-    ASSERT_TRUE(db_->ReplaceRows("Parts", Named(Parts(pass % 50, 40 + pass % 30))).ok()) << "pass " << pass;
+    ASSERT_TRUE(db_->ReplaceRows("Parts", Named(Parts(pass % 50, 40 + pass % 30))).ok())
+        << "pass " << pass;
     // Every content this loop writes has been written once by pass 149.
     if (pass == 149) size_early = fs::file_size(path_);
   }
@@ -213,15 +230,19 @@ TEST(ReplaceRowsFixture, RefilledAThousandTimesTheFileStaysBounded) {
   auto runTable = [](int pass) {
     std::vector<NamedValues> rows;
     for (int i = 0; i < 60 + pass % 40; ++i) {
-      rows.push_back({{"PROCESS_PLAN_ID", Value::Int(100 + i)}, {"OPERATION_NO", Value::Int(i)},
-                      {"MACHINE_ID", Value::Int(pass % 1000)}, {"MACHINE_TIME", Value::Int(5)},
-                      {"CELL_ID", Value::Int(3)}, {"PART_ID", Value::Int(i % 10)}});
+      rows.push_back({{"PROCESS_PLAN_ID", Value::Int(100 + i)},
+                      {"OPERATION_NO", Value::Int(i)},
+                      {"MACHINE_ID", Value::Int(pass % 1000)},
+                      {"MACHINE_TIME", Value::Int(5)},
+                      {"CELL_ID", Value::Int(3)},
+                      {"PART_ID", Value::Int(i % 10)}});
     }
     return rows;
   };
   uintmax_t size_early = 0;
   for (int pass = 0; pass < 1000; ++pass) {
-    ASSERT_TRUE(db.ReplaceRows("FINAL", pass % 2 ? runTable(pass) : std::vector<NamedValues>{}).ok())
+    ASSERT_TRUE(
+        db.ReplaceRows("FINAL", pass % 2 ? runTable(pass) : std::vector<NamedValues>{}).ok())
         << "pass " << pass;
     ASSERT_TRUE(db.ReplaceRows("FINAL", runTable(pass)).ok()) << "pass " << pass;
     if (pass == 9) size_early = fs::file_size(path);
@@ -254,8 +275,10 @@ TEST(ReplaceRowsFixture, AccessIndexedTableRefilledInOneSaveReadsBackInOrder) {
   for (int i = 0; i < 3000; ++i) {
     // PART_ID runs against table order, so the index's order differs from the table's.
     const int part = 3000 - i;
-    rows.push_back({{"PROCESS_PLAN_ID", Value::Int(i)}, {"OPERATION_NO", Value::Int(i % 10)},
-                    {"MACHINE_ID", Value::Int(i % 11)}, {"MACHINE_TIME", Value::Int(7)},
+    rows.push_back({{"PROCESS_PLAN_ID", Value::Int(i)},
+                    {"OPERATION_NO", Value::Int(i % 10)},
+                    {"MACHINE_ID", Value::Int(i % 11)},
+                    {"MACHINE_TIME", Value::Int(7)},
                     {"PART_ID", Value::Int(part)}});
     expected += std::to_string(i) + "|" + std::to_string(i % 10) + "|" + std::to_string(i % 11) +
                 "|7|" + std::to_string(part) + "\n";
@@ -273,7 +296,8 @@ TEST(ReplaceRowsFixture, AccessIndexedTableRefilledInOneSaveReadsBackInOrder) {
 TEST_F(ReplaceRowsTest, DataVersionMovesWithEverySaveOfAnyHandle) {
   if (jet_test::ChildRole() == "writer") {  // the save by another process, at the end
     auto writer = Database::Open(jet_test::ChildArguments().at(0), OpenMode::kReadWrite);
-    std::_Exit(writer.ok() && (*writer)->Insert("Parts", Part{50, 1, "child", ""}.Named()).ok() ? 0 : 1);
+    std::_Exit(
+        writer.ok() && (*writer)->Insert("Parts", Part{50, 1, "child", ""}.Named()).ok() ? 0 : 1);
   }
   auto other = Database::Open(path_, OpenMode::kReadWrite);
   auto reader = Database::Open(path_, OpenMode::kReadOnly);

@@ -112,9 +112,8 @@ TEST_F(RowFormat, ColumnsAddedAfterTheRowWasWrittenAreNull) {
 TEST_F(RowFormat, DeletedColumnsKeepTheirPlaceInTheRow) {
   // Column number 1 (a Long at fixed offset 2, and the first variable slot) was deleted: the
   // row still holds its bytes, and the columns after it read from their own offsets.
-  const std::vector<uint8_t> row =
-      BuildRow(4, {0x07, 0x00, 0xEF, 0xBE, 0xAD, 0xDE, 0x01, 0x02}, {Utf16("gone"), Utf16("kept")},
-               0b1111);
+  const std::vector<uint8_t> row = BuildRow(4, {0x07, 0x00, 0xEF, 0xBE, 0xAD, 0xDE, 0x01, 0x02},
+                                            {Utf16("gone"), Utf16("kept")}, 0b1111);
   EXPECT_EQ(Decode(Fixed("A", ColumnType::kInteger, 0, 0), row)->int_value(), 7);
   EXPECT_EQ(Decode(Fixed("C", ColumnType::kInteger, 2, 6), row)->int_value(), 0x0201);
   EXPECT_EQ(Decode(Variable("D", 3, 1), row)->text(), "kept");

@@ -22,13 +22,16 @@ std::string FileWithUnkeyableRows(const jet_test::ScratchDir& dir) {
   const std::string path = dir.File("fruit.mdb");
   jet::TableSpec table;
   table.name = "Fruit";
-  table.columns = {{"Ident", ColumnType::kLong}, {"Name", ColumnType::kText, 40}, {"Note", ColumnType::kText, 40}};
+  table.columns = {{"Ident", ColumnType::kLong},
+                   {"Name", ColumnType::kText, 40},
+                   {"Note", ColumnType::kText, 40}};
   table.indexes = {{"PrimaryKey", {"Ident"}, true, true}, {"NameIndex", {"Name"}, false, false}};
   {
     auto db = jet::Database::Create(path, {table});
     EXPECT_TRUE(db.ok()) << db.status().message();
     if (!db.ok()) return path;
-    const std::vector<std::string> texts = {"Apple", std::string("Ki\0wi", 5), std::string("Pe\0ar", 5), "Quince"};
+    const std::vector<std::string> texts = {"Apple", std::string("Ki\0wi", 5),
+                                            std::string("Pe\0ar", 5), "Quince"};
     for (size_t i = 0; i < texts.size(); ++i) {
       auto id = (*db)->Insert("Fruit", {{"Ident", Value::Int(static_cast<int64_t>(i) + 1)},
                                         {"Name", Value::Text(texts[i])},
@@ -37,7 +40,8 @@ std::string FileWithUnkeyableRows(const jet_test::ScratchDir& dir) {
     }
   }
   std::vector<uint8_t> bytes = jet_test::ReadFileBytes(path);
-  for (const std::string& stored : {std::string("K\0i\0\0\0w\0i\0", 10), std::string("P\0e\0\0\0a\0r\0", 10)}) {
+  for (const std::string& stored :
+       {std::string("K\0i\0\0\0w\0i\0", 10), std::string("P\0e\0\0\0a\0r\0", 10)}) {
     auto at = std::search(bytes.begin(), bytes.end(), stored.begin(), stored.end());
     EXPECT_NE(at, bytes.end());
     if (at != bytes.end()) at[5] = 0x01;  // U+0000 becomes U+0100
@@ -63,7 +67,8 @@ std::vector<std::string> Names(jet::Database& db) {
   std::vector<std::string> names;
   auto cursor = db.OpenCursor("Fruit");
   EXPECT_TRUE(cursor.ok());
-  for (jet::Status s = (*cursor)->MoveFirst(); s.ok() && !(*cursor)->at_end(); s = (*cursor)->MoveNext()) {
+  for (jet::Status s = (*cursor)->MoveFirst(); s.ok() && !(*cursor)->at_end();
+       s = (*cursor)->MoveNext()) {
     names.push_back((*cursor)->Get(1)->text());
   }
   return names;
@@ -75,7 +80,8 @@ TEST(RowsBeyondKnownKeys, CanBeChangedAndDeletedAndCheckCountsThem) {
   const std::vector<std::string> before = Faults(path);
   ASSERT_EQ(before.size(), 1u) << (before.empty() ? "" : before[0]);
   EXPECT_EQ(before[0].rfind("note: ", 0), 0u) << before[0];
-  EXPECT_NE(before[0].find("index NameIndex: 2 entries could not be verified"), std::string::npos) << before[0];
+  EXPECT_NE(before[0].find("index NameIndex: 2 entries could not be verified"), std::string::npos)
+      << before[0];
   EXPECT_NE(before[0].find("U+0100"), std::string::npos) << before[0];
 
   auto db = jet::Database::Open(path, jet::OpenMode::kReadWrite);
@@ -88,7 +94,10 @@ TEST(RowsBeyondKnownKeys, CanBeChangedAndDeletedAndCheckCountsThem) {
   };
   // A column no index holds, and an indexed column set to the value it has: no index moves.
   ASSERT_TRUE((*db)->Update("Fruit", row(2), {{"Note", Value::Text("changed")}}).ok());
-  ASSERT_TRUE((*db)->Update("Fruit", row(2), {{"Name", Value::Text("Ki\xC4\x80wi")}, {"Ident", Value::Int(2)}}).ok());
+  ASSERT_TRUE((*db)
+                  ->Update("Fruit", row(2),
+                           {{"Name", Value::Text("Ki\xC4\x80wi")}, {"Ident", Value::Int(2)}})
+                  .ok());
   EXPECT_EQ(Faults(path), before);
   // The key column of another index changes: that index moves, NameIndex stays.
   ASSERT_TRUE((*db)->Update("Fruit", row(2), {{"Ident", Value::Int(20)}}).ok());
@@ -101,7 +110,8 @@ TEST(RowsBeyondKnownKeys, CanBeChangedAndDeletedAndCheckCountsThem) {
   // A new text beyond the known characters is refused, saying the row is not changed.
   jet::Status refused = (*db)->Update("Fruit", row(1), {{"Name", Value::Text("\xC4\x80pple")}});
   EXPECT_EQ(refused.code(), jet::ErrorCode::kUnsupported);
-  EXPECT_NE(refused.message().find("the row is not changed"), std::string::npos) << refused.message();
+  EXPECT_NE(refused.message().find("the row is not changed"), std::string::npos)
+      << refused.message();
   // The other such row is deleted.
   ASSERT_TRUE((*db)->Delete("Fruit", row(3)).ok());
   EXPECT_TRUE(Faults(path).empty()) << Faults(path)[0];

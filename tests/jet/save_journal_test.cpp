@@ -28,8 +28,8 @@ constexpr size_t kPageSize = 4096;
 // The file calls of these tests, through the engine's own platform layer.
 FileHandle OpenFile(const std::string& path, bool create = false) {
   FileHandle fd = platform::kNoFile;
-  (void)platform::Open(path, create ? platform::Access::kReadWriteCreate : platform::Access::kReadWrite,
-                       &fd);
+  (void)platform::Open(
+      path, create ? platform::Access::kReadWriteCreate : platform::Access::kReadWrite, &fd);
   return fd;
 }
 void CloseFile(FileHandle fd) { platform::Close(fd); }
@@ -62,8 +62,7 @@ class SaveJournalTest : public ::testing::Test {
     FileHandle fd = OpenFile(path_, true);
     for (uint32_t p = 0; p < kPages; ++p) {
       std::string page(kPageSize, static_cast<char>('a' + p));
-      ASSERT_EQ(WriteAt(fd, page.data(), page.size(), p * kPageSize),
-                kPageSize);
+      ASSERT_EQ(WriteAt(fd, page.data(), page.size(), p * kPageSize), kPageSize);
     }
     CloseFile(fd);
   }
@@ -100,7 +99,8 @@ class SaveJournalTest : public ::testing::Test {
   }
 
   // One save: every page from 1 on gets `mark` in every byte, and the file gains a page.
-  static Status SaveMark(FileHandle fd, Journal* journal, FileLocks* locks, char mark, uint32_t pages) {
+  static Status SaveMark(FileHandle fd, Journal* journal, FileLocks* locks, char mark,
+                         uint32_t pages) {
     JET_RETURN_IF_ERROR(locks->LockWriter(std::chrono::seconds(5)));
     Save save(kPageSize, pages, Reader(fd));
     for (uint32_t p = 1; p < pages; ++p)
@@ -146,7 +146,8 @@ TEST_F(SaveJournalTest, LoggedSaveIsCompletedAndTornRecordIgnored) {
       AppendPageChange(2, std::string(kPageSize, 'c'), std::string(kPageSize, 'x'), &changes));
   ASSERT_TRUE(AppendPageChange(kPages, std::string(kPageSize, '\0'), std::string(kPageSize, 'y'),
                                &changes));
-  ASSERT_TRUE((*journal)->Append(changes, 2, kPageSize, (kPages + 1) * kPageSize, fd, &trouble).ok());
+  ASSERT_TRUE(
+      (*journal)->Append(changes, 2, kPageSize, (kPages + 1) * kPageSize, fd, &trouble).ok());
   // The writer died here: nothing of the save is in the file yet.
   EXPECT_TRUE(*(*journal)->IsApplying());
   EXPECT_TRUE(*(*journal)->MayNeedPlayBack(fd));
@@ -166,7 +167,8 @@ TEST_F(SaveJournalTest, LoggedSaveIsCompletedAndTornRecordIgnored) {
   changes.clear();
   ASSERT_TRUE(
       AppendPageChange(3, std::string(kPageSize, 'd'), std::string(kPageSize, 'z'), &changes));
-  ASSERT_TRUE((*journal)->Append(changes, 1, kPageSize, (kPages + 1) * kPageSize, fd, &trouble).ok());
+  ASSERT_TRUE(
+      (*journal)->Append(changes, 1, kPageSize, (kPages + 1) * kPageSize, fd, &trouble).ok());
   FileHandle jfd = OpenFile((*journal)->path());
   WriteAt(jfd, "!", 1, 4096 + 100);
   CloseFile(jfd);
@@ -273,7 +275,8 @@ TEST_F(SaveJournalTest, RecordTheHeaderDoesNotCountIsPlayedAfterARestart) {
       AppendPageChange(2, std::string(kPageSize, 'm'), std::string(kPageSize, 'n'), &changes));
   ASSERT_TRUE(
       AppendPageChange(4, std::string(kPageSize, 'm'), std::string(kPageSize, 'n'), &changes));
-  ASSERT_TRUE((*journal)->Append(changes, 2, kPageSize, (kPages + 1) * kPageSize, fd, &trouble).ok());
+  ASSERT_TRUE(
+      (*journal)->Append(changes, 2, kPageSize, (kPages + 1) * kPageSize, fd, &trouble).ok());
   // Page 2 reached the disk, page 4 and the header's last write did not.
   WriteAt(fd, std::string(kPageSize, 'n').data(), kPageSize, 2 * kPageSize);
   WriteAt(jfd, header.data(), header.size(), 0);

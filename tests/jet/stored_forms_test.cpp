@@ -20,10 +20,16 @@ TEST(StoredText, PlainAndCompressedFormsDecodeToUtf8) {
       {"empty", {}, ""},
       {"plain UTF-16", {'a', 0, 0xA9, 0x03}, "a\xCE\xA9"},
       {"surrogate pair", {'a', 0, 0x3D, 0xD8, 0x00, 0xDE}, "a\xF0\x9F\x98\x80"},
-      {"unpaired surrogate", {0x00, 0xD8, 'b', 0}, "\xEF\xBF\xBD" "b"},
+      {"unpaired surrogate",
+       {0x00, 0xD8, 'b', 0},
+       "\xEF\xBF\xBD"
+       "b"},
       {"odd trailing byte dropped", {'a', 0, 'b'}, "a"},
       {"compressed", {0xFF, 0xFE, 'a', 'b', 0xE9}, "ab\xC3\xA9"},
-      {"compressed with a two-byte run", {0xFF, 0xFE, 'a', 0, 0xA9, 0x03, 0, 'b'}, "a\xCE\xA9" "b"},
+      {"compressed with a two-byte run",
+       {0xFF, 0xFE, 'a', 0, 0xA9, 0x03, 0, 'b'},
+       "a\xCE\xA9"
+       "b"},
       {"compressed ending in the two-byte mode", {0xFF, 0xFE, 0, 0x13, 0x27}, "\xE2\x9C\x93"},
       {"compressed, cut inside a unit", {0xFF, 0xFE, 'x', 0, 0x13}, "x"},
       {"only the marker", {0xFF, 0xFE}, ""},

@@ -21,10 +21,11 @@ TEST(ValueConvert, TextForWholeNumbersRoundsHalfToEven) {
   struct Case {
     const char* text;
     int64_t want;
-  } cases[] = {{"7", 7},       {" 42 ", 42},  {"\t-3", -3}, {"+5", 5},      {"2.5", 2},
-               {"3.5", 4},     {"-2.5", -2},  {"-3.5", -4}, {"2.5000001", 3}, {"0.49", 0},
-               {".5", 0},      {"1.5", 2},    {"1e3", 1000}, {"32767", 32767}, {"-32768", -32768},
-               {"32767.4", 32767}, {"007", 7}};
+  } cases[] = {{"7", 7},         {" 42 ", 42},     {"\t-3", -3},       {"+5", 5},
+               {"2.5", 2},       {"3.5", 4},       {"-2.5", -2},       {"-3.5", -4},
+               {"2.5000001", 3}, {"0.49", 0},      {".5", 0},          {"1.5", 2},
+               {"1e3", 1000},    {"32767", 32767}, {"-32768", -32768}, {"32767.4", 32767},
+               {"007", 7}};
   for (const auto& c : cases) {
     auto v = ConvertForColumn(Column(ColumnType::kInteger), Value::Text(c.text));
     ASSERT_TRUE(v.ok()) << c.text << ": " << v.status().message();
@@ -37,13 +38,20 @@ TEST(ValueConvert, RefusalsNameTheColumnAndTheValue) {
     ColumnType type;
     Value value;
   } cases[] = {
-      {ColumnType::kInteger, Value::Text("abc")},   {ColumnType::kInteger, Value::Text("")},
-      {ColumnType::kInteger, Value::Text("32767.5")}, {ColumnType::kInteger, Value::Text("1,5")},
-      {ColumnType::kInteger, Value::Int(40000)},    {ColumnType::kByte, Value::Int(-1)},
-      {ColumnType::kLong, Value::Text("2147483648")}, {ColumnType::kDouble, Value::Text("1.2.3")},
-      {ColumnType::kSingle, Value::Double(1e39)},   {ColumnType::kBoolean, Value::Text("maybe")},
-      {ColumnType::kText, Value::Text("abcdef")},   {ColumnType::kGuid, Value::Text("{123}")},
-      {ColumnType::kNumeric, Value::Text("12345.6")}, {ColumnType::kDateTime, Value::Text("2024-13-01")},
+      {ColumnType::kInteger, Value::Text("abc")},
+      {ColumnType::kInteger, Value::Text("")},
+      {ColumnType::kInteger, Value::Text("32767.5")},
+      {ColumnType::kInteger, Value::Text("1,5")},
+      {ColumnType::kInteger, Value::Int(40000)},
+      {ColumnType::kByte, Value::Int(-1)},
+      {ColumnType::kLong, Value::Text("2147483648")},
+      {ColumnType::kDouble, Value::Text("1.2.3")},
+      {ColumnType::kSingle, Value::Double(1e39)},
+      {ColumnType::kBoolean, Value::Text("maybe")},
+      {ColumnType::kText, Value::Text("abcdef")},
+      {ColumnType::kGuid, Value::Text("{123}")},
+      {ColumnType::kNumeric, Value::Text("12345.6")},
+      {ColumnType::kDateTime, Value::Text("2024-13-01")},
   };
   for (const auto& c : cases) {
     auto v = ConvertForColumn(Column(c.type, 10), c.value);
@@ -54,19 +62,26 @@ TEST(ValueConvert, RefusalsNameTheColumnAndTheValue) {
 }
 
 TEST(ValueConvert, EachKindTakesItsForms) {
-  EXPECT_EQ(*ConvertForColumn(Column(ColumnType::kCurrency), Value::Text("12.34565")), Value::Currency(123456));
-  EXPECT_EQ(*ConvertForColumn(Column(ColumnType::kCurrency), Value::Int(3)), Value::Currency(30000));
-  EXPECT_EQ(*ConvertForColumn(Column(ColumnType::kNumeric), Value::Text("-1.005")), Value::Decimal("-1.00"));
-  EXPECT_EQ(*ConvertForColumn(Column(ColumnType::kDouble), Value::Text(" 0.05 ")), Value::Double(0.05));
+  EXPECT_EQ(*ConvertForColumn(Column(ColumnType::kCurrency), Value::Text("12.34565")),
+            Value::Currency(123456));
+  EXPECT_EQ(*ConvertForColumn(Column(ColumnType::kCurrency), Value::Int(3)),
+            Value::Currency(30000));
+  EXPECT_EQ(*ConvertForColumn(Column(ColumnType::kNumeric), Value::Text("-1.005")),
+            Value::Decimal("-1.00"));
+  EXPECT_EQ(*ConvertForColumn(Column(ColumnType::kDouble), Value::Text(" 0.05 ")),
+            Value::Double(0.05));
   EXPECT_EQ(*ConvertForColumn(Column(ColumnType::kBoolean), Value::Text("Yes")), Value::Bool(true));
   EXPECT_EQ(*ConvertForColumn(Column(ColumnType::kText, 10), Value::Int(12)), Value::Text("12"));
-  EXPECT_EQ(*ConvertForColumn(Column(ColumnType::kDateTime), Value::Text("1900-01-01T06:00:00.000")),
-            Value::DateTime(2.25));
+  EXPECT_EQ(
+      *ConvertForColumn(Column(ColumnType::kDateTime), Value::Text("1900-01-01T06:00:00.000")),
+      Value::DateTime(2.25));
   EXPECT_EQ(*ConvertForColumn(Column(ColumnType::kDateTime), Value::Text("1899-12-29 06:00")),
             Value::DateTime(-1.25));
-  auto guid = ConvertForColumn(Column(ColumnType::kGuid), Value::Text("{00112233-4455-6677-8899-AABBCCDDEEFF}"));
+  auto guid = ConvertForColumn(Column(ColumnType::kGuid),
+                               Value::Text("{00112233-4455-6677-8899-AABBCCDDEEFF}"));
   ASSERT_TRUE(guid.ok());
-  EXPECT_EQ(guid->text(), std::string("\x33\x22\x11\x00\x55\x44\x77\x66\x88\x99\xAA\xBB\xCC\xDD\xEE\xFF", 16));
+  EXPECT_EQ(guid->text(),
+            std::string("\x33\x22\x11\x00\x55\x44\x77\x66\x88\x99\xAA\xBB\xCC\xDD\xEE\xFF", 16));
   // Five characters fit a Text(5) column (10 bytes) whatever their encoding.
   EXPECT_TRUE(ConvertForColumn(Column(ColumnType::kText, 10), Value::Text("ÄÖÜßé")).ok());
 }

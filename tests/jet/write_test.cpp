@@ -9,22 +9,24 @@
 
 #include "bytes.h"
 #include "catalog.h"
-#include "pager.h"
-#include "table_definition.h"
-#include "jet/database.h"
 #include "index_entries.h"
+#include "jet/database.h"
 #include "jet_child.h"
 #include "jet_test_support.h"
+#include "pager.h"
+#include "table_definition.h"
 
 namespace jet {
 namespace {
 
 using jet_test::ScratchDir;
 
-std::unique_ptr<Database> OpenCopy(const ScratchDir& dir, const std::string& fixture, std::string* path) {
+std::unique_ptr<Database> OpenCopy(const ScratchDir& dir, const std::string& fixture,
+                                   std::string* path) {
   *path = dir.File(fixture);
   std::filesystem::copy_file(jet_test::Fixture(fixture), *path);
-  std::filesystem::permissions(*path, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+  std::filesystem::permissions(*path, std::filesystem::perms::owner_write,
+                               std::filesystem::perm_options::add);
   auto db = Database::Open(*path, OpenMode::kReadWrite);
   EXPECT_TRUE(db.ok()) << db.status().message();
   return db.ok() ? std::move(*db) : nullptr;
@@ -35,9 +37,11 @@ std::vector<std::vector<Value>> Rows(Database* db, const std::string& table) {
   auto cursor = db->OpenCursor(table);
   EXPECT_TRUE(cursor.ok()) << cursor.status().message();
   if (!cursor.ok()) return rows;
-  for (Status s = (*cursor)->MoveFirst(); s.ok() && !(*cursor)->at_end(); s = (*cursor)->MoveNext()) {
+  for (Status s = (*cursor)->MoveFirst(); s.ok() && !(*cursor)->at_end();
+       s = (*cursor)->MoveNext()) {
     std::vector<Value> row;
-    for (size_t c = 0; c < (*cursor)->table().columns.size(); ++c) row.push_back(*(*cursor)->Get(static_cast<int>(c)));
+    for (size_t c = 0; c < (*cursor)->table().columns.size(); ++c)
+      row.push_back(*(*cursor)->Get(static_cast<int>(c)));
     rows.push_back(std::move(row));
   }
   return rows;
@@ -57,9 +61,10 @@ RowId LastRow(Database* db, const std::string& table) {
 
 TEST(Write, RealFilesCheckSound) {
   REQUIRE_FIXTURES();
-  for (const char* name : {"ostrevan-small.mdb", "ostrevan-100k.mdb", "indexTestV2000.mdb",
-                           "compIndexTestV2000.mdb", "bigIndexTestV2000.mdb", "delTestV2000.mdb",
-                           "test2V2000.mdb", "fixedNumericTestV2000.mdb", "fixedTextTestV2000.mdb"}) {
+  for (const char* name :
+       {"ostrevan-small.mdb", "ostrevan-100k.mdb", "indexTestV2000.mdb", "compIndexTestV2000.mdb",
+        "bigIndexTestV2000.mdb", "delTestV2000.mdb", "test2V2000.mdb", "fixedNumericTestV2000.mdb",
+        "fixedTextTestV2000.mdb"}) {
     auto db = Database::Open(jet_test::Fixture(name), OpenMode::kReadOnly);
     ASSERT_TRUE(db.ok()) << name << ": " << db.status().message();
     auto faults = (*db)->Check();
@@ -122,18 +127,26 @@ TEST(Write, RefusalsNameWhatWasWrongAndChangeNothing) {
       {"PART", {{"PART_ID", Value::Text("abc")}}, ErrorCode::kInvalidValue, {"PART_ID", "abc"}},
       {"PART", {{"PART_ID", Value::Text("40000")}}, ErrorCode::kInvalidValue, {"PART_ID", "40000"}},
       {"PART", {{"PART_ID", Value::Text("")}}, ErrorCode::kInvalidValue, {"PART_ID"}},
-      {"PART", {{"PART_ID", Value::Int(99)}, {"PART_DESCRIPTION", Value::Text(long_text)}},
-       ErrorCode::kInvalidValue, {"PART_DESCRIPTION"}},
+      {"PART",
+       {{"PART_ID", Value::Int(99)}, {"PART_DESCRIPTION", Value::Text(long_text)}},
+       ErrorCode::kInvalidValue,
+       {"PART_DESCRIPTION"}},
       {"PART", {{"NO_SUCH", Value::Int(1)}}, ErrorCode::kNotFound, {"NO_SUCH"}},
-      {"PART", {{"PART_DESCRIPTION", Value::Text("no key")}}, ErrorCode::kInvalidValue, {"PART_ID"}},
-      {"MACHINE", {{"MACHINE_ID", Value::Int(100)}, {"Failure_rate", Value::Text("often")}},
-       ErrorCode::kInvalidValue, {"Failure_rate", "often"}},
+      {"PART",
+       {{"PART_DESCRIPTION", Value::Text("no key")}},
+       ErrorCode::kInvalidValue,
+       {"PART_ID"}},
+      {"MACHINE",
+       {{"MACHINE_ID", Value::Int(100)}, {"Failure_rate", Value::Text("often")}},
+       ErrorCode::kInvalidValue,
+       {"Failure_rate", "often"}},
   };
   for (const auto& c : cases) {
     auto r = db->Insert(c.table, c.values);
     ASSERT_FALSE(r.ok()) << c.table;
     EXPECT_EQ(r.status().code(), c.code) << r.status().message();
-    for (const auto& n : c.named) EXPECT_NE(r.status().message().find(n), std::string::npos) << r.status().message();
+    for (const auto& n : c.named)
+      EXPECT_NE(r.status().message().find(n), std::string::npos) << r.status().message();
   }
   EXPECT_EQ(jet_test::ReadFileBytes(path), original);
   // An update to a key another row holds is refused too.
@@ -197,7 +210,6 @@ TEST(Write, OtherHandlesSeeEachSaveAtTheirNextRead) {
   ExpectSound(a.get());
 }
 
-
 TEST(Write, BulkWritesAreOneSaveEach) {
   REQUIRE_FIXTURES();
   ScratchDir dir;
@@ -208,13 +220,15 @@ TEST(Write, BulkWritesAreOneSaveEach) {
   // A bad row anywhere refuses the whole batch.
   std::vector<NamedValues> rows;
   for (int i = 0; i < 3000; ++i) {
-    rows.push_back({{"PROCESS_PLAN_ID", Value::Int(100 + i % 900)}, {"PART_ID", Value::Int(i % 37)},
+    rows.push_back({{"PROCESS_PLAN_ID", Value::Int(100 + i % 900)},
+                    {"PART_ID", Value::Int(i % 37)},
                     {"MACHINE_ID", Value::Int(i % 10 + 1)}});
   }
   rows[2500].push_back({"MACHINE_TIME", Value::Text("soon")});
   auto refused = db->InsertMany("PROCESS_PLAN_STEP", rows);
   ASSERT_FALSE(refused.ok());
-  EXPECT_NE(refused.status().message().find("row 2501"), std::string::npos) << refused.status().message();
+  EXPECT_NE(refused.status().message().find("row 2501"), std::string::npos)
+      << refused.status().message();
   EXPECT_EQ(jet_test::ReadFileBytes(path), original);
 
   rows[2500].pop_back();
@@ -225,7 +239,8 @@ TEST(Write, BulkWritesAreOneSaveEach) {
   ASSERT_TRUE(ids.ok()) << ids.status().message();
   auto stored = Rows(db.get(), "PROCESS_PLAN_STEP");
   ASSERT_EQ(stored.size(), rows.size());
-  for (size_t i = 0; i < rows.size(); i += 97) EXPECT_EQ(stored[i][0], Value::Int(100 + static_cast<int>(i) % 900)) << i;
+  for (size_t i = 0; i < rows.size(); i += 97)
+    EXPECT_EQ(stored[i][0], Value::Int(100 + static_cast<int>(i) % 900)) << i;
   EXPECT_EQ(db->GetTable("PROCESS_PLAN_STEP")->row_count, rows.size());
   ExpectSound(db.get());
   // Emptied again, the table's pages are used anew: the file does not grow.
@@ -235,7 +250,6 @@ TEST(Write, BulkWritesAreOneSaveEach) {
   EXPECT_LE(std::filesystem::file_size(path), size);
   ExpectSound(db.get());
 }
-
 
 // The file's free page map of the reference kind (its row points to map pages, as the product
 // writes it once a file outgrows an inline map) is read by check and kept by writes.
@@ -270,7 +284,8 @@ TEST(Write, AReferenceFreePageMapIsCheckedAndKept) {
   ExpectSound(db->get());
   std::vector<NamedValues> rows;
   for (int i = 0; i < 3000; ++i) {
-    rows.push_back({{"PROCESS_PLAN_ID", Value::Int(100 + i % 900)}, {"PART_ID", Value::Int(i % 37)},
+    rows.push_back({{"PROCESS_PLAN_ID", Value::Int(100 + i % 900)},
+                    {"PART_ID", Value::Int(i % 37)},
                     {"MACHINE_ID", Value::Int(i % 10 + 1)}});
   }
   ASSERT_TRUE((*db)->ReplaceRows("PROCESS_PLAN_STEP", rows).ok());
@@ -307,7 +322,8 @@ TEST(Write, WritersInTwoProcessesAreSerialised) {
   const size_t before = Rows(db.get(), "PART").size();
   jet_test::Child child("writer", {path});
   ASSERT_TRUE(child.started());
-  for (int i = 0; i < kEach; ++i) ASSERT_TRUE(db->Insert("PART", {{"PART_ID", Value::Int(10000 + i)}}).ok());
+  for (int i = 0; i < kEach; ++i)
+    ASSERT_TRUE(db->Insert("PART", {{"PART_ID", Value::Int(10000 + i)}}).ok());
   ASSERT_EQ(child.Wait(), 0) << "the other process failed";
   // Each process's rows in its own order, all of them there.
   auto rows = Rows(db.get(), "PART");
@@ -369,8 +385,8 @@ TEST(Write, TablesWithIndexesTheEngineCannotKeepAreReadOnly) {
     const uint32_t page = catalog->FindTable("Tagged")->table_page();
     auto layout = TableLayout::Read(*shared, page, "Tagged");
     ASSERT_TRUE(layout.ok());
-    const size_t at = static_cast<size_t>(page) * 4096 + 0x3F + 12 * (*layout)->real_indexes.size() +
-                      ColumnLayout::kSize * 1;
+    const size_t at = static_cast<size_t>(page) * 4096 + 0x3F +
+                      12 * (*layout)->real_indexes.size() + ColumnLayout::kSize * 1;
     auto bytes = jet_test::ReadFileBytes(path);
     ASSERT_EQ(bytes[at], 10);  // Text
     bytes[at] = 9;             // Binary
@@ -386,7 +402,8 @@ TEST(Write, TablesWithIndexesTheEngineCannotKeepAreReadOnly) {
   auto refused = (*db)->Insert("Tagged", {{"Ident", Value::Int(1)}});
   ASSERT_FALSE(refused.ok());
   EXPECT_EQ(refused.status().code(), ErrorCode::kReadOnly);
-  EXPECT_NE(refused.status().message().find("TagIndex"), std::string::npos) << refused.status().message();
+  EXPECT_NE(refused.status().message().find("TagIndex"), std::string::npos)
+      << refused.status().message();
   EXPECT_EQ(jet_test::ReadFileBytes(path), before);
 }
 
@@ -397,8 +414,11 @@ TEST(Write, DistinctKeyCountsFollowTheEntries) {
   const std::string path = dir.File("counts.mdb");
   TableSpec table;
   table.name = "Parts";
-  table.columns = {{"Ident", ColumnType::kLong}, {"Kind", ColumnType::kText, 10}, {"Size", ColumnType::kInteger}};
-  table.indexes = {{"PrimaryKey", {"Ident"}, true, true}, {"Kind", {"Kind"}, false, false},
+  table.columns = {{"Ident", ColumnType::kLong},
+                   {"Kind", ColumnType::kText, 10},
+                   {"Size", ColumnType::kInteger}};
+  table.indexes = {{"PrimaryKey", {"Ident"}, true, true},
+                   {"Kind", {"Kind"}, false, false},
                    {"KindSize", {"Kind", "Size"}, false, false}};
   ASSERT_TRUE(Database::Create(path, {table}).ok());
   // Each index's stored count against the distinct keys its entries hold.
@@ -416,7 +436,8 @@ TEST(Write, DistinctKeyCountsFollowTheEntries) {
     const char* names[] = {"PrimaryKey", "Kind", "KindSize"};
     for (size_t k = 0; k < 3; ++k) {
       const size_t at = static_cast<size_t>(page) * 4096 + 0x3F + 12 * k + 4;
-      const uint32_t stored = bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | static_cast<uint32_t>(bytes[at + 3]) << 24;
+      const uint32_t stored = bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 |
+                              static_cast<uint32_t>(bytes[at + 3]) << 24;
       EXPECT_EQ(stored, keys[names[k]].size()) << when << ", index " << names[k];
     }
   };

@@ -61,8 +61,8 @@ struct TableDef {
   std::vector<ColumnDef> columns;  // in column order (as shown, as exported)
   std::vector<IndexDef> indexes;
   uint32_t row_count = 0;
-  bool writable = true;             // false: opened read-only, or an index kind not maintained
-  std::string read_only_reason;     // why writable is false
+  bool writable = true;          // false: opened read-only, or an index kind not maintained
+  std::string read_only_reason;  // why writable is false
 
   // Position in `columns` of the column called `name` (case-insensitive), or -1.
   int ColumnIndex(std::string_view name) const;

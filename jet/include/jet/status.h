@@ -47,7 +47,7 @@ class Status {
 template <typename T>
 class Result {
  public:
-  Result(T value) : data_(std::move(value)) {}  // NOLINT: implicit on purpose
+  Result(T value) : data_(std::move(value)) {}        // NOLINT: implicit on purpose
   Result(Status status) : data_(std::move(status)) {  // NOLINT: implicit on purpose
     assert(!std::get<Status>(data_).ok());
   }
@@ -74,8 +74,8 @@ class Result {
 }  // namespace jet
 
 // Returns early from a function returning Status or Result<T> when `expr` failed.
-#define JET_RETURN_IF_ERROR(expr)          \
-  do {                                     \
-    ::jet::Status jet_status_ = (expr);    \
+#define JET_RETURN_IF_ERROR(expr)              \
+  do {                                         \
+    ::jet::Status jet_status_ = (expr);        \
     if (!jet_status_.ok()) return jet_status_; \
   } while (0)

@@ -62,7 +62,9 @@ class Value {
   static Value Currency(int64_t ten_thousandths) {
     return Value(Kind::kCurrency, ten_thousandths, 0.0, {});
   }
-  static Value Decimal(std::string plain) { return Value(Kind::kDecimal, 0, 0.0, std::move(plain)); }
+  static Value Decimal(std::string plain) {
+    return Value(Kind::kDecimal, 0, 0.0, std::move(plain));
+  }
   static Value DateTime(double days) { return Value(Kind::kDateTime, 0, days, {}); }
   static Value Text(std::string utf8) { return Value(Kind::kText, 0, 0.0, std::move(utf8)); }
   static Value Bytes(std::string raw) { return Value(Kind::kBytes, 0, 0.0, std::move(raw)); }

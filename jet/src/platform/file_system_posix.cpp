@@ -48,10 +48,18 @@ Error DiskFailure() { return EIO; }
 Error Open(const std::string& path, Access access, FileHandle* file) {
   int flags = O_CLOEXEC | O_NOCTTY;
   switch (access) {
-    case Access::kRead: flags |= O_RDONLY | O_NONBLOCK; break;
-    case Access::kReadWrite: flags |= O_RDWR | O_NONBLOCK; break;
-    case Access::kReadWriteCreate: flags |= O_RDWR | O_CREAT | O_NONBLOCK; break;
-    case Access::kCreateNew: flags |= O_WRONLY | O_CREAT | O_EXCL; break;
+    case Access::kRead:
+      flags |= O_RDONLY | O_NONBLOCK;
+      break;
+    case Access::kReadWrite:
+      flags |= O_RDWR | O_NONBLOCK;
+      break;
+    case Access::kReadWriteCreate:
+      flags |= O_RDWR | O_CREAT | O_NONBLOCK;
+      break;
+    case Access::kCreateNew:
+      flags |= O_WRONLY | O_CREAT | O_EXCL;
+      break;
   }
   const int fd = ::open(path.c_str(), flags, 0644);
   if (fd < 0) return errno;
@@ -103,8 +111,8 @@ Error ReadBlocksAt(FileHandle file, uint8_t* const* blocks, std::size_t count, s
   while (*done < count * each) {
     const std::size_t block = *done / each;
     std::size_t got = 0;
-    if (Error e = ReadAt(file, blocks[block] + *done % each, each - *done % each,
-                         offset + *done, &got)) {
+    if (Error e =
+            ReadAt(file, blocks[block] + *done % each, each - *done % each, offset + *done, &got)) {
       return e;
     }
     if (got == 0) break;
@@ -300,8 +308,9 @@ Error Remove(const std::string& path) { return ::unlink(path.c_str()) == 0 ? 0 :
 
 void SyncFolderOf(const std::string& path) {
   const std::size_t slash = path.find_last_of('/');
-  const std::string folder =
-      slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  const std::string folder = slash == std::string::npos ? "."
+                             : slash == 0               ? "/"
+                                                        : path.substr(0, slash);
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;  // some file systems refuse to open a folder
   ::fsync(fd);

@@ -6,9 +6,9 @@
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
-#include <windows.h>
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
 
 #include <cstdio>
 
@@ -23,7 +23,8 @@ HANDLE H(FileHandle file) { return reinterpret_cast<HANDLE>(file); }
 
 std::wstring Wide(const std::string& path) {
   if (path.empty()) return std::wstring();
-  const int n = MultiByteToWideChar(CP_UTF8, 0, path.data(), static_cast<int>(path.size()), nullptr, 0);
+  const int n =
+      MultiByteToWideChar(CP_UTF8, 0, path.data(), static_cast<int>(path.size()), nullptr, 0);
   std::wstring wide(static_cast<std::size_t>(n), L'\0');
   MultiByteToWideChar(CP_UTF8, 0, path.data(), static_cast<int>(path.size()), wide.data(), n);
   return wide;
@@ -69,10 +70,18 @@ Error Open(const std::string& path, Access access, FileHandle* file) {
   DWORD rights = GENERIC_READ | GENERIC_WRITE;
   DWORD disposition = OPEN_EXISTING;
   switch (access) {
-    case Access::kRead: rights = GENERIC_READ; break;
-    case Access::kReadWrite: break;
-    case Access::kReadWriteCreate: disposition = OPEN_ALWAYS; break;
-    case Access::kCreateNew: rights = GENERIC_WRITE; disposition = CREATE_NEW; break;
+    case Access::kRead:
+      rights = GENERIC_READ;
+      break;
+    case Access::kReadWrite:
+      break;
+    case Access::kReadWriteCreate:
+      disposition = OPEN_ALWAYS;
+      break;
+    case Access::kCreateNew:
+      rights = GENERIC_WRITE;
+      disposition = CREATE_NEW;
+      break;
   }
   // Shared every way, as POSIX files are: other handles read and write, and names can be
   // replaced or removed while a handle is open. Not inherited by started programs.
@@ -161,7 +170,8 @@ Error Reserve(FileHandle file, uint64_t offset, uint64_t length) {
   room.AllocationSize.QuadPart = static_cast<LONGLONG>(offset + length);
   if (SetFileInformationByHandle(H(file), FileAllocationInfo, &room, sizeof room)) return 0;
   const DWORD error = GetLastError();
-  return error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL ? static_cast<Error>(error) : 0;
+  return error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL ? static_cast<Error>(error)
+                                                                     : 0;
 }
 
 Error Resize(FileHandle file, uint64_t size) {
@@ -252,8 +262,8 @@ Error ChangeLock(FileHandle file, uint64_t offset, Lock* held, Lock wanted) {
   if (*held == wanted) return 0;
   auto lock = [&](Lock kind) -> DWORD {
     OVERLAPPED at = At(offset);
-    const DWORD flags = LOCKFILE_FAIL_IMMEDIATELY |
-                        (kind == Lock::kExclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0);
+    const DWORD flags =
+        LOCKFILE_FAIL_IMMEDIATELY | (kind == Lock::kExclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0);
     if (LockFileEx(H(file), flags, 0, 1, 0, &at)) return ERROR_SUCCESS;
     return GetLastError();
   };
@@ -323,8 +333,8 @@ const std::string& BootId() {
     constexpr int kSystemTimeOfDayInformation = 3;
     const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
     const auto query = ntdll == nullptr ? nullptr
-                           : reinterpret_cast<Query>(reinterpret_cast<void*>(
-                                 GetProcAddress(ntdll, "NtQuerySystemInformation")));
+                                        : reinterpret_cast<Query>(reinterpret_cast<void*>(
+                                              GetProcAddress(ntdll, "NtQuerySystemInformation")));
     ULONG length = 0;
     if (query == nullptr ||
         query(kSystemTimeOfDayInformation, &time_of_day, sizeof time_of_day, &length) != 0 ||
