@@ -13,9 +13,9 @@ TEST(MdbToolDump, WholeNumbersAndBooleansAtTheirLimits) {
   jet_test::ScratchDir dir;
   const std::string path = dir.File("numbers.mdb");
   using T = jet::ColumnType;
-  jet::TableSpec spec{
+  jet::TableSpec table{
       "N", {{"B", T::kByte}, {"I", T::kInteger}, {"L", T::kLong}, {"F", T::kBoolean}}, {}};
-  auto db = jet::Database::Create(path, {spec});
+  auto db = jet::Database::Create(path, {table});
   ASSERT_TRUE(db.ok()) << db.status().message();
   using V = jet::Value;
   const std::vector<jet::NamedValues> rows = {
