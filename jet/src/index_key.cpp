@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 
+#include "row_encoder.h"
 #include "text_sort_key.h"
 
 namespace jet {
@@ -42,15 +43,7 @@ void AppendFloatBits(uint64_t bits, int bytes, std::string* out) {
 // big-endian, every bit flipped for a negative number. `plain` carries the column's scale, so
 // its digits are the unscaled magnitude.
 void AppendDecimal(const std::string& plain, std::string* out) {
-  bool negative = false;
-  __extension__ unsigned __int128 magnitude = 0;
-  for (char c : plain) {
-    if (c == '-')
-      negative = true;
-    else if (c >= '0' && c <= '9')
-      magnitude = magnitude * 10 + static_cast<unsigned>(c - '0');
-  }
-  negative = negative && magnitude != 0;
+  const auto [negative, magnitude] = ReadDecimalDigits(plain);
   out->push_back(static_cast<char>(negative ? 0x00 : 0xFF));
   for (int i = 15; i >= 0; --i) {
     const auto b = static_cast<uint8_t>(magnitude >> (8 * i));

@@ -66,18 +66,23 @@ std::string EncodeStoredText(const std::string& utf8, bool compressible) {
   return out;
 }
 
-std::string EncodeDecimal(const std::string& plain, uint8_t /*scale*/) {
-  // The text already carries the column's scale; its digits are the unscaled magnitude.
-  bool negative = false;
-  __extension__ unsigned __int128 magnitude = 0;
+DecimalDigits ReadDecimalDigits(const std::string& plain) {
+  DecimalDigits digits;
   for (char c : plain) {
     if (c == '-')
-      negative = true;
+      digits.negative = true;
     else if (c >= '0' && c <= '9')
-      magnitude = magnitude * 10 + static_cast<unsigned>(c - '0');
+      digits.magnitude = digits.magnitude * 10 + static_cast<unsigned>(c - '0');
   }
+  digits.negative = digits.negative && digits.magnitude != 0;
+  return digits;
+}
+
+std::string EncodeDecimal(const std::string& plain, uint8_t /*scale*/) {
+  // The text already carries the column's scale; its digits are the unscaled magnitude.
+  const auto [negative, magnitude] = ReadDecimalDigits(plain);
   std::string out(17, '\0');
-  out[0] = static_cast<char>(negative && magnitude != 0 ? 0x80 : 0x00);
+  out[0] = static_cast<char>(negative ? 0x80 : 0x00);
   // Four 32-bit little-endian words, the most significant first.
   for (int w = 0; w < 4; ++w) {
     const uint32_t word = static_cast<uint32_t>(magnitude >> (32 * (3 - w)));

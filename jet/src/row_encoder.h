@@ -57,6 +57,14 @@ Result<std::string> EncodeRow(const RowShape& shape, const std::vector<Value>& v
 // The stored bytes of a text: compressed when allowed and possible, else UTF-16LE.
 std::string EncodeStoredText(const std::string& utf8, bool compressible);
 
+// The unscaled magnitude of plain decimal text at a column's scale (its digits, the point
+// left out) and whether it is below zero (a minus sign and a magnitude above zero).
+struct DecimalDigits {
+  bool negative = false;
+  __extension__ unsigned __int128 magnitude = 0;
+};
+DecimalDigits ReadDecimalDigits(const std::string& plain);
+
 // The 17 stored bytes of a Decimal given as plain decimal text at the column's scale.
 std::string EncodeDecimal(const std::string& plain, uint8_t scale);
 
