@@ -27,6 +27,7 @@ class IndexPageView {
   bool leaf() const { return leaf_; }
   uint32_t table_page() const { return table_page_; }
   uint32_t tail() const { return tail_; }
+  uint32_t next() const { return next_; }  // the next page of the same level, or 0
   size_t size() const { return count_; }
 
   void KeyOf(size_t i, std::string* out) const;

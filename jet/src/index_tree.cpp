@@ -276,6 +276,40 @@ Status IndexTree::CollapseRoot() {
   return Status::Ok();
 }
 
+IndexViewCache::Page* IndexTree::ViewOf(IndexViewCache* cache, uint32_t page, std::string* fresh) {
+  IndexViewCache::Page& level = *cache->Get(page);
+  uint64_t stamp = 0;
+  const std::string* held = store_->Held(page, &stamp);
+  if (!level.open || held == nullptr || level.stamp != stamp) {
+    level.stamp = 0;
+    if (held != nullptr) {
+      *fresh = *held;
+    } else if (!store_->Read(page, fresh).ok()) {
+      return nullptr;
+    }
+    if (!level.open || level.bytes != *fresh) {
+      level.bytes.swap(*fresh);
+      level.open = level.view.Open(level.bytes);
+    }
+    if (held != nullptr) level.stamp = stamp;
+  }
+  if (!level.open || level.view.table_page() != table_page_) return nullptr;
+  return &level;
+}
+
+uint32_t IndexTree::ChildOf(const IndexPageView& node, const IndexEntry& entry, int* child_pos) {
+  // The child as ChildPosition picks it.
+  const size_t at = node.LowerBound(entry);
+  if (at < node.size()) {
+    *child_pos = static_cast<int>(at);
+  } else if (node.tail() != 0) {
+    *child_pos = -1;
+  } else {
+    *child_pos = node.size() == 0 ? -1 : static_cast<int>(node.size()) - 1;
+  }
+  return *child_pos < 0 ? node.tail() : node.Child(static_cast<size_t>(*child_pos));
+}
+
 Status IndexTree::EditInPlace(const IndexEntry& entry, bool insert, bool* done) {
   *done = false;
   const size_t page_size = store_->page_size();
@@ -288,36 +322,12 @@ Status IndexTree::EditInPlace(const IndexEntry& entry, bool insert, bool* done) 
   int child_pos = -1;  // in the parent: the entry pointing here, or -1 for the tail child
   uint32_t page = root_;
   for (int depth = 0; depth < kMaxDepth; ++depth) {
-    IndexViewCache::Page& level = *cache->Get(page);
-    uint64_t stamp = 0;
-    const std::string* held = store_->Held(page, &stamp);
-    if (!level.open || held == nullptr || level.stamp != stamp) {
-      level.stamp = 0;
-      if (held != nullptr) {
-        fresh = *held;
-      } else if (!store_->Read(page, &fresh).ok()) {
-        return Status::Ok();  // the decoding way reports it
-      }
-      if (!level.open || level.bytes != fresh) {
-        level.bytes.swap(fresh);
-        level.open = level.view.Open(level.bytes);
-      }
-      if (held != nullptr) level.stamp = stamp;
-    }
-    if (!level.open || level.view.table_page() != table_page_) return Status::Ok();
+    IndexViewCache::Page* opened = ViewOf(cache, page, &fresh);
+    if (opened == nullptr) return Status::Ok();  // the decoding way reports it
+    IndexViewCache::Page& level = *opened;
     const IndexPageView& view = level.view;
     if (!view.leaf()) {
-      // The child as ChildPosition picks it.
-      const size_t at = view.LowerBound(entry);
-      if (at < view.size()) {
-        child_pos = static_cast<int>(at);
-      } else if (view.tail() != 0) {
-        child_pos = -1;
-      } else {
-        child_pos = view.size() == 0 ? -1 : static_cast<int>(view.size()) - 1;
-      }
-      const uint32_t child =
-          child_pos < 0 ? view.tail() : view.Child(static_cast<size_t>(child_pos));
+      const uint32_t child = ChildOf(view, entry, &child_pos);
       // A page that is its own child is a cycle, for the decoding way to report.
       if (child == 0 || child == page) return Status::Ok();
       page = child;
@@ -417,9 +427,54 @@ Status IndexTree::RemoveRow(uint32_t page, uint8_t slot, std::string* key) {
                                          (faults.empty() ? "" : " (" + faults.front() + ")"));
 }
 
+bool IndexTree::FindKeyInPlace(const IndexEntry& probe, uint32_t except, uint32_t* found,
+                               bool* held) {
+  IndexViewCache own;
+  IndexViewCache* cache = cache_ != nullptr ? cache_ : &own;
+  cache->Trim();
+  std::string fresh;
+  uint32_t page = root_;
+  const IndexViewCache::Page* level = nullptr;
+  for (int depth = 0;; ++depth) {
+    if (depth == kMaxDepth) return false;
+    level = ViewOf(cache, page, &fresh);
+    if (level == nullptr) return false;
+    if (level->view.leaf()) break;
+    int child_pos = -1;
+    const uint32_t child = ChildOf(level->view, probe, &child_pos);
+    if (child == 0 || child == page) return false;
+    page = child;
+  }
+  // From the leaf on, as the decoding way walks it: entry by entry, then the next leaf.
+  *held = false;
+  for (int hops = 0; hops < kMaxWalkPages; ++hops) {
+    const IndexPageView& view = level->view;
+    for (size_t i = 0; i < view.size(); ++i) {
+      const int order = view.CompareKey(i, probe.key);
+      if (order < 0) continue;
+      if (order > 0) return true;
+      const uint32_t row = view.EntryPage(i) << 8 | view.EntrySlot(i);
+      if (row == except) continue;
+      if (found != nullptr) *found = row;
+      *held = true;
+      return true;
+    }
+    if (view.next() == 0 || view.next() == page) return true;
+    page = view.next();
+    cache->Trim();
+    level = ViewOf(cache, page, &fresh);
+    if (level == nullptr) return false;
+  }
+  return true;
+}
+
 Result<bool> IndexTree::FindKey(const std::string& key, uint32_t except, uint32_t* found) {
   IndexEntry probe;
   probe.key = key;
+  // On the page bytes where the pages allow it; the decoding way otherwise, which names the
+  // fault it meets.
+  bool held = false;
+  if (FindKeyInPlace(probe, except, found, &held)) return held;
   std::vector<Step> path;
   JET_RETURN_IF_ERROR(Descend(probe, &path));
   IndexPage page = std::move(path.back().content);

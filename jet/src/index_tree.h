@@ -84,6 +84,16 @@ class IndexTree {
   // The common insert (or remove), done on the page bytes (see index_page_view.h): *done is
   // false, with nothing written, whenever the tree needs more than the one leaf rewritten.
   Status EditInPlace(const IndexEntry& entry, bool insert, bool* done);
+  // FindKey on the page bytes: false when a page is one the views leave to the decoding way
+  // (nothing is known then), else whether the key is held in *held.
+  bool FindKeyInPlace(const IndexEntry& probe, uint32_t except, uint32_t* found, bool* held);
+  // The cached view of `page`, opened afresh unless the cache's copy is known to be the page's
+  // bytes now (`fresh` is room for a copy); null when the page cannot be read or the view cannot
+  // take it, or it belongs to another table.
+  IndexViewCache::Page* ViewOf(IndexViewCache* cache, uint32_t page, std::string* fresh);
+  // The child of a node that `entry` belongs under, as ChildPosition picks it; its position in
+  // the node in *child_pos (-1 for the tail).
+  static uint32_t ChildOf(const IndexPageView& node, const IndexEntry& entry, int* child_pos);
   Status Load(uint32_t page, IndexPage* out);
   Status Store(uint32_t page, const IndexPage& content);
   // Pages from the root down to the leaf where `entry` belongs.

@@ -541,7 +541,7 @@ Status TableWriter::AdjustDefinition(int row_delta, std::optional<int64_t> auton
 
 Result<bool> TableWriter::HasKey(size_t k, const std::string& key) {
   const WriteIndex& index = table_.indexes[k];
-  IndexTree tree(save_, index.root, table_.definition_page, index.usage_map);
+  IndexTree tree(save_, index.root, table_.definition_page, index.usage_map, ViewCache(k));
   return tree.FindKey(key, ~0u);
 }
 

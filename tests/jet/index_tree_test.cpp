@@ -70,6 +70,32 @@ void ExpectTreeEquals(IndexTree* tree, const std::set<IndexEntry>& model) {
     ASSERT_TRUE(walked[i].SameRow(e)) << "entry " << i;
     ++i;
   }
+  // FindKey (which reads the pages where they lie) answers as the model does: for every key,
+  // with and without its first row excepted, and for a key just above it that no entry has.
+  // Every key of a small model; of a large one, the keys of about 400 entries spread over it.
+  const size_t stride = model.size() / 400 + 1;
+  size_t n = 0;
+  for (auto it = model.begin(); it != model.end(); ++n) {
+    auto next = std::next(it);
+    while (next != model.end() && next->key == it->key) ++next;
+    if (n % stride != 0) {
+      it = next;
+      continue;
+    }
+    const uint32_t first = it->page << 8 | it->slot;
+    uint32_t found = 0;
+    auto held = tree->FindKey(it->key, ~0u, &found);
+    ASSERT_TRUE(held.ok() && *held) << "key of entry " << first;
+    EXPECT_EQ(found, first);
+    held = tree->FindKey(it->key, first, &found);
+    ASSERT_TRUE(held.ok());
+    EXPECT_EQ(*held, std::next(it) != next) << "key of entry " << first;
+    if (*held) EXPECT_EQ(found, std::next(it)->page << 8 | std::next(it)->slot);
+    held = tree->FindKey(it->key + '\0', ~0u);
+    ASSERT_TRUE(held.ok());
+    EXPECT_FALSE(*held);
+    it = next;
+  }
 }
 
 TEST(IndexTree, RandomInsertsAndRemovesMatchModel) {
