@@ -61,6 +61,7 @@ int CompareBytes(const char* a, const char* b, size_t n) {
 bool IndexPageView::Open(const std::string& bytes) {
   bytes_ = &bytes;
   count_ = 0;
+  as_encoded_ = 0;
   if (bytes.size() <= kIndexEntriesStart) return false;
   const uint8_t type = static_cast<uint8_t>(bytes[0]);
   if (type != kIndexNodePage && type != kIndexLeafPage) return false;
@@ -208,16 +209,12 @@ bool IndexPageView::WriteLeaf(size_t count, size_t prefix, const EntryOf& entry_
   return true;
 }
 
-bool IndexPageView::EncodeWithInserted(size_t pos, const IndexEntry& e, size_t page_size,
-                                       std::string* out, size_t* used) const {
-  if (!leaf_ || pos > count_) return false;
+size_t IndexPageView::PrefixWithInserted(size_t pos, const IndexEntry& e) const {
   const size_t count = count_ + 1;
   const Key added{nullptr, 0, e.key.data(), e.key.size()};
-  auto key_of = [&](size_t j) { return j == pos ? added : KeyAt(j < pos ? j : j - 1); };
-
   // The prefix every key shares with the first, as SharedPrefix finds it on decoded entries:
   // the least over the other keys of their common start with the first (within their size).
-  const Key first = key_of(0);
+  const Key first = pos == 0 ? added : KeyAt(0);
   size_t prefix = 0;
   if (count >= 2) {
     auto common = [&first](const Key& k, size_t known, size_t limit) {
@@ -238,7 +235,15 @@ bool IndexPageView::EncodeWithInserted(size_t pos, const IndexEntry& e, size_t p
       prefix = common(KeyAt(i), floor, prefix);
     }
   }
+  return prefix;
+}
 
+bool IndexPageView::EncodeWithInserted(size_t pos, const IndexEntry& e, size_t page_size,
+                                       std::string* out, size_t* used) const {
+  if (!leaf_ || pos > count_) return false;
+  const size_t count = count_ + 1;
+  const Key added{nullptr, 0, e.key.data(), e.key.size()};
+  const size_t prefix = PrefixWithInserted(pos, e);
   if (pos > 0 && prefix == prefix_) return SpliceInserted(pos, e, page_size, out, used);
   return WriteLeaf(
       count, prefix,
@@ -306,7 +311,82 @@ bool IndexPageView::FollowInserted(size_t pos, const IndexEntry& e, const std::s
   ends_[pos] = static_cast<uint16_t>(ends_[pos - 1] + added);
   ++count_;
   bytes_ = &bytes;
+  as_encoded_ = 0;
   return true;
+}
+
+bool IndexPageView::LaidOutAsEncoded() const {
+  if (as_encoded_ == 0) {
+    // StartLeaf's header (the write stamp zero) and nothing but zeros past the last entry; the
+    // free space count is written anew by every edit.
+    const std::string& b = *bytes_;
+    const size_t last = count_ == 0 ? kIndexEntriesStart : ends_[count_ - 1];
+    bool encoded = leaf_ && b[1] == 0x01 && Get32(b, 0x08) == 0;
+    for (size_t at = last; encoded && at < b.size(); ++at) encoded = b[at] == 0;
+    as_encoded_ = encoded ? 2 : 1;
+  }
+  return as_encoded_ == 2;
+}
+
+bool IndexPageView::CanInsertInPlace(size_t pos, const IndexEntry& e, size_t page_size,
+                                     size_t* used) const {
+  if (!leaf_ || pos == 0 || pos > count_ || count_ + 1 >= ends_.size()) return false;
+  if (bytes_ == nullptr || bytes_->size() != page_size || e.key.size() < prefix_) return false;
+  const size_t total =
+      ends_[count_ - 1] - kIndexEntriesStart + e.key.size() - prefix_ + kIndexRowPointerSize;
+  if (kIndexEntriesStart + total > page_size) return false;
+  if (PrefixWithInserted(pos, e) != prefix_ || !LaidOutAsEncoded()) return false;
+  *used = total;
+  return true;
+}
+
+void IndexPageView::InsertInPlace(size_t pos, const IndexEntry& e, std::string* bytes) {
+  // SpliceInserted's page, made from the page itself: the entries from `pos` on move up by the
+  // added entry's length, and so do their bits in the entry map.
+  std::string& b = *bytes;
+  const size_t at = ends_[pos - 1];
+  const size_t last = ends_[count_ - 1];
+  const size_t stored = e.key.size() - prefix_;
+  const size_t added = stored + kIndexRowPointerSize;
+  std::memmove(&b[at + added], &b[at], last - at);
+  std::memcpy(&b[at], e.key.data() + prefix_, stored);
+  PutBig(&b, at + stored, e.page, 3);
+  b[at + stored + 3] = static_cast<char>(e.slot);
+  const size_t split = at - kIndexEntriesStart;
+  ShiftMapBitsUp(&b[kIndexEntryMapOffset], split, added);
+  Put16(&b, kIndexFreeSpaceOffset, static_cast<uint16_t>(b.size() - (last + added)));
+  for (size_t i = count_; i > pos; --i) ends_[i] = static_cast<uint16_t>(ends_[i - 1] + added);
+  ends_[pos] = static_cast<uint16_t>(at + added);
+  ++count_;
+  bytes_ = bytes;
+}
+
+void IndexPageView::ShiftMapBitsUp(char* map, size_t split, size_t by) {
+  // Only the words from the one holding bit `split` on change: they are read as 64-bit words
+  // (low byte first), the bits above `split` move up by `by`, and bit split + by is set.
+  constexpr size_t kMapBytes = kIndexEntriesStart - kIndexEntryMapOffset;
+  constexpr size_t kWords = (kMapBytes + 7) / 8;
+  const size_t from = split / 64;
+  const size_t n = kMapBytes - from * 8;
+  const size_t words = (n + 7) / 8;
+  uint64_t w[kWords] = {};
+  LoadWords(map + from * 8, n, w);
+  const size_t low_bit = split % 64;
+  const uint64_t kept = low_bit == 63 ? ~uint64_t{0} : (uint64_t{1} << (low_bit + 1)) - 1;
+  const uint64_t low = w[0] & kept;
+  w[0] &= ~kept;
+  const size_t q = by / 64;
+  const size_t r = by % 64;
+  for (size_t i = words; i-- > 0;) {
+    uint64_t v = 0;
+    if (i >= q) v = w[i - q] << r;
+    if (r != 0 && i >= q + 1) v |= w[i - q - 1] >> (64 - r);
+    w[i] = v;
+  }
+  w[0] |= low;
+  const size_t set = low_bit + by;
+  w[set / 64] |= uint64_t{1} << (set % 64);
+  StoreWords(w, n, map + from * 8);
 }
 
 void IndexPageView::StartLeaf(size_t prefix, size_t page_size, std::string* out) const {

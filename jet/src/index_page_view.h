@@ -55,6 +55,21 @@ class IndexPageView {
   // row, and finding every entry's end again is most of what each edit would cost.
   bool FollowInserted(size_t pos, const IndexEntry& e, const std::string& bytes);
 
+  // The leaf entry `e` put at `pos` into the very bytes the view reads, changed where they lie:
+  // only the entries after `pos` move. A bulk insert edits the same leaves again and again, and
+  // writing a whole new page for every entry (then copying it into the save) was most of what
+  // each edit cost. Taken only where the outcome is byte for byte what EncodeWithInserted
+  // writes: the first entry and the shared prefix stay, the page is laid out as the encoder
+  // lays one out (the header as it writes it, nothing but zeros past the entries) and the
+  // entries fit. `*used` gets the bytes the entries then take.
+  bool CanInsertInPlace(size_t pos, const IndexEntry& e, size_t page_size, size_t* used) const;
+  // Makes the change CanInsertInPlace allowed; `bytes` is the string the view was opened on.
+  // The view then reads the changed page.
+  void InsertInPlace(size_t pos, const IndexEntry& e, std::string* bytes);
+  // The view reads `bytes` from here on: the same bytes as it was opened on, now held elsewhere.
+  void Rebind(const std::string& bytes) { bytes_ = &bytes; }
+  const std::string* bytes() const { return bytes_; }
+
  private:
   // An entry's key lies in two parts: the first key's shared prefix (not for the first entry)
   // and the entry's own stored bytes.
@@ -82,11 +97,18 @@ class IndexPageView {
   // `shift`, and bit `set` (when not 0) is set.
   static void MoveMapBits(const char* map, size_t keep, size_t above, long shift, size_t set,
                           char* out);
+  // In the entry map `map`: the bits above `split` move up by `by`, and bit split + by is set.
+  static void ShiftMapBitsUp(char* map, size_t split, size_t by);
   // EncodeWithInserted when the first entry and the prefix stay: the stored bytes move as
   // they are.
   bool SpliceInserted(size_t pos, const IndexEntry& e, size_t page_size, std::string* out,
                       size_t* used) const;
   size_t PointerAt(size_t i) const { return ends_[i] - pointer_size_; }
+  // The prefix the keys share once `e` is put at `pos` (as the encoder finds it).
+  size_t PrefixWithInserted(size_t pos, const IndexEntry& e) const;
+  // Whether the page is laid out as the encoder lays one out (see CanInsertInPlace); worked
+  // out once per page opened.
+  bool LaidOutAsEncoded() const;
 
   const std::string* bytes_ = nullptr;
   bool leaf_ = true;
@@ -101,6 +123,8 @@ class IndexPageView {
   // area holds fewer than this many.
   std::array<uint16_t, 1024> ends_;
   size_t count_ = 0;
+  // LaidOutAsEncoded's answer: 0 not yet known, 1 no, 2 yes.
+  mutable uint8_t as_encoded_ = 0;
 };
 
 }  // namespace jet

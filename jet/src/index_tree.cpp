@@ -279,19 +279,19 @@ Status IndexTree::CollapseRoot() {
 IndexViewCache::Page* IndexTree::ViewOf(IndexViewCache* cache, uint32_t page, std::string* fresh) {
   IndexViewCache::Page& level = *cache->Get(page);
   uint64_t stamp = 0;
-  const std::string* held = store_->Held(page, &stamp);
-  if (!level.open || held == nullptr || level.stamp != stamp) {
-    level.stamp = 0;
-    if (held != nullptr) {
-      *fresh = *held;
-    } else if (!store_->Read(page, fresh).ok()) {
-      return nullptr;
+  if (const std::string* held = store_->Held(page, &stamp)) {
+    // The view reads the store's own bytes.
+    if (!level.open || level.stamp != stamp || level.view.bytes() != held) {
+      level.open = level.view.Open(*held);
+      level.stamp = stamp;
     }
-    if (!level.open || level.bytes != *fresh) {
+  } else {
+    if (!store_->Read(page, fresh).ok()) return nullptr;
+    if (!level.open || level.stamp != 0 || level.bytes != *fresh) {
       level.bytes.swap(*fresh);
       level.open = level.view.Open(level.bytes);
+      level.stamp = 0;
     }
-    if (held != nullptr) level.stamp = stamp;
   }
   if (!level.open || level.view.table_page() != table_page_) return nullptr;
   return &level;
@@ -340,9 +340,13 @@ Status IndexTree::EditInPlace(const IndexEntry& entry, bool insert, bool* done) 
     if (present == insert) return Status::Ok();
     std::string out;
     size_t used = 0;
+    // A leaf the store holds takes the entry where it lies when that comes out the same.
+    const bool in_place =
+        insert && level.stamp != 0 && view.CanInsertInPlace(at, entry, page_size, &used);
     // False for a leaf that must split, or one left empty.
-    const bool written = insert ? view.EncodeWithInserted(at, entry, page_size, &out, &used)
-                                : view.EncodeWithRemoved(at, page_size, &out, &used);
+    const bool written =
+        in_place || (insert ? view.EncodeWithInserted(at, entry, page_size, &out, &used)
+                            : view.EncodeWithRemoved(at, page_size, &out, &used));
     if (!written) return Status::Ok();
     if (depth > 0) {
       // A leaf this empty may merge with its left neighbour (see Settle).
@@ -364,12 +368,26 @@ Status IndexTree::EditInPlace(const IndexEntry& entry, bool insert, bool* done) 
         }
       }
     }
+    if (in_place) {
+      std::string* bytes = store_->HeldToChange(page, &level.stamp);
+      if (bytes == nullptr || bytes != view.bytes()) {  // not the bytes the view reads
+        level.open = false;
+        return Status::Ok();
+      }
+      level.view.InsertInPlace(at, entry, bytes);
+      *done = true;
+      return Status::Ok();
+    }
     JET_RETURN_IF_ERROR(store_->Write(page, out));
-    // The level now holds what the store holds for the page.
-    level.bytes.swap(out);
-    level.open = insert ? level.view.FollowInserted(at, entry, level.bytes) : false;
+    // The level now reads what the store holds for the page.
     level.stamp = 0;
-    store_->Held(page, &level.stamp);
+    if (const std::string* now = store_->Held(page, &level.stamp)) {
+      level.open = insert && level.view.FollowInserted(at, entry, *now);
+    } else {
+      level.bytes.swap(out);
+      level.open = insert && level.view.FollowInserted(at, entry, level.bytes);
+      level.stamp = 0;
+    }
     *done = true;
     return Status::Ok();
   }

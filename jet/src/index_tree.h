@@ -25,18 +25,19 @@ namespace jet {
 
 // Index pages in-place edits went through, each with its view: a bulk insert goes down the
 // same node pages entry after entry, and keeps coming back to the leaves its keys end in. A
-// page is taken from here only while the store holds exactly its bytes (the same stamp, or
-// the same bytes), so any other change
-// to it (a split, a decoded rewrite) simply makes the edit read and open it again. At most
+// view reads the store's own bytes of a page the store holds, and is used only while their
+// stamp stays; of a page read from the file it reads a copy, used while the file's bytes are
+// the same. Any other change to a page (a split, a decoded rewrite) simply makes the edit open
+// it again. At most
 // kPages pages are kept: when that many are held, the cache starts again empty.
 class IndexViewCache {
  public:
   static constexpr size_t kPages = 512;  // about 3 MB
   struct Page {
-    std::string bytes;
-    IndexPageView view;  // of `bytes`; a page stays where it was made
+    std::string bytes;   // a copy of the page, where the store does not hold it
+    IndexPageView view;  // of the store's bytes, or of `bytes`; a page stays where it was made
     bool open = false;
-    uint64_t stamp = 0;  // the store's stamp for `bytes` (see PageStore::Held), or 0
+    uint64_t stamp = 0;  // the store's stamp for the bytes the view reads (PageStore::Held), or 0
   };
   // The page's entry (made empty when new); the edits of one call of EditInPlace stay.
   Page* Get(uint32_t page) {
@@ -87,9 +88,10 @@ class IndexTree {
   // FindKey on the page bytes: false when a page is one the views leave to the decoding way
   // (nothing is known then), else whether the key is held in *held.
   bool FindKeyInPlace(const IndexEntry& probe, uint32_t except, uint32_t* found, bool* held);
-  // The cached view of `page`, opened afresh unless the cache's copy is known to be the page's
-  // bytes now (`fresh` is room for a copy); null when the page cannot be read or the view cannot
-  // take it, or it belongs to another table.
+  // The cached view of `page`: of the store's own bytes where it holds the page (opened afresh
+  // unless their stamp stayed), else of a copy (opened afresh unless the copy is the page's
+  // bytes now; `fresh` is room for reading); null when the page cannot be read or the view
+  // cannot take it, or it belongs to another table.
   IndexViewCache::Page* ViewOf(IndexViewCache* cache, uint32_t page, std::string* fresh);
   // The child of a node that `entry` belongs under, as ChildPosition picks it; its position in
   // the node in *child_pos (-1 for the tail).

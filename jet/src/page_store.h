@@ -22,7 +22,10 @@ class PageStore {
   // next Write), so they can be looked at without a copy; null otherwise. `*stamp` gets a
   // number no other bytes of any page in any store of the process are given: the same stamp
   // means the same bytes.
-  virtual const std::string* Held(uint32_t page, uint64_t* stamp) { return nullptr; }
+  virtual const std::string* Held(uint32_t /*page*/, uint64_t* /*stamp*/) { return nullptr; }
+  // The same bytes, to be changed where they lie (the size stays): `*stamp` gets their new
+  // stamp. Null where the store does not hold the page.
+  virtual std::string* HeldToChange(uint32_t /*page*/, uint64_t* /*stamp*/) { return nullptr; }
   // A page for the structure whose usage map is the row `usage_map` (page << 8 | slot); the
   // page's bit is set there and cleared in the file's free page map.
   virtual Result<uint32_t> Allocate(uint32_t usage_map) = 0;

@@ -50,6 +50,12 @@ const std::string* Save::Held(uint32_t page, uint64_t* stamp) {
   return &it->second;
 }
 
+std::string* Save::HeldToChange(uint32_t page, uint64_t* stamp) {
+  std::string* bytes = ChangedPage(page);
+  if (bytes != nullptr) *stamp = stamps_[page];
+  return bytes;
+}
+
 Status Save::Write(uint32_t page, const std::string& bytes) {
   if (page >= count_ || bytes.size() != page_size_) {
     return Status(ErrorCode::kCorrupt, "write of page " + std::to_string(page) + " out of range");

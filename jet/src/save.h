@@ -46,6 +46,7 @@ class Save : public PageStore {
   Status Read(uint32_t page, std::string* out) override;
   Status Write(uint32_t page, const std::string& bytes) override;
   const std::string* Held(uint32_t page, uint64_t* stamp) override;
+  std::string* HeldToChange(uint32_t page, uint64_t* stamp) override;
   Result<uint32_t> Allocate(uint32_t usage_map) override;
   Status Free(uint32_t page, uint32_t usage_map) override;
 

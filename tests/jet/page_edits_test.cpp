@@ -86,10 +86,27 @@ std::vector<std::string> Leaves() {
   return leaves;
 }
 
+// Whether the view reads every entry (key, page, slot) of `expected`.
+::testing::AssertionResult ReadsAs(const IndexPageView& view, const IndexPage& expected) {
+  if (view.size() != expected.entries.size()) {
+    return ::testing::AssertionFailure()
+           << view.size() << " entries, not " << expected.entries.size();
+  }
+  for (size_t i = 0; i < expected.entries.size(); ++i) {
+    std::string key;
+    view.KeyOf(i, &key);
+    const IndexEntry& e = expected.entries[i];
+    if (key != e.key || view.EntryPage(i) != e.page || view.EntrySlot(i) != e.slot) {
+      return ::testing::AssertionFailure() << "entry " << i << " differs";
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
 TEST(IndexPageView, LeafEditsMatchDecodingAndEncoding) {
   const std::vector<std::string> leaves = Leaves();
   if (leaves.empty()) GTEST_SKIP() << "fixtures not found";
-  int inserted = 0, removed = 0;
+  int inserted = 0, removed = 0, in_place_edits = 0;
   for (const std::string& bytes : leaves) {
     IndexPage decoded;
     ASSERT_TRUE(IndexPage::DecodeFrom(bytes, 0, &decoded).ok());
@@ -121,13 +138,26 @@ TEST(IndexPageView, LeafEditsMatchDecodingAndEncoding) {
       // The view carried over to the written page reads it as opening it afresh does.
       IndexPageView followed = view;
       ASSERT_TRUE(followed.FollowInserted(pos, probe, out));
-      ASSERT_EQ(followed.size(), expected.entries.size());
-      for (size_t i = 0; i < expected.entries.size(); ++i) {
-        std::string key;
-        followed.KeyOf(i, &key);
-        ASSERT_EQ(key, expected.entries[i].key) << "entry " << i << " after insert at " << pos;
-        ASSERT_EQ(followed.EntryPage(i), expected.entries[i].page);
-        ASSERT_EQ(followed.EntrySlot(i), expected.entries[i].slot);
+      ASSERT_TRUE(ReadsAs(followed, expected)) << "after insert at " << pos;
+      // Where the view takes the entry into the page's own bytes, they come out the same; where
+      // it refuses, they are left as they were.
+      std::string own = bytes;
+      IndexPageView in_place;
+      ASSERT_TRUE(in_place.Open(own));
+      size_t in_place_used = 0;
+      if (in_place.CanInsertInPlace(pos, probe, kPageSize, &in_place_used)) {
+        EXPECT_EQ(in_place_used, used);
+        in_place.InsertInPlace(pos, probe, &own);
+        ASSERT_EQ(own, out) << "insert in place at " << pos << " of " << view.size();
+        ASSERT_TRUE(ReadsAs(in_place, expected)) << "after insert in place at " << pos;
+        ++in_place_edits;
+      } else {
+        ASSERT_EQ(own, bytes);
+        // An engine-written page whose first entry and prefix stay is always taken.
+        if (bytes == Encoded(decoded) && pos > 0) {
+          EXPECT_NE(out.substr(kIndexPrefixOffset, 2), bytes.substr(kIndexPrefixOffset, 2))
+              << "insert at " << pos << " not taken in place";
+        }
       }
       ++inserted;
     }
@@ -145,6 +175,7 @@ TEST(IndexPageView, LeafEditsMatchDecodingAndEncoding) {
     }
   }
   EXPECT_GT(inserted, 1000);
+  EXPECT_GT(in_place_edits, 300);
   EXPECT_GT(removed, 300);
 }
 
