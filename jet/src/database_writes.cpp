@@ -37,19 +37,7 @@ Status FileDatabase::RunSave(std::string_view table,
   JET_RETURN_IF_ERROR(Named(path(), pager.locks().LockWriter(kWriterPatience)));
   bool made = false;  // the save is in the journal
   auto run = [&]() -> Status {
-    JET_RETURN_IF_ERROR(pager.BeforeSave());
-    // With the writer lock held, a save still being applied belongs to a writer that died (or
-    // to a save of this handle whose pages could not all be written): complete it from the
-    // journal.
-    auto applying = pager.journal().IsApplying();
-    if (!applying.ok()) return Named(path(), applying.status());
-    if (*applying) {
-      JET_RETURN_IF_ERROR(pager.locks().LockPagesExclusive(kWriterPatience));
-      Status completed = pager.journal().PlayBack(pager.fd(), nullptr);
-      pager.locks().UnlockPages();
-      JET_RETURN_IF_ERROR(Named(path(), completed));
-    }
-    JET_RETURN_IF_ERROR(pager.Refresh());
+    JET_RETURN_IF_ERROR(pager.BeginSave());
     Result<CatalogEntry> entry = FindTable(table);
     if (!entry.ok()) return entry.status();
     if (entry->is_system_table() && !system_table_too) {
@@ -85,7 +73,7 @@ Status FileDatabase::RunSave(std::string_view table,
       warnings_.push_back(path() + ": " + save.unfinished());
       return pager.AfterUnfinishedSave();
     }
-    JET_RETURN_IF_ERROR(pager.AfterOwnSave(counter, save.changed()));
+    JET_RETURN_IF_ERROR(pager.AfterOwnSave(counter, save.changed(), save.page_count()));
     if (catalog_current) catalog_generation_ = pager.generation();
     return Status::Ok();
   };
@@ -102,6 +90,7 @@ Status FileDatabase::RunSave(std::string_view table,
           FileError(ErrorCode::kIo, path(), "not enough memory for the save; nothing was written");
     }
   }
+  pager.EndSave();
   pager.locks().UnlockWriter();
   return result;
 }

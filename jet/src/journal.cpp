@@ -131,6 +131,8 @@ Status Journal::OpenAtPath(bool create) {
                                                 "that is not a regular file");
   }
   fd_ = fd;
+  fd_device_ = info.device;
+  fd_inode_ = info.id;
   return Status::Ok();
 }
 
@@ -142,9 +144,7 @@ Result<bool> Journal::Follow() {
     return Status(ErrorCode::kIo, path_ + ": " + at_path.status().message());
   }
   if (fd_ != kNoFile) {
-    auto mine = MeasureWithoutTimes(fd_);
-    if (!mine.ok()) return Status(ErrorCode::kIo, path_ + ": " + mine.status().message());
-    if (at_path.ok() && at_path->device == mine->device && at_path->inode == mine->inode) {
+    if (at_path.ok() && at_path->device == fd_device_ && at_path->inode == fd_inode_) {
       return false;
     }
     platform::Close(fd_);
@@ -154,6 +154,7 @@ Result<bool> Journal::Follow() {
   }
   reserved_ = false;
   current_.reset();
+  snapshot_.reset();
   JET_RETURN_IF_ERROR(OpenAtPath(false));
   return true;
 }
@@ -288,6 +289,23 @@ Result<bool> Journal::IsApplying() {
   return HoldsUncountedRecord(h);
 }
 
+Result<bool> Journal::BeginSave(const FileIdentity& database, uint64_t* counter) {
+  snapshot_.reset();
+  auto snapshot = std::make_unique<Snapshot>();
+  auto got = ReadHeader(&snapshot->header);
+  if (!got.ok()) return got.status();
+  snapshot->read = *got;
+  snapshot->database = database;
+  *counter = snapshot->header.counter;
+  if (*got) {
+    if (snapshot->header.state == kApplying) return true;
+    auto uncounted = HoldsUncountedRecord(snapshot->header);
+    if (!uncounted.ok() || *uncounted) return uncounted;
+  }
+  snapshot_ = std::move(snapshot);
+  return false;
+}
+
 Result<bool> Journal::MayNeedPlayBack(FileHandle database_fd) {
   Header h;
   auto got = ReadHeader(&h);
@@ -313,11 +331,21 @@ Result<uint64_t> Journal::Append(std::string_view changes, uint32_t pages, size_
                                       ": a record whose sync failed could not be wiped; "
                                       "open the file again to write");
   }
-  if (fd_ == kNoFile) JET_RETURN_IF_ERROR(OpenAtPath(true));
+  // What BeginSave read serves this one Append: the header changes with it.
+  const std::unique_ptr<Snapshot> snapshot = std::move(snapshot_);
+  after_.reset();
+  const bool made_now = fd_ == kNoFile;  // BeginSave found no journal to read
+  if (made_now) JET_RETURN_IF_ERROR(OpenAtPath(true));
   current_ = std::make_unique<Header>();
   Header& h = *current_;
-  auto got = ReadHeader(&h);
-  if (!got.ok()) return got.status();
+  Result<bool> got = false;
+  if (snapshot && !made_now) {
+    h = snapshot->header;
+    got = snapshot->read;
+  } else {
+    got = ReadHeader(&h);
+    if (!got.ok()) return got.status();
+  }
   // A new salt must reach the disk no later than the first record that carries it.
   bool new_salt = false;
   if (!*got || h.page_size != page_size) {
@@ -326,7 +354,7 @@ Result<uint64_t> Journal::Append(std::string_view changes, uint32_t pages, size_
     JET_RETURN_IF_ERROR(StartAfresh(&h));
     new_salt = true;
   } else if (h.end > kFirstRecord) {
-    auto now = Stat(database_fd);
+    auto now = snapshot ? Result<FileState>(snapshot->database) : Stat(database_fd);
     if (!now.ok()) return now.status();
     if (!(*now == h.db)) {
       // The file changed since the last save without the journal: the records describe a
@@ -391,6 +419,11 @@ Result<uint64_t> Journal::Append(std::string_view changes, uint32_t pages, size_
   // header that counts a record the disk may not hold. A writer that dies before this line, or
   // a header that cannot be written, leaves a whole record past the header's end: it is played
   // back by the next handle that looks (HoldsUncountedRecord).
+  if (snapshot) {
+    // The file once its pages are in: the save only ever makes it longer.
+    after_ = std::make_unique<FileState>(snapshot->database);
+    after_->size = std::max(after_->size, new_size);
+  }
   const uint64_t record_at = h.end;
   h.state = kApplying;
   ++h.counter;
@@ -403,8 +436,9 @@ Result<uint64_t> Journal::Append(std::string_view changes, uint32_t pages, size_
 }
 
 Status Journal::EndApply(FileHandle database_fd) {
+  const std::unique_ptr<FileState> after = std::move(after_);
   if (!current_) return Status::Ok();
-  auto now = Stat(database_fd);
+  auto now = after ? Result<FileState>(*after) : Stat(database_fd);
   if (!now.ok()) return now.status();
   current_->state = kIdle;
   current_->db = *now;
@@ -418,6 +452,8 @@ Status Journal::EndApply(FileHandle database_fd) {
 
 Status Journal::PlayBack(FileHandle database_fd, bool* changed) {
   if (changed != nullptr) *changed = false;
+  snapshot_.reset();
+  after_.reset();
   Header h;
   auto got = ReadHeader(&h);
   if (!got.ok()) return got.status();
@@ -545,6 +581,7 @@ Status Journal::PlayBack(FileHandle database_fd, bool* changed) {
 }
 
 Status Journal::Checkpoint(FileHandle database_fd) {
+  snapshot_.reset();
   if (!writable_) return Status::Ok();
   Header h;
   auto got = ReadHeader(&h);

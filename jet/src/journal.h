@@ -85,6 +85,13 @@ class Journal {
   // Whether a save is made that the file may not hold whole: a writer was putting it into the
   // file (step 3) when it last wrote the header, or its record is past the header's end.
   Result<bool> IsApplying();
+  // Under the writer lock, before a save is built: IsApplying, with the header read once for
+  // the whole save. No other handle writes the journal while the lock is held, so the Append
+  // and EndApply of this save take the header from here, and `database` (the file as measured
+  // under the lock) in place of measuring the file again. The counter read is in *counter.
+  // EndSave (or the save's Append, or a PlayBack) forgets it.
+  Result<bool> BeginSave(const FileIdentity& database, uint64_t* counter);
+  void EndSave() { snapshot_.reset(); }
   // Whether records since the last checkpoint may be missing from the database file: the
   // machine was started again since they were written, or a writer died applying them.
   Result<bool> MayNeedPlayBack(platform::FileHandle database_fd);
@@ -100,7 +107,10 @@ class Journal {
   // Step 3: the header says "idle" and notes the file as it is now.
   Status EndApply(platform::FileHandle database_fd);
   // Forgets the save Append began, when it is to be completed by PlayBack instead of EndApply.
-  void ForgetApply() { current_.reset(); }
+  void ForgetApply() {
+    current_.reset();
+    after_.reset();
+  }
 
   // Plays every record since the last checkpoint into `database_fd` where the file differs
   // from it, syncs the file when anything was written, and checkpoints. `changed` (may be null)
@@ -145,6 +155,18 @@ class Journal {
 
   // The header as Append left it, for EndApply of the same save.
   std::unique_ptr<Header> current_;
+  // What BeginSave read and was told: the header (`read` when there was one), and the file.
+  struct Snapshot {
+    Header header;
+    bool read = false;
+    FileState database;
+  };
+  std::unique_ptr<Snapshot> snapshot_;
+  // The file as a save begun with BeginSave leaves it, for its EndApply (else it is measured).
+  std::unique_ptr<FileState> after_;
+  // The file this handle's descriptor is (it stays that file while open), for Follow.
+  uint64_t fd_device_ = 0;
+  uint64_t fd_inode_ = 0;
 
   std::string path_;
   platform::FileHandle fd_ = platform::kNoFile;

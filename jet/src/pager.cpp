@@ -142,20 +142,71 @@ Status Pager::RecoverIfAbandoned() {
   return s;
 }
 
-Status Pager::BeforeSave() {
+Status Pager::BeginSave() {
+  in_save_ = false;
+  journal_->EndSave();
   auto moved = journal_->Follow();
   if (!moved.ok()) return FileError(moved.status().code(), path_, moved.status().message());
   if (*moved) JET_RETURN_IF_ERROR(TakeChanges());
-  auto measured = MeasureWithoutTimes(fd_);
-  if (!measured.ok()) return FileError(ErrorCode::kIo, path_, measured.status().message());
-  JET_RETURN_IF_ERROR(WholePages(path_, measured->size));
-  if (measured->names > 1) {
-    return FileError(ErrorCode::kReadOnly, path_,
-                     "the file has " + std::to_string(measured->names) +
-                         " names (hard links); it is written only through a single name, since "
-                         "saves through another name would not share its journal");
+  // Each pass measures the file and reads the journal's header; one that finds a save to
+  // complete, or the file changed, does that and looks again. A later look finds the file as
+  // this handle then knows it, unless someone writes it without the journal meanwhile: after
+  // the last pass the save measures and reads for itself, as when no pass had looked.
+  constexpr int kLastPass = 2;
+  for (int pass = 0;; ++pass) {
+    // With its times when the timed check is due (see Refresh).
+    const bool timed = std::chrono::steady_clock::now() - last_timed_check_ >= kTimedCheckEvery;
+    platform::FileInfo info;
+    const platform::Error e =
+        timed ? platform::Measure(fd_, &info) : platform::MeasureWithoutTimes(fd_, &info);
+    if (e != 0)
+      return FileError(ErrorCode::kIo, path_, "cannot measure: " + platform::ErrorText(e));
+    JET_RETURN_IF_ERROR(WholePages(path_, info.size));
+    if (info.links > 1) {
+      return FileError(ErrorCode::kReadOnly, path_,
+                       "the file has " + std::to_string(info.links) +
+                           " names (hard links); it is written only through a single name, "
+                           "since saves through another name would not share its journal");
+    }
+    uint64_t counter = 0;
+    const FileIdentity now{info.device, info.id, info.size, info.links};
+    auto applying = journal_->BeginSave(now, &counter);
+    if (!applying.ok()) {
+      return FileError(applying.status().code(), path_, applying.status().message());
+    }
+    if (*applying) {
+      // With the writer lock held, a save still being applied belongs to a writer that died
+      // (or to a save of this handle whose pages could not all be written): it is completed.
+      JET_RETURN_IF_ERROR(locks_->LockPagesExclusive(std::chrono::seconds(10)));
+      Status completed = journal_->PlayBack(fd_, nullptr);
+      locks_->UnlockPages();
+      if (!completed.ok()) return FileError(completed.code(), path_, completed.message());
+      if (pass < kLastPass) continue;
+      JET_RETURN_IF_ERROR(TakeChanges());
+      break;  // the save reads the journal's header itself
+    }
+    if (timed) last_timed_check_ = std::chrono::steady_clock::now();
+    bool same = counter == seen_counter_ && static_cast<int64_t>(info.size) == seen_size_;
+    if (same && timed) {
+      if (seen_mtime_ns_ < 0) {
+        // The times after this handle's own save, not asked for then.
+        seen_mtime_ns_ = info.modified_ns;
+        seen_ctime_ns_ = info.changed_ns;
+      }
+      same = info.modified_ns == seen_mtime_ns_ && info.changed_ns == seen_ctime_ns_;
+    }
+    if (same) break;
+    journal_->EndSave();
+    JET_RETURN_IF_ERROR(counter != seen_counter_ ? TakeChanges() : FollowAndTakeChanges());
+    if (pass == kLastPass) break;  // the save reads the journal's header itself
   }
+  in_save_ = true;
   return Status::Ok();
+}
+
+void Pager::EndSave() {
+  in_save_ = false;
+  journal_->EndSave();
 }
 
 Status Pager::AfterUnfinishedSave() {
@@ -163,7 +214,8 @@ Status Pager::AfterUnfinishedSave() {
   return Invalidate();
 }
 
-Status Pager::AfterOwnSave(uint64_t counter, const std::map<uint32_t, std::string>& pages) {
+Status Pager::AfterOwnSave(uint64_t counter, const std::map<uint32_t, std::string>& pages,
+                           uint32_t page_count) {
   seen_counter_ = counter;
   // The pages this save wrote replace their cached copies; every other cached page is still
   // the file's, since no one else could write while this handle held the writer lock.
@@ -176,26 +228,24 @@ Status Pager::AfterOwnSave(uint64_t counter, const std::map<uint32_t, std::strin
     slot = std::move(page);
   }
   ++generation_;
-  return Measure(false);
+  // The size the save left, without measuring: no one else wrote while the writer lock was
+  // held, or the next save's measure shows it. The times are taken at the next check with
+  // times, as they are then.
+  seen_size_ = std::max<int64_t>(seen_size_, int64_t{page_count} * int64_t{kPageSize});
+  page_count_ = static_cast<uint32_t>(std::min<int64_t>(seen_size_ / kPageSize, 0xFFFFFF));
+  seen_mtime_ns_ = seen_ctime_ns_ = -1;
+  return Status::Ok();
 }
 
-Status Pager::Measure(bool with_times) {
-  uint64_t size = 0;
-  if (with_times) {
-    platform::FileInfo info;
-    if (platform::Error e = platform::Measure(fd_, &info)) {
-      return FileError(ErrorCode::kIo, path_, "cannot measure: " + platform::ErrorText(e));
-    }
-    size = info.size;
-    seen_mtime_ns_ = info.modified_ns;
-    seen_ctime_ns_ = info.changed_ns;
-    last_timed_check_ = std::chrono::steady_clock::now();
-  } else {
-    auto measured = MeasureWithoutTimes(fd_);
-    if (!measured.ok()) return FileError(ErrorCode::kIo, path_, measured.status().message());
-    size = measured->size;
-    seen_mtime_ns_ = seen_ctime_ns_ = -1;  // taken as they are at the next check with times
+Status Pager::Measure() {
+  platform::FileInfo info;
+  if (platform::Error e = platform::Measure(fd_, &info)) {
+    return FileError(ErrorCode::kIo, path_, "cannot measure: " + platform::ErrorText(e));
   }
+  const uint64_t size = info.size;
+  seen_mtime_ns_ = info.modified_ns;
+  seen_ctime_ns_ = info.changed_ns;
+  last_timed_check_ = std::chrono::steady_clock::now();
   seen_size_ = static_cast<int64_t>(size);
   JET_RETURN_IF_ERROR(WholePages(path_, size));
   const uint64_t pages = size / kPageSize;
@@ -206,6 +256,7 @@ Status Pager::Measure(bool with_times) {
 }
 
 Status Pager::Refresh() {
+  if (in_save_ && locks_->holds_writer()) return Status::Ok();  // see BeginSave
   // A save moves the counter and marks the journal "applying" before its pages go into the
   // file, and marks it idle once they all are, under the exclusive pages lock. A counter read
   // while a save may be going in is read again under the shared lock, which waits for the save

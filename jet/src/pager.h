@@ -80,12 +80,20 @@ class Pager {
   Journal& journal() { return *journal_; }
   FileLocks& locks() { return *locks_; }
   // Under the writer lock, before a save is built: the handle follows the journal now at its
-  // path (reading the file afresh when it changed), and a file that has more than one name is
-  // refused, since a handle through the other name would use another journal.
-  Status BeforeSave();
-  // After this handle's own save of `pages`: they replace their cached copies, generation()
-  // moves on, and the new counter is taken as seen.
-  Status AfterOwnSave(uint64_t counter, const std::map<uint32_t, std::string>& pages);
+  // path, a file that has more than one name is refused (a handle through the other name would
+  // use another journal), a save a writer left unfinished is completed from the journal, and
+  // what another handle saved (or anyone wrote) is taken as Refresh takes it. The file is
+  // measured and the journal's header read once for all of that and for the save's own
+  // journal record (Journal::BeginSave): while the lock is held no other handle saves, so
+  // until EndSave Refresh has nothing to look at and returns at once.
+  Status BeginSave();
+  // The save begun by BeginSave is over (made or not); before the writer lock is given up.
+  void EndSave();
+  // After this handle's own save of `pages`, which left the file `page_count` pages long
+  // (it was at most that long before): they replace their cached copies, generation() moves
+  // on, and the new counter and size are taken as seen.
+  Status AfterOwnSave(uint64_t counter, const std::map<uint32_t, std::string>& pages,
+                      uint32_t page_count);
   // After a save that is made but may not be wholly in the file yet: the cache is dropped, and
   // the next Refresh completes the save from the journal.
   Status AfterUnfinishedSave();
@@ -99,8 +107,8 @@ class Pager {
 
  private:
   Pager(std::string path, OpenMode mode, platform::FileHandle fd);
-  // Measures the file; without its times after an own save (see Refresh).
-  Status Measure(bool with_times = true);
+  // Measures the file, with its times.
+  Status Measure();
   // Completes a save left unfinished, takes the journal's counter as seen and drops the cache.
   Status TakeChanges();
   // The same, with the journal now at its path.
@@ -121,6 +129,7 @@ class Pager {
   std::chrono::steady_clock::time_point last_timed_check_{};
   static constexpr std::chrono::milliseconds kTimedCheckEvery{500};
   uint64_t seen_counter_ = 0;
+  bool in_save_ = false;  // between BeginSave and EndSave
   std::unique_ptr<Journal> journal_;
   std::unique_ptr<FileLocks> locks_;
   std::vector<PageRef> cache_;

@@ -210,6 +210,34 @@ TEST(Write, OtherHandlesSeeEachSaveAtTheirNextRead) {
   ExpectSound(a.get());
 }
 
+// A writer that keeps its handle open while another program puts other bytes in the file (a
+// backup restored over it, here a larger plant) builds its next save on the file as it is then.
+TEST(Write, AWriterSavesOntoTheFileAnotherProgramLeft) {
+  REQUIRE_FIXTURES();
+  ScratchDir dir;
+  std::string path;
+  auto a = OpenCopy(dir, "ostrevan-small.mdb", &path);
+  ASSERT_TRUE(a->Insert("FINAL", {{"PROCESS_PLAN_ID", Value::Int(100)}}).ok());
+  std::filesystem::copy_file(jet_test::Fixture("ostrevan-100k.mdb"), path,
+                             std::filesystem::copy_options::overwrite_existing);
+  const NamedValues step = {{"PROCESS_PLAN_ID", Value::Int(4242)},
+                            {"OPERATION_NO", Value::Int(1)},
+                            {"MACHINE_ID", Value::Int(1)},
+                            {"MACHINE_TIME", Value::Int(5)},
+                            {"PART_ID", Value::Int(1)}};
+  ASSERT_TRUE(a->Insert("PROCESS_PLAN_STEP", step).ok());
+  a.reset();
+  auto restored = Database::Open(jet_test::Fixture("ostrevan-100k.mdb"), OpenMode::kReadOnly);
+  ASSERT_TRUE(restored.ok());
+  auto b = Database::Open(path, OpenMode::kReadOnly);
+  ASSERT_TRUE(b.ok());
+  const auto rows = Rows(b->get(), "PROCESS_PLAN_STEP");
+  ASSERT_EQ(rows.size(), Rows(restored->get(), "PROCESS_PLAN_STEP").size() + 1);
+  EXPECT_EQ(rows.back()[0], Value::Int(4242));
+  EXPECT_EQ(Rows(b->get(), "FINAL"), Rows(restored->get(), "FINAL"));
+  ExpectSound(b->get());
+}
+
 TEST(Write, BulkWritesAreOneSaveEach) {
   REQUIRE_FIXTURES();
   ScratchDir dir;
