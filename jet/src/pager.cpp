@@ -227,6 +227,7 @@ Status Pager::AfterOwnSave(uint64_t counter, const std::map<uint32_t, std::strin
     std::memcpy(page->bytes, bytes.data(), kPageSize);
     slot = std::move(page);
   }
+  DropAhead();
   ++generation_;
   // The size the save left, without measuring: no one else wrote while the writer lock was
   // held, or the next save's measure shows it. The times are taken at the next check with
@@ -317,8 +318,14 @@ Status Pager::TakeChanges() {
   return Invalidate();
 }
 
+void Pager::DropAhead() {
+  for (uint32_t i = 0; i < ahead_count_; ++i) ahead_[i].reset();
+  ahead_count_ = 0;
+}
+
 Status Pager::Invalidate() {
   for (PageRef& slot : cache_) slot.reset();
+  DropAhead();
   ++generation_;
   return Measure();
 }
@@ -333,6 +340,7 @@ Result<PageRef> Pager::ReadWithAhead(uint32_t number, uint32_t ahead) {
   }
   PageRef& slot = cache_[number % kCacheSlots];
   if (slot && slot->number == number) return slot;
+  if (number - ahead_first_ < ahead_count_) return ahead_[number - ahead_first_];
 
   // The page and the uncached ones after it, read into their buffers with one call.
   ahead = std::min({ahead, kMostAhead, page_count_ - 1 - number});
@@ -342,7 +350,7 @@ Result<PageRef> Pager::ReadWithAhead(uint32_t number, uint32_t ahead) {
   for (; count <= ahead; ++count) {
     const uint32_t n = number + count;
     const PageRef& cached = cache_[n % kCacheSlots];
-    if (count > 0 && cached && cached->number == n) break;
+    if (count > 0 && ((cached && cached->number == n) || n - ahead_first_ < ahead_count_)) break;
     // Default-initialised: the read fills every byte, so no zeroing first.
     pages[count].reset(new Page);
     pages[count]->number = n;
@@ -358,11 +366,18 @@ Result<PageRef> Pager::ReadWithAhead(uint32_t number, uint32_t ahead) {
   if (done < kPageSize) {
     return CorruptPage(path_, number, "the file ended inside the page (it was shortened)");
   }
-  // The pages after the first that were read whole go into the cache.
+  // A page read alone goes into the cache; pages read together, as far as they were read whole,
+  // replace the read-ahead window.
   const uint32_t whole = static_cast<uint32_t>(std::min(done, wanted) / kPageSize);
-  for (uint32_t i = 1; i < whole; ++i) cache_[(number + i) % kCacheSlots] = pages[i];
-  slot = pages[0];
-  return PageRef(std::move(pages[0]));
+  if (whole <= 1) {
+    slot = pages[0];
+    return PageRef(std::move(pages[0]));
+  }
+  DropAhead();
+  for (uint32_t i = 0; i < whole; ++i) ahead_[i] = std::move(pages[i]);
+  ahead_first_ = number;
+  ahead_count_ = whole;
+  return ahead_[0];
 }
 
 Result<PageRef> Pager::ReadTyped(uint32_t number, PageType type, uint32_t from,

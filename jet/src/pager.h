@@ -12,6 +12,10 @@
 //   the file has changed since it last looked, and generation() then moves on, so holders of
 //   decoded structures know to decode them again.
 // - The cache is bounded (kCacheSlots pages), so a scan of a large table runs in small memory.
+//   Pages read ahead for a walk in order are kept apart from it, in a window of the last
+//   kMostAhead + 1 pages read so: a scan of a large table neither pushes the pages of other
+//   structures out of the cache nor keeps hundreds of pages it will not read again (each of
+//   which would cost the process a fresh page of memory).
 //
 // Writing: a save (save.h) sits on top of this class. It writes pages through the file
 // descriptor (fd()) under the journal and the locks kept here, then calls AfterOwnSave() so
@@ -63,6 +67,7 @@ class Pager {
   Result<PageRef> Read(uint32_t number);
   // The same, reading from the file with it the `ahead` pages after it that are not cached (at
   // most kMostAhead, and not past the file's end), in one read: for a walk over pages in order.
+  // Pages read with others this way go into the read-ahead window, not the cache.
   static constexpr uint32_t kMostAhead = 15;
   Result<PageRef> ReadWithAhead(uint32_t number, uint32_t ahead);
 
@@ -133,6 +138,11 @@ class Pager {
   std::unique_ptr<Journal> journal_;
   std::unique_ptr<FileLocks> locks_;
   std::vector<PageRef> cache_;
+  // The read-ahead window: pages ahead_first_ .. ahead_first_ + ahead_count_ - 1.
+  PageRef ahead_[kMostAhead + 1];
+  uint32_t ahead_first_ = 0;
+  uint32_t ahead_count_ = 0;
+  void DropAhead();
 };
 
 }  // namespace jet
