@@ -419,92 +419,87 @@ bool TableCursor::GetInt(int column, int64_t* out) const {
   return ReadInt(row_, fast_[static_cast<size_t>(column)], out);
 }
 
-namespace {
-
-// One column of a run of rows, its kind's read hoisted out of the loop over the rows.
-template <typename Read>
-void ReadColumnOfRows(const RowView* rows, size_t count, uint16_t number, uint16_t offset,
-                      int64_t* values, uint8_t* present, Read read) {
-  for (size_t r = 0; r < count; ++r) {
-    const bool has = rows[r].HasValue(number);
-    values[r] = has ? read(rows[r].data + offset) : 0;
-    present[r] = has ? 1 : 0;
-  }
-}
-
-}  // namespace
-
 Status TableCursor::ReadWholeNumbers(std::span<const WholeNumberTarget> targets, size_t max_rows,
                                      size_t* read) {
-  // The columns as GetInt reads them; a position past the table reads as null.
-  std::vector<FastColumn> columns(targets.size());
-  for (size_t i = 0; i < targets.size(); ++i) {
-    const size_t c = static_cast<size_t>(targets[i].column);
-    columns[i] = c < fast_.size() ? fast_[c] : FastColumn{};
+  // The columns as GetInt reads them (a position past the table reads as null), and where their
+  // fields go, in locals: the stores of the fields then cannot be taken to change them.
+  struct Column {
+    FastColumn read;
+    int64_t* values;
+    uint8_t* present;
+  };
+  Column few[8];
+  std::vector<Column> many;
+  Column* columns = few;
+  const size_t n = targets.size();
+  if (n > std::size(few)) {
+    many.resize(n);
+    columns = many.data();
   }
-  // The rows are gathered a run at a time, then each column read over the run.
-  constexpr size_t kRun = 64;
-  RowView run[kRun];
-  size_t& rows = *read;
-  rows = 0;
-  Status moved = Status::Ok();
-  while (rows < max_rows && !at_end_ && moved.ok()) {
-    size_t count = 0;
-    const size_t most = std::min(kRun, max_rows - rows);
-    // The current row is kept here while the walk stays on its page, and in row_ otherwise.
-    RowView current = row_;
-    while (count < most) {
-      run[count++] = current;
-      // The pages the gathered rows lie on stay held while the run is read: a later move may
-      // drop them from the pager's cache.
-      if (held_.empty() || held_.back() != row_page_) held_.push_back(row_page_);
-      // The next row of the same page without the page walk, when it is a plain one.
-      const uint32_t next = static_cast<uint32_t>(position_slot_) + 1;
-      RowView view;
-      if (position_page_ == page_no_ && next < slot_count_ &&
-          PlainRowAt(static_cast<uint16_t>(next), &view)) {
-        current = view;
-        position_slot_ = static_cast<uint16_t>(next);
-        if (row_page_.get() != page_.get()) row_page_ = page_;
-        continue;
-      }
-      moved = SeekForward(position_page_, next);
-      if (!moved.ok() || at_end_) break;
-      current = row_;
-    }
-    if (!at_end_ && moved.ok()) row_ = current;
-    for (size_t i = 0; i < targets.size(); ++i) {
-      const FastColumn& c = columns[i];
-      int64_t* values = targets[i].values + rows;
-      uint8_t* present = targets[i].present + rows;
+  for (size_t i = 0; i < n; ++i) {
+    const size_t c = static_cast<size_t>(targets[i].column);
+    columns[i] = {c < fast_.size() ? fast_[c] : FastColumn{}, targets[i].values,
+                  targets[i].present};
+  }
+  size_t rows = 0;
+  // Each row's fields are read where the row lies, while the cursor stands on it, as ReadInt
+  // reads them.
+  auto take = [&](const RowView& row) {
+    const uint8_t* data = row.data;
+    const uint8_t* mask = row.data + row.mask_offset;
+    const uint16_t count = row.column_count;
+    for (size_t i = 0; i < n; ++i) {
+      const FastColumn c = columns[i].read;
+      const bool has = c.number < count && ((mask[c.number / 8] >> (c.number % 8)) & 1) != 0;
+      int64_t v = 0;
+      bool present = has;
       switch (c.kind) {
         case FastKind::kBoolean:
-          for (size_t r = 0; r < count; ++r) {
-            values[r] = run[r].HasValue(c.number) ? 1 : 0;
-            present[r] = 1;
-          }
+          v = has ? 1 : 0;
+          present = true;
           break;
         case FastKind::kByte:
-          ReadColumnOfRows(run, count, c.number, c.offset, values, present,
-                           [](const uint8_t* p) -> int64_t { return p[0]; });
+          if (has) v = data[c.offset];
           break;
         case FastKind::kInteger:
-          ReadColumnOfRows(run, count, c.number, c.offset, values, present,
-                           [](const uint8_t* p) -> int64_t { return GetI16(p); });
+          if (has) v = GetI16(data + c.offset);
           break;
         case FastKind::kLong:
-          ReadColumnOfRows(run, count, c.number, c.offset, values, present,
-                           [](const uint8_t* p) -> int64_t { return GetI32(p); });
+          if (has) v = GetI32(data + c.offset);
           break;
         case FastKind::kOther:
-          std::fill(values, values + count, 0);
-          std::fill(present, present + count, 0);
+          present = false;
           break;
       }
+      columns[i].values[rows] = v;
+      columns[i].present[rows] = present ? 1 : 0;
     }
-    held_.clear();
-    rows += count;
+    ++rows;
+  };
+  Status moved = Status::Ok();
+  while (rows < max_rows && !at_end_) {
+    take(row_);
+    // The plain rows after it on the same page, without the page walk.
+    uint32_t next = static_cast<uint32_t>(position_slot_) + 1;
+    if (position_page_ == page_no_) {
+      RowView view, candidate;
+      uint32_t last = position_slot_;
+      while (rows < max_rows && next < slot_count_ &&
+             PlainRowAt(static_cast<uint16_t>(next), &candidate)) {
+        take(candidate);
+        view = candidate;
+        last = next++;
+      }
+      if (last != position_slot_) {
+        position_slot_ = static_cast<uint16_t>(last);
+        row_ = view;
+        if (row_page_.get() != page_.get()) row_page_ = page_;
+      }
+    }
+    moved = SeekForward(position_page_, next);
+    if (!moved.ok()) break;
   }
+  *read = rows;
   return moved;
 }
 

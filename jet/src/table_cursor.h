@@ -110,8 +110,6 @@ class TableCursor : public Cursor {
   uint16_t position_slot_ = 0;
   PageRef row_page_;  // the page holding the row's data (another page for an overflow row)
   RowView row_;
-  // The pages of rows ReadWholeNumbers gathered, kept while it reads them.
-  std::vector<PageRef> held_;
   Status error_;  // why the last TryRow failed
 };
 
