@@ -3,14 +3,17 @@
 //
 // A table whose columns are all whole numbers or Booleans (the common case of the plant's
 // tables) is read a block of rows at a time and written straight into one output buffer, with
-// no allocation per row or value: the reading then takes about as long as the writing.
+// no allocation per row or value, each value written as one 8-byte piece (decimal_text.h): the
+// reading then takes about as long as the writing.
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "command.h"
+#include "decimal_text.h"
 #include "jet/database.h"
 #include "json_value.h"
 
@@ -20,12 +23,14 @@ namespace {
 // The output, gathered and written to standard output in blocks of kSize bytes.
 class Output {
  public:
-  static constexpr size_t kSize = 256 * 1024;
+  // As much as a pipe holds at once; the buffer is not cleared first, so the memory it takes is
+  // only what the output touches.
+  static constexpr size_t kSize = 64 * 1024;
 
   // Room for `n` more bytes at end(), writing out what is gathered when needed (n <= kSize).
   bool Reserve(size_t n) { return used_ + n <= kSize || Flush(); }
-  char* end() { return buffer_.data() + used_; }
-  void Advance(char* to) { used_ = static_cast<size_t>(to - buffer_.data()); }
+  char* end() { return buffer_.get() + used_; }
+  void Advance(char* to) { used_ = static_cast<size_t>(to - buffer_.get()); }
   bool Append(std::string_view text) {
     while (!text.empty()) {
       if (used_ == kSize && !Flush()) return false;
@@ -37,37 +42,19 @@ class Output {
     return true;
   }
   bool Flush() {
-    const bool ok = std::fwrite(buffer_.data(), 1, used_, stdout) == used_;
+    const bool ok = std::fwrite(buffer_.get(), 1, used_, stdout) == used_;
     used_ = 0;
     return ok;
   }
 
  private:
-  std::vector<char> buffer_ = std::vector<char>(kSize);
+  std::unique_ptr<char[]> buffer_{new char[kSize]};
   size_t used_ = 0;
 };
 
 bool IsWholeNumber(const jet::ColumnDef& c) {
   return c.fixed && (c.type == jet::ColumnType::kByte || c.type == jet::ColumnType::kInteger ||
                      c.type == jet::ColumnType::kLong);
-}
-
-// Writes `v` at `p` (room for 20 characters); returns the end. Numbers below 100, the most
-// common in the plant's tables, without a division loop.
-inline char* AppendNumber(int64_t v, char* p) {
-  static constexpr char kPairs[] =
-      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-      "8081828384858687888990919293949596979899";
-  if (static_cast<uint64_t>(v) < 10) {
-    *p = static_cast<char>('0' + v);
-    return p + 1;
-  }
-  if (static_cast<uint64_t>(v) < 100) {
-    std::memcpy(p, kPairs + 2 * v, 2);
-    return p + 2;
-  }
-  return std::to_chars(p, p + 20, v).ptr;
 }
 
 // Every row of a table of whole numbers and Booleans, read in blocks.
@@ -84,9 +71,17 @@ int DumpWholeNumbers(jet::Cursor& c, Output* out) {
         {static_cast<int>(i), values.data() + i * kBlock, present.data() + i * kBlock});
     boolean.push_back(columns[i].type == jet::ColumnType::kBoolean);
   }
-  // The longest a row can take: "[", then per value a comma and 20 characters, "]\n".
-  const size_t row_room = 3 + n * 21;
+  // The longest a row can take: "[", then per value at most 20 characters and a comma, "]\n";
+  // with room for the 8 bytes a value's piece is written as.
+  const size_t row_room = 3 + n * 21 + 8;
   if (row_room > Output::kSize) return Fail("too many columns to dump");
+  // "false,", "true," and "null," as pieces (decimal_text.h).
+  auto piece = [](std::string_view text) {
+    uint64_t word = 0;
+    for (size_t k = 0; k < text.size(); ++k) word |= uint64_t{uint8_t(text[k])} << (8 * k);
+    return word;
+  };
+  const uint64_t kFalse = piece("false,"), kTrue = piece("true,"), kNull = piece("null,");
   for (;;) {
     size_t read = 0;
     const jet::Status status = c.ReadWholeNumbers(targets, kBlock, &read);
@@ -94,20 +89,28 @@ int DumpWholeNumbers(jet::Cursor& c, Output* out) {
       if (!out->Reserve(row_room)) return Fail("cannot write the output");
       char* p = out->end();
       *p++ = '[';
-      for (size_t i = 0; i < n; ++i) {
-        if (i > 0) *p++ = ',';
-        const size_t at = i * kBlock + r;
+      for (size_t i = 0, at = r; i < n; ++i, at += kBlock) {
+        uint64_t word = 0;
+        uint32_t length = 0;
         if (boolean[i]) {
           const bool set = values[at] != 0;
-          std::memcpy(p, set ? "true" : "false", set ? 4 : 5);
-          p += set ? 4 : 5;
-        } else if (present[at]) {
-          p = AppendNumber(values[at], p);
+          word = set ? kTrue : kFalse;
+          length = set ? 5 : 6;
+        } else if (!present[at]) [[unlikely]] {
+          word = kNull;
+          length = 5;
+        } else if (kDecimalPieces) {
+          length = DecimalPiece(values[at], &word);
+        }
+        if (length == 0) [[unlikely]] {
+          p = std::to_chars(p, p + 20, values[at]).ptr;
+          *p++ = ',';
         } else {
-          std::memcpy(p, "null", 4);
-          p += 4;
+          std::memcpy(p, &word, 8);
+          p += length;
         }
       }
+      if (n > 0) --p;  // the last comma
       *p++ = ']';
       *p++ = '\n';
       out->Advance(p);

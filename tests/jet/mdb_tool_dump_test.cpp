@@ -46,4 +46,36 @@ TEST(MdbToolDump, WholeNumbersAndBooleansAtTheirLimits) {
   EXPECT_TRUE(out == want) << out.substr(0, 400);
 }
 
+// Every length of a number's text, on both sides of each power of ten and of zero: the dump
+// writes numbers of up to five digits another way than longer ones.
+TEST(MdbToolDump, NumbersOnEitherSideOfEachPowerOfTen) {
+  jet_test::ScratchDir dir;
+  const std::string path = dir.File("powers.mdb");
+  using T = jet::ColumnType;
+  jet::TableSpec table{"P", {{"I", T::kInteger}, {"L", T::kLong}}, {}};
+  auto db = jet::Database::Create(path, {table});
+  ASSERT_TRUE(db.ok()) << db.status().message();
+  std::vector<int64_t> longs = {0, 2147483647, -2147483647 - 1};
+  for (int64_t power = 1; power <= 1000000000; power *= 10) {
+    for (int64_t v : {power - 1, power, power + 1}) longs.insert(longs.end(), {v, -v});
+  }
+  std::vector<jet::NamedValues> rows;
+  std::string want = "[\"I\",\"L\"]\n";
+  for (size_t k = 0; k < longs.size(); ++k) {
+    // The Integer column takes the values that fit it, and its limits in turn.
+    const int64_t small = longs[k] >= -32768 && longs[k] <= 32767 ? longs[k]
+                          : k % 2 == 0                            ? 32767
+                                                                  : -32768;
+    rows.push_back({{"I", jet::Value::Int(small)}, {"L", jet::Value::Int(longs[k])}});
+    want += "[" + std::to_string(small) + "," + std::to_string(longs[k]) + "]\n";
+  }
+  ASSERT_TRUE((*db)->InsertMany("P", rows).ok());
+  db->reset();
+  int status = -1;
+  const std::string out = jet_test::RunProgram(jet_test::BuiltProgram("jet/ostrevan-mdb"),
+                                               {"dump", path, "P"}, &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(out, want);
+}
+
 }  // namespace
