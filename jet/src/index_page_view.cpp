@@ -157,13 +157,49 @@ bool IndexPageView::SameRow(size_t i, const IndexEntry& e) const {
 }
 
 size_t IndexPageView::LowerBound(const IndexEntry& e) const {
+  // Every entry but the first begins with the same stored prefix, so how `e`'s key compares
+  // with that prefix is worked out once; each step of the halving then compares only the
+  // entry's own stored bytes. The answers are Below's, entry by entry.
+  const std::string& key = e.key;
+  // (Open checked the prefix against the first entry where there are others.)
+  const size_t head = count_ > 1 ? std::min(prefix_, key.size()) : 0;
+  int head_order = CompareBytes(bytes_->data() + kIndexEntriesStart, key.data(), head);
+  if (head_order == 0 && count_ > 1 && prefix_ > key.size()) head_order = 1;
+  const char* rest_of_key = key.data() + head;
+  const size_t rest_of_key_size = key.size() - head;
+  auto below = [&](size_t i) {
+    if (i == 0) return Below(0, e);
+    if (head_order != 0) return head_order < 0;
+    const size_t start = ends_[i - 1];
+    const size_t pointer = PointerAt(i);
+    const char* rest = bytes_->data() + start;
+    const size_t rest_size = pointer - start;
+    const size_t n = std::min(rest_size, rest_of_key_size);
+    int c = 0;
+    if (n <= 8) {
+      for (size_t j = 0; j < n && c == 0; ++j) {
+        c = static_cast<int>(static_cast<uint8_t>(rest[j])) -
+            static_cast<int>(static_cast<uint8_t>(rest_of_key[j]));
+      }
+    } else {
+      c = std::memcmp(rest, rest_of_key, n);
+    }
+    if (c != 0) return c < 0;
+    if (rest_size != rest_of_key_size) return rest_size < rest_of_key_size;
+    const char* row = bytes_->data() + pointer;
+    const uint32_t page = static_cast<uint32_t>(static_cast<uint8_t>(row[0])) << 16 |
+                          static_cast<uint32_t>(static_cast<uint8_t>(row[1])) << 8 |
+                          static_cast<uint8_t>(row[2]);
+    if (page != e.page) return page < e.page;
+    return static_cast<uint8_t>(row[3]) < e.slot;
+  };
   // The same halving as std::lower_bound, so that even entries out of order give its answer.
   size_t first = 0;
   size_t len = count_;
   while (len > 0) {
     const size_t half = len >> 1;
     const size_t middle = first + half;
-    if (Below(middle, e)) {
+    if (below(middle)) {
       first = middle + 1;
       len = len - half - 1;
     } else {
@@ -353,7 +389,7 @@ void IndexPageView::InsertInPlace(size_t pos, const IndexEntry& e, std::string* 
   PutBig(&b, at + stored, e.page, 3);
   b[at + stored + 3] = static_cast<char>(e.slot);
   const size_t split = at - kIndexEntriesStart;
-  ShiftMapBitsUp(&b[kIndexEntryMapOffset], split, added);
+  ShiftMapBitsUp(&b[kIndexEntryMapOffset], split, added, last + added - kIndexEntriesStart);
   Put16(&b, kIndexFreeSpaceOffset, static_cast<uint16_t>(b.size() - (last + added)));
   for (size_t i = count_; i > pos; --i) ends_[i] = static_cast<uint16_t>(ends_[i - 1] + added);
   ends_[pos] = static_cast<uint16_t>(at + added);
@@ -361,13 +397,14 @@ void IndexPageView::InsertInPlace(size_t pos, const IndexEntry& e, std::string* 
   bytes_ = bytes;
 }
 
-void IndexPageView::ShiftMapBitsUp(char* map, size_t split, size_t by) {
-  // Only the words from the one holding bit `split` on change: they are read as 64-bit words
-  // (low byte first), the bits above `split` move up by `by`, and bit split + by is set.
+void IndexPageView::ShiftMapBitsUp(char* map, size_t split, size_t by, size_t top) {
+  // Only the words from the one holding bit `split` to the one holding bit `top` change: they
+  // are read as 64-bit words (low byte first), the bits above `split` move up by `by`, and bit
+  // split + by is set.
   constexpr size_t kMapBytes = kIndexEntriesStart - kIndexEntryMapOffset;
   constexpr size_t kWords = (kMapBytes + 7) / 8;
   const size_t from = split / 64;
-  const size_t n = kMapBytes - from * 8;
+  const size_t n = std::min(kMapBytes, (top / 64 + 1) * 8) - from * 8;
   const size_t words = (n + 7) / 8;
   uint64_t w[kWords] = {};
   LoadWords(map + from * 8, n, w);

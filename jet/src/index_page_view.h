@@ -98,7 +98,8 @@ class IndexPageView {
   static void MoveMapBits(const char* map, size_t keep, size_t above, long shift, size_t set,
                           char* out);
   // In the entry map `map`: the bits above `split` move up by `by`, and bit split + by is set.
-  static void ShiftMapBitsUp(char* map, size_t split, size_t by);
+  // None is set above bit `top` afterwards.
+  static void ShiftMapBitsUp(char* map, size_t split, size_t by, size_t top);
   // EncodeWithInserted when the first entry and the prefix stay: the stored bytes move as
   // they are.
   bool SpliceInserted(size_t pos, const IndexEntry& e, size_t page_size, std::string* out,
