@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <cstdlib>
+#include <cstring>
 #include <set>
 #include <vector>
 
@@ -21,6 +22,17 @@ class Parser {
   // passes over them between every member.
   static bool Blank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
   static bool Digit(char c) { return c >= '0' && c <= '9'; }
+  // Whether none of the eight bytes at `p` is '"', '\\' or below 0x20 (the usual tests for a
+  // zero byte and for a byte below a bound, which never miss one).
+  static bool PlainWord(const char* p) {
+    constexpr uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr uint64_t kHigh = 0x8080808080808080ULL;
+    uint64_t w = 0;
+    std::memcpy(&w, p, 8);
+    auto zero_byte = [](uint64_t v) { return (v - kOnes) & ~v & kHigh; };
+    const uint64_t control = (w - kOnes * 0x20) & ~w & kHigh;
+    return (control | zero_byte(w ^ (kOnes * '"')) | zero_byte(w ^ (kOnes * '\\'))) == 0;
+  }
 
   void SkipBlanks() {
     while (i_ < s_.size() && Blank(s_[i_])) ++i_;
@@ -45,8 +57,10 @@ class Parser {
     ++i_;
     out->clear();
     while (i_ < s_.size()) {
-      // A run of plain characters goes over whole.
+      // A run of plain characters goes over whole, eight bytes at a time while none of them is
+      // a quote, a backslash or a control character.
       size_t plain = i_;
+      while (plain + 8 <= s_.size() && PlainWord(s_.data() + plain)) plain += 8;
       while (plain < s_.size() && s_[plain] != '"' && s_[plain] != '\\' &&
              static_cast<unsigned char>(s_[plain]) >= 0x20) {
         ++plain;
@@ -120,6 +134,7 @@ class Parser {
       *out = jet::Value::Text(std::move(text));
       return true;
     }
+    if (c == '-' || Digit(c)) return Number(out);
     if (Word("null")) {
       *out = jet::Value::Null();
       return true;
@@ -132,6 +147,11 @@ class Parser {
       *out = jet::Value::Bool(false);
       return true;
     }
+    return Number(out);
+  }
+
+ private:
+  bool Number(jet::Value* out) {
     const size_t start = i_;
     if (s_[i_] == '-') ++i_;
     bool whole = true;
@@ -156,8 +176,6 @@ class Parser {
     *out = jet::Value::Double(d);
     return true;
   }
-
- private:
   bool Word(std::string_view w) {
     if (s_.substr(i_, w.size()) != w) return false;
     i_ += w.size();
@@ -226,8 +244,21 @@ bool ParseRow(std::string_view json, const jet::TableDef& table, jet::NamedValue
     return false;
   }
   Parser p(json);
-  // Positions in the table, to refuse a column named twice.
-  std::vector<bool> columns_named(table.columns.size(), false);
+  // Positions in the table, to refuse a column named twice: on the stack for a table of at most
+  // 256 columns (a Jet table has 255 at most), so that reading a row allocates nothing here.
+  uint64_t few_named[4] = {};
+  std::vector<bool> many_named(table.columns.size() > 256 ? table.columns.size() : 0, false);
+  auto named_before = [&](size_t pos) {
+    if (!many_named.empty()) {
+      const bool was = many_named[pos];
+      many_named[pos] = true;
+      return was;
+    }
+    const uint64_t bit = uint64_t{1} << (pos % 64);
+    const bool was = (few_named[pos / 64] & bit) != 0;
+    few_named[pos / 64] |= bit;
+    return was;
+  };
   std::set<std::string> others;
   auto fail = [&](const std::string& what) {
     *error = what + " at character " + std::to_string(p.at() + 1);
@@ -248,8 +279,7 @@ bool ParseRow(std::string_view json, const jet::TableDef& table, jet::NamedValue
         if (memo != nullptr) memo->Note(place, name, pos);
       }
       const bool twice =
-          pos >= 0 ? columns_named[static_cast<size_t>(pos)] : !others.insert(name).second;
-      if (pos >= 0) columns_named[static_cast<size_t>(pos)] = true;
+          pos >= 0 ? named_before(static_cast<size_t>(pos)) : !others.insert(name).second;
       if (twice) {
         *error = "column " + name + " is named twice in the object";
         return false;

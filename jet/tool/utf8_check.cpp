@@ -3,12 +3,21 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace mdbtool {
 
 std::string Utf8Fault(std::string_view text) {
   size_t i = 0;
   while (i < text.size()) {
+    // Plain ASCII, the whole of most input, passes eight bytes at a time.
+    while (i + 8 <= text.size()) {
+      uint64_t word = 0;
+      std::memcpy(&word, text.data() + i, 8);
+      if ((word & 0x8080808080808080ULL) != 0) break;
+      i += 8;
+    }
+    if (i >= text.size()) break;
     const auto b = static_cast<uint8_t>(text[i]);
     if (b < 0x80) {
       ++i;

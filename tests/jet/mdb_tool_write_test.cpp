@@ -247,4 +247,48 @@ TEST(MdbToolWrites, InputThatIsNotValidJsonTextIsRefused) {
             std::string::npos);
 }
 
+// A copy of the small plant that may be written.
+std::string WritablePlant(const jet_test::ScratchDir& dir) {
+  const std::string path = dir.File("plant.mdb");
+  fs::copy_file(jet_test::Fixture("ostrevan-small.mdb"), path);
+  fs::permissions(path, fs::perms::owner_write, fs::perm_options::add);
+  return path;
+}
+
+// The reader passes over plain text several bytes at a time: an escape, a character of several
+// bytes, a raw control character or a byte that is not UTF-8 is found wherever it falls.
+TEST(MdbToolWrites, TextIsReadAlikeWhereverItsEscapesAndBadBytesFall) {
+  REQUIRE_FIXTURES();
+  jet_test::ScratchDir dir;
+  const std::string path = WritablePlant(dir);
+  // As dump writes them, so that the dump gives each row back as it went in.
+  const char* kept[] = {
+      "\\\"", "\\\\", "\\n", "\\u0001", "\xc3\xa9", "\xe2\x82\xac", "\xf0\x9f\x94\xa9"};
+  std::string input, expected;
+  int id = 100;
+  for (size_t offset = 0; offset <= 17; ++offset) {
+    for (const char* special : kept) {
+      const std::string text = std::string(offset, 'x') + special + "yz";
+      input +=
+          "{\"PART_ID\": " + std::to_string(id) + ", \"PART_DESCRIPTION\": \"" + text + "\"}\n";
+      expected += "[" + std::to_string(id) + ",\"" + text + "\"]\n";
+      ++id;
+    }
+  }
+  ToolRun r = Tool("insert '" + path + "' PART", input);
+  ASSERT_EQ(r.code, 0) << r.out;
+  EXPECT_NE(Tool("dump '" + path + "' PART").out.find(expected), std::string::npos);
+  const auto before = jet_test::ReadFileBytes(path);
+  for (size_t offset = 0; offset <= 17; ++offset) {
+    for (const char* bad : {"\x01", "\x1f", "\xff", "\x80", "\xc3"}) {
+      SCOPED_TRACE("byte " + std::to_string(static_cast<uint8_t>(bad[0])) + " after " +
+                   std::to_string(offset));
+      const std::string line =
+          "{\"PART_ID\": 99, \"PART_DESCRIPTION\": \"" + std::string(offset, 'x') + bad + "yz\"}\n";
+      EXPECT_EQ(Tool("insert '" + path + "' PART", line).code, 1);
+    }
+  }
+  EXPECT_EQ(jet_test::ReadFileBytes(path), before);
+}
+
 }  // namespace
