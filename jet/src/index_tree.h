@@ -14,12 +14,12 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "index_page.h"
 #include "index_page_view.h"
 #include "page_store.h"
+#include "page_table.h"
 
 namespace jet {
 
@@ -41,7 +41,7 @@ class IndexViewCache {
   };
   // The page's entry (made empty when new); the edits of one call of EditInPlace stay.
   Page* Get(uint32_t page) {
-    auto& slot = pages_[page];
+    auto& slot = pages_.At(page);
     if (!slot) slot.reset(new Page);
     return slot.get();
   }
@@ -50,7 +50,7 @@ class IndexViewCache {
   }
 
  private:
-  std::unordered_map<uint32_t, std::unique_ptr<Page>> pages_;
+  PageTable<std::unique_ptr<Page>> pages_;
 };
 
 class IndexTree {

@@ -22,9 +22,8 @@ constexpr std::chrono::milliseconds kReaderPatience(10000);
 }  // namespace
 
 Status Save::Read(uint32_t page, std::string* out) {
-  auto it = changed_.find(page);
-  if (it != changed_.end()) {
-    *out = it->second;
+  if (const HeldPage* held = held_.Find(page)) {
+    *out = *held->bytes;
     return Status::Ok();
   }
   if (page >= count_) {
@@ -38,21 +37,30 @@ Status Save::Read(uint32_t page, std::string* out) {
   return read_(page, out);
 }
 
-void Save::Restamp(uint32_t page) {
+uint64_t Save::NextStamp() {
   static std::atomic<uint64_t> last{0};
-  stamps_[page] = ++last;
+  return ++last;
+}
+
+std::string* Save::Hold(uint32_t page) {
+  HeldPage& held = held_.At(page);
+  if (held.bytes == nullptr) {
+    held.bytes = &changed_[page];
+  }
+  held.stamp = NextStamp();
+  return held.bytes;
 }
 
 const std::string* Save::Held(uint32_t page, uint64_t* stamp) {
-  auto it = changed_.find(page);
-  if (it == changed_.end()) return nullptr;
-  *stamp = stamps_[page];
-  return &it->second;
+  const HeldPage* held = held_.Find(page);
+  if (held == nullptr) return nullptr;
+  *stamp = held->stamp;
+  return held->bytes;
 }
 
 std::string* Save::HeldToChange(uint32_t page, uint64_t* stamp) {
   std::string* bytes = ChangedPage(page);
-  if (bytes != nullptr) *stamp = stamps_[page];
+  if (bytes != nullptr) *stamp = held_.Find(page)->stamp;
   return bytes;
 }
 
@@ -63,15 +71,13 @@ Status Save::Write(uint32_t page, const std::string& bytes) {
   if (page == 0) {
     return Status(ErrorCode::kCorrupt, "refused to overwrite the file header page");
   }
-  changed_[page] = bytes;
-  Restamp(page);
+  *Hold(page) = bytes;
   return Status::Ok();
 }
 
 uint32_t Save::AppendPage() {
   const uint32_t page = count_++;
-  changed_[page] = std::string(page_size_, '\0');
-  Restamp(page);
+  Hold(page)->assign(page_size_, '\0');
   return page;
 }
 
@@ -110,7 +116,7 @@ Status Save::Commit(platform::FileHandle fd, Journal* journal, FileLocks* locks,
   }
   if (pages == 0 && new_size == original_size) {
     changed_.clear();
-    stamps_.clear();
+    held_.clear();
     if (counter != nullptr) {
       auto now = journal->ReadCounter();
       if (!now.ok()) return now.status();

@@ -11,13 +11,13 @@
 #include <functional>
 #include <map>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "file_lock.h"
 #include "journal.h"
 #include "page_store.h"
+#include "page_table.h"
 
 namespace jet {
 
@@ -58,10 +58,10 @@ class Save : public PageStore {
   // The bytes this save holds for `page`, to be changed where they lie (the same size); null
   // when the save has not written the page.
   std::string* ChangedPage(uint32_t page) {
-    auto it = changed_.find(page);
-    if (it == changed_.end()) return nullptr;
-    Restamp(page);
-    return &it->second;
+    HeldPage* held = held_.Find(page);
+    if (held == nullptr) return nullptr;
+    held->stamp = NextStamp();
+    return held->bytes;
   }
 
   // Writes the save into `fd` through `journal`; the caller holds the writer lock. An error
@@ -84,10 +84,17 @@ class Save : public PageStore {
   ReadPage read_;
   PageAllocator* allocator_ = nullptr;
   std::map<uint32_t, std::string> changed_;
-  // For each page in changed_, the stamp Held gives its bytes: a new one whenever they are
-  // written or handed out to be changed where they lie.
-  std::unordered_map<uint32_t, uint64_t> stamps_;
-  void Restamp(uint32_t page);
+  // For each page in changed_: its bytes there, and the stamp Held gives them (a new one
+  // whenever they are written or handed out to be changed where they lie).
+  struct HeldPage {
+    std::string* bytes = nullptr;
+    uint64_t stamp = 0;
+  };
+  PageTable<HeldPage> held_;
+  static uint64_t NextStamp();
+  // The page's entry in changed_ and held_ (empty when new, for the caller to fill), with a
+  // new stamp.
+  std::string* Hold(uint32_t page);
   std::string unfinished_;
 };
 
