@@ -27,6 +27,38 @@ Status Named(const std::string& path, Status s) {
 
 }  // namespace
 
+struct FileDatabase::WriteTableMemo {
+  uint32_t page = 0;
+  std::string name;
+  std::shared_ptr<const TableProperties> properties;
+  std::string definition;  // TableLayout::WithoutCounts of its first page
+  WriteTable table;
+};
+
+Result<std::shared_ptr<const FileDatabase::WriteTableMemo>> FileDatabase::WriteTableOf(
+    const CatalogEntry& entry) {
+  Result<std::shared_ptr<const TableProperties>> properties = PropertiesOf(entry);
+  if (!properties.ok()) return properties.status();
+  Result<PageRef> first = pager_->Read(entry.table_page());
+  std::string definition = first.ok() ? TableLayout::WithoutCounts(**first) : std::string();
+  const std::shared_ptr<const WriteTableMemo>& kept = write_table_;
+  if (kept && !definition.empty() && kept->page == entry.table_page() && kept->name == entry.name &&
+      kept->properties == *properties && kept->definition == definition) {
+    return kept;
+  }
+  // Read afresh; the reading names whatever is wrong with the definition.
+  Result<std::shared_ptr<const TableLayout>> layout = ReadLayout(entry.name);
+  if (!layout.ok()) return layout.status();
+  auto memo = std::make_shared<WriteTableMemo>();
+  memo->page = entry.table_page();
+  memo->name = entry.name;
+  memo->properties = (*layout)->properties;
+  memo->definition = std::move(definition);
+  memo->table = BuildWriteTable(**layout);
+  write_table_ = memo;
+  return std::shared_ptr<const WriteTableMemo>(std::move(memo));
+}
+
 Status FileDatabase::RunSave(std::string_view table,
                              const std::function<Status(TableWriter&)>& write,
                              bool system_table_too) {
@@ -43,9 +75,9 @@ Status FileDatabase::RunSave(std::string_view table,
     if (entry->is_system_table() && !system_table_too) {
       return FileError(ErrorCode::kReadOnly, path(), SystemTableRefusal(entry->name));
     }
-    Result<std::shared_ptr<const TableLayout>> layout = ReadLayout(table);
-    if (!layout.ok()) return layout.status();
-    const WriteTable target = BuildWriteTable(**layout);
+    Result<std::shared_ptr<const WriteTableMemo>> built = WriteTableOf(*entry);
+    if (!built.ok()) return built.status();
+    const WriteTable& target = (*built)->table;
     Save save(kPageSize, pager.page_count(), [&pager](uint32_t page, std::string* out) -> Status {
       Result<PageRef> ref = pager.Read(page);
       if (!ref.ok()) return ref.status();

@@ -25,6 +25,7 @@
 namespace jet {
 
 class TableWriter;
+struct WriteTable;
 
 class FileDatabase : public Database {
  public:
@@ -68,6 +69,13 @@ class FileDatabase : public Database {
   Result<std::shared_ptr<const TableProperties>> PropertiesOf(const CatalogEntry& entry);
 
  private:
+  // The write form of a table (BuildWriteTable of its definition). The last one built is kept
+  // with what it was built from, and serves again while the definition differs from it only in
+  // the counts saves move: single saves one after another decode the definition once.
+  struct WriteTableMemo;
+  Result<std::shared_ptr<const WriteTableMemo>> WriteTableOf(const CatalogEntry& entry);
+  std::shared_ptr<const WriteTableMemo> write_table_;
+
   // Runs `write` as one save on `table`: under the writer lock, through the journal.
   // A system table is refused unless `system_table_too`.
   Status RunSave(std::string_view table, const std::function<Status(TableWriter&)>& write,

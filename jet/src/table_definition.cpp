@@ -280,6 +280,21 @@ Result<std::shared_ptr<const TableLayout>> TableLayout::Read(
   return std::shared_ptr<const TableLayout>(std::move(layout));
 }
 
+std::string TableLayout::WithoutCounts(const Page& first) {
+  if (GetU32(first.bytes + kNextPageOffset) != 0) return std::string();
+  std::string bytes(reinterpret_cast<const char*>(first.bytes), kPageSize);
+  auto blank = [&bytes](size_t at) {
+    if (at + 4 <= bytes.size()) std::fill_n(bytes.begin() + static_cast<long>(at), 4, '\0');
+  };
+  blank(kRowCountOffset);
+  blank(kAutonumberOffset);
+  const uint32_t real_indexes = GetU32(first.bytes + kRealIndexCountOffset);
+  for (uint32_t i = 0; i < real_indexes && i < kMaxIndexes; ++i) {
+    blank(kHeaderSize + kRealIndexCounterSize * i + 4);
+  }
+  return bytes;
+}
+
 TableDef TableLayout::ToTableDef() const {
   TableDef def;
   def.name = name;

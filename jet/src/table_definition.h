@@ -190,6 +190,11 @@ struct TableLayout {
       Pager& pager, uint32_t page, std::string name,
       std::shared_ptr<const TableProperties> properties = nullptr);
 
+  // The first definition page's bytes with the counts a save moves blanked (rows, the next
+  // autonumber, each real index's distinct keys): two definitions alike in these read alike but
+  // for those counts. Empty when the definition goes on over more pages.
+  static std::string WithoutCounts(const Page& first);
+
   // The public form: columns (with the defaults and rules of the properties), indexes and the
   // row count.
   TableDef ToTableDef() const;
