@@ -66,7 +66,7 @@ Status FileDatabase::RunSave(std::string_view table,
     return FileError(ErrorCode::kReadOnly, path(), "the database was opened read-only");
   }
   Pager& pager = *pager_;
-  JET_RETURN_IF_ERROR(Named(path(), pager.locks().LockWriter(kWriterPatience)));
+  JET_RETURN_IF_ERROR(Named(path(), pager.locks().LockWriterForSave(kWriterPatience)));
   bool made = false;  // the save is in the journal
   auto run = [&]() -> Status {
     JET_RETURN_IF_ERROR(pager.BeginSave());

@@ -46,6 +46,24 @@ Status FileLocks::LockWriter(std::chrono::milliseconds patience) {
   return Wait(kWriterByte, &writer_, Kind::kExclusive, patience, "locked for writing");
 }
 
+Status FileLocks::LockWriterForSave(std::chrono::milliseconds patience) {
+  if (holds_writer()) return Status::Ok();
+  if (pages_ == Kind::kNone) {
+    static_assert(kPagesByte == kWriterByte + 1, "the two bytes are locked as one range");
+    bool had = false;
+    if (platform::Error e =
+            platform::LockRangeExclusive(file_, static_cast<uint64_t>(kWriterByte), 2, &had)) {
+      return Status(ErrorCode::kIo, "cannot lock the database file: " + platform::ErrorText(e));
+    }
+    if (had) {
+      writer_ = pages_ = Kind::kExclusive;
+      together_ = true;
+      return Status::Ok();
+    }
+  }
+  return LockWriter(patience);
+}
+
 Result<bool> FileLocks::TryLockWriter() {
   if (holds_writer()) return true;
   return Try(kWriterByte, &writer_, Kind::kExclusive);
@@ -61,6 +79,12 @@ Result<bool> FileLocks::WriterHeldElsewhere() {
 }
 
 void FileLocks::UnlockWriter() {
+  if (together_) {
+    (void)platform::UnlockRange(file_, static_cast<uint64_t>(kWriterByte), 2);
+    writer_ = pages_ = Kind::kNone;
+    together_ = false;
+    return;
+  }
   if (writer_ == Kind::kNone) return;
   (void)Try(kWriterByte, &writer_, Kind::kNone);
   writer_ = Kind::kNone;
@@ -77,7 +101,7 @@ Status FileLocks::LockPagesExclusive(std::chrono::milliseconds patience) {
 }
 
 void FileLocks::UnlockPages() {
-  if (pages_ == Kind::kNone) return;
+  if (pages_ == Kind::kNone || together_) return;  // kept with the writer byte
   (void)Try(kPagesByte, &pages_, Kind::kNone);
   pages_ = Kind::kNone;
 }

@@ -26,6 +26,12 @@ class FileLocks {
 
   // Waits up to `patience` for the writer byte; kLocked when another handle keeps it.
   Status LockWriter(std::chrono::milliseconds patience);
+  // LockWriter for a save, which will want the pages byte exclusively too: when both bytes are
+  // free at once they are taken together in one request, and the pages byte is then kept until
+  // UnlockWriter gives both back in one (UnlockPages leaves it). Readers only ask for the pages
+  // byte while a save's pages may be going in, or for a check of the whole file: they wait no
+  // longer than the save.
+  Status LockWriterForSave(std::chrono::milliseconds patience);
   // Takes the writer byte only when it is free at once; false when another handle holds it.
   Result<bool> TryLockWriter();
   void UnlockWriter();
@@ -49,6 +55,7 @@ class FileLocks {
   platform::FileHandle file_;
   Kind writer_ = Kind::kNone;
   Kind pages_ = Kind::kNone;
+  bool together_ = false;  // both held exclusively, taken in one request (LockWriterForSave)
 };
 
 }  // namespace jet

@@ -306,6 +306,28 @@ TEST_F(SaveJournalTest, WritersOnOneFileExcludeEachOtherInOneProcess) {
   a.UnlockPages();
   a.UnlockWriter();
   EXPECT_TRUE(b.LockWriter(std::chrono::milliseconds(0)).ok());
+  b.UnlockWriter();
+
+  // A save takes both bytes at once where it can, and keeps the pages byte until it gives up
+  // the writer byte; where a reader holds the pages byte, it takes the writer byte alone.
+  ASSERT_TRUE(a.LockWriterForSave(std::chrono::milliseconds(0)).ok());
+  EXPECT_EQ(b.LockWriter(std::chrono::milliseconds(20)).code(), ErrorCode::kLocked);
+  EXPECT_EQ(b.LockPagesShared(std::chrono::milliseconds(20)).code(), ErrorCode::kLocked);
+  ASSERT_TRUE(a.LockPagesExclusive(std::chrono::milliseconds(0)).ok());
+  a.UnlockPages();
+  EXPECT_EQ(b.LockPagesShared(std::chrono::milliseconds(20)).code(), ErrorCode::kLocked);
+  a.UnlockWriter();
+  ASSERT_TRUE(b.LockPagesShared(std::chrono::milliseconds(0)).ok());
+  ASSERT_TRUE(a.LockWriterForSave(std::chrono::milliseconds(0)).ok());
+  EXPECT_EQ(b.LockWriter(std::chrono::milliseconds(20)).code(), ErrorCode::kLocked);
+  EXPECT_EQ(a.LockPagesExclusive(std::chrono::milliseconds(20)).code(), ErrorCode::kLocked);
+  b.UnlockPages();
+  ASSERT_TRUE(a.LockPagesExclusive(std::chrono::milliseconds(0)).ok());
+  a.UnlockPages();
+  ASSERT_TRUE(b.LockPagesShared(std::chrono::milliseconds(0)).ok());
+  b.UnlockPages();
+  a.UnlockWriter();
+  EXPECT_TRUE(b.LockWriter(std::chrono::milliseconds(0)).ok());
   CloseFile(fd1);
   CloseFile(fd2);
 }

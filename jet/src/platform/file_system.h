@@ -102,6 +102,11 @@ enum class Lock { kNone, kShared, kExclusive };
 // Windows the old lock is given up first and taken back when the new one cannot be had, and
 // *held is kNone if even that fails.
 Error ChangeLock(FileHandle file, uint64_t offset, Lock* held, Lock wanted);
+// Takes an exclusive lock on the `length` bytes at offset, only when all of them can be had at
+// once (*had says whether), in one request; such a lock is given back whole by UnlockRange
+// (Windows gives back only a range exactly as it was taken).
+Error LockRangeExclusive(FileHandle file, uint64_t offset, uint64_t length, bool* had);
+Error UnlockRange(FileHandle file, uint64_t offset, uint64_t length);
 // Whether another handle holds any lock on the byte, asked without taking it (on Windows by
 // taking and at once dropping an exclusive lock, so the asking handle must hold none there);
 // works on a handle opened for reading.

@@ -272,6 +272,37 @@ Error ChangeLock(FileHandle file, uint64_t offset, Lock* held, Lock wanted) {
   return 0;
 }
 
+namespace {
+
+Error SetRangeLock(FileHandle file, short type, uint64_t offset, uint64_t length, bool* had) {
+  struct flock fl;
+  std::memset(&fl, 0, sizeof fl);
+  fl.l_type = type;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = static_cast<off_t>(offset);
+  fl.l_len = static_cast<off_t>(length);
+  fl.l_pid = 0;
+  *had = false;
+  while (::fcntl(Fd(file), F_OFD_SETLK, &fl) != 0) {
+    if (errno == EINTR) continue;
+    if (errno == EAGAIN || errno == EACCES) return 0;
+    return errno;
+  }
+  *had = true;
+  return 0;
+}
+
+}  // namespace
+
+Error LockRangeExclusive(FileHandle file, uint64_t offset, uint64_t length, bool* had) {
+  return SetRangeLock(file, F_WRLCK, offset, length, had);
+}
+
+Error UnlockRange(FileHandle file, uint64_t offset, uint64_t length) {
+  bool done = false;
+  return SetRangeLock(file, F_UNLCK, offset, length, &done);
+}
+
 Error LockedElsewhere(FileHandle file, uint64_t offset, bool* locked) {
   struct flock fl;
   std::memset(&fl, 0, sizeof fl);

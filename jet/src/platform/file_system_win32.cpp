@@ -285,6 +285,27 @@ Error ChangeLock(FileHandle file, uint64_t offset, Lock* held, Lock wanted) {
   return 0;
 }
 
+Error LockRangeExclusive(FileHandle file, uint64_t offset, uint64_t length, bool* had) {
+  *had = false;
+  OVERLAPPED at = At(offset);
+  if (LockFileEx(H(file), LOCKFILE_FAIL_IMMEDIATELY | LOCKFILE_EXCLUSIVE_LOCK, 0,
+                 static_cast<DWORD>(length), static_cast<DWORD>(length >> 32), &at)) {
+    *had = true;
+    return 0;
+  }
+  const DWORD error = GetLastError();
+  if (error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING) return 0;
+  return static_cast<Error>(error);
+}
+
+Error UnlockRange(FileHandle file, uint64_t offset, uint64_t length) {
+  OVERLAPPED at = At(offset);
+  if (UnlockFileEx(H(file), 0, static_cast<DWORD>(length), static_cast<DWORD>(length >> 32), &at)) {
+    return 0;
+  }
+  return static_cast<Error>(GetLastError());
+}
+
 Error LockedElsewhere(FileHandle file, uint64_t offset, bool* locked) {
   Lock held = Lock::kNone;
   if (Error e = ChangeLock(file, offset, &held, Lock::kExclusive)) return e;
