@@ -12,6 +12,7 @@
 #include "jet/database.h"
 #include "json_input.h"
 #include "progress_line.h"
+#include "row_reader.h"
 
 namespace mdbtool {
 namespace {
@@ -52,54 +53,6 @@ bool FindRow(jet::Database& db, const std::string& table, int64_t n, jet::RowId*
   return false;
 }
 
-// The lines of a stream, read a large block at a time.
-class LineReader {
- public:
-  explicit LineReader(FILE* in) : in_(in) {}
-  // The next line without its newline; false at the end (or when reading failed).
-  bool Next(std::string_view* line) {
-    for (;;) {
-      const size_t end = buffer_.find('\n', start_);
-      if (end != std::string::npos) {
-        *line = std::string_view(buffer_).substr(start_, end - start_);
-        start_ = end + 1;
-        return true;
-      }
-      buffer_.erase(0, start_);
-      start_ = 0;
-      if (eof_) {
-        if (buffer_.empty()) return false;
-        buffer_.push_back('\n');  // a last line without its newline
-        continue;
-      }
-      const size_t had = buffer_.size();
-      buffer_.resize(had + kBlock);
-      const size_t got = std::fread(buffer_.data() + had, 1, kBlock, in_);
-      buffer_.resize(had + got);
-      if (got < kBlock) {
-        eof_ = true;
-        failed_ = std::ferror(in_) != 0;
-      }
-    }
-  }
-  bool failed() const { return failed_; }
-  // Gives back the memory of the line just read when it was long.
-  void LetGoOfLongLine() {
-    if (start_ <= kBlock) return;
-    buffer_.erase(0, start_);
-    buffer_.shrink_to_fit();
-    start_ = 0;
-  }
-
- private:
-  static constexpr size_t kBlock = 1 << 20;
-  FILE* in_;
-  std::string buffer_;
-  size_t start_ = 0;
-  bool eof_ = false;
-  bool failed_ = false;
-};
-
 // Standard input is read and checked to its end before anything is written; then every row
 // goes in as one save, so that a refused line, a full disk or a kill leaves none of them.
 int RunInsert(const std::vector<std::string>& args) {
@@ -109,27 +62,24 @@ int RunInsert(const std::vector<std::string>& args) {
   auto table = (*db)->GetTable(args[1]);
   if (!table.ok()) return Fail(table.status().message());
   std::string input_error;
-  std::string_view line;
   long line_number = 0;
   bool input_read = false;
-  LineReader input(stdin);
   ProgressLine progress("rows read and checked");
-  ColumnMemo columns;
+  // The lines are read and checked on a thread of their own while the rows before them go in.
+  RowReader input(stdin, *table);
   auto next = [&](jet::NamedValues* row) -> jet::Result<bool> {
-    while (input.Next(&line)) {
-      ++line_number;
-      if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-      if (!ParseRow(line, *table, row, &input_error, &columns)) {
+    switch (input.Next(row, &line_number)) {
+      case RowReader::Got::kRow:
+        progress.Count();
+        return true;
+      case RowReader::Got::kRefused:
+        input_error = input.error();
         return jet::Status(jet::ErrorCode::kInvalidValue, input_error);
-      }
-      // A line may be as long as the value it carries: it is let go before the row is written.
-      input.LetGoOfLongLine();
-      progress.Count();
-      return true;
-    }
-    if (input.failed()) {
-      input_error = "cannot read standard input";
-      return jet::Status(jet::ErrorCode::kIo, input_error);
+      case RowReader::Got::kFailed:
+        input_error = "cannot read standard input";
+        return jet::Status(jet::ErrorCode::kIo, input_error);
+      case RowReader::Got::kEnd:
+        break;
     }
     input_read = true;
     progress.Next("writing");
