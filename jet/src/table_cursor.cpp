@@ -419,80 +419,119 @@ bool TableCursor::GetInt(int column, int64_t* out) const {
   return ReadInt(row_, fast_[static_cast<size_t>(column)], out);
 }
 
+namespace {
+
+// A field ReadWholeNumbers reads, and where it puts it.
+struct BlockField {
+  uint16_t number;
+  uint16_t offset;
+  int64_t* values;
+  uint8_t* present;
+};
+
+// Whether column `number` has a value in a row with `count` columns and this null mask.
+inline bool HasValue(const uint8_t* mask, uint16_t count, uint16_t number) {
+  return number < count && ((mask[number / 8] >> (number % 8)) & 1) != 0;
+}
+
+// The fields of one kind of a row, the kind's read fixed: no switch per field and row.
+template <typename Read>
+inline void TakeFields(const BlockField* f, const BlockField* end, const uint8_t* data,
+                       const uint8_t* mask, uint16_t count, size_t row, Read read) {
+  for (; f != end; ++f) {
+    const bool has = HasValue(mask, count, f->number);
+    f->values[row] = has ? read(data + f->offset) : 0;
+    f->present[row] = has ? 1 : 0;
+  }
+}
+
+}  // namespace
+
 Status TableCursor::ReadWholeNumbers(std::span<const WholeNumberTarget> targets, size_t max_rows,
                                      size_t* read) {
-  // The columns as GetInt reads them (a position past the table reads as null), and where their
-  // fields go, in locals: the stores of the fields then cannot be taken to change them.
-  struct Column {
-    FastColumn read;
-    int64_t* values;
-    uint8_t* present;
-  };
-  Column few[8];
-  std::vector<Column> many;
-  Column* columns = few;
-  const size_t n = targets.size();
-  if (n > std::size(few)) {
-    many.resize(n);
-    columns = many.data();
-  }
-  for (size_t i = 0; i < n; ++i) {
-    const size_t c = static_cast<size_t>(targets[i].column);
-    columns[i] = {c < fast_.size() ? fast_[c] : FastColumn{}, targets[i].values,
-                  targets[i].present};
-  }
-  size_t rows = 0;
-  // Each row's fields are read where the row lies, while the cursor stands on it, as ReadInt
-  // reads them.
-  auto take = [&](const RowView& row) {
-    const uint8_t* data = row.data;
-    const uint8_t* mask = row.data + row.mask_offset;
-    const uint16_t count = row.column_count;
-    for (size_t i = 0; i < n; ++i) {
-      const FastColumn c = columns[i].read;
-      const bool has = c.number < count && ((mask[c.number / 8] >> (c.number % 8)) & 1) != 0;
-      int64_t v = 0;
-      bool present = has;
-      switch (c.kind) {
-        case FastKind::kBoolean:
-          v = has ? 1 : 0;
-          present = true;
-          break;
-        case FastKind::kByte:
-          if (has) v = data[c.offset];
-          break;
-        case FastKind::kInteger:
-          if (has) v = GetI16(data + c.offset);
-          break;
-        case FastKind::kLong:
-          if (has) v = GetI32(data + c.offset);
-          break;
-        case FastKind::kOther:
-          present = false;
-          break;
+  // The fields as GetInt reads them (a position past the table reads as null), grouped by
+  // kind: Integer, Long, Byte, Boolean, then those it cannot read.
+  constexpr FastKind kOrder[] = {FastKind::kInteger, FastKind::kLong, FastKind::kByte,
+                                 FastKind::kBoolean, FastKind::kOther};
+  std::vector<BlockField> fields;
+  fields.reserve(targets.size());
+  const BlockField* group[std::size(kOrder) + 1];
+  for (size_t k = 0; k < std::size(kOrder); ++k) {
+    group[k] = fields.data() + fields.size();
+    for (const WholeNumberTarget& t : targets) {
+      const size_t c = static_cast<size_t>(t.column);
+      const FastColumn column = c < fast_.size() ? fast_[c] : FastColumn{};
+      if (column.kind == kOrder[k]) {
+        fields.push_back({column.number, column.offset, t.values, t.present});
       }
-      columns[i].values[rows] = v;
-      columns[i].present[rows] = present ? 1 : 0;
+    }
+  }
+  group[std::size(kOrder)] = fields.data() + fields.size();
+  // The highest column number read: a row written with more columns holds a bit for each.
+  uint32_t most_number = 0;
+  for (const BlockField& f : fields) most_number = std::max<uint32_t>(most_number, f.number);
+  size_t rows = 0;
+  // A row's fields, read where the row lies while the cursor stands on it, as ReadInt reads
+  // them. TryRow and PlainRowAt checked that each fixed value the row holds lies inside it.
+  auto take = [&](const uint8_t* data, const uint8_t* mask, uint16_t count) {
+    TakeFields(group[0], group[1], data, mask, count, rows,
+               [](const uint8_t* p) -> int64_t { return GetI16(p); });
+    TakeFields(group[1], group[2], data, mask, count, rows,
+               [](const uint8_t* p) -> int64_t { return GetI32(p); });
+    TakeFields(group[2], group[3], data, mask, count, rows,
+               [](const uint8_t* p) -> int64_t { return p[0]; });
+    for (const BlockField* f = group[3]; f != group[4]; ++f) {
+      f->values[rows] = HasValue(mask, count, f->number) ? 1 : 0;
+      f->present[rows] = 1;
+    }
+    for (const BlockField* f = group[4]; f != group[5]; ++f) {
+      f->values[rows] = 0;
+      f->present[rows] = 0;
     }
     ++rows;
   };
   Status moved = Status::Ok();
   while (rows < max_rows && !at_end_) {
-    take(row_);
+    take(row_.data, row_.data + row_.mask_offset, row_.column_count);
     // The plain rows after it on the same page, without the page walk.
     uint32_t next = static_cast<uint32_t>(position_slot_) + 1;
     if (position_page_ == page_no_) {
-      RowView view, candidate;
-      uint32_t last = position_slot_;
-      while (rows < max_rows && next < slot_count_ &&
-             PlainRowAt(static_cast<uint16_t>(next), &candidate)) {
-        take(candidate);
-        view = candidate;
-        last = next++;
+      const uint32_t first = next;
+      if (layout_->var_columns == 0 && next < slot_count_) {
+        // A table without variable columns: a row is its column count, its fixed part and its
+        // null mask, so its frame needs only the slot and the count. The checks are those of
+        // PlainRowAt; a row they refuse is left to it and to the page walk.
+        const uint8_t* bytes = page_->bytes;
+        const uint8_t* slots = bytes + DataPage::kSlotTableOffset;
+        const uint32_t rows_from = DataPage::kSlotTableOffset + 2u * slot_count_;
+        const uint32_t fixed_end = RowView::kColumnCountSize + layout_->fixed_area_end;
+        uint32_t end = GetU16(slots + 2 * (next - 1)) & DataPage::kOffsetMask;
+        while (rows < max_rows && next < slot_count_) {
+          const uint16_t raw = GetU16(slots + 2 * next);
+          const uint32_t start = raw & DataPage::kOffsetMask;
+          if ((raw & (DataPage::kDeletedFlag | DataPage::kOverflowFlag)) != 0 ||
+              start < rows_from || start > end || end > kPageSize) {
+            break;
+          }
+          const uint8_t* row = bytes + start;
+          const uint16_t count = GetU16(row);
+          const uint32_t mask_size = (static_cast<uint32_t>(count) + 7) / 8;
+          if (count <= most_number || end - start < fixed_end + mask_size) break;
+          take(row, row + (end - start) - mask_size, count);
+          end = start;
+          ++next;
+        }
       }
-      if (last != position_slot_) {
-        position_slot_ = static_cast<uint16_t>(last);
-        row_ = view;
+      RowView view;
+      while (rows < max_rows && next < slot_count_ &&
+             PlainRowAt(static_cast<uint16_t>(next), &view)) {
+        take(view.data, view.data + view.mask_offset, view.column_count);
+        ++next;
+      }
+      if (next != first) {
+        // Stands on the last row read, as the walk leaves it.
+        position_slot_ = static_cast<uint16_t>(next - 1);
+        PlainRowAt(position_slot_, &row_);
         if (row_page_.get() != page_.get()) row_page_ = page_;
       }
     }
