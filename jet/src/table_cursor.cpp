@@ -445,6 +445,28 @@ inline void TakeFields(const BlockField* f, const BlockField* end, const uint8_t
   }
 }
 
+// The fields of one kind of a run of rows of a page (`starts`: where each row starts, `masks`:
+// where its null mask does), into their targets from position `at`. Every row holds a bit for
+// each field and its whole fixed part: a field's bytes are read whether it has a value or not.
+template <typename Read>
+inline void ReadRun(const BlockField* f, const BlockField* end, const uint8_t* bytes,
+                    const uint16_t* starts, const uint16_t* masks, size_t run, size_t at,
+                    Read read) {
+  for (; f != end; ++f) {
+    int64_t* values = f->values + at;
+    uint8_t* present = f->present + at;
+    const uint32_t byte = f->number / 8;
+    const uint32_t bit = f->number % 8;
+    const uint32_t offset = f->offset;
+    for (size_t k = 0; k < run; ++k) {
+      const bool has = ((bytes[masks[k] + byte] >> bit) & 1) != 0;
+      const int64_t v = read(bytes + starts[k] + offset);
+      values[k] = has ? v : 0;
+      present[k] = has ? 1 : 0;
+    }
+  }
+}
+
 }  // namespace
 
 Status TableCursor::ReadWholeNumbers(std::span<const WholeNumberTarget> targets, size_t max_rows,
@@ -506,20 +528,54 @@ Status TableCursor::ReadWholeNumbers(std::span<const WholeNumberTarget> targets,
         const uint32_t rows_from = DataPage::kSlotTableOffset + 2u * slot_count_;
         const uint32_t fixed_end = RowView::kColumnCountSize + layout_->fixed_area_end;
         uint32_t end = GetU16(slots + 2 * (next - 1)) & DataPage::kOffsetMask;
-        while (rows < max_rows && next < slot_count_) {
-          const uint16_t raw = GetU16(slots + 2 * next);
-          const uint32_t start = raw & DataPage::kOffsetMask;
-          if ((raw & (DataPage::kDeletedFlag | DataPage::kOverflowFlag)) != 0 ||
-              start < rows_from || start > end || end > kPageSize) {
-            break;
+        // The rows are framed a run at a time, then each field read over the run: every row of
+        // the run holds a bit for each field and its whole fixed part, so a field's bit and
+        // bytes are at the same place in each, read with no branch.
+        constexpr size_t kRun = 64;
+        uint16_t starts[kRun];
+        uint16_t masks[kRun];
+        for (bool framing = true; framing && rows < max_rows && next < slot_count_;) {
+          const size_t most = std::min(kRun, max_rows - rows);
+          size_t run = 0;
+          while (run < most && next < slot_count_) {
+            const uint16_t raw = GetU16(slots + 2 * next);
+            const uint32_t start = raw & DataPage::kOffsetMask;
+            // The slot's bounds first, and room for the count and a mask byte: only then is
+            // the count read.
+            if ((raw & (DataPage::kDeletedFlag | DataPage::kOverflowFlag)) != 0 ||
+                start < rows_from || start > end || end > kPageSize ||
+                end - start < RowView::kColumnCountSize + 1) {
+              framing = false;
+              break;
+            }
+            const uint16_t count = GetU16(bytes + start);
+            const uint32_t mask_size = (static_cast<uint32_t>(count) + 7) / 8;
+            if (count <= most_number || end - start < fixed_end + mask_size) {
+              framing = false;
+              break;
+            }
+            starts[run] = static_cast<uint16_t>(start);
+            masks[run++] = static_cast<uint16_t>(end - mask_size);
+            end = start;
+            ++next;
           }
-          const uint8_t* row = bytes + start;
-          const uint16_t count = GetU16(row);
-          const uint32_t mask_size = (static_cast<uint32_t>(count) + 7) / 8;
-          if (count <= most_number || end - start < fixed_end + mask_size) break;
-          take(row, row + (end - start) - mask_size, count);
-          end = start;
-          ++next;
+          ReadRun(group[0], group[1], bytes, starts, masks, run, rows,
+                  [](const uint8_t* p) -> int64_t { return GetI16(p); });
+          ReadRun(group[1], group[2], bytes, starts, masks, run, rows,
+                  [](const uint8_t* p) -> int64_t { return GetI32(p); });
+          ReadRun(group[2], group[3], bytes, starts, masks, run, rows,
+                  [](const uint8_t* p) -> int64_t { return p[0]; });
+          for (const BlockField* f = group[3]; f != group[4]; ++f) {
+            for (size_t k = 0; k < run; ++k) {
+              f->values[rows + k] = (bytes[masks[k] + f->number / 8] >> (f->number % 8)) & 1;
+              f->present[rows + k] = 1;
+            }
+          }
+          for (const BlockField* f = group[4]; f != group[5]; ++f) {
+            std::fill(f->values + rows, f->values + rows + run, 0);
+            std::fill(f->present + rows, f->present + rows + run, 0);
+          }
+          rows += run;
         }
       }
       RowView view;
