@@ -57,64 +57,88 @@ bool IsWholeNumber(const jet::ColumnDef& c) {
                      c.type == jet::ColumnType::kLong);
 }
 
+// A whole number too long for a piece, and its comma, at `p`; returns the end. Kept out of the
+// row loop, which then has room for what it needs in registers.
+[[gnu::noinline]] char* WriteLongNumber(int64_t v, char* p) {
+  p = std::to_chars(p, p + 20, v).ptr;
+  *p++ = ',';
+  return p;
+}
+
+// One column of a block of rows, as ReadWholeNumbers gives it.
+struct BlockColumn {
+  const int64_t* values;
+  const uint8_t* present;
+  bool boolean;
+};
+
+// The rows of a block, each a JSON array, at the end of `out`. `kBooleans`: whether any column
+// is a Boolean (a table without them needs no test for one per value).
+template <bool kBooleans>
+bool WriteRows(const std::vector<BlockColumn>& columns, size_t rows, size_t row_room, Output* out) {
+  // "false,", "true," and "null," as pieces (decimal_text.h).
+  constexpr uint64_t kFalse = 0x2C65736C6166, kTrue = 0x2C65757274, kNull = 0x2C6C6C756E;
+  const BlockColumn* const first = columns.data();
+  const BlockColumn* const last = first + columns.size();
+  for (size_t r = 0; r < rows; ++r) {
+    if (!out->Reserve(row_room)) return false;
+    char* p = out->end();
+    *p++ = '[';
+    for (const BlockColumn* c = first; c != last; ++c) {
+      uint64_t word;
+      uint32_t length;
+      if (kBooleans && c->boolean) {
+        const bool set = c->values[r] != 0;
+        word = set ? kTrue : kFalse;
+        length = set ? 5 : 6;
+      } else if (!c->present[r]) [[unlikely]] {
+        word = kNull;
+        length = 5;
+      } else {
+        length = kDecimalPieces ? DecimalPiece(c->values[r], &word) : 0;
+        if (length == 0) [[unlikely]] {
+          p = WriteLongNumber(c->values[r], p);
+          continue;
+        }
+      }
+      std::memcpy(p, &word, 8);
+      p += length;
+    }
+    if (first != last) --p;  // the last comma
+    *p++ = ']';
+    *p++ = '\n';
+    out->Advance(p);
+  }
+  return true;
+}
+
 // Every row of a table of whole numbers and Booleans, read in blocks.
 int DumpWholeNumbers(jet::Cursor& c, Output* out) {
   constexpr size_t kBlock = 512;
-  const std::vector<jet::ColumnDef>& columns = c.table().columns;
-  const size_t n = columns.size();
+  const std::vector<jet::ColumnDef>& defs = c.table().columns;
+  const size_t n = defs.size();
   std::vector<int64_t> values(n * kBlock);
   std::vector<uint8_t> present(n * kBlock);
   std::vector<jet::WholeNumberTarget> targets;
-  std::vector<uint8_t> boolean;
+  std::vector<BlockColumn> columns;
+  bool booleans = false;
   for (size_t i = 0; i < n; ++i) {
     targets.push_back(
         {static_cast<int>(i), values.data() + i * kBlock, present.data() + i * kBlock});
-    boolean.push_back(columns[i].type == jet::ColumnType::kBoolean);
+    const bool boolean = defs[i].type == jet::ColumnType::kBoolean;
+    columns.push_back({values.data() + i * kBlock, present.data() + i * kBlock, boolean});
+    booleans = booleans || boolean;
   }
   // The longest a row can take: "[", then per value at most 20 characters and a comma, "]\n";
   // with room for the 8 bytes a value's piece is written as.
   const size_t row_room = 3 + n * 21 + 8;
   if (row_room > Output::kSize) return Fail("too many columns to dump");
-  // "false,", "true," and "null," as pieces (decimal_text.h).
-  auto piece = [](std::string_view text) {
-    uint64_t word = 0;
-    for (size_t k = 0; k < text.size(); ++k) word |= uint64_t{uint8_t(text[k])} << (8 * k);
-    return word;
-  };
-  const uint64_t kFalse = piece("false,"), kTrue = piece("true,"), kNull = piece("null,");
   for (;;) {
     size_t read = 0;
     const jet::Status status = c.ReadWholeNumbers(targets, kBlock, &read);
-    for (size_t r = 0; r < read; ++r) {
-      if (!out->Reserve(row_room)) return Fail("cannot write the output");
-      char* p = out->end();
-      *p++ = '[';
-      for (size_t i = 0, at = r; i < n; ++i, at += kBlock) {
-        uint64_t word = 0;
-        uint32_t length = 0;
-        if (boolean[i]) {
-          const bool set = values[at] != 0;
-          word = set ? kTrue : kFalse;
-          length = set ? 5 : 6;
-        } else if (!present[at]) [[unlikely]] {
-          word = kNull;
-          length = 5;
-        } else if (kDecimalPieces) {
-          length = DecimalPiece(values[at], &word);
-        }
-        if (length == 0) [[unlikely]] {
-          p = std::to_chars(p, p + 20, values[at]).ptr;
-          *p++ = ',';
-        } else {
-          std::memcpy(p, &word, 8);
-          p += length;
-        }
-      }
-      if (n > 0) --p;  // the last comma
-      *p++ = ']';
-      *p++ = '\n';
-      out->Advance(p);
-    }
+    const bool written = booleans ? WriteRows<true>(columns, read, row_room, out)
+                                  : WriteRows<false>(columns, read, row_room, out);
+    if (!written) return Fail("cannot write the output");
     if (!status.ok()) return out->Flush(), Fail(status.message());
     if (read == 0) return 0;
   }

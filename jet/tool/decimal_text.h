@@ -58,12 +58,14 @@ inline uint32_t DecimalPiece(int64_t v, uint64_t* word) {
   const uint32_t u = static_cast<uint32_t>(magnitude);
   const uint32_t high = u / 10000;
   const uint32_t low = u - high * 10000;
-  // Both forms are worked out and one is chosen, without a branch on the length.
+  // Both forms are worked out and one is chosen by a mask, without a branch on the length
+  // (which the compiler would make of a choice between two loads).
   const uint64_t short_piece = kShortPieces[low];
-  const uint64_t five =
-      (uint64_t{'0'} + high) | (uint64_t{kFourDigits[low]} << 8) | (uint64_t{','} << 40);
-  uint64_t piece = high != 0 ? five : short_piece;
-  uint32_t length = high != 0 ? 6 : static_cast<uint32_t>(short_piece >> 56);
+  const uint64_t five = (uint64_t{'0'} + high) | (uint64_t{kFourDigits[low]} << 8) |
+                        (uint64_t{','} << 40) | (uint64_t{6} << 56);
+  const uint64_t is_five = 0 - static_cast<uint64_t>(high != 0);
+  uint64_t piece = (five & is_five) | (short_piece & ~is_five);
+  uint32_t length = static_cast<uint32_t>(piece >> 56);
   if (negative) {
     piece = (piece << 8) | '-';
     ++length;
