@@ -165,7 +165,8 @@ Status TableWriter::FillAutonumber(std::vector<Value>* values, const std::vector
 
 Result<std::optional<std::string>> TableWriter::IndexKey(const WriteIndex& index,
                                                          const std::vector<Value>& values) {
-  std::vector<Value> parts;
+  std::vector<Value>& parts = key_parts_;
+  parts.clear();
   bool all_null = true;
   for (int pos : index.positions) {
     parts.push_back(values[pos]);
@@ -603,8 +604,10 @@ Status TableWriter::RemoveFromIndexes(RowId row, const std::vector<Value>& value
 
 Result<RowId> TableWriter::Insert(const NamedValues& values) {
   JET_RETURN_IF_ERROR(Writable());
-  std::vector<bool> given;
-  auto row = Convert(values, std::vector<Value>(table_.columns.size()), &given);
+  // The buffers of the last insert are used again: a bulk insert allocates little per row.
+  std::vector<bool>& given = given_;
+  row_.assign(table_.columns.size(), Value());
+  auto row = Convert(values, std::move(row_), &given);
   if (!row.ok()) return row.status();
   JET_RETURN_IF_ERROR(FillDefaults(table_.columns, given, &*row));
   JET_RETURN_IF_ERROR(FillAutonumber(&*row, given));
@@ -615,10 +618,11 @@ Result<RowId> TableWriter::Insert(const NamedValues& values) {
       autonumber = std::max(autonumber.value_or(0), (*row)[i].int_value());
   }
   JET_RETURN_IF_ERROR(CheckColumnRules(table_.columns, *row, "the row is not written"));
-  std::vector<std::optional<std::string>> keys;
+  std::vector<std::optional<std::string>>& keys = keys_;
   JET_RETURN_IF_ERROR(CheckUnique(*row, std::nullopt, &keys));
   auto bytes = Encode(*row);
   if (!bytes.ok()) return bytes.status();
+  row_ = std::move(*row);
   auto id = Place(*bytes, 0);
   if (!id.ok()) return id.status();
   for (size_t k = 0; k < table_.indexes.size(); ++k) {

@@ -151,6 +151,12 @@ class TableWriter {
   std::vector<std::unordered_set<std::string>> keys_held_;
   // For each place in a row's named values, the column it named in the last row converted.
   std::vector<int> name_hints_;
+  // Room Insert and IndexKey use again from row to row: the row's values, which of them the
+  // write named, the keys of the row and the values of one key.
+  std::vector<Value> row_;
+  std::vector<bool> given_;
+  std::vector<std::optional<std::string>> keys_;
+  std::vector<Value> key_parts_;
   // For each index, the pages its last in-place edit went through (made at its first edit).
   std::vector<std::unique_ptr<IndexViewCache>> view_caches_;
   IndexViewCache* ViewCache(size_t k);
