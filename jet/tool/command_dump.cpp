@@ -69,15 +69,19 @@ bool IsWholeNumber(const jet::ColumnDef& c) {
 struct BlockColumn {
   const int64_t* values;
   const uint8_t* present;
+  // How its values are written, chosen for each block: a Boolean; a number that is 0..9999 in
+  // every row of the block, straight from the table of pieces, with no null among them or with
+  // some (a null reads as 0); or any number.
+  enum Form : uint8_t { kBoolean, kSmall, kSmallOrNull, kNumber } form;
   bool boolean;
 };
 
-// The rows of a block, each a JSON array, at the end of `out`. `kBooleans`: whether any column
-// is a Boolean (a table without them needs no test for one per value).
-template <bool kBooleans>
+// The rows of a block, each a JSON array, at the end of `out`.
 bool WriteRows(const std::vector<BlockColumn>& columns, size_t rows, size_t row_room, Output* out) {
-  // "false,", "true," and "null," as pieces (decimal_text.h).
-  constexpr uint64_t kFalse = 0x2C65736C6166, kTrue = 0x2C65757274, kNull = 0x2C6C6C756E;
+  // "false,", "true," and "null," as pieces (decimal_text.h), their lengths in the top byte.
+  constexpr uint64_t kFalse = 0x2C65736C6166 | uint64_t{6} << 56;
+  constexpr uint64_t kTrue = 0x2C65757274 | uint64_t{5} << 56;
+  constexpr uint64_t kNull = 0x2C6C6C756E | uint64_t{5} << 56;
   const BlockColumn* const first = columns.data();
   const BlockColumn* const last = first + columns.size();
   for (size_t r = 0; r < rows; ++r) {
@@ -87,10 +91,16 @@ bool WriteRows(const std::vector<BlockColumn>& columns, size_t rows, size_t row_
     for (const BlockColumn* c = first; c != last; ++c) {
       uint64_t word;
       uint32_t length;
-      if (kBooleans && c->boolean) {
-        const bool set = c->values[r] != 0;
-        word = set ? kTrue : kFalse;
-        length = set ? 5 : 6;
+      if (c->form == BlockColumn::kSmall) {
+        word = SmallDecimalPiece(static_cast<uint32_t>(c->values[r]));
+        length = static_cast<uint32_t>(word >> 56);
+      } else if (c->form == BlockColumn::kSmallOrNull) {
+        const uint64_t small = SmallDecimalPiece(static_cast<uint32_t>(c->values[r]));
+        word = c->present[r] ? small : kNull;
+        length = static_cast<uint32_t>(word >> 56);
+      } else if (c->form == BlockColumn::kBoolean) {
+        word = c->values[r] != 0 ? kTrue : kFalse;
+        length = static_cast<uint32_t>(word >> 56);
       } else if (!c->present[r]) [[unlikely]] {
         word = kNull;
         length = 5;
@@ -121,13 +131,12 @@ int DumpWholeNumbers(jet::Cursor& c, Output* out) {
   std::vector<uint8_t> present(n * kBlock);
   std::vector<jet::WholeNumberTarget> targets;
   std::vector<BlockColumn> columns;
-  bool booleans = false;
   for (size_t i = 0; i < n; ++i) {
     targets.push_back(
         {static_cast<int>(i), values.data() + i * kBlock, present.data() + i * kBlock});
     const bool boolean = defs[i].type == jet::ColumnType::kBoolean;
-    columns.push_back({values.data() + i * kBlock, present.data() + i * kBlock, boolean});
-    booleans = booleans || boolean;
+    columns.push_back({values.data() + i * kBlock, present.data() + i * kBlock,
+                       boolean ? BlockColumn::kBoolean : BlockColumn::kNumber, boolean});
   }
   // The longest a row can take: "[", then per value at most 20 characters and a comma, "]\n";
   // with room for the 8 bytes a value's piece is written as.
@@ -136,9 +145,19 @@ int DumpWholeNumbers(jet::Cursor& c, Output* out) {
   for (;;) {
     size_t read = 0;
     const jet::Status status = c.ReadWholeNumbers(targets, kBlock, &read);
-    const bool written = booleans ? WriteRows<true>(columns, read, row_room, out)
-                                  : WriteRows<false>(columns, read, row_room, out);
-    if (!written) return Fail("cannot write the output");
+    for (BlockColumn& column : columns) {
+      if (column.boolean) continue;
+      bool small = kDecimalPieces;
+      bool all_present = true;
+      for (size_t r = 0; r < read; ++r) {
+        small &= static_cast<uint64_t>(column.values[r]) < 10000;
+        all_present &= column.present[r] != 0;
+      }
+      column.form = !small        ? BlockColumn::kNumber
+                    : all_present ? BlockColumn::kSmall
+                                  : BlockColumn::kSmallOrNull;
+    }
+    if (!WriteRows(columns, read, row_room, out)) return Fail("cannot write the output");
     if (!status.ok()) return out->Flush(), Fail(status.message());
     if (read == 0) return 0;
   }
@@ -173,6 +192,9 @@ int RunDump(const std::vector<std::string>& args) {
   if (!cursor.ok()) return Fail(cursor.status().message());
   jet::Cursor& c = **cursor;
 
+  // The output is gathered in blocks here: standard output need not gather it again (which
+  // would also split each block into two writes).
+  std::setvbuf(stdout, nullptr, _IONBF, 0);
   Output out;
   std::string names = "[";
   bool whole_numbers = true;

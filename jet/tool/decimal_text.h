@@ -48,6 +48,10 @@ inline constexpr std::array<uint32_t, 10000> kFourDigits = FourDigits();
 // Whether the pieces below can be used: their bytes are laid out for a little-endian CPU.
 inline constexpr bool kDecimalPieces = std::endian::native == std::endian::little;
 
+// For 0 <= u < 10,000: the text of `u` and a comma in the low bytes, their length in the top
+// byte; one load.
+inline uint64_t SmallDecimalPiece(uint32_t u) { return decimal_detail::kShortPieces[u]; }
+
 // The text of `v` followed by a comma, in the low bytes of *word (the rest is scratch); returns
 // the length of both, or 0 when they do not fit in 8 bytes (|v| of 100,000 or more).
 inline uint32_t DecimalPiece(int64_t v, uint64_t* word) {
