@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace simulator {
@@ -36,6 +37,25 @@ class GanttOverview {
         width_(width),
         next_(width),
         marks_(static_cast<std::size_t>(machines) * (count_ + 1)) {}
+
+  // The summary's whole state, to hand it to another process of this program and build it again
+  // there unchanged.
+  struct State {
+    int machines;
+    std::size_t count;
+    double width;
+    double next;
+    std::size_t noted;
+    std::vector<Stretch> marks;
+  };
+  explicit GanttOverview(State state)
+      : machines_(state.machines),
+        count_(state.count),
+        width_(state.width),
+        next_(state.next),
+        noted_(state.noted),
+        marks_(std::move(state.marks)) {}
+  State release() && { return {machines_, count_, width_, next_, noted_, std::move(marks_)}; }
 
   bool empty() const { return marks_.empty(); }
   int machines() const { return machines_; }

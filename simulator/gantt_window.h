@@ -5,18 +5,21 @@
 
 #include <cstddef>
 #include <limits>
+#include <optional>
 #include <vector>
 
+#include "simulator/prefaulted_memory.h"
 #include "simulator/run_results.h"
 
 namespace simulator {
 
 class GanttWindow {
  public:
-  // The room is reserved at once and never moved; a chart that is not filled touches only the
-  // memory it uses.
+  // The room is reserved at once and never moved. A large chart's room is made ready ahead of
+  // the run (prefaulted_memory.h), since it fills within the run's first moments.
   explicit GanttWindow(std::size_t capacity) : capacity_(capacity) {
     if (capacity > 0) bars_.reserve(capacity + 64);
+    ready_.emplace(bars_.data(), bars_.capacity() * sizeof(GanttSegment));
   }
 
   // `now` is the simulation time at which the bar is reported (its end, or its start for a
@@ -36,6 +39,7 @@ class GanttWindow {
   std::size_t capacity_;
   double end_ = kOpen;
   std::vector<GanttSegment> bars_;
+  std::optional<PrefaultedMemory> ready_;  // last: done before the bars' room goes
 };
 
 }  // namespace simulator

@@ -110,7 +110,7 @@ int runPlant(const std::vector<std::string>& args, std::ostream& errors, PlantWa
   settings.parts = description.parts;
   settings.seed = description.seed;
   settings.meanRepairTime = description.meanRepairTime;
-  settings.control = watcher != nullptr ? &watcher->control : nullptr;
+  settings.control = watcher != nullptr ? &watcher->control() : nullptr;
   if (watcher != nullptr) {
     settings.detailBars = kWatchedDetailBars;
     settings.overviewStretches = kWatchedOverviewStretches;

@@ -2,9 +2,9 @@
 //
 // runPlant calls these on its own thread, in this order: started, then usingFolder once the
 // folder is known to exist, then exactly one of failed, nothingToSimulate or simulating followed by
-// finished (or failed, when a result cannot be written). Progress while simulating is in `control`,
-// for the onlooker to read when it likes; the calls themselves come a few times per run, never per
-// part.
+// finished (or failed, when a result cannot be written). Progress while simulating is in
+// `control()`, for the onlooker to read when it likes; the calls themselves come a few times per
+// run, never per part.
 #pragma once
 
 #include <cstddef>
@@ -25,6 +25,9 @@ inline constexpr std::size_t kWatchedOverviewStretches = 4096;
 
 class PlantWatcher {
  public:
+  PlantWatcher() = default;
+  PlantWatcher(const PlantWatcher&) = delete;
+  PlantWatcher& operator=(const PlantWatcher&) = delete;
   virtual ~PlantWatcher() = default;
 
   // The command line as one text.
@@ -43,7 +46,14 @@ class PlantWatcher {
   virtual void finished(RunResults&& results, double seconds, const std::string& folder,
                         const std::vector<std::string>& written) = 0;
 
-  RunControl control;
+  // The run's progress counters and stop request: the watcher's own, or counters in memory that
+  // the run's process and the watcher's share, when the run goes on in a process of its own.
+  RunControl& control() { return *control_; }
+  void shareControl(RunControl* shared) { control_ = shared; }
+
+ private:
+  RunControl own_;
+  RunControl* control_ = &own_;
 };
 
 }  // namespace simulator

@@ -273,7 +273,7 @@ void PlantWindow::showState(const RunState& state) {
 
 void PlantWindow::showProgress() {
   const std::int64_t parts = state_.description.parts;
-  const std::int64_t finished = watcher_.control.finished.load(std::memory_order_relaxed);
+  const std::int64_t finished = watcher_.control().finished.load(std::memory_order_relaxed);
   const double elapsed = state_.simulationStart
                              ? std::chrono::duration<double>(std::chrono::steady_clock::now() -
                                                              *state_.simulationStart)
@@ -284,7 +284,7 @@ void PlantWindow::showProgress() {
   QString line = tr("%1 of %2 parts finished, simulated time %3; %4 taken")
                      .arg(finished)
                      .arg(parts)
-                     .arg(text(readableText(watcher_.control.time.load(std::memory_order_relaxed))))
+                     .arg(text(readableText(watcher_.control().time.load(std::memory_order_relaxed))))
                      .arg(durationText(elapsed));
   // The estimate needs a little of the run behind it to mean anything.
   if (finished > 0 && elapsed > 0.5)
@@ -414,13 +414,13 @@ void PlantWindow::showWritten(const RunState& state) {
 }
 
 void PlantWindow::stop() {
-  watcher_.control.requestStop();
+  watcher_.control().requestStop();
   stop_->setEnabled(false);
   stop_->setText(tr("Stopping..."));
 }
 
 void PlantWindow::closeEvent(QCloseEvent* event) {
-  if (!ended_) watcher_.control.requestStop();
+  if (!ended_) watcher_.control().requestStop();
   event->accept();
 }
 

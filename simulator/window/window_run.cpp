@@ -3,9 +3,8 @@
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
 
-#include "simulator/programs.h"
+#include "simulator/window/background_run.h"
 #include "simulator/window/plant_window.h"
 #include "simulator/window/window_watcher.h"
 
@@ -58,14 +57,12 @@ int runPlantWithWindow(const std::vector<std::string>& args, std::ostream& error
   // while another thread reads it is not safe.
   allowFallbackPlatform();
   WindowWatcher watcher;
-  int exitCode = 0;
-  std::thread run([&] { exitCode = runPlant(args, errors, &watcher); });
+  BackgroundRun run(args, errors, watcher);
 
   QApplication application(argc, argv);
   const QString platform = QGuiApplication::platformName();
   if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) {
-    run.join();
-    return exitCode;
+    return run.wait();
   }
   PlantWindow window(watcher, closeWhenDone);
   if (startedMinimised()) {
@@ -77,8 +74,8 @@ int runPlantWithWindow(const std::vector<std::string>& args, std::ostream& error
   }
   application.exec();
   // Closed while the run goes on: it stops, and writes the results so far.
-  watcher.control.requestStop();
-  run.join();
+  watcher.control().requestStop();
+  const int exitCode = run.wait();
   // Everything the run leaves is written and closed by now; what remains is memory and the
   // connection to the display, which the system takes back. Ending here spares taking the
   // window system apart piece by piece, which can take longer than a short run.

@@ -1,4 +1,4 @@
-// `plant` with its window: the run on a thread of its own, the window on the main thread.
+// `plant` with its window: the run beside it (background_run.h), the window on the main thread.
 //
 // The run is started before the window system is reached, so connecting to the display and
 // building the window take nothing from it. Should the display turn out to be unusable after

@@ -67,7 +67,7 @@ class PlantWindowTest : public QObject {
     QCOMPARE(runPlant({folder.dir(), "3", "3", "2000", "0.01", "", "0,05"}, errors, &watcher), 0);
     const RunState state = watcher.state();
     QCOMPARE(state.phase, RunPhase::Finished);
-    QCOMPARE(watcher.control.finished.load(), 2000);
+    QCOMPARE(watcher.control().finished.load(), 2000);
 
     const QJsonObject expected = json(folder);
     const ResultsView view = resultsView(state.description, *state.results, state.seconds);
@@ -246,7 +246,7 @@ class PlantWindowTest : public QObject {
       exitCode = runPlant({folder.dir(), "2", "3", "1000000000", "0", "0", "0"}, errors, &watcher);
     });
     PlantWindow window(watcher, false);
-    QTRY_VERIFY_WITH_TIMEOUT(watcher.control.finished.load() > 1000, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(watcher.control().finished.load() > 1000, 20000);
     window.refresh();
     QVERIFY(
         window.findChild<QLabel*>("progressText")->text().contains("of 1000000000 parts finished"));
