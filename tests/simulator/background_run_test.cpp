@@ -8,6 +8,7 @@
 #include <chrono>
 #include <csignal>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -132,18 +133,22 @@ TEST(BackgroundRun, ARunThatCannotBeSimulatedSaysWhy) {
 
 // A run of a billion parts, going on in the background until it is stopped or killed.
 struct EndlessRun {
-  EndlessRun() { writeTwoTypes(folder); }
+  EndlessRun() {
+    writeTwoTypes(folder);
+    run.emplace(std::vector<std::string>{folder.dir(), "2", "3", "1000000000", "0", "0", "0"},
+                errors, watcher);
+  }
   testing::PlantFolder folder;
   WindowWatcher watcher;
   std::ostringstream errors;
-  BackgroundRun run{{folder.dir(), "2", "3", "1000000000", "0", "0", "0"}, errors, watcher};
+  std::optional<BackgroundRun> run;
 };
 
 TEST(BackgroundRun, StopsWhenAskedAndReportsTheRunSoFar) {
   EndlessRun endless;
   ASSERT_TRUE(waitForParts(endless.watcher, 1000));
   endless.watcher.control().requestStop();
-  EXPECT_EQ(endless.run.wait(), 0);
+  EXPECT_EQ(endless.run->wait(), 0);
   const RunState state = endless.watcher.state();
   ASSERT_EQ(state.phase, RunPhase::Finished);
   EXPECT_TRUE(state.results->stopped);
@@ -160,11 +165,11 @@ TEST(BackgroundRun, ARunWhoseProcessIsKilledIsReportedAsFailed) {
   pid_t child = 0;
   if (!(children >> child)) {
     endless.watcher.control().requestStop();
-    endless.run.wait();
+    endless.run->wait();
     GTEST_SKIP() << "this system does not list a process's children";
   }
   ASSERT_EQ(kill(child, SIGKILL), 0);
-  EXPECT_EQ(endless.run.wait(), 128 + SIGKILL);
+  EXPECT_EQ(endless.run->wait(), 128 + SIGKILL);
   const RunState state = endless.watcher.state();
   EXPECT_EQ(state.phase, RunPhase::Failed);
   EXPECT_NE(state.message.find("ended unexpectedly before it reported its results"),
