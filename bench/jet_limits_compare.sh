@@ -10,7 +10,8 @@
 #   step list        the part screen's re-read of the 100,000 steps against the raw scan: goal
 #                    at most 5 ms
 #   bulk insert      `ostrevan-mdb insert` of 1,000,000 JSON Lines rows into the small plant as
-#                    one save: goal at most 3 s; peak memory shown
+#                    one save, the median of three runs: goal at most 3 s; CPU time (both of its
+#                    threads) and peak memory shown
 # The machine's load is printed with the figures: the benchmarks share it with other work.
 #
 # Usage: bench/jet_limits_compare.sh [BUILD_DIR]     (default: build)
@@ -88,13 +89,16 @@ with open(sys.argv[1], "w") as out:
         out.write('{"PROCESS_PLAN_ID": %d, "OPERATION_NO": %d, "MACHINE_ID": %d, "MACHINE_TIME": %d, "PART_ID": %d}\n'
                   % (i % 30000, i % 10, i % 10 + 1, i % 97, i % 300))
 PY
-cp "$small" "$work/plant.mdb"
-chmod u+w "$work/plant.mdb"
-/usr/bin/time -f "%e %M" -o "$work/insert.time" "$tool" insert "$work/plant.mdb" "$table" \
-  < "$work/rows.jsonl" > "$work/inserted" 2> /dev/null
-read -r seconds kb < "$work/insert.time"
-printf '  %s rows in %.2f s (%.0f rows/s), peak memory %s KB; ratio to the goal of 3 s: %.2f\n' \
-  "$(cat "$work/inserted")" "$seconds" "$(python3 -c "print(1e6/$seconds)")" "$kb" \
+# The median of three runs, each into a fresh copy of the plant.
+for run in 1 2 3; do
+  cp "$small" "$work/plant.mdb"
+  chmod u+w "$work/plant.mdb"
+  /usr/bin/time -f "%e %U %M" -a -o "$work/insert.time" "$tool" insert "$work/plant.mdb" "$table" \
+    < "$work/rows.jsonl" > "$work/inserted" 2> /dev/null
+done
+read -r seconds user kb < <(sort -n "$work/insert.time" | sed -n 2p)
+printf '  %s rows in %.2f s (%.0f rows/s; %.2f s CPU), peak memory %s KB; ratio to the goal of 3 s: %.2f\n' \
+  "$(cat "$work/inserted")" "$seconds" "$(python3 -c "print(1e6/$seconds)")" "$user" "$kb" \
   "$(python3 -c "print($seconds/3)")"
 echo
 echo "load at the end: $(load)"
