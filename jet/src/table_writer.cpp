@@ -139,10 +139,14 @@ Result<std::vector<Value>> TableWriter::Convert(const NamedValues& values, std::
     if (pos < 0) {
       return Status(ErrorCode::kNotFound, "table " + table_.name + " has no column " + name);
     }
+    (*changed)[pos] = true;
+    if (TakenAsIs(table_.columns[pos], value)) {
+      base[pos] = Value::Int(value.int_value());
+      continue;
+    }
     auto converted = ConvertForColumn(table_.columns[pos], value);
     if (!converted.ok()) return converted.status();
     base[pos] = std::move(*converted);
-    (*changed)[pos] = true;
   }
   return base;
 }

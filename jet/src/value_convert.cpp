@@ -82,6 +82,26 @@ bool RoundDouble(double d, int64_t* out) {
   return true;
 }
 
+// The values a whole-number column type holds; false for the other types.
+bool WholeNumberRange(ColumnType type, int64_t* low, int64_t* high) {
+  switch (type) {
+    case ColumnType::kByte:
+      *low = 0;
+      *high = 255;
+      return true;
+    case ColumnType::kInteger:
+      *low = -32768;
+      *high = 32767;
+      return true;
+    case ColumnType::kLong:
+      *low = -2147483648LL;
+      *high = 2147483647LL;
+      return true;
+    default:
+      return false;
+  }
+}
+
 Result<Value> WholeNumber(const ColumnDef& column, const Value& in, int64_t low, int64_t high) {
   int64_t v = 0;
   switch (in.kind()) {
@@ -306,6 +326,12 @@ bool ParseScaledDecimal(std::string_view text, int scale, int64_t* out) {
   return true;
 }
 
+bool TakenAsIs(const ColumnDef& column, const Value& in) {
+  int64_t low = 0, high = 0;
+  return in.kind() == Value::Kind::kInt && WholeNumberRange(column.type, &low, &high) &&
+         in.int_value() >= low && in.int_value() <= high;
+}
+
 Result<Value> ConvertForColumn(const ColumnDef& column, const Value& in) {
   if (in.is_null()) {
     if (!column.nullable && column.type != ColumnType::kBoolean) {
@@ -335,11 +361,12 @@ Result<Value> ConvertForColumn(const ColumnDef& column, const Value& in) {
           return Refuse(column, in, "is not true or false");
       }
     case ColumnType::kByte:
-      return WholeNumber(column, in, 0, 255);
     case ColumnType::kInteger:
-      return WholeNumber(column, in, -32768, 32767);
-    case ColumnType::kLong:
-      return WholeNumber(column, in, -2147483648LL, 2147483647LL);
+    case ColumnType::kLong: {
+      int64_t low = 0, high = 0;
+      WholeNumberRange(column.type, &low, &high);
+      return WholeNumber(column, in, low, high);
+    }
     case ColumnType::kSingle:
       return Floating(column, in, true);
     case ColumnType::kDouble:

@@ -27,6 +27,9 @@ namespace jet {
 
 // The value `in` converted for `column`.
 Result<Value> ConvertForColumn(const ColumnDef& column, const Value& in);
+// Whether ConvertForColumn gives back Value::Int(in.int_value()): a whole number in range for a
+// whole-number column, the common value of a bulk insert, taken without building a result.
+bool TakenAsIs(const ColumnDef& column, const Value& in);
 
 // Reads a decimal number ("-12.5", " 3 ", "1e3") scaled by 10^scale and rounded to a whole
 // number, a half to the even neighbour. False when the text is no number or out of the
