@@ -69,7 +69,7 @@ bool IsWholeNumber(const jet::ColumnDef& c) {
 struct BlockColumn {
   const int64_t* values;
   const uint8_t* present;
-  // How its values are written, chosen for each block: a Boolean; a number that is 0..9999 in
+  // How its values are written, chosen for each block: a Boolean; a number that is 0..8191 in
   // every row of the block, straight from the table of pieces, with no null among them or with
   // some (a null reads as 0); or any number.
   enum Form : uint8_t { kBoolean, kSmall, kSmallOrNull, kNumber } form;
@@ -147,15 +147,17 @@ int DumpWholeNumbers(jet::Cursor& c, Output* out) {
     const jet::Status status = c.ReadWholeNumbers(targets, kBlock, &read);
     for (BlockColumn& column : columns) {
       if (column.boolean) continue;
-      bool small = kDecimalPieces;
-      bool all_present = true;
+      // Gathered with OR and AND, which the compiler does many values at a time: a column
+      // whose values all lie in 0..8191 has no bit of a larger (or negative) number set.
+      uint64_t bits = 0;
+      uint8_t all_present = 1;
       for (size_t r = 0; r < read; ++r) {
-        small &= static_cast<uint64_t>(column.values[r]) < 10000;
-        all_present &= column.present[r] != 0;
+        bits |= static_cast<uint64_t>(column.values[r]);
+        all_present &= column.present[r];
       }
-      column.form = !small        ? BlockColumn::kNumber
-                    : all_present ? BlockColumn::kSmall
-                                  : BlockColumn::kSmallOrNull;
+      column.form = !kDecimalPieces || bits >= 8192 ? BlockColumn::kNumber
+                    : all_present                   ? BlockColumn::kSmall
+                                                    : BlockColumn::kSmallOrNull;
     }
     if (!WriteRows(columns, read, row_room, out)) return Fail("cannot write the output");
     if (!status.ok()) return out->Flush(), Fail(status.message());

@@ -47,8 +47,8 @@ TEST(MdbToolDump, WholeNumbersAndBooleansAtTheirLimits) {
 }
 
 // Every length of a number's text, on both sides of each power of ten and of zero: the dump
-// writes numbers of up to five digits another way than longer ones, and blocks of numbers below
-// 10,000 another way again.
+// writes numbers of up to five digits another way than longer ones, and blocks of small numbers
+// another way again.
 TEST(MdbToolDump, NumbersOnEitherSideOfEachPowerOfTen) {
   jet_test::ScratchDir dir;
   const std::string path = dir.File("powers.mdb");
@@ -74,11 +74,11 @@ TEST(MdbToolDump, NumbersOnEitherSideOfEachPowerOfTen) {
   // with some, and a block where one large number comes last: each block is written its own way.
   for (int k = 0; k < 1600; ++k) {
     const bool null = k >= 512 && k % 7 == 0;
-    const int64_t v = k == 1599 ? 10000 : (k * 37) % 10000;
+    const int64_t v = k == 1599 ? 10000 : (k * 37) % 8000;
     rows.push_back(
-        {{"I", null ? jet::Value::Null() : jet::Value::Int(v)}, {"L", jet::Value::Int(9999 - v)}});
+        {{"I", null ? jet::Value::Null() : jet::Value::Int(v)}, {"L", jet::Value::Int(7999 - v)}});
     want += "[" + (null ? std::string("null") : std::to_string(v)) + "," +
-            std::to_string(9999 - v) + "]\n";
+            std::to_string(7999 - v) + "]\n";
   }
   ASSERT_TRUE((*db)->InsertMany("P", rows).ok());
   db->reset();
