@@ -8,6 +8,8 @@
 // - The writer byte: held exclusively for the whole of a save; serialises writers.
 // - The pages byte: held shared while a handle reads pages, exclusively while a writer puts
 //   pages into the file or plays a journal back. A reader therefore never sees half a save.
+//   A save that finds both bytes free takes them in one request and holds the pages byte for
+//   the whole save (LockWriterForSave).
 #pragma once
 
 #include <chrono>

@@ -284,7 +284,11 @@ Result<bool> Journal::IsApplying() {
   Header h;
   auto got = ReadHeader(&h);
   if (!got.ok()) return got.status();
-  if (!*got) return false;
+  return Applying(h, *got);
+}
+
+Result<bool> Journal::Applying(const Header& h, bool read) {
+  if (!read) return false;
   if (h.state == kApplying) return true;
   return HoldsUncountedRecord(h);
 }
@@ -297,11 +301,8 @@ Result<bool> Journal::BeginSave(const FileIdentity& database, uint64_t* counter)
   snapshot->read = *got;
   snapshot->database = database;
   *counter = snapshot->header.counter;
-  if (*got) {
-    if (snapshot->header.state == kApplying) return true;
-    auto uncounted = HoldsUncountedRecord(snapshot->header);
-    if (!uncounted.ok() || *uncounted) return uncounted;
-  }
+  auto applying = Applying(snapshot->header, *got);
+  if (!applying.ok() || *applying) return applying;
   snapshot_ = std::move(snapshot);
   return false;
 }

@@ -145,6 +145,8 @@ class Journal {
   Result<bool> ReadHeader(Header* out, bool* torn = nullptr);
   // Opens the file at path_ when there is one (creating it when `create`).
   Status OpenAtPath(bool create);
+  // IsApplying of a header (`read`: there was one).
+  Result<bool> Applying(const Header& header, bool read);
   // Whether a whole record of the header's salt lies at the header's end.
   Result<bool> HoldsUncountedRecord(const Header& header);
   // A record at `at` whose sync failed is made unreadable.
