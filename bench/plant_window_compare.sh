@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # What `plant`'s window costs a run: the program on the ten-machine cell of bench/simulator_cell/
 # with breakdowns, at 10^6 parts, without the window (--no-window) and with it
-# (--close-when-done, on an Xvfb display), timed by hyperfine in one paired run, and the
-# simulation's own time from the log. The window is built only where Qt Widgets and Charts were
-# found; without them both commands are the same program.
+# (--close-when-done, on an Xvfb display), timed by hyperfine, and again in pairs taken turn
+# about (PAIRS, default 30) with the simulation's own time from the log. The window is built only
+# where Qt Widgets and Charts were found; without them both commands are the same program.
 #
 # Usage: bench/plant_window_compare.sh [BUILD_DIR] [PARTS]     (defaults: build, 1000000)
 # Needs: a built `plant`, hyperfine, xvfb-run.
@@ -28,22 +28,40 @@ echo "load: \$(cut -d' ' -f1-3 /proc/loadavg) on \$(nproc) cores"
 hyperfine -N --warmup 3 --runs ${RUNS:-30} --export-json "$folder/h.json" \
   "$plant --no-window $folder/ 5 10 $parts $rates" \
   "$plant --close-when-done $folder/ 5 10 $parts $rates"
-for mode in --no-window --close-when-done; do
-  total=0
-  for i in 1 2 3 4 5 6 7 8 9 10; do
+# Pairs taken turn about, each mode first in every other pair, so that a change of the machine's
+# load falls on both alike: the wall time of each run and the simulation's own time from the log.
+for i in \$(seq ${PAIRS:-30}); do
+  modes="--no-window --close-when-done"
+  [ \$((i % 2)) -eq 0 ] && modes="--close-when-done --no-window"
+  for mode in \$modes; do
+    start=\$EPOCHREALTIME
     "$plant" \$mode "$folder/" 5 10 $parts $rates 2>/dev/null
-    s=\$(sed -n 's/.*simulation done in \([0-9.]*\) s.*/\1/p' "$folder/plant.log")
-    total=\$(awk -v a="\$total" -v b="\$s" 'BEGIN { print a + b }')
+    end=\$EPOCHREALTIME
+    echo "\$i \$mode \$start \$end \$(sed -n 's/.*simulation done in \\([0-9.]*\\) s.*/\\1/p' "$folder/plant.log")"
   done
-  echo "simulation alone, \$mode: \$(awk -v t="\$total" 'BEGIN { printf "%.3f", t / 10 }') s (mean of 10)"
-done
+done > "$folder/pairs.txt"
 echo "load: \$(cut -d' ' -f1-3 /proc/loadavg)"
 INNER
 chmod +x "$folder/measure.sh"
 xvfb-run -a -s '-screen 0 1600x1000x24' "$folder/measure.sh" 2>&1 | grep -v XDG_RUNTIME_DIR
-python3 - "$folder/h.json" <<'PY'
-import json, sys
+python3 - "$folder/h.json" "$folder/pairs.txt" <<'PY'
+import json, statistics, sys
 r = json.load(open(sys.argv[1]))["results"]
 a, b = r[0]["mean"], r[1]["mean"]
-print("with the window: %.3f s, without: %.3f s, %+.1f %%" % (b, a, 100 * (b - a) / a))
+print("hyperfine: with the window %.3f s, without %.3f s, %+.1f %%" % (b, a, 100 * (b - a) / a))
+runs = {}
+for line in open(sys.argv[2]):
+    i, mode, start, end, sim = line.split()
+    runs.setdefault(mode, {})[int(i)] = (float(end) - float(start), float(sim))
+without, with_ = runs["--no-window"], runs["--close-when-done"]
+pairs = sorted(set(without) & set(with_))
+ratios = sorted(with_[i][0] / without[i][0] for i in pairs)
+median = lambda values: statistics.median(values)
+print("pairs taken turn about (%d): with the window %.3f s, without %.3f s (medians); "
+      "median of the pairs' ratios %+.1f %%, middle half %+.1f .. %+.1f %%"
+      % (len(pairs), median([with_[i][0] for i in pairs]), median([without[i][0] for i in pairs]),
+         100 * (median(ratios) - 1), 100 * (ratios[len(ratios) // 4] - 1),
+         100 * (ratios[(3 * len(ratios)) // 4] - 1)))
+print("simulation alone (from the log): with the window %.3f s, without %.3f s (medians)"
+      % (median([with_[i][1] for i in pairs]), median([without[i][1] for i in pairs])))
 PY
