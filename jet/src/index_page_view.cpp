@@ -156,6 +156,39 @@ bool IndexPageView::SameRow(size_t i, const IndexEntry& e) const {
   return CompareKey(i, e.key) == 0 && EntryPage(i) == e.page && EntrySlot(i) == e.slot;
 }
 
+int IndexPageView::CompareOwnBytes(size_t i, const char* rest_of_key,
+                                   size_t rest_of_key_size) const {
+  const size_t start = ends_[i - 1];
+  const char* rest = bytes_->data() + start;
+  const size_t rest_size = PointerAt(i) - start;
+  const size_t n = std::min(rest_size, rest_of_key_size);
+  int c = 0;
+  if (n <= 8) {
+    for (size_t j = 0; j < n && c == 0; ++j) {
+      c = static_cast<int>(static_cast<uint8_t>(rest[j])) -
+          static_cast<int>(static_cast<uint8_t>(rest_of_key[j]));
+    }
+  } else {
+    c = std::memcmp(rest, rest_of_key, n);
+  }
+  if (c != 0 || rest_size == rest_of_key_size) return c;
+  return rest_size < rest_of_key_size ? -1 : 1;
+}
+
+size_t IndexPageView::FirstKeyNotBelow(const std::string& key) const {
+  if (count_ == 0 || CompareKey(0, key) >= 0) return 0;
+  // As in LowerBound: how the key compares with the stored prefix decides every later entry,
+  // unless it is the same.
+  const size_t head = count_ > 1 ? std::min(prefix_, key.size()) : 0;
+  int head_order = CompareBytes(bytes_->data() + kIndexEntriesStart, key.data(), head);
+  if (head_order == 0 && count_ > 1 && prefix_ > key.size()) head_order = 1;
+  if (head_order != 0) return head_order > 0 ? 1 : count_;
+  for (size_t i = 1; i < count_; ++i) {
+    if (CompareOwnBytes(i, key.data() + head, key.size() - head) >= 0) return i;
+  }
+  return count_;
+}
+
 size_t IndexPageView::LowerBound(const IndexEntry& e) const {
   // Every entry but the first begins with the same stored prefix, so how `e`'s key compares
   // with that prefix is worked out once; each step of the halving then compares only the
@@ -170,23 +203,8 @@ size_t IndexPageView::LowerBound(const IndexEntry& e) const {
   auto below = [&](size_t i) {
     if (i == 0) return Below(0, e);
     if (head_order != 0) return head_order < 0;
-    const size_t start = ends_[i - 1];
-    const size_t pointer = PointerAt(i);
-    const char* rest = bytes_->data() + start;
-    const size_t rest_size = pointer - start;
-    const size_t n = std::min(rest_size, rest_of_key_size);
-    int c = 0;
-    if (n <= 8) {
-      for (size_t j = 0; j < n && c == 0; ++j) {
-        c = static_cast<int>(static_cast<uint8_t>(rest[j])) -
-            static_cast<int>(static_cast<uint8_t>(rest_of_key[j]));
-      }
-    } else {
-      c = std::memcmp(rest, rest_of_key, n);
-    }
-    if (c != 0) return c < 0;
-    if (rest_size != rest_of_key_size) return rest_size < rest_of_key_size;
-    const char* row = bytes_->data() + pointer;
+    if (const int c = CompareOwnBytes(i, rest_of_key, rest_of_key_size); c != 0) return c < 0;
+    const char* row = bytes_->data() + PointerAt(i);
     const uint32_t page = static_cast<uint32_t>(static_cast<uint8_t>(row[0])) << 16 |
                           static_cast<uint32_t>(static_cast<uint8_t>(row[1])) << 8 |
                           static_cast<uint8_t>(row[2]);

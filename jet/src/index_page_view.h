@@ -41,6 +41,9 @@ class IndexPageView {
   bool SameRow(size_t i, const IndexEntry& e) const;
   // The first entry not below `e`, as std::lower_bound over the decoded entries finds it.
   size_t LowerBound(const IndexEntry& e) const;
+  // The first entry whose key is not below `key`, as a walk from the first entry finds it
+  // (also on a page whose entries are out of order); size() when there is none.
+  size_t FirstKeyNotBelow(const std::string& key) const;
 
   // The page with the leaf entry `e` put at position `pos`, byte for byte as EncodeTo writes
   // the decoded page with that entry inserted. `*used` gets the bytes the entries then take.
@@ -87,6 +90,9 @@ class IndexPageView {
     uint8_t slot = 0;
   };
   Key KeyAt(size_t i) const;
+  // Entry i's own stored bytes (i > 0: after the prefix) compared with the rest of a key past
+  // the prefix, as CompareKey compares the whole keys once their prefixes are the same.
+  int CompareOwnBytes(size_t i, const char* rest_of_key, size_t rest_of_key_size) const;
   // A zeroed leaf page with this page's header and the given prefix.
   void StartLeaf(size_t prefix, size_t page_size, std::string* out) const;
   // Writes `count` entries (entry_of(j) for each) with `prefix` as EncodeTo would.

@@ -467,7 +467,7 @@ bool IndexTree::FindKeyInPlace(const IndexEntry& probe, uint32_t except, uint32_
   *held = false;
   for (int hops = 0; hops < kMaxWalkPages; ++hops) {
     const IndexPageView& view = level->view;
-    for (size_t i = 0; i < view.size(); ++i) {
+    for (size_t i = view.FirstKeyNotBelow(probe.key); i < view.size(); ++i) {
       const int order = view.CompareKey(i, probe.key);
       if (order < 0) continue;
       if (order > 0) return true;

@@ -103,6 +103,14 @@ std::vector<std::string> Leaves() {
   return ::testing::AssertionSuccess();
 }
 
+// The first decoded entry whose key is not below `key`, walking from the first: what
+// IndexPageView::FirstKeyNotBelow gives, also for entries out of order.
+size_t FirstKeyNotBelowByWalk(const IndexPage& page, const std::string& key) {
+  size_t i = 0;
+  while (i < page.entries.size() && page.entries[i].key < key) ++i;
+  return i;
+}
+
 TEST(IndexPageView, LeafEditsMatchDecodingAndEncoding) {
   const std::vector<std::string> leaves = Leaves();
   if (leaves.empty()) GTEST_SKIP() << "fixtures not found";
@@ -121,6 +129,7 @@ TEST(IndexPageView, LeafEditsMatchDecodingAndEncoding) {
       ASSERT_EQ(view.EntrySlot(i), decoded.entries[i].slot);
     }
     for (const IndexEntry& probe : Probes(decoded)) {
+      ASSERT_EQ(view.FirstKeyNotBelow(probe.key), FirstKeyNotBelowByWalk(decoded, probe.key));
       const size_t pos = view.LowerBound(probe);
       ASSERT_EQ(pos, static_cast<size_t>(
                          std::lower_bound(decoded.entries.begin(), decoded.entries.end(), probe) -
@@ -242,6 +251,11 @@ TEST(IndexPageView, TakesOnlyPagesThatDecode) {
       view.KeyOf(i, &key);
       ASSERT_EQ(key, decoded.entries[i].key);
       ASSERT_EQ(view.EntryPage(i), decoded.entries[i].page);
+    }
+    // Another prefix leaves the entries out of order: a walk still finds what decoding finds.
+    for (const IndexEntry& probe : Probes(decoded)) {
+      ASSERT_EQ(view.FirstKeyNotBelow(probe.key), FirstKeyNotBelowByWalk(decoded, probe.key))
+          << "round " << round;
     }
     ++taken;
   }
