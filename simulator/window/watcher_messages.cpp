@@ -70,6 +70,7 @@ class Out {
 
  private:
   void append(const void* data, std::size_t size) {
+    if (size == 0) return;  // `data` is null for an empty vector
     if (size < kDirect) {
       buffer_.append(static_cast<const char*>(data), size);
       return;
@@ -138,7 +139,7 @@ class In {
     char* to = static_cast<char*>(data);
     for (;;) {
       const std::size_t have = std::min(size, end_ - begin_);
-      std::memcpy(to, buffer_ + begin_, have);
+      if (have > 0) std::memcpy(to, buffer_ + begin_, have);  // `to` is null for an empty vector
       begin_ += have;
       to += have;
       size -= have;
