@@ -69,8 +69,7 @@ class IndexPageView {
   // Makes the change CanInsertInPlace allowed; `bytes` is the string the view was opened on.
   // The view then reads the changed page.
   void InsertInPlace(size_t pos, const IndexEntry& e, std::string* bytes);
-  // The view reads `bytes` from here on: the same bytes as it was opened on, now held elsewhere.
-  void Rebind(const std::string& bytes) { bytes_ = &bytes; }
+  // The bytes the view reads.
   const std::string* bytes() const { return bytes_; }
 
  private:
