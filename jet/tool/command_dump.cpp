@@ -71,8 +71,9 @@ struct BlockColumn {
   const uint8_t* present;
   // How its values are written, chosen for each block: a Boolean; a number that is 0..8191 in
   // every row of the block, straight from the table of pieces, with no null among them or with
-  // some (a null reads as 0); or any number.
-  enum Form : uint8_t { kBoolean, kSmall, kSmallOrNull, kNumber } form;
+  // some (a null reads as 0); a number of 0..65535 in every row, none of them null, from the
+  // pieces of up to five digits; or any number.
+  enum Form : uint8_t { kBoolean, kSmall, kSmallOrNull, kMedium, kNumber } form;
   bool boolean;
 };
 
@@ -97,6 +98,9 @@ bool WriteRows(const std::vector<BlockColumn>& columns, size_t rows, size_t row_
       } else if (c->form == BlockColumn::kSmallOrNull) {
         const uint64_t small = SmallDecimalPiece(static_cast<uint32_t>(c->values[r]));
         word = c->present[r] ? small : kNull;
+        length = static_cast<uint32_t>(word >> 56);
+      } else if (c->form == BlockColumn::kMedium) {
+        word = MediumDecimalPiece(static_cast<uint32_t>(c->values[r]));
         length = static_cast<uint32_t>(word >> 56);
       } else if (c->form == BlockColumn::kBoolean) {
         word = c->values[r] != 0 ? kTrue : kFalse;
@@ -155,9 +159,11 @@ int DumpWholeNumbers(jet::Cursor& c, Output* out) {
         bits |= static_cast<uint64_t>(column.values[r]);
         all_present &= column.present[r];
       }
-      column.form = !kDecimalPieces || bits >= 8192 ? BlockColumn::kNumber
-                    : all_present                   ? BlockColumn::kSmall
-                                                    : BlockColumn::kSmallOrNull;
+      column.form = !kDecimalPieces               ? BlockColumn::kNumber
+                    : bits < 8192 && all_present  ? BlockColumn::kSmall
+                    : bits < 8192                 ? BlockColumn::kSmallOrNull
+                    : bits < 65536 && all_present ? BlockColumn::kMedium
+                                                  : BlockColumn::kNumber;
     }
     if (!WriteRows(columns, read, row_room, out)) return Fail("cannot write the output");
     if (!status.ok()) return out->Flush(), Fail(status.message());

@@ -54,12 +54,12 @@ inline uint64_t SmallDecimalPiece(uint32_t u) { return decimal_detail::kShortPie
 
 // The text of `v` followed by a comma, in the low bytes of *word (the rest is scratch); returns
 // the length of both, or 0 when they do not fit in 8 bytes (|v| of 100,000 or more).
-inline uint32_t DecimalPiece(int64_t v, uint64_t* word) {
+inline uint32_t DecimalPiece(int64_t v, uint64_t* word);
+
+// For 0 <= u < 100,000: the text of `u` and a comma in the low bytes, their length in the top
+// byte.
+inline uint64_t MediumDecimalPiece(uint32_t u) {
   using namespace decimal_detail;
-  const bool negative = v < 0;
-  const uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
-  if (magnitude >= 100000) return 0;
-  const uint32_t u = static_cast<uint32_t>(magnitude);
   const uint32_t high = u / 10000;
   const uint32_t low = u - high * 10000;
   // Both forms are worked out and one is chosen by a mask, without a branch on the length
@@ -68,7 +68,14 @@ inline uint32_t DecimalPiece(int64_t v, uint64_t* word) {
   const uint64_t five = (uint64_t{'0'} + high) | (uint64_t{kFourDigits[low]} << 8) |
                         (uint64_t{','} << 40) | (uint64_t{6} << 56);
   const uint64_t is_five = 0 - static_cast<uint64_t>(high != 0);
-  uint64_t piece = (five & is_five) | (short_piece & ~is_five);
+  return (five & is_five) | (short_piece & ~is_five);
+}
+
+inline uint32_t DecimalPiece(int64_t v, uint64_t* word) {
+  const bool negative = v < 0;
+  const uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
+  if (magnitude >= 100000) return 0;
+  uint64_t piece = MediumDecimalPiece(static_cast<uint32_t>(magnitude));
   uint32_t length = static_cast<uint32_t>(piece >> 56);
   if (negative) {
     piece = (piece << 8) | '-';

@@ -70,15 +70,17 @@ TEST(MdbToolDump, NumbersOnEitherSideOfEachPowerOfTen) {
     rows.push_back({{"I", jet::Value::Int(small)}, {"L", jet::Value::Int(longs[k])}});
     want += "[" + std::to_string(small) + "," + std::to_string(longs[k]) + "]\n";
   }
-  // Then whole blocks of the dump's reading (512 rows) of small numbers only, without nulls and
-  // with some, and a block where one large number comes last: each block is written its own way.
+  // Then whole blocks of the dump's reading (512 rows): small numbers without nulls, with some,
+  // numbers of up to five digits, and a block where a longer number comes last. Each block of
+  // each column is written its own way.
   for (int k = 0; k < 1600; ++k) {
-    const bool null = k >= 512 && k % 7 == 0;
-    const int64_t v = k == 1599 ? 10000 : (k * 37) % 8000;
+    const bool null = k >= 512 && k < 1024 && k % 7 == 0;
+    const int64_t i = k == 1599 ? 10000 : (k * 37) % 8000;
+    const int64_t l = k < 1024 ? 7999 - i : (k * 7919) % 65536 + (k == 1599 ? 100000 : 0);
     rows.push_back(
-        {{"I", null ? jet::Value::Null() : jet::Value::Int(v)}, {"L", jet::Value::Int(7999 - v)}});
-    want += "[" + (null ? std::string("null") : std::to_string(v)) + "," +
-            std::to_string(7999 - v) + "]\n";
+        {{"I", null ? jet::Value::Null() : jet::Value::Int(i)}, {"L", jet::Value::Int(l)}});
+    want +=
+        "[" + (null ? std::string("null") : std::to_string(i)) + "," + std::to_string(l) + "]\n";
   }
   ASSERT_TRUE((*db)->InsertMany("P", rows).ok());
   db->reset();
