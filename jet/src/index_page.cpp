@@ -44,12 +44,12 @@ void PutBig(std::string* b, size_t at, uint32_t v, int n) {
   for (int i = 0; i < n; ++i) (*b)[at + i] = static_cast<char>((v >> (8 * (n - 1 - i))) & 0xFF);
 }
 
-// The prefix all entries share, limited to their keys (the row pointers differ).
-size_t SharedPrefix(const std::vector<IndexEntry>& entries) {
-  if (entries.size() < 2) return 0;
-  const std::string& first = entries.front().key;
+// The prefix entries [from, to) share, limited to their keys (the row pointers differ).
+size_t SharedPrefix(const std::vector<IndexEntry>& entries, size_t from, size_t to) {
+  if (to - from < 2) return 0;
+  const std::string& first = entries[from].key;
   size_t n = first.size();
-  for (size_t k = 1; k < entries.size() && n > 0; ++k) {
+  for (size_t k = from + 1; k < to && n > 0; ++k) {
     const std::string& key = entries[k].key;
     n = std::min(n, key.size());
     size_t i = 0;
@@ -80,11 +80,16 @@ bool IndexEntry::operator<(const IndexEntry& other) const {
 }
 
 size_t EncodedEntriesSize(const std::vector<IndexEntry>& entries, bool leaf) {
+  return EncodedEntriesSize(entries, 0, entries.size(), leaf);
+}
+
+size_t EncodedEntriesSize(const std::vector<IndexEntry>& entries, size_t from, size_t to,
+                          bool leaf) {
   const size_t pointer = kRowPointerSize + (leaf ? 0 : kChildSize);
   size_t total = 0;
-  for (const auto& e : entries) total += e.key.size() + pointer;
-  const size_t prefix = SharedPrefix(entries);
-  if (!entries.empty()) total -= prefix * (entries.size() - 1);
+  for (size_t k = from; k < to; ++k) total += entries[k].key.size() + pointer;
+  const size_t prefix = SharedPrefix(entries, from, to);
+  if (to > from) total -= prefix * (to - from - 1);
   return total;
 }
 
@@ -161,7 +166,7 @@ std::string IndexPage::EncodeTo(size_t page_size) const {
   Put32(&b, kPrevOffset, prev);
   Put32(&b, kNextOffset, next);
   Put32(&b, kTailOffset, tail);
-  const size_t prefix = SharedPrefix(entries);
+  const size_t prefix = SharedPrefix(entries, 0, entries.size());
   Put16(&b, kPrefixOffset, static_cast<uint16_t>(prefix));
   b[kLevelOffset] = static_cast<char>(level);
   size_t at = kIndexEntriesStart;

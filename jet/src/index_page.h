@@ -69,5 +69,8 @@ struct IndexPage {
 
 // The number of bytes the entries take on a page.
 size_t EncodedEntriesSize(const std::vector<IndexEntry>& entries, bool leaf);
+// The same for entries [from, to) alone, without copying them out.
+size_t EncodedEntriesSize(const std::vector<IndexEntry>& entries, size_t from, size_t to,
+                          bool leaf);
 
 }  // namespace jet

@@ -35,9 +35,7 @@ size_t FittingCut(const std::vector<IndexEntry>& entries, bool leaf, size_t pref
                   size_t page_size) {
   const size_t n = entries.size();
   auto fits = [&](size_t from, size_t to) {
-    const std::vector<IndexEntry> part(entries.begin() + static_cast<long>(from),
-                                       entries.begin() + static_cast<long>(to));
-    return kIndexEntriesStart + EncodedEntriesSize(part, leaf) <= page_size;
+    return kIndexEntriesStart + EncodedEntriesSize(entries, from, to, leaf) <= page_size;
   };
   preferred = std::clamp<size_t>(preferred, 1, n > 1 ? n - 1 : 1);
   for (size_t step = 0; step < n; ++step) {
@@ -79,7 +77,12 @@ Status IndexTree::Load(uint32_t page, IndexPage* out) {
 }
 
 Status IndexTree::Store(uint32_t page, const IndexPage& content) {
-  return store_->Write(page, content.EncodeTo(store_->page_size()));
+  JET_RETURN_IF_ERROR(store_->Write(page, content.EncodeTo(store_->page_size())));
+  uint64_t stamp = 0;
+  if (cache_ != nullptr && store_->Held(page, &stamp) != nullptr) {
+    cache_->Get(page)->encoded_stamp = stamp;
+  }
+  return Status::Ok();
 }
 
 Status IndexTree::Descend(const IndexEntry& entry, std::vector<Step>* path) {
@@ -109,6 +112,23 @@ Status IndexTree::Descend(const IndexEntry& entry, std::vector<Step>* path) {
 
 Status IndexTree::SetNeighbourLink(uint32_t page, bool set_next, uint32_t value) {
   if (page == 0) return Status::Ok();
+  // A page the store holds as EncodeTo wrote it, and that decodes (its view opened on these
+  // very bytes), would be encoded again exactly so with only the link changed: the link's four
+  // bytes are changed where they lie.
+  uint64_t stamp = 0;
+  IndexViewCache::Page* level = cache_ != nullptr ? cache_->Find(page) : nullptr;
+  if (level != nullptr && store_->Held(page, &stamp) != nullptr && level->open &&
+      level->stamp == stamp && level->encoded_stamp == stamp &&
+      level->view.table_page() == table_page_) {
+    std::string* bytes = store_->HeldToChange(page, &stamp);
+    if (bytes != nullptr) {
+      const size_t at = set_next ? kIndexNextOffset : kIndexPrevOffset;
+      for (int i = 0; i < 4; ++i) (*bytes)[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+      level->open = false;  // its view read the old link
+      level->encoded_stamp = stamp;
+      return Status::Ok();
+    }
+  }
   IndexPage p;
   JET_RETURN_IF_ERROR(Load(page, &p));
   (set_next ? p.next : p.prev) = value;
@@ -375,6 +395,7 @@ Status IndexTree::EditInPlace(const IndexEntry& entry, bool insert, bool* done) 
         return Status::Ok();
       }
       level.view.InsertInPlace(at, entry, bytes);
+      level.encoded_stamp = level.stamp;  // what SpliceInserted, so EncodeTo, would write
       *done = true;
       return Status::Ok();
     }
@@ -383,6 +404,7 @@ Status IndexTree::EditInPlace(const IndexEntry& entry, bool insert, bool* done) 
     level.stamp = 0;
     if (const std::string* now = store_->Held(page, &level.stamp)) {
       level.open = insert && level.view.FollowInserted(at, entry, *now);
+      level.encoded_stamp = level.stamp;
     } else {
       level.bytes.swap(out);
       level.open = insert && level.view.FollowInserted(at, entry, level.bytes);

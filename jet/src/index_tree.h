@@ -38,12 +38,20 @@ class IndexViewCache {
     IndexPageView view;  // of the store's bytes, or of `bytes`; a page stays where it was made
     bool open = false;
     uint64_t stamp = 0;  // the store's stamp for the bytes the view reads (PageStore::Held), or 0
+    // The stamp of the store's bytes for the page when they are known to be as
+    // IndexPage::EncodeTo writes them (written by it or by the view's edits, which match it).
+    uint64_t encoded_stamp = 0;
   };
   // The page's entry (made empty when new); the edits of one call of EditInPlace stay.
   Page* Get(uint32_t page) {
     auto& slot = pages_.At(page);
     if (!slot) slot.reset(new Page);
     return slot.get();
+  }
+  // The page's entry, or null when it has none.
+  Page* Find(uint32_t page) {
+    auto* slot = pages_.Find(page);
+    return slot != nullptr ? slot->get() : nullptr;
   }
   void Trim() {
     if (pages_.size() >= kPages) pages_.clear();
