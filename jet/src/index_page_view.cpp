@@ -156,8 +156,9 @@ bool IndexPageView::SameRow(size_t i, const IndexEntry& e) const {
   return CompareKey(i, e.key) == 0 && EntryPage(i) == e.page && EntrySlot(i) == e.slot;
 }
 
-int IndexPageView::CompareOwnBytes(size_t i, const char* rest_of_key,
-                                   size_t rest_of_key_size) const {
+// Inline: it is the step of every search's halving.
+inline int IndexPageView::CompareOwnBytes(size_t i, const char* rest_of_key,
+                                          size_t rest_of_key_size) const {
   const size_t start = ends_[i - 1];
   const char* rest = bytes_->data() + start;
   const size_t rest_size = PointerAt(i) - start;
