@@ -27,9 +27,10 @@ class Output {
   // only what the output touches.
   static constexpr size_t kSize = 64 * 1024;
 
-  // Room for `n` more bytes at end(), writing out what is gathered when needed (n <= kSize).
-  bool Reserve(size_t n) { return used_ + n <= kSize || Flush(); }
+  // Where the next byte goes.
   char* end() { return buffer_.get() + used_; }
+  // The last place at which `n` more bytes still fit.
+  const char* last_for(size_t n) const { return buffer_.get() + (kSize - n); }
   void Advance(char* to) { used_ = static_cast<size_t>(to - buffer_.get()); }
   bool Append(std::string_view text) {
     while (!text.empty()) {
@@ -85,9 +86,16 @@ bool WriteRows(const std::vector<BlockColumn>& columns, size_t rows, size_t row_
   constexpr uint64_t kNull = 0x2C6C6C756E | uint64_t{5} << 56;
   const BlockColumn* const first = columns.data();
   const BlockColumn* const last = first + columns.size();
+  // The place of writing is kept here and given back to `out` when it writes out: stores of
+  // text could otherwise be taken to change it.
+  char* p = out->end();
+  const char* const last_row_start = out->last_for(row_room);
   for (size_t r = 0; r < rows; ++r) {
-    if (!out->Reserve(row_room)) return false;
-    char* p = out->end();
+    if (p > last_row_start) {
+      out->Advance(p);
+      if (!out->Flush()) return false;
+      p = out->end();
+    }
     *p++ = '[';
     for (const BlockColumn* c = first; c != last; ++c) {
       uint64_t word;
@@ -121,8 +129,8 @@ bool WriteRows(const std::vector<BlockColumn>& columns, size_t rows, size_t row_
     if (first != last) --p;  // the last comma
     *p++ = ']';
     *p++ = '\n';
-    out->Advance(p);
   }
+  out->Advance(p);
   return true;
 }
 
