@@ -3,11 +3,11 @@
 // Where the system can fork, the run goes on in a process of its own: a copy of this one, made
 // before the window system is reached. A window's start-up and drawing change the process's
 // memory mappings many times, and every change interrupts each thread of the process to flush
-// its address cache; a run on a thread beside them took about a tenth longer than alone, while
-// one in a process of its own takes no longer. The run's reports come back over a pipe
-// (watcher_messages.h) and its progress counters and stop request lie in memory both processes
-// share, so the window reads and stops it as it would a run on a thread. Where the system cannot
-// fork, or the pipe or the shared memory cannot be had, the run goes on a thread.
+// its address cache; a run on a thread beside them took about a tenth longer than alone, one in a
+// process of its own takes a few milliseconds longer, at its start. The run's reports come back
+// over a pipe (watcher_messages.h) and its progress counters and stop request lie in memory both
+// processes share, so the window reads and stops it as it would a run on a thread. Where the
+// system cannot fork, or the pipe or the shared memory cannot be had, the run goes on a thread.
 #pragma once
 
 #include <memory>
