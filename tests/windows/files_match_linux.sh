@@ -5,13 +5,13 @@
 # - a file created and written by one is read back identically by the other, and `check`
 #   passes on both; the same for a fixture copy written into by each.
 # Exits 77 (skipped) when the Linux tool is not given.
-# Usage: files_match_linux.sh WINE WINDOWS_TOOL LINUX_TOOL FIXTURES (the folder of jet4/ and
-# sort-order/)
+# Usage: files_match_linux.sh WINE... WINDOWS_TOOL LINUX_TOOL FIXTURES (the folder of jet4/ and
+# sort-order/); WINE... is the command that starts a Windows program, one word or more.
 set -uo pipefail
-wine=$1
-windows_tool=$2
-linux_tool=$3
-fixtures=$4
+wine=("${@:1:$#-3}")
+windows_tool=${@: -3:1}
+linux_tool=${@: -2:1}
+fixtures=${@: -1:1}
 [ -x "$linux_tool" ] || { echo "skipped: no Linux build of ostrevan-mdb at '$linux_tool'"; exit 77; }
 [ -d "$fixtures" ] || { echo "skipped: no fixtures at $fixtures"; exit 77; }
 work=$(mktemp -d)
@@ -23,9 +23,9 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 linux_initdb="$(dirname "$linux_tool")/../tools/ostrevan-initdb"
 windows_initdb="$(dirname "$windows_tool")/../tools/ostrevan-initdb.exe"
 on_linux() { "$linux_tool" "$@"; }
-on_windows() { "$wine" "$windows_tool" "$@"; }
+on_windows() { "${wine[@]}" "$windows_tool" "$@"; }
 initdb_linux() { "$linux_initdb" "$@"; }
-initdb_windows() { "$wine" "$windows_initdb" "$@"; }
+initdb_windows() { "${wine[@]}" "$windows_initdb" "$@"; }
 
 # Both tools on the same arguments: the same output, byte for byte, and the same exit code.
 same() {
