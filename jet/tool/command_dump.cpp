@@ -3,8 +3,9 @@
 //
 // A table whose columns are all whole numbers or Booleans (the common case of the plant's
 // tables) is read a block of rows at a time and written straight into one output buffer, with
-// no allocation per row or value, each value written as one 8-byte piece (decimal_text.h): the
-// reading then takes about as long as the writing.
+// no allocation per row or value. Each value's text is one 8-byte piece (decimal_text.h),
+// worked out a column at a time (one loop per way of writing the column's values in that
+// block), and the rows are then put together from the pieces by stores and additions alone.
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -70,68 +71,107 @@ bool IsWholeNumber(const jet::ColumnDef& c) {
 struct BlockColumn {
   const int64_t* values;
   const uint8_t* present;
-  // How its values are written, chosen for each block: a Boolean; a number that is 0..8191 in
-  // every row of the block, straight from the table of pieces, with no null among them or with
-  // some (a null reads as 0); a number of 0..65535 in every row, none of them null, from the
-  // pieces of up to five digits; or any number.
-  enum Form : uint8_t { kBoolean, kSmall, kSmallOrNull, kMedium, kNumber } form;
   bool boolean;
 };
 
-// The rows of a block, each a JSON array, at the end of `out`.
-bool WriteRows(const std::vector<BlockColumn>& columns, size_t rows, size_t row_room, Output* out) {
-  // "false,", "true," and "null," as pieces (decimal_text.h), their lengths in the top byte.
-  constexpr uint64_t kFalse = 0x2C65736C6166 | uint64_t{6} << 56;
-  constexpr uint64_t kTrue = 0x2C65757274 | uint64_t{5} << 56;
-  constexpr uint64_t kNull = 0x2C6C6C756E | uint64_t{5} << 56;
-  const BlockColumn* const first = columns.data();
-  const BlockColumn* const last = first + columns.size();
+// How a column's values are written, chosen for each block: a Boolean; a number that is
+// 0..8191 in every row of the block, straight from the table of pieces, with no null among
+// them or with some (a null reads as 0); a number of 0..65535 in every row, none of them null,
+// from the pieces of up to five digits; or any number.
+enum class Form : uint8_t { kBoolean, kSmall, kSmallOrNull, kMedium, kNumber };
+
+// "false,", "true," and "null," as pieces (decimal_text.h), their lengths in the top byte.
+constexpr uint64_t kFalse = 0x2C65736C6166 | uint64_t{6} << 56;
+constexpr uint64_t kTrue = 0x2C65757274 | uint64_t{5} << 56;
+constexpr uint64_t kNull = 0x2C6C6C756E | uint64_t{5} << 56;
+
+// The pieces of one column of a block, written `stride` apart (the row's place among the
+// columns): one loop per form, with no choice per value. A number too long for a piece gets the
+// piece 0 (length 0); returns whether the column has one.
+template <Form kForm>
+bool ColumnPieces(const BlockColumn& c, size_t rows, uint64_t* pieces, size_t stride) {
+  uint64_t none = 1;
+#pragma GCC unroll 4
+  for (size_t r = 0; r < rows; ++r, pieces += stride) {
+    const int64_t v = c.values[r];
+    uint64_t word = 0;
+    if constexpr (kForm == Form::kBoolean) {
+      word = v != 0 ? kTrue : kFalse;
+    } else if constexpr (kForm == Form::kSmall) {
+      word = SmallDecimalPiece(static_cast<uint32_t>(v));
+    } else if constexpr (kForm == Form::kSmallOrNull) {
+      const uint64_t small = SmallDecimalPiece(static_cast<uint32_t>(v));
+      word = c.present[r] ? small : kNull;
+    } else if constexpr (kForm == Form::kMedium) {
+      word = MediumDecimalPiece(static_cast<uint32_t>(v));
+    } else {
+      if (!c.present[r]) {
+        word = kNull;
+      } else {
+        const uint32_t length = kDecimalPieces ? DecimalPiece(v, &word) : 0;
+        word = (word & ~(uint64_t{0xFF} << 56)) | uint64_t{length} << 56;
+        word = length == 0 ? 0 : word;
+        none &= length != 0;
+      }
+    }
+    *pieces = word;
+  }
+  return none == 0;
+}
+
+// The rows of a block, each a JSON array, at the end of `out`, from the pieces of its values
+// (`n` to a row, row after row; `columns` for the values too long for a piece, when `longs`).
+// A row is put together by stores and additions alone; `kColumns` (when not 0) is `n` known
+// when the program is compiled, so that the loop over a row's values is unrolled.
+template <size_t kColumns, bool kLongs>
+bool WriteRows(const uint64_t* pieces, size_t n, const std::vector<BlockColumn>& columns,
+               size_t rows, size_t row_room, Output* out) {
+  if constexpr (kColumns != 0) n = kColumns;
   // The place of writing is kept here and given back to `out` when it writes out: stores of
   // text could otherwise be taken to change it.
   char* p = out->end();
   const char* const last_row_start = out->last_for(row_room);
-  for (size_t r = 0; r < rows; ++r) {
+  for (size_t r = 0; r < rows; ++r, pieces += n) {
     if (p > last_row_start) {
       out->Advance(p);
       if (!out->Flush()) return false;
       p = out->end();
     }
     *p++ = '[';
-    for (const BlockColumn* c = first; c != last; ++c) {
-      uint64_t word;
-      uint32_t length;
-      if (c->form == BlockColumn::kSmall) {
-        word = SmallDecimalPiece(static_cast<uint32_t>(c->values[r]));
-        length = static_cast<uint32_t>(word >> 56);
-      } else if (c->form == BlockColumn::kSmallOrNull) {
-        const uint64_t small = SmallDecimalPiece(static_cast<uint32_t>(c->values[r]));
-        word = c->present[r] ? small : kNull;
-        length = static_cast<uint32_t>(word >> 56);
-      } else if (c->form == BlockColumn::kMedium) {
-        word = MediumDecimalPiece(static_cast<uint32_t>(c->values[r]));
-        length = static_cast<uint32_t>(word >> 56);
-      } else if (c->form == BlockColumn::kBoolean) {
-        word = c->values[r] != 0 ? kTrue : kFalse;
-        length = static_cast<uint32_t>(word >> 56);
-      } else if (!c->present[r]) [[unlikely]] {
-        word = kNull;
-        length = 5;
-      } else {
-        length = kDecimalPieces ? DecimalPiece(c->values[r], &word) : 0;
-        if (length == 0) [[unlikely]] {
-          p = WriteLongNumber(c->values[r], p);
-          continue;
-        }
+    for (size_t c = 0; c < n; ++c) {
+      const uint64_t word = pieces[c];
+      const uint32_t length = static_cast<uint32_t>(word >> 56);
+      if (kLongs && length == 0) [[unlikely]] {
+        p = WriteLongNumber(columns[c].values[r], p);
+        continue;
       }
       std::memcpy(p, &word, 8);
       p += length;
     }
-    if (first != last) --p;  // the last comma
+    if (n != 0) --p;  // the last comma
     *p++ = ']';
     *p++ = '\n';
   }
   out->Advance(p);
   return true;
+}
+
+// WriteRows for the rows of `columns`, unrolled for rows of up to eight values.
+template <bool kLongs>
+bool WriteRowsOf(const uint64_t* pieces, const std::vector<BlockColumn>& columns, size_t rows,
+                 size_t row_room, Output* out) {
+  const size_t n = columns.size();
+  switch (n) {
+    case 1: return WriteRows<1, kLongs>(pieces, n, columns, rows, row_room, out);
+    case 2: return WriteRows<2, kLongs>(pieces, n, columns, rows, row_room, out);
+    case 3: return WriteRows<3, kLongs>(pieces, n, columns, rows, row_room, out);
+    case 4: return WriteRows<4, kLongs>(pieces, n, columns, rows, row_room, out);
+    case 5: return WriteRows<5, kLongs>(pieces, n, columns, rows, row_room, out);
+    case 6: return WriteRows<6, kLongs>(pieces, n, columns, rows, row_room, out);
+    case 7: return WriteRows<7, kLongs>(pieces, n, columns, rows, row_room, out);
+    case 8: return WriteRows<8, kLongs>(pieces, n, columns, rows, row_room, out);
+    default: return WriteRows<0, kLongs>(pieces, n, columns, rows, row_room, out);
+  }
 }
 
 // Every row of a table of whole numbers and Booleans, read in blocks.
@@ -146,10 +186,11 @@ int DumpWholeNumbers(jet::Cursor& c, Output* out) {
   for (size_t i = 0; i < n; ++i) {
     targets.push_back(
         {static_cast<int>(i), values.data() + i * kBlock, present.data() + i * kBlock});
-    const bool boolean = defs[i].type == jet::ColumnType::kBoolean;
     columns.push_back({values.data() + i * kBlock, present.data() + i * kBlock,
-                       boolean ? BlockColumn::kBoolean : BlockColumn::kNumber, boolean});
+                       defs[i].type == jet::ColumnType::kBoolean});
   }
+  // The pieces of a block's values, row after row.
+  std::vector<uint64_t> pieces(n * kBlock);
   // The longest a row can take: "[", then per value at most 20 characters and a comma, "]\n";
   // with room for the 8 bytes a value's piece is written as.
   const size_t row_room = 3 + n * 21 + 8;
@@ -157,8 +198,14 @@ int DumpWholeNumbers(jet::Cursor& c, Output* out) {
   for (;;) {
     size_t read = 0;
     const jet::Status status = c.ReadWholeNumbers(targets, kBlock, &read);
-    for (BlockColumn& column : columns) {
-      if (column.boolean) continue;
+    bool longs = false;
+    for (size_t i = 0; i < n; ++i) {
+      const BlockColumn& column = columns[i];
+      uint64_t* const at = pieces.data() + i;
+      if (column.boolean) {
+        ColumnPieces<Form::kBoolean>(column, read, at, n);
+        continue;
+      }
       // Gathered with OR and AND, which the compiler does many values at a time: a column
       // whose values all lie in 0..8191 has no bit of a larger (or negative) number set.
       uint64_t bits = 0;
@@ -167,13 +214,19 @@ int DumpWholeNumbers(jet::Cursor& c, Output* out) {
         bits |= static_cast<uint64_t>(column.values[r]);
         all_present &= column.present[r];
       }
-      column.form = !kDecimalPieces               ? BlockColumn::kNumber
-                    : bits < 8192 && all_present  ? BlockColumn::kSmall
-                    : bits < 8192                 ? BlockColumn::kSmallOrNull
-                    : bits < 65536 && all_present ? BlockColumn::kMedium
-                                                  : BlockColumn::kNumber;
+      if (kDecimalPieces && bits < 8192 && all_present) {
+        ColumnPieces<Form::kSmall>(column, read, at, n);
+      } else if (kDecimalPieces && bits < 8192) {
+        ColumnPieces<Form::kSmallOrNull>(column, read, at, n);
+      } else if (kDecimalPieces && bits < 65536 && all_present) {
+        ColumnPieces<Form::kMedium>(column, read, at, n);
+      } else {
+        longs |= ColumnPieces<Form::kNumber>(column, read, at, n);
+      }
     }
-    if (!WriteRows(columns, read, row_room, out)) return Fail("cannot write the output");
+    const bool written = longs ? WriteRowsOf<true>(pieces.data(), columns, read, row_room, out)
+                               : WriteRowsOf<false>(pieces.data(), columns, read, row_room, out);
+    if (!written) return Fail("cannot write the output");
     if (!status.ok()) return out->Flush(), Fail(status.message());
     if (read == 0) return 0;
   }

@@ -91,4 +91,51 @@ TEST(MdbToolDump, NumbersOnEitherSideOfEachPowerOfTen) {
   EXPECT_EQ(out, want);
 }
 
+// Rows of one value and of more values than the dump puts together in unrolled code (up to
+// eight), with nulls, Booleans and numbers too long for a piece among them.
+TEST(MdbToolDump, RowsOfOneAndOfManyValues) {
+  jet_test::ScratchDir dir;
+  for (const int width : {1, 9}) {
+    const std::string path = dir.File("wide" + std::to_string(width) + ".mdb");
+    jet::TableSpec table{"W", {}, {}};
+    std::string want = "[";
+    for (int c = 0; c < width; ++c) {
+      const std::string name = "C" + std::to_string(c);
+      table.columns.push_back({name, c == 4 ? jet::ColumnType::kBoolean : jet::ColumnType::kLong});
+      want += (c > 0 ? ",\"" : "\"") + name + "\"";
+    }
+    want += "]\n";
+    auto db = jet::Database::Create(path, {table});
+    ASSERT_TRUE(db.ok()) << db.status().message();
+    std::vector<jet::NamedValues> rows;
+    for (int k = 0; k < 700; ++k) {
+      jet::NamedValues row;
+      std::string line = "[";
+      for (int c = 0; c < width; ++c) {
+        const std::string name = "C" + std::to_string(c);
+        if (c > 0) line += ",";
+        if (c == 4) {
+          row.push_back({name, jet::Value::Bool(k % 3 == 0)});
+          line += k % 3 == 0 ? "true" : "false";
+        } else if ((k + c) % 11 == 0) {
+          line += "null";  // not given: null
+        } else {
+          const int64_t v = (int64_t{k} * 7919 + c * 104729) % 400000 - 200000;
+          row.push_back({name, jet::Value::Int(v)});
+          line += std::to_string(v);
+        }
+      }
+      rows.push_back(row);
+      want += line + "]\n";
+    }
+    ASSERT_TRUE((*db)->InsertMany("W", rows).ok());
+    db->reset();
+    int status = -1;
+    const std::string out = jet_test::RunProgram(jet_test::BuiltProgram("jet/ostrevan-mdb"),
+                                                 {"dump", path, "W"}, &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(out, want) << width << " columns";
+  }
+}
+
 }  // namespace
