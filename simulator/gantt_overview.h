@@ -55,7 +55,9 @@ class GanttOverview {
         next_(state.next),
         noted_(state.noted),
         marks_(std::move(state.marks)) {}
-  State release() && { return {machines_, count_, width_, next_, noted_, std::move(marks_)}; }
+  // The rest of the state, as State has it.
+  std::size_t noted() const { return noted_; }
+  const std::vector<Stretch>& marks() const { return marks_; }
 
   bool empty() const { return marks_.empty(); }
   int machines() const { return machines_; }

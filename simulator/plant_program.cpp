@@ -114,6 +114,7 @@ int runPlant(const std::vector<std::string>& args, std::ostream& errors, PlantWa
   if (watcher != nullptr) {
     settings.detailBars = kWatchedDetailBars;
     settings.overviewStretches = kWatchedOverviewStretches;
+    settings.detailRoom = watcher->detailRoom();
   }
   settings.progressEvery = std::max<std::int64_t>(1, settings.parts / 10);
   settings.progress = [&](std::int64_t finished, double time) {
@@ -144,6 +145,7 @@ int runPlant(const std::vector<std::string>& args, std::ostream& errors, PlantWa
   log.info("simulation done in " + readableText(seconds) + " s: makespan " +
            readableText(results.makespan) + ", " + std::to_string(results.events) + " events");
 
+  if (watcher != nullptr) watcher->simulated(results);
   const std::pair<const char*, std::string> documents[] = {
       {kTextReportName, textReport(description, results)},
       {kJsonReportName, jsonReport(description, results)},

@@ -2,12 +2,13 @@
 //
 // runPlant calls these on its own thread, in this order: started, then usingFolder once the
 // folder is known to exist, then exactly one of failed, nothingToSimulate or simulating followed by
-// finished (or failed, when a result cannot be written). Progress while simulating is in
+// simulated and finished (or simulated and failed, when a result cannot be written). Progress while simulating is in
 // `control()`, for the onlooker to read when it likes; the calls themselves come a few times per
 // run, never per part.
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -41,13 +42,20 @@ class PlantWatcher {
   virtual void nothingToSimulate(const std::string& reason) = 0;
   // The input files are read; the simulation of `run.description.parts` parts begins.
   virtual void simulating(const PreparedRun& run) = 0;
+  // The simulation has ended with `results`; the result files are written next. For a watcher
+  // that takes its time over the results (another process's), while the files are written.
+  virtual void simulated(const RunResults& results) { (void)results; }
   // The result files are written (their full paths, in `folder`). The results are handed over,
   // not copied: a watched run's chart bars are megabytes.
   virtual void finished(RunResults&& results, double seconds, const std::string& folder,
                         const std::vector<std::string>& written) = 0;
 
+  // Memory for the watched run's chart bars (RunSettings::detailRoom), where the watcher reads
+  // them without their being handed over; none by default.
+  virtual std::span<GanttSegment> detailRoom() { return {}; }
+
   // The run's progress counters and stop request: the watcher's own, or counters in memory that
-  // the run's process and the watcher's share, when the run goes on in a process of its own.
+  // the run's process and the watcher's share, when the watcher is in a process of its own.
   RunControl& control() { return *control_; }
   void shareControl(RunControl* shared) { control_ = shared; }
 

@@ -2,6 +2,7 @@
 // parts: statistics are kept as running sums, and the Gantt chart holds a window of the run.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -36,7 +37,10 @@ struct GanttSegment {
 
 // The bars of a chart that holds more of the run than the SVG file's, for a window to draw.
 struct GanttBars {
-  std::vector<GanttSegment> bars;  // bars that start before `end`
+  // Bars that start before `end`: the first `inRoom` of them in the memory the run was given for
+  // them (RunSettings::detailRoom), the rest here.
+  std::vector<GanttSegment> bars;
+  std::size_t inRoom = 0;
   double end = 0;
   bool wholeRun = true;
 };

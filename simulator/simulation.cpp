@@ -43,7 +43,8 @@ struct MachineState {
 class CellSimulation {
  public:
   CellSimulation(const Cell& cell, const RunSettings& settings)
-      : cell_(cell), settings_(settings), gantt_(settings.ganttBars), detail_(settings.detailBars) {
+      : cell_(cell), settings_(settings), gantt_(settings.ganttBars),
+        detail_(settings.detailBars, settings.detailRoom) {
     const int wip =
         settings.workInProcess > 0 ? settings.workInProcess : defaultWorkInProcess(cell.machines);
     parts_.resize(static_cast<std::size_t>(wip));
@@ -91,6 +92,7 @@ class CellSimulation {
       results_.detail.wholeRun = !detail_.full();
       results_.detail.end = detail_.full() ? detail_.end() : results_.makespan;
       results_.detail.bars = detail_.take();
+      results_.detail.inRoom = detail_.inRoom();
     }
     return std::move(results_);
   }

@@ -31,6 +31,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 
 #include "simulator/cell.h"
 #include "simulator/run_control.h"
@@ -54,6 +55,9 @@ struct RunSettings {
   std::size_t ganttBars = kDefaultGanttBars;  // the chart stops taking new bars beyond this
   // A second, larger chart for a watcher that draws it (0: none), in RunResults::detail.
   std::size_t detailBars = 0;
+  // Where that chart's bars go, as far as it holds them, instead of RunResults::detail.bars: a
+  // watcher in another process maps this memory too, and reads them there (see GanttBars).
+  std::span<GanttSegment> detailRoom;
   // Stretches per machine of the whole run's summary (0: none; see gantt_overview.h).
   std::size_t overviewStretches = 0;
   // Called after every `progressEvery` finished parts (0: never).

@@ -7,7 +7,7 @@
 // chart, and the files written with a button that opens their folder. A run that cannot be
 // simulated shows why, as the log says it.
 //
-// The window runs on the program's main thread; the simulation runs on its own. The window
+// The window runs on its process's main thread; the simulation runs apart from it. The window
 // looks at the run on a timer, 20 times a second, and never makes the run wait: closing the
 // window while the run goes on stops it as "Stop" does.
 #pragma once

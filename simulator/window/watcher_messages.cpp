@@ -1,6 +1,9 @@
 #include "simulator/window/watcher_messages.h"
 
+#include <pthread.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <cerrno>
@@ -24,6 +27,7 @@ enum class Kind : std::uint32_t {
   Failed,
   NothingToSimulate,
   Simulating,
+  Simulated,
   Finished
 };
 
@@ -33,8 +37,39 @@ constexpr std::size_t kDirect = 64 * 1024;
 // Every field of these is carried below; one added to them must be carried too.
 static_assert(sizeof(void*) != 8 || sizeof(RunDescription) == 112,
               "RunDescription changed: carry the change in the watcher's messages");
-static_assert(sizeof(void*) != 8 || sizeof(RunResults) == 216,
+static_assert(sizeof(void*) != 8 || sizeof(RunResults) == 224,
               "RunResults changed: carry the change in the watcher's messages");
+
+// A write to a pipe whose reader is gone raises SIGPIPE, which would end the run's process: it is
+// held back on this thread while the reports are written, and taken back should a write raise it.
+// Other writes of the process's (standard error to a pipe) raise it as they would without a window.
+class SigpipeHeld {
+ public:
+  SigpipeHeld() {
+    sigemptyset(&pipe_);
+    sigaddset(&pipe_, SIGPIPE);
+    sigset_t pending;
+    sigpending(&pending);
+    wasPending_ = sigismember(&pending, SIGPIPE) == 1;
+    pthread_sigmask(SIG_BLOCK, &pipe_, &before_);
+  }
+  SigpipeHeld(const SigpipeHeld&) = delete;
+  SigpipeHeld& operator=(const SigpipeHeld&) = delete;
+  ~SigpipeHeld() {
+    if (raised_ && !wasPending_) {
+      const timespec none{};
+      sigtimedwait(&pipe_, nullptr, &none);
+    }
+    pthread_sigmask(SIG_SETMASK, &before_, nullptr);
+  }
+  void raised() { raised_ = true; }
+
+ private:
+  sigset_t pipe_;
+  sigset_t before_;
+  bool wasPending_ = false;
+  bool raised_ = false;
+};
 
 // One message, gathered in a buffer and written when complete.
 class Out {
@@ -86,6 +121,7 @@ class Out {
       const ssize_t n = ::write(fd_, from, size);
       if (n < 0) {
         if (errno == EINTR) continue;
+        if (errno == EPIPE) held_.raised();
         ok_ = false;
         return;
       }
@@ -97,6 +133,7 @@ class Out {
   int fd_;
   std::string buffer_;
   bool ok_ = true;
+  SigpipeHeld held_;
 };
 
 // The reading side: every get is false once the pipe has ended, even within a message.
@@ -198,7 +235,7 @@ bool get(In& in, RunDescription& d) {
          in.get(d.machinesWithoutRate) && in.get(d.partTypesLeftOut);
 }
 
-void put(Out& out, RunResults&& r) {
+void put(Out& out, const RunResults& r) {
   out.put(r.parts);
   out.put(r.makespan);
   out.put(r.events);
@@ -208,31 +245,38 @@ void put(Out& out, RunResults&& r) {
   out.put(r.ganttEnd);
   out.put(r.ganttWholeRun);
   out.put(r.stopped);
+  out.put(r.detail.inRoom);
   out.put(r.detail.bars);
   out.put(r.detail.end);
   out.put(r.detail.wholeRun);
-  GanttOverview::State overview = std::move(r.overview).release();
-  out.put(overview.machines);
-  out.put(overview.count);
-  out.put(overview.width);
-  out.put(overview.next);
-  out.put(overview.noted);
-  out.put(overview.marks);
+  out.put(r.overview.machines());
+  out.put(r.overview.count());
+  out.put(r.overview.width());
+  out.put(r.overview.next());
+  out.put(r.overview.noted());
+  out.put(r.overview.marks());
 }
 
 // Into `r` and `marks` as they are: their room, made ready beforehand, is kept where it suffices.
-bool get(In& in, RunResults& r, std::vector<Stretch>&& marks) {
+// The chart bars in the sender's room come first, then those sent.
+bool get(In& in, RunResults& r, std::vector<Stretch>&& marks, std::span<const GanttSegment> room) {
   GanttOverview::State overview{};
   overview.marks = std::move(marks);
+  std::size_t inRoom = 0;
+  std::vector<GanttSegment> rest;
   const bool complete = in.get(r.parts) && in.get(r.makespan) && in.get(r.events) &&
                         in.get(r.partTypes) && in.get(r.machines) && in.get(r.gantt) &&
                         in.get(r.ganttEnd) && in.get(r.ganttWholeRun) && in.get(r.stopped) &&
-                        in.get(r.detail.bars) && in.get(r.detail.end) &&
-                        in.get(r.detail.wholeRun) && in.get(overview.machines) &&
-                        in.get(overview.count) && in.get(overview.width) && in.get(overview.next) &&
+                        in.get(inRoom) && inRoom <= room.size() && in.get(rest) &&
+                        in.get(r.detail.end) && in.get(r.detail.wholeRun) &&
+                        in.get(overview.machines) && in.get(overview.count) &&
+                        in.get(overview.width) && in.get(overview.next) &&
                         in.get(overview.noted) && in.get(overview.marks);
-  if (complete) r.overview = GanttOverview(std::move(overview));
-  return complete;
+  if (!complete) return false;
+  r.detail.bars.assign(room.begin(), room.begin() + static_cast<std::ptrdiff_t>(inRoom));
+  r.detail.bars.insert(r.detail.bars.end(), rest.begin(), rest.end());
+  r.overview = GanttOverview(std::move(overview));
+  return true;
 }
 
 // Room for a finished run's chart bars and summary, made ready while the run goes on: they
@@ -250,7 +294,11 @@ class Room {
     marks_.reserve(static_cast<std::size_t>(machines) * (kWatchedOverviewStretches + 2));
     marksReady_.emplace(marks_.data(), marks_.capacity() * sizeof(Stretch));
   }
-  bool receive(In& in) { return get(in, results_, std::move(marks_)); }
+  bool receive(In& in, std::span<const GanttSegment> room) {
+    received_ = get(in, results_, std::move(marks_), room);
+    return received_;
+  }
+  bool received() const { return received_; }
   // Once received; the room is then the results'.
   RunResults take() {
     detailReady_.reset();
@@ -261,12 +309,14 @@ class Room {
  private:
   RunResults results_;
   std::vector<Stretch> marks_;
+  bool received_ = false;
   std::optional<PrefaultedMemory> detailReady_;  // after the memory they make ready
   std::optional<PrefaultedMemory> marksReady_;
 };
 
 // Reads one message and makes its call; false at the end of the pipe or of a message cut short.
-bool relayOne(In& in, Room& room, PlantWatcher& watcher, bool& ended) {
+bool relayOne(In& in, Room& room, std::span<const GanttSegment> bars, PlantWatcher& watcher,
+              bool& ended) {
   Kind kind{};
   if (!in.get(kind)) return false;
   std::string text;
@@ -298,10 +348,13 @@ bool relayOne(In& in, Room& room, PlantWatcher& watcher, bool& ended) {
       watcher.simulating(run);
       return true;
     }
+    case Kind::Simulated:
+      if (room.received() || !room.receive(in, bars)) return false;
+      return true;
     case Kind::Finished: {
       double seconds = 0;
       std::vector<std::string> written;
-      if (!room.receive(in) || !in.get(seconds) || !in.get(text) || !in.get(written)) return false;
+      if (!room.received() || !in.get(seconds) || !in.get(text) || !in.get(written)) return false;
       ended = true;
       watcher.finished(room.take(), seconds, text, written);
       return true;
@@ -349,23 +402,29 @@ void SendingWatcher::simulating(const PreparedRun& run) {
   broken_ = !out.send();
 }
 
-void SendingWatcher::finished(RunResults&& results, double seconds, const std::string& folder,
+void SendingWatcher::simulated(const RunResults& results) {
+  if (broken_) return;
+  Out out(fd_, Kind::Simulated);
+  put(out, results);
+  broken_ = !out.send();
+}
+
+void SendingWatcher::finished(RunResults&& /*results: sent by simulated*/, double seconds, const std::string& folder,
                               const std::vector<std::string>& written) {
   if (broken_) return;
   Out out(fd_, Kind::Finished);
-  put(out, std::move(results));
   out.put(seconds);
   out.put(folder);
   out.put(written);
   broken_ = !out.send();
 }
 
-bool relayMessages(int fd, PlantWatcher& watcher) {
+bool relayMessages(int fd, PlantWatcher& watcher, std::span<const GanttSegment> room) {
   bool ended = false;
   try {
     In in(fd);
-    Room room;
-    while (relayOne(in, room, watcher, ended)) {
+    Room ready;
+    while (relayOne(in, ready, room, watcher, ended)) {
     }
   } catch (const std::bad_alloc&) {
     return false;

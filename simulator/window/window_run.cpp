@@ -3,8 +3,10 @@
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <thread>
 
-#include "simulator/window/background_run.h"
+#include "simulator/programs.h"
 #include "simulator/window/plant_window.h"
 #include "simulator/window/window_watcher.h"
 
@@ -13,6 +15,8 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
+#else
+#include "simulator/window/window_process.h"
 #endif
 
 namespace simulator {
@@ -49,22 +53,18 @@ bool startedMinimised() {
 #endif
 }
 
-}  // namespace
-
-int runPlantWithWindow(const std::vector<std::string>& args, std::ostream& errors,
-                       bool closeWhenDone, int argc, char** argv) {
-  // Before the run's thread starts: it reads the environment, and changing the environment
-  // while another thread reads it is not safe.
-  allowFallbackPlatform();
-  WindowWatcher watcher;
-  BackgroundRun run(args, errors, watcher);
-
+// Shows the window until it is closed (not at all without a usable display), then calls `end`,
+// which ends the process: the window system is left as it is, not taken apart piece by piece,
+// which can take longer than a short run. A window closed while the run goes on stops it; the
+// run still writes the results so far.
+[[noreturn]] void showWindow(WindowWatcher& watcher, bool closeWhenDone, int argc, char** argv,
+                             const std::function<void()>& end) {
   QApplication application(argc, argv);
   const QString platform = QGuiApplication::platformName();
-  if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) {
-    return run.wait();
-  }
+  if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) end();
   PlantWindow window(watcher, closeWhenDone);
+  // Closing by itself, the window is done with the run as soon as it has taken in its end.
+  if (closeWhenDone) QObject::connect(&window, &PlantWindow::runEnded, [&end] { end(); });
   if (startedMinimised()) {
     window.showMinimized();
   } else {
@@ -73,15 +73,38 @@ int runPlantWithWindow(const std::vector<std::string>& args, std::ostream& error
     window.activateWindow();
   }
   application.exec();
-  // Closed while the run goes on: it stops, and writes the results so far.
   watcher.control().requestStop();
-  const int exitCode = run.wait();
-  // Everything the run leaves is written and closed by now; what remains is memory and the
-  // connection to the display, which the system takes back. Ending here spares taking the
-  // window system apart piece by piece, which can take longer than a short run.
-  errors.flush();
-  std::fflush(nullptr);
-  std::_Exit(exitCode);
+  end();
+  std::abort();  // `end` does not return
+}
+
+}  // namespace
+
+int runPlantWithWindow(const std::vector<std::string>& args, std::ostream& errors,
+                       bool closeWhenDone, int argc, char** argv) {
+#ifndef _WIN32
+  auto window = WindowProcess::start([&](WindowSide& side) {
+    allowFallbackPlatform();
+    showWindow(side.watcher(), closeWhenDone, argc, argv, [&side] { side.done(); });
+  });
+  if (window != nullptr) {
+    const int exitCode = runPlant(args, errors, &window->watcher());
+    window->waitForWindow();
+    return exitCode;
+  }
+#endif
+  // The run on a thread beside the window. Before the thread starts: it reads the environment,
+  // and changing the environment while another thread reads it is not safe.
+  allowFallbackPlatform();
+  WindowWatcher watcher;
+  int exitCode = 0;
+  std::thread run([&] { exitCode = runPlant(args, errors, &watcher); });
+  showWindow(watcher, closeWhenDone, argc, argv, [&] {
+    run.join();
+    errors.flush();
+    std::fflush(nullptr);
+    std::_Exit(exitCode);
+  });
 }
 
 }  // namespace simulator
