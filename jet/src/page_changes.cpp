@@ -1,8 +1,12 @@
 // Page changes; see page_changes.h.
 #include "page_changes.h"
 
+#include <bit>
 #include <cstring>
-#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "bytes.h"
 
@@ -24,60 +28,96 @@ void Append(std::string* out, uint32_t v, size_t n) {
   }
 }
 
-// Whether `words` 8-byte words at `a` and `b` are equal, compared without a call.
-inline bool SameWords(const char* a, const char* b, size_t words) {
-  uint64_t differ = 0;
-  for (size_t k = 0; k < words; ++k) {
-    uint64_t x, y;
-    std::memcpy(&x, a + 8 * k, 8);
-    std::memcpy(&y, b + 8 * k, 8);
-    differ |= x ^ y;
+// Bit p of the result: byte `at + p` of `a` and of `b` differ, for the 64 bytes from `at`.
+inline uint64_t DifferingBytes(const char* a, const char* b, size_t at) {
+#if defined(__SSE2__)
+  uint64_t equal = 0;
+  for (int k = 0; k < 4; ++k) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + at + 16 * k));
+    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + at + 16 * k));
+    equal |= static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y))))
+             << (16 * k);
   }
-  return differ == 0;
+  return ~equal;
+#else
+  uint64_t differ = 0;
+  for (size_t j = 0; j < 64; ++j) differ |= static_cast<uint64_t>(a[at + j] != b[at + j]) << j;
+  return differ;
+#endif
+}
+
+// The first set bit at or after `from` in `words` (`count` of them, bit p of the whole being
+// bit p % 64 of word p / 64), or `count` * 64 when there is none.
+inline size_t NextSetBit(const uint64_t* words, size_t count, size_t from) {
+  size_t k = from / 64;
+  if (k >= count) return count * 64;
+  uint64_t w = words[k] & (~uint64_t{0} << (from % 64));
+  while (w == 0) {
+    if (++k == count) return count * 64;
+    w = words[k];
+  }
+  return k * 64 + static_cast<size_t>(std::countr_zero(w));
 }
 
 }  // namespace
 
 bool AppendPageChange(uint32_t page, std::string_view before, std::string_view after,
                       std::string* out) {
+  // A range ends where more equal bytes follow than a range's header takes: a new range would
+  // then cost no more. The differing bytes are found 64 at a time as bits, and where each range
+  // ends as the first run of that many equal bytes after its start, so that a stretch of
+  // shifted entries costs a few operations per 64 bytes rather than several per byte.
+  constexpr size_t kRun = kRangeHeader + 1;
   const size_t n = after.size();
-  struct Range {
-    size_t begin, end;
+  const size_t words = (n + 63) / 64;
+  uint64_t differ[(65535 + 63) / 64 + 1];
+  size_t at = 0;
+  for (size_t k = 0; at + 64 <= n; ++k, at += 64) {
+    differ[k] = DifferingBytes(before.data(), after.data(), at);
+  }
+  if (at < n) {
+    uint64_t last = 0;
+    for (size_t j = at; j < n; ++j) last |= static_cast<uint64_t>(before[j] != after[j]) << (j - at);
+    differ[words - 1] = last;
+  }
+  // Bit p: bytes p to p + kRun - 1 are all equal, the bytes past the page counting as equal.
+  auto run_starts = [&](size_t k) {
+    auto equal = [&](size_t w) -> uint64_t {
+      if (w >= words) return ~uint64_t{0};
+      uint64_t e = ~differ[w];
+      if (w == words - 1 && n % 64 != 0) e |= ~uint64_t{0} << (n % 64);
+      return e;
+    };
+    const uint64_t e = equal(k);
+    const uint64_t next = equal(k + 1);
+    uint64_t runs = e;
+    for (size_t s = 1; s < kRun; ++s) runs &= (e >> s) | (next << (64 - s));
+    return runs;
   };
-  std::vector<Range> ranges;
-  size_t i = 0;
+  size_t i = NextSetBit(differ, words, 0);
+  if (i >= n) return false;
+  const size_t header_at = out->size();
+  Append(out, page, 4);
+  Append(out, 0, 2);
+  uint32_t ranges = 0;
   while (i < n) {
-    // Equal words are skipped eight bytes at a time, and equal runs of 32 bytes at once.
-    while (i + 32 <= n && SameWords(before.data() + i, after.data() + i, 4)) i += 32;
-    while (i + 8 <= n && SameWords(before.data() + i, after.data() + i, 1)) i += 8;
-    while (i < n && before[i] == after[i]) ++i;
-    if (i >= n) break;
-    size_t end = i + 1;
-    // A range ends where enough equal bytes follow that a new range would cost no more.
-    size_t equal = 0;
-    for (size_t j = end; j < n && equal <= kRangeHeader; ++j) {
-      if (before[j] == after[j]) {
-        ++equal;
-      } else {
-        equal = 0;
-        end = j + 1;
+    // The first run of equal bytes after i (there is one: the page's end counts as one).
+    size_t end = 0;
+    for (size_t k = i / 64;; ++k) {
+      uint64_t runs = run_starts(k);
+      if (k == i / 64) runs &= ~uint64_t{0} << (i % 64);
+      if (runs != 0) {
+        end = k * 64 + static_cast<size_t>(std::countr_zero(runs));
+        break;
       }
     }
-    if (!ranges.empty() && i - ranges.back().end <= kRangeHeader) {
-      ranges.back().end = end;
-    } else {
-      ranges.push_back({i, end});
-    }
-    i = end;
+    Append(out, static_cast<uint32_t>(i), 2);
+    Append(out, static_cast<uint32_t>(end - i), 2);
+    out->append(after.data() + i, end - i);
+    ++ranges;
+    i = NextSetBit(differ, words, end);
   }
-  if (ranges.empty()) return false;
-  Append(out, page, 4);
-  Append(out, static_cast<uint32_t>(ranges.size()), 2);
-  for (const Range& r : ranges) {
-    Append(out, static_cast<uint32_t>(r.begin), 2);
-    Append(out, static_cast<uint32_t>(r.end - r.begin), 2);
-    out->append(after.data() + r.begin, r.end - r.begin);
-  }
+  PutU16(AsBytes(out->data() + header_at + 4), static_cast<uint16_t>(ranges));
   return true;
 }
 
