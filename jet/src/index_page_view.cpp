@@ -83,22 +83,34 @@ bool IndexPageView::Open(const std::string& bytes) {
   const size_t size = bytes.size();
   uint16_t* ends = ends_.data();
   size_t count = 0;
-  size_t start = kIndexEntriesStart;
   // The map is read 64 bits at a time, low byte first: bit k of word w stands for w * 64 + k.
+  // The ends are gathered first and checked after, in a pass of their own: opening a leaf of
+  // several hundred entries is a large part of what a single save costs.
   for (size_t word_at = 0; word_at < map_bytes; word_at += 8) {
     uint64_t bits = 0;
-    for (size_t j = 0; j < 8 && word_at + j < map_bytes; ++j) {
-      bits |= static_cast<uint64_t>(map[word_at + j]) << (8 * j);
+    if (word_at + 8 <= map_bytes) {
+      for (size_t j = 0; j < 8; ++j) bits |= static_cast<uint64_t>(map[word_at + j]) << (8 * j);
+    } else {
+      for (size_t j = 0; word_at + j < map_bytes; ++j) {
+        bits |= static_cast<uint64_t>(map[word_at + j]) << (8 * j);
+      }
     }
+    if (bits == 0) continue;
+    const size_t base = kIndexEntriesStart + word_at * 8;
     for (; bits != 0; bits &= bits - 1) {
-      const size_t end =
-          kIndexEntriesStart + word_at * 8 + static_cast<size_t>(__builtin_ctzll(bits));
-      // Ends only rise, so an entry of too few bytes is also one that ends where it starts.
-      if (end > size || end < start + (count == 0 ? first_least : other_least)) return false;
-      if (count == ends_.size()) return false;  // more entries than a page can hold
-      ends[count++] = static_cast<uint16_t>(end);
-      start = end;
+      ends[count++] = static_cast<uint16_t>(base + static_cast<size_t>(std::countr_zero(bits)));
     }
+    if (count > kMostEntries) return false;  // more entries than a page can hold
+  }
+  // Ends only rise, so an entry of too few bytes is also one that ends where it starts, and
+  // only the last can lie past the page.
+  if (count > 0) {
+    if (ends[count - 1] > size || ends[0] < kIndexEntriesStart + first_least) return false;
+    bool short_entry = false;
+    for (size_t i = 1; i < count; ++i) {
+      short_entry |= static_cast<size_t>(ends[i] - ends[i - 1]) < other_least;
+    }
+    if (short_entry) return false;
   }
   count_ = count;
   if (count_ > 1 && prefix_ > ends_[0] - pointer_size_ - kIndexEntriesStart) return false;
@@ -357,7 +369,7 @@ bool IndexPageView::EncodeWithRemoved(size_t pos, size_t page_size, std::string*
 }
 
 bool IndexPageView::FollowInserted(size_t pos, const IndexEntry& e, const std::string& bytes) {
-  const bool spliced = leaf_ && pos > 0 && pos <= count_ && count_ + 1 < ends_.size() &&
+  const bool spliced = leaf_ && pos > 0 && pos <= count_ && count_ + 1 < kMostEntries &&
                        bytes.size() > kIndexEntriesStart && e.key.size() >= prefix_ &&
                        Get16(bytes, kIndexPrefixOffset) == prefix_;
   if (!spliced) return Open(bytes);
@@ -365,6 +377,23 @@ bool IndexPageView::FollowInserted(size_t pos, const IndexEntry& e, const std::s
   for (size_t i = count_; i > pos; --i) ends_[i] = static_cast<uint16_t>(ends_[i - 1] + added);
   ends_[pos] = static_cast<uint16_t>(ends_[pos - 1] + added);
   ++count_;
+  bytes_ = &bytes;
+  as_encoded_ = 0;
+  return true;
+}
+
+bool IndexPageView::FollowRemoved(size_t pos, const std::string& bytes) {
+  // EncodeWithRemoved moves the stored bytes as they are exactly when the entry is not the
+  // first and the prefix it writes is the one the page had.
+  const bool spliced = leaf_ && pos > 0 && pos < count_ && count_ >= 2 &&
+                       bytes.size() > kIndexEntriesStart &&
+                       Get16(bytes, kIndexPrefixOffset) == prefix_;
+  if (!spliced) return Open(bytes);
+  const size_t removed = ends_[pos] - ends_[pos - 1];
+  for (size_t i = pos; i + 1 < count_; ++i) {
+    ends_[i] = static_cast<uint16_t>(ends_[i + 1] - removed);
+  }
+  --count_;
   bytes_ = &bytes;
   as_encoded_ = 0;
   return true;
@@ -385,7 +414,7 @@ bool IndexPageView::LaidOutAsEncoded() const {
 
 bool IndexPageView::CanInsertInPlace(size_t pos, const IndexEntry& e, size_t page_size,
                                      size_t* used) const {
-  if (!leaf_ || pos == 0 || pos > count_ || count_ + 1 >= ends_.size()) return false;
+  if (!leaf_ || pos == 0 || pos > count_ || count_ + 1 >= kMostEntries) return false;
   if (bytes_ == nullptr || bytes_->size() != page_size || e.key.size() < prefix_) return false;
   const size_t total =
       ends_[count_ - 1] - kIndexEntriesStart + e.key.size() - prefix_ + kIndexRowPointerSize;

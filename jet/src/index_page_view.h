@@ -57,6 +57,9 @@ class IndexPageView {
   // here; otherwise the page is opened afresh. A bulk insert edits one leaf many times in a
   // row, and finding every entry's end again is most of what each edit would cost.
   bool FollowInserted(size_t pos, const IndexEntry& e, const std::string& bytes);
+  // The same for `bytes` that EncodeWithRemoved(pos, ...) wrote from this view: an update
+  // takes an entry out of a leaf and then asks whether the leaf still holds its key.
+  bool FollowRemoved(size_t pos, const std::string& bytes);
 
   // The leaf entry `e` put at `pos` into the very bytes the view reads, changed where they lie:
   // only the entries after `pos` move. A bulk insert edits the same leaves again and again, and
@@ -126,8 +129,10 @@ class IndexPageView {
   size_t prefix_ = 0;        // as stored: bytes of the first key the other entries leave out
   size_t pointer_size_ = 0;  // row pointer, and child page on a node
   // Where each entry ends in the page. An entry takes 4 bytes at least, so a page's entry
-  // area holds fewer than this many.
-  std::array<uint16_t, 1024> ends_;
+  // area holds fewer than kMostEntries; Open gathers a word of the entry map (64 ends at most)
+  // before it counts them, hence the room past that.
+  static constexpr size_t kMostEntries = 1024;
+  std::array<uint16_t, kMostEntries + 64> ends_;
   size_t count_ = 0;
   // LaidOutAsEncoded's answer: 0 not yet known, 1 no, 2 yes.
   mutable uint8_t as_encoded_ = 0;

@@ -402,12 +402,16 @@ Status IndexTree::EditInPlace(const IndexEntry& entry, bool insert, bool* done) 
     JET_RETURN_IF_ERROR(store_->Write(page, out));
     // The level now reads what the store holds for the page.
     level.stamp = 0;
+    auto follow = [&](const std::string& now) {
+      return insert ? level.view.FollowInserted(at, entry, now)
+                    : level.view.FollowRemoved(at, now);
+    };
     if (const std::string* now = store_->Held(page, &level.stamp)) {
-      level.open = insert && level.view.FollowInserted(at, entry, *now);
+      level.open = follow(*now);
       level.encoded_stamp = level.stamp;
     } else {
       level.bytes.swap(out);
-      level.open = insert && level.view.FollowInserted(at, entry, level.bytes);
+      level.open = follow(level.bytes);
       level.stamp = 0;
     }
     *done = true;

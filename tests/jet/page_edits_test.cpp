@@ -180,6 +180,9 @@ TEST(IndexPageView, LeafEditsMatchDecodingAndEncoding) {
       if (expected.entries.empty()) continue;
       EXPECT_EQ(used, EncodedEntriesSize(expected.entries, true));
       ASSERT_EQ(out, Encoded(expected)) << "remove at " << pos << " of " << view.size();
+      IndexPageView followed = view;
+      ASSERT_TRUE(followed.FollowRemoved(pos, out));
+      ASSERT_TRUE(ReadsAs(followed, expected)) << "after remove at " << pos;
       ++removed;
     }
   }
