@@ -71,6 +71,13 @@ class Pager {
   static constexpr uint32_t kMostAhead = 15;
   Result<PageRef> ReadWithAhead(uint32_t number, uint32_t ahead);
 
+  // Whether Read(number) would give the page from memory (the cache or the read-ahead window)
+  // without reading the file.
+  bool Holds(uint32_t number) const {
+    const PageRef& slot = cache_[number % kCacheSlots];
+    return (slot && slot->number == number) || number - ahead_first_ < ahead_count_;
+  }
+
   // Page `number` only if it exists and has the expected type; the error names the page that
   // referred to it (`from`) and what the reference was for.
   Result<PageRef> ReadTyped(uint32_t number, PageType type, uint32_t from, std::string_view what);

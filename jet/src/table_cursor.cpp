@@ -257,9 +257,15 @@ Status TableCursor::SeekForward(uint32_t page_no, uint32_t slot) {
       if (live) return Status::Ok();
     }
     if (torn) continue;
-    // Leaving the page: look for writes by others first, and read this page again if so.
+    // Leaving the page: look for writes by others first, and read this page again if so. A
+    // block read looks at its first page change; a page it then goes on to that the pager holds
+    // in memory is as that look found it, and only before a page read from the file (or the
+    // table's end) does it look again.
     bool changed = false;
-    JET_RETURN_IF_ERROR(RefreshIfChanged(&changed));
+    if (!block_looked_ || !NextPageHeld(page_no)) {
+      JET_RETURN_IF_ERROR(RefreshIfChanged(&changed));
+      block_looked_ = in_block_read_;
+    }
     if (changed && ++retries < kMaxRefreshRetries) continue;
     if (page_no == std::numeric_limits<uint32_t>::max()) {
       at_end_ = true;
@@ -268,6 +274,11 @@ Status TableCursor::SeekForward(uint32_t page_no, uint32_t slot) {
     ++page_no;
     slot = 0;
   }
+}
+
+bool TableCursor::NextPageHeld(uint32_t page_no) const {
+  auto it = std::upper_bound(pages_.begin(), pages_.end(), page_no);
+  return it != pages_.end() && pager_->Holds(*it);
 }
 
 Status TableCursor::SeekBackward(uint32_t page_no, uint32_t slot) {
@@ -513,6 +524,8 @@ Status TableCursor::ReadWholeNumbers(std::span<const WholeNumberTarget> targets,
     ++rows;
   };
   Status moved = Status::Ok();
+  in_block_read_ = true;
+  block_looked_ = false;
   while (rows < max_rows && !at_end_) {
     take(row_.data, row_.data + row_.mask_offset, row_.column_count);
     // The plain rows after it on the same page, without the page walk.
@@ -594,6 +607,8 @@ Status TableCursor::ReadWholeNumbers(std::span<const WholeNumberTarget> targets,
     moved = SeekForward(position_page_, next);
     if (!moved.ok()) break;
   }
+  in_block_read_ = false;
+  block_looked_ = false;
   *read = rows;
   return moved;
 }

@@ -9,7 +9,11 @@
 // Freshness: at every page change (and at MoveFirst, MoveLast and MoveTo) the cursor asks the
 // pager to Refresh(). When the pager's generation moved, another handle has written: the cursor
 // reads the table definition and the usage map again and carries on from where it stood, so
-// rows added behind it are seen.
+// rows added behind it are seen. A block read (ReadWholeNumbers) is one read: it asks at its
+// first page change, and after that only before a page the pager must read from the file (or
+// at the table's end); the pages it takes from memory in between are as that check found them.
+// So it sees every save made before it began, and a save made while it runs at the latest at
+// its next file read, or by the next read.
 //
 // Moves: MoveNext at the end stays at the end; MovePrevious before the first row goes to the
 // end, and MovePrevious at the end goes to the last row.
@@ -85,6 +89,8 @@ class TableCursor : public Cursor {
   bool PlainRowAt(uint16_t slot, RowView* view) const;
   bool Fail(Status status);
   Status SeekForward(uint32_t page_no, uint32_t slot);
+  // Whether the pager holds in memory the table's page after `page_no`.
+  bool NextPageHeld(uint32_t page_no) const;
   Status SeekBackward(uint32_t page_no, uint32_t slot);
 
   std::shared_ptr<Pager> pager_;
@@ -111,6 +117,9 @@ class TableCursor : public Cursor {
   PageRef row_page_;  // the page holding the row's data (another page for an overflow row)
   RowView row_;
   Status error_;  // why the last TryRow failed
+  // During ReadWholeNumbers; and whether it looked for writes by others yet (SeekForward).
+  bool in_block_read_ = false;
+  bool block_looked_ = false;
 };
 
 }  // namespace jet
