@@ -6,6 +6,7 @@
 // no allocation per row or value. Each value's text is one 8-byte piece (decimal_text.h),
 // worked out a column at a time (one loop per way of writing the column's values in that
 // block), and the rows are then put together from the pieces by stores and additions alone.
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -174,22 +175,58 @@ bool WriteRowsOf(const uint64_t* pieces, const std::vector<BlockColumn>& columns
   }
 }
 
-// Every row of a table of whole numbers and Booleans, read in blocks.
+// The pieces of a block's values (ColumnPieces), row after row, at `pieces`; whether one of
+// them is too long for a piece.
+bool BlockPieces(const std::vector<BlockColumn>& columns, size_t rows, uint64_t* pieces) {
+  const size_t n = columns.size();
+  bool longs = false;
+  for (size_t i = 0; i < n; ++i) {
+    const BlockColumn& column = columns[i];
+    uint64_t* const at = pieces + i;
+    if (column.boolean) {
+      ColumnPieces<Form::kBoolean>(column, rows, at, n);
+      continue;
+    }
+    // Gathered with OR and AND, which the compiler does many values at a time: a column whose
+    // values all lie in 0..8191 has no bit of a larger (or negative) number set.
+    uint64_t bits = 0;
+    uint8_t all_present = 1;
+    for (size_t r = 0; r < rows; ++r) {
+      bits |= static_cast<uint64_t>(column.values[r]);
+      all_present &= column.present[r];
+    }
+    if (kDecimalPieces && bits < 8192 && all_present) {
+      ColumnPieces<Form::kSmall>(column, rows, at, n);
+    } else if (kDecimalPieces && bits < 8192) {
+      ColumnPieces<Form::kSmallOrNull>(column, rows, at, n);
+    } else if (kDecimalPieces && bits < 65536 && all_present) {
+      ColumnPieces<Form::kMedium>(column, rows, at, n);
+    } else {
+      longs |= ColumnPieces<Form::kNumber>(column, rows, at, n);
+    }
+  }
+  return longs;
+}
+
+// Every row of a table of whole numbers and Booleans, read kRead rows at a time (one read of
+// the table, which looks for others' saves once for the pages it has in memory) and written
+// in blocks of kBlock rows, each with its own ways of writing its columns.
 int DumpWholeNumbers(jet::Cursor& c, Output* out) {
+  constexpr size_t kRead = 2048;
   constexpr size_t kBlock = 512;
   const std::vector<jet::ColumnDef>& defs = c.table().columns;
   const size_t n = defs.size();
-  std::vector<int64_t> values(n * kBlock);
-  std::vector<uint8_t> present(n * kBlock);
+  std::vector<int64_t> values(n * kRead);
+  std::vector<uint8_t> present(n * kRead);
   std::vector<jet::WholeNumberTarget> targets;
   std::vector<BlockColumn> columns;
   for (size_t i = 0; i < n; ++i) {
     targets.push_back(
-        {static_cast<int>(i), values.data() + i * kBlock, present.data() + i * kBlock});
-    columns.push_back({values.data() + i * kBlock, present.data() + i * kBlock,
+        {static_cast<int>(i), values.data() + i * kRead, present.data() + i * kRead});
+    columns.push_back({values.data() + i * kRead, present.data() + i * kRead,
                        defs[i].type == jet::ColumnType::kBoolean});
   }
-  // The pieces of a block's values, row after row.
+  std::vector<BlockColumn> block = columns;
   std::vector<uint64_t> pieces(n * kBlock);
   // The longest a row can take: "[", then per value at most 20 characters and a comma, "]\n";
   // with room for the 8 bytes a value's piece is written as.
@@ -197,36 +234,19 @@ int DumpWholeNumbers(jet::Cursor& c, Output* out) {
   if (row_room > Output::kSize) return Fail("too many columns to dump");
   for (;;) {
     size_t read = 0;
-    const jet::Status status = c.ReadWholeNumbers(targets, kBlock, &read);
-    bool longs = false;
-    for (size_t i = 0; i < n; ++i) {
-      const BlockColumn& column = columns[i];
-      uint64_t* const at = pieces.data() + i;
-      if (column.boolean) {
-        ColumnPieces<Form::kBoolean>(column, read, at, n);
-        continue;
+    const jet::Status status = c.ReadWholeNumbers(targets, kRead, &read);
+    for (size_t first = 0; first < read; first += kBlock) {
+      const size_t rows = std::min(kBlock, read - first);
+      for (size_t i = 0; i < n; ++i) {
+        block[i].values = columns[i].values + first;
+        block[i].present = columns[i].present + first;
       }
-      // Gathered with OR and AND, which the compiler does many values at a time: a column
-      // whose values all lie in 0..8191 has no bit of a larger (or negative) number set.
-      uint64_t bits = 0;
-      uint8_t all_present = 1;
-      for (size_t r = 0; r < read; ++r) {
-        bits |= static_cast<uint64_t>(column.values[r]);
-        all_present &= column.present[r];
-      }
-      if (kDecimalPieces && bits < 8192 && all_present) {
-        ColumnPieces<Form::kSmall>(column, read, at, n);
-      } else if (kDecimalPieces && bits < 8192) {
-        ColumnPieces<Form::kSmallOrNull>(column, read, at, n);
-      } else if (kDecimalPieces && bits < 65536 && all_present) {
-        ColumnPieces<Form::kMedium>(column, read, at, n);
-      } else {
-        longs |= ColumnPieces<Form::kNumber>(column, read, at, n);
-      }
+      const bool written =
+          BlockPieces(block, rows, pieces.data())
+              ? WriteRowsOf<true>(pieces.data(), block, rows, row_room, out)
+              : WriteRowsOf<false>(pieces.data(), block, rows, row_room, out);
+      if (!written) return Fail("cannot write the output");
     }
-    const bool written = longs ? WriteRowsOf<true>(pieces.data(), columns, read, row_room, out)
-                               : WriteRowsOf<false>(pieces.data(), columns, read, row_room, out);
-    if (!written) return Fail("cannot write the output");
     if (!status.ok()) return out->Flush(), Fail(status.message());
     if (read == 0) return 0;
   }
