@@ -87,6 +87,7 @@ Status FileDatabase::RunSave(std::string_view table,
     FileAllocator allocator;
     save.set_allocator(&allocator);
     TableWriter writer(&save, &allocator, target);
+    writer.StartFromViews(std::move(index_views_));
     const bool first_save_on_table = !counted_.count(target.definition_page);
     if (first_save_on_table) JET_RETURN_IF_ERROR(Named(path(), writer.CountRowsAfresh()));
     JET_RETURN_IF_ERROR(Named(path(), write(writer)));
@@ -100,6 +101,7 @@ Status FileDatabase::RunSave(std::string_view table,
     JET_RETURN_IF_ERROR(
         Named(path(), save.Commit(pager.fd(), &pager.journal(), &pager.locks(), &counter)));
     made = true;
+    index_views_ = writer.TakeViews();
     counted_.insert(target.definition_page);
     if (!save.unfinished().empty()) {
       warnings_.push_back(path() + ": " + save.unfinished());

@@ -18,6 +18,7 @@
 
 #include "catalog.h"
 #include "header_page.h"
+#include "index_tree.h"
 #include "jet/database.h"
 #include "pager.h"
 #include "table_definition.h"
@@ -92,6 +93,10 @@ class FileDatabase : public Database {
   std::vector<std::string> warnings_;                                      // see TakeWarnings
   // Tables (by definition page) whose row count a save of this handle made true.
   std::set<uint32_t> counted_;
+  // The index pages the last save's edits went through, with their views (see IndexViewCache):
+  // the next save opens again only the pages that changed meanwhile, not the root and nodes
+  // every edit goes down through.
+  std::vector<std::unique_ptr<IndexViewCache>> index_views_;
 };
 
 }  // namespace jet

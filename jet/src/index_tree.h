@@ -28,8 +28,10 @@ namespace jet {
 // view reads the store's own bytes of a page the store holds, and is used only while their
 // stamp stays; of a page read from the file it reads a copy, used while the file's bytes are
 // the same. Any other change to a page (a split, a decoded rewrite) simply makes the edit open
-// it again. At most
-// kPages pages are kept: when that many are held, the cache starts again empty.
+// it again. A handle keeps the cache from one save to the next (a single save goes down
+// through the same root and nodes as the last), which needs nothing more: the stamps of a save
+// that ended are given to no other bytes, so its pages are opened again. At most kPages pages
+// are kept: when that many are held, the cache starts again empty.
 class IndexViewCache {
  public:
   static constexpr size_t kPages = 512;  // about 3 MB
@@ -56,6 +58,7 @@ class IndexViewCache {
   void Trim() {
     if (pages_.size() >= kPages) pages_.clear();
   }
+  size_t size() const { return pages_.size(); }
 
  private:
   PageTable<std::unique_ptr<Page>> pages_;

@@ -513,6 +513,21 @@ Status TableWriter::FreeLongValues(const std::string& row) {
   return Status::Ok();
 }
 
+void TableWriter::StartFromViews(IndexViews views) {
+  views.resize(table_.indexes.size());
+  view_caches_ = std::move(views);
+}
+
+TableWriter::IndexViews TableWriter::TakeViews() {
+  // A bulk insert's caches are dropped: their pages are what a later single save rarely comes
+  // back to, and they hold megabytes.
+  constexpr size_t kMostKeptPages = 64;
+  for (auto& cache : view_caches_) {
+    if (cache && cache->size() > kMostKeptPages) cache.reset();
+  }
+  return std::move(view_caches_);
+}
+
 IndexViewCache* TableWriter::ViewCache(size_t k) {
   if (!view_caches_[k]) view_caches_[k].reset(new IndexViewCache);
   return view_caches_[k].get();

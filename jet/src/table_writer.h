@@ -76,6 +76,12 @@ class TableWriter {
   Status DeleteAll();
   // Brings the table's free space map up to date with the pages written; once, at the end.
   Status Finish();
+  // Index views kept from an earlier save to start from, and handed back at the end for the
+  // next one (see IndexViewCache: a view is used again only while its page's bytes are the
+  // same, whatever the save, table or index). Large caches are not handed back.
+  using IndexViews = std::vector<std::unique_ptr<IndexViewCache>>;
+  void StartFromViews(IndexViews views);
+  IndexViews TakeViews();
   // Makes the definition's row count the number of rows the table holds. The product itself
   // leaves a stale count at times, and every save adjusts the count only by its own rows: a
   // handle recounts once, at its first save on a table.

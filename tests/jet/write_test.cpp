@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <map>
+#include <random>
 #include <set>
 
 #include "bytes.h"
@@ -208,6 +209,48 @@ TEST(Write, OtherHandlesSeeEachSaveAtTheirNextRead) {
   EXPECT_EQ(seen[rows][0], Value::Int(100));
   EXPECT_EQ(seen[rows + 1][0], Value::Int(200));
   ExpectSound(a.get());
+}
+
+// Two handles take turns with single saves on the same indexed table, many enough that leaves
+// split and the root changes under the index pages each handle kept from its last save: each
+// save must work on the pages as the other handle left them.
+TEST(Write, TwoWritersTakingTurnsKeepTheIndexesTrue) {
+  REQUIRE_FIXTURES();
+  ScratchDir dir;
+  std::string path;
+  auto a = OpenCopy(dir, "ostrevan-small.mdb", &path);
+  auto opened = Database::Open(path, OpenMode::kReadWrite);
+  ASSERT_TRUE(opened.ok());
+  std::unique_ptr<Database> b = std::move(*opened);
+  size_t rows = Rows(a.get(), "PROCESS_PLAN_STEP").size();
+  std::vector<RowId> mine;
+  std::mt19937 rng(5);
+  for (int i = 0; i < 1500; ++i) {
+    Database* db = (i / 2) % 2 == 0 ? a.get() : b.get();
+    const int64_t v = static_cast<int64_t>(rng() % 400);
+    if (mine.empty() || i % 3 != 1) {
+      auto id = db->Insert("PROCESS_PLAN_STEP", {{"PROCESS_PLAN_ID", Value::Int(2000 + v)},
+                                                 {"OPERATION_NO", Value::Int(v % 10)},
+                                                 {"MACHINE_ID", Value::Int(v % 7 + 1)},
+                                                 {"MACHINE_TIME", Value::Int(5)},
+                                                 {"PART_ID", Value::Int(v % 40)}});
+      ASSERT_TRUE(id.ok()) << id.status().message();
+      mine.push_back(*id);
+      ++rows;
+    } else if (i % 2 == 0) {
+      const RowId row = mine[rng() % mine.size()];
+      ASSERT_TRUE(db->Update("PROCESS_PLAN_STEP", row, {{"PART_ID", Value::Int(v % 40)}}).ok());
+    } else {
+      const size_t at = rng() % mine.size();
+      ASSERT_TRUE(db->Delete("PROCESS_PLAN_STEP", mine[at]).ok());
+      mine.erase(mine.begin() + static_cast<long>(at));
+      --rows;
+    }
+  }
+  auto fresh = Database::Open(path, OpenMode::kReadOnly);
+  ASSERT_TRUE(fresh.ok());
+  EXPECT_EQ(Rows(fresh->get(), "PROCESS_PLAN_STEP").size(), rows);
+  ExpectSound(fresh->get());
 }
 
 // A writer that keeps its handle open while another program puts other bytes in the file (a
