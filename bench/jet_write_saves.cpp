@@ -11,6 +11,8 @@
 //   BM_DiskFloor         the limit a single save is measured against: a bare 4 KB write and
 //                        fdatasync of one file in the same folder, one after another
 //   BM_SavesAgainstFloor single saves and the floor taken turn about, with their ratio
+//   BM_FloorAfterWork    the floor's write and sync when the processor first works for a
+//                        while, as a save does between its syncs: what the sync alone costs then
 // Each iteration works on a fresh copy of the fixture in the temporary folder.
 // Rates are per second of wall-clock time: a save waits for the disk, which CPU time leaves out.
 #include <benchmark/benchmark.h>
@@ -74,6 +76,48 @@ void BM_DiskFloor(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_DiskFloor)->Unit(benchmark::kMicrosecond)->Iterations(5000)->UseRealTime();
+
+// The floor's write and sync, each after `range(0)` µs of work, taken turn about with the bare
+// floor, 20 of each at a time. On a virtual disk whose host looks for the next request for a
+// short while after it answered one, a sync that follows the last one at once is answered
+// faster than one that comes after a pause, and a save's sync always comes after one: the
+// work the save does before it. Counters: the sync's own time (the work left out) after the
+// pause and back to back, in µs, and their ratio.
+void BM_FloorAfterWork(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  const auto work = std::chrono::microseconds(state.range(0));
+  FloorFile floor;
+  Clock::duration after_work{}, back_to_back{};
+  int64_t n = 0;
+  for (auto _ : state) {
+    for (int i = 0; i < 20; ++i) {
+      const auto began = Clock::now();
+      floor.Sync(1);
+      back_to_back += Clock::now() - began;
+    }
+    for (int i = 0; i < 20; ++i, ++n) {
+      for (const auto until = Clock::now() + work; Clock::now() < until;) {
+      }
+      const auto began = Clock::now();
+      floor.Sync(1);
+      after_work += Clock::now() - began;
+    }
+  }
+  if (!floor.ok()) state.SkipWithError("the write or sync failed");
+  const double pause_us = std::chrono::duration<double, std::micro>(after_work).count() / n;
+  const double plain_us = std::chrono::duration<double, std::micro>(back_to_back).count() / n;
+  state.counters["sync_us_after_work"] = pause_us;
+  state.counters["sync_us_back_to_back"] = plain_us;
+  state.counters["ratio"] = plain_us / pause_us;
+}
+BENCHMARK(BM_FloorAfterWork)
+    ->Arg(0)
+    ->Arg(20)
+    ->Arg(40)
+    ->Arg(80)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(100)
+    ->UseRealTime();
 
 void BM_SingleInsert(benchmark::State& state) {
   const std::string path =
