@@ -240,6 +240,9 @@ Status TableCursor::SeekForward(uint32_t page_no, uint32_t slot) {
         page_no = *it;
         slot = 0;
       }
+      // Pages read from the file now, with the ones after it, are looked at again before
+      // the walk goes on to the next: they may have been read while a save went in.
+      if (!pager_->Holds(page_no)) block_looked_ = false;
       if (Status loaded = LoadPage(page_no, true); !loaded.ok()) {
         JET_RETURN_IF_ERROR(RetryIfTornRead(std::move(loaded), &retries));
         continue;
@@ -258,9 +261,9 @@ Status TableCursor::SeekForward(uint32_t page_no, uint32_t slot) {
     }
     if (torn) continue;
     // Leaving the page: look for writes by others first, and read this page again if so. A
-    // block read looks at its first page change; a page it then goes on to that the pager holds
-    // in memory is as that look found it, and only before a page read from the file (or the
-    // table's end) does it look again.
+    // block read looks at its first page change and at the first after it read pages from the
+    // file; a page it then goes on to that the pager holds in memory is as that look found it,
+    // and it looks again only before a page it must read from the file (or the table's end).
     bool changed = false;
     if (!block_looked_ || !NextPageHeld(page_no)) {
       JET_RETURN_IF_ERROR(RefreshIfChanged(&changed));
