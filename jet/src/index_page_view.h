@@ -74,6 +74,8 @@ class IndexPageView {
   void InsertInPlace(size_t pos, const IndexEntry& e, std::string* bytes);
   // The bytes the view reads.
   const std::string* bytes() const { return bytes_; }
+  // Makes the view read `same`, a copy of the bytes it reads (which may then go).
+  void ReadCopy(const std::string& same) { bytes_ = &same; }
 
  private:
   // An entry's key lies in two parts: the first key's shared prefix (not for the first entry)

@@ -30,7 +30,8 @@ namespace jet {
 // the same. Any other change to a page (a split, a decoded rewrite) simply makes the edit open
 // it again. A handle keeps the cache from one save to the next (a single save goes down
 // through the same root and nodes as the last), which needs nothing more: the stamps of a save
-// that ended are given to no other bytes, so its pages are opened again. At most kPages pages
+// that ended are given to no other bytes, so its pages are opened again, unless
+// KeepSavedPages made copies of them first. At most kPages pages
 // are kept: when that many are held, the cache starts again empty.
 class IndexViewCache {
  public:
@@ -59,6 +60,26 @@ class IndexViewCache {
     if (pages_.size() >= kPages) pages_.clear();
   }
   size_t size() const { return pages_.size(); }
+  // At the end of a save made in `store`, which wrote `pages`: the views of those pages go
+  // over to copies of their bytes, which the file now holds, so that the next save finds them
+  // open.
+  template <typename Pages>
+  void KeepSavedPages(PageStore* store, const Pages& pages) {
+    for (const auto& [page, bytes] : pages) {
+      Page* level = Find(page);
+      if (level == nullptr || !level->open || level->stamp == 0) continue;
+      uint64_t stamp = 0;
+      const std::string* held = store->Held(page, &stamp);
+      if (held == nullptr || stamp != level->stamp || level->view.bytes() != held) {
+        level->open = false;
+        continue;
+      }
+      level->bytes = *held;
+      level->view.ReadCopy(level->bytes);
+      level->stamp = 0;
+      level->encoded_stamp = 0;
+    }
+  }
 
  private:
   PageTable<std::unique_ptr<Page>> pages_;

@@ -520,10 +520,12 @@ void TableWriter::StartFromViews(IndexViews views) {
 
 TableWriter::IndexViews TableWriter::TakeViews() {
   // A bulk insert's caches are dropped: their pages are what a later single save rarely comes
-  // back to, and they hold megabytes.
-  constexpr size_t kMostKeptPages = 64;
+  // back to, and they hold megabytes. Up to this many pages (about 1.6 MB) are kept: every
+  // leaf of an index of about 200,000 short keys.
+  constexpr size_t kMostKeptPages = 256;
   for (auto& cache : view_caches_) {
     if (cache && cache->size() > kMostKeptPages) cache.reset();
+    if (cache) cache->KeepSavedPages(save_, save_->changed());
   }
   return std::move(view_caches_);
 }

@@ -78,7 +78,8 @@ class TableWriter {
   Status Finish();
   // Index views kept from an earlier save to start from, and handed back at the end for the
   // next one (see IndexViewCache: a view is used again only while its page's bytes are the
-  // same, whatever the save, table or index). Large caches are not handed back.
+  // same, whatever the save, table or index). Large caches are not handed back. TakeViews once
+  // the save is made and before it goes: the pages it wrote stay open, read from copies.
   using IndexViews = std::vector<std::unique_ptr<IndexViewCache>>;
   void StartFromViews(IndexViews views);
   IndexViews TakeViews();
