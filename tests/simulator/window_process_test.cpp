@@ -131,6 +131,8 @@ BesideWindow runBesideWindow(const std::vector<std::string>& args,
   BesideWindow result;
   auto process = WindowProcess::start([&](WindowSide& side) {
     window(side.watcher());
+    // As a window closed stops the run: also one whose checks gave up early.
+    side.watcher().control().requestStop();
     endChecks();
   });
   if (process == nullptr) {
@@ -260,11 +262,12 @@ TEST(WindowProcess, AKilledRunIsShownAsFailed) {
   std::string told;
   char c = 0;
   while (told.find('\n') == std::string::npos && read(seen[0], &c, 1) == 1) told += c;
-  ASSERT_EQ(told, "running\n");
+  // Killed whatever the window saw: a run of a billion parts would go on for minutes.
   ASSERT_EQ(kill(run, SIGKILL), 0);
   int status = 0;
   ASSERT_EQ(waitpid(run, &status, 0), run);
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+  ASSERT_EQ(told, "running\n");
   told.clear();
   while (read(seen[0], &c, 1) == 1) told += c;
   close(seen[0]);
