@@ -210,10 +210,11 @@ bool BlockPieces(const std::vector<BlockColumn>& columns, size_t rows, uint64_t*
 
 // Every row of a table of whole numbers and Booleans, read kRead rows at a time (one read of
 // the table, which looks for others' saves once for the pages it has in memory) and written
-// in blocks of kBlock rows, each with its own ways of writing its columns.
+// in blocks of kBlock rows, each with its own ways of writing its columns; a block's pieces
+// (5 KB for five columns) stay in the processor's first cache from their loop to the rows'.
 int DumpWholeNumbers(jet::Cursor& c, Output* out) {
   constexpr size_t kRead = 2048;
-  constexpr size_t kBlock = 512;
+  constexpr size_t kBlock = 128;
   const std::vector<jet::ColumnDef>& defs = c.table().columns;
   const size_t n = defs.size();
   std::vector<int64_t> values(n * kRead);
