@@ -3,7 +3,8 @@
 #   single saves     insert, update and delete of one step in the 100,000-step plant, taken
 #                    turn about with the disk's floor (a bare 4 KB write + fdatasync loop in the
 #                    same folder), 100 of each at a time: goal at least 0.9 of the floor; and
-#                    the floor's sync alone after 40 us of other work against back to back
+#                    the floor's sync alone after 40 us of other work against back to back,
+#                    and saves of three pages without the table engine against the floor
 #   dump             `ostrevan-mdb dump` of PROCESS_PLAN_STEP (100,000 rows) against mdbtools'
 #                    mdb-export and the npm package mdb-reader, one hyperfine run on one core:
 #                    goal at most 1/25 of mdb-export's time, peak memory under 8 MB
@@ -50,6 +51,13 @@ import json, sys
 for b, kind in zip(json.load(sys.stdin)["benchmarks"], ["insert", "update", "delete"]):
     print("  %-7s %7.0f saves/s  floor %7.0f/s  ratio %.2f (goal: 0.9 or more)"
           % (kind, b["saves_per_second"], b["floor_per_second"], b["ratio"]))'
+# The same without the table engine: the share of the floor the journal's own calls leave.
+"$build/bench/bench_jet_write_saves" --benchmark_filter='BM_BareSavesAgainstFloor' \
+  --benchmark_format=json 2>/dev/null | python3 -c '
+import json, sys
+b = json.load(sys.stdin)["benchmarks"][0]
+print("  saves without the table engine (three pages): %.0f saves/s, floor %.0f/s, ratio %.2f"
+      % (b["saves_per_second"], b["floor_per_second"], b["ratio"]))'
 # What the disk's sync alone costs when it does not follow the last one at once, as a save's
 # does not (it works between its syncs).
 "$build/bench/bench_jet_write_saves" --benchmark_filter='BM_FloorAfterWork/40/' \

@@ -13,6 +13,10 @@
 //   BM_SavesAgainstFloor single saves and the floor taken turn about, with their ratio
 //   BM_FloorAfterWork    the floor's write and sync when the processor first works for a
 //                        while, as a save does between its syncs: what the sync alone costs then
+//   BM_BareSavesAgainstFloor saves made without the table engine, through the pager, the
+//                        journal and the locks as a single update's are (three pages changed),
+//                        taken turn about with the floor: the share of the floor the journal's
+//                        own system calls leave, whatever the engine does
 // Each iteration works on a fresh copy of the fixture in the temporary folder.
 // Rates are per second of wall-clock time: a save waits for the disk, which CPU time leaves out.
 #include <benchmark/benchmark.h>
@@ -20,12 +24,15 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "jet/database.h"
+#include "jet/src/pager.h"
+#include "jet/src/save.h"
 
 namespace {
 
@@ -175,6 +182,40 @@ std::vector<jet::RowId> Steps(jet::Database& db, size_t count) {
 }
 
 constexpr int kSingleChanges = 5000;
+
+// Makes `save_one(n)` for n = 0, 1, ... and syncs the floor, 100 of each at a time, turn about
+// in each iteration, so that both meet the same load on a shared disk. Counters: saves and
+// floor syncs per second, and their ratio.
+template <typename SaveOne>
+void TurnAboutWithFloor(benchmark::State& state, SaveOne save_one) {
+  FloorFile floor;
+  using Clock = std::chrono::steady_clock;
+  Clock::duration in_saves{}, in_floor{};
+  uint64_t n = 0;
+  constexpr int kTurn = 100;
+  for (auto _ : state) {
+    const auto began = Clock::now();
+    if (!floor.Sync(kTurn)) {
+      state.SkipWithError("the floor's write or sync failed");
+      return;
+    }
+    const auto saved = Clock::now();
+    in_floor += saved - began;
+    for (int i = 0; i < kTurn; ++i, ++n) {
+      const jet::Status s = save_one(n);
+      if (!s.ok()) {
+        state.SkipWithError(s.message().c_str());
+        return;
+      }
+    }
+    in_saves += Clock::now() - saved;
+  }
+  const double saves = static_cast<double>(n) / std::chrono::duration<double>(in_saves).count();
+  const double syncs = static_cast<double>(n) / std::chrono::duration<double>(in_floor).count();
+  state.counters["saves_per_second"] = saves;
+  state.counters["floor_per_second"] = syncs;
+  state.counters["ratio"] = saves / syncs;
+}
 
 // Single saves in the plant with 100,000 steps (argument 0 inserts, 1 updates, 2 deletes),
 // taken turn about with the disk's floor, 100 of each at a time, so that both meet the same
@@ -335,50 +376,85 @@ void BM_SavesAgainstFloor(benchmark::State& state) {
   }
   std::unique_ptr<jet::Database> db = std::move(*opened);
   const std::vector<jet::RowId> ids = Steps(*db, kSingleChanges);
-  FloorFile floor;
-  using Clock = std::chrono::steady_clock;
-  Clock::duration in_saves{}, in_floor{};
-  size_t n = 0;
-  constexpr int kTurn = 100;
-  for (auto _ : state) {
-    const auto began = Clock::now();
-    if (!floor.Sync(kTurn)) {
-      state.SkipWithError("the floor's write or sync failed");
-      return;
+  TurnAboutWithFloor(state, [&](uint64_t n) -> jet::Status {
+    if (kind == 0) {
+      const auto v = static_cast<int64_t>(n);
+      return db
+          ->Insert("PROCESS_PLAN_STEP", {{"PROCESS_PLAN_ID", jet::Value::Int(v % 30000)},
+                                         {"OPERATION_NO", jet::Value::Int(v % 10)},
+                                         {"MACHINE_ID", jet::Value::Int(v % 10 + 1)},
+                                         {"MACHINE_TIME", jet::Value::Int(5)},
+                                         {"PART_ID", jet::Value::Int(v % 300)}})
+          .status();
     }
-    const auto saved = Clock::now();
-    in_floor += saved - began;
-    for (int i = 0; i < kTurn; ++i, ++n) {
-      jet::Status s = jet::Status::Ok();
-      if (kind == 0) {
-        const auto v = static_cast<int64_t>(n);
-        s = db->Insert("PROCESS_PLAN_STEP", {{"PROCESS_PLAN_ID", jet::Value::Int(v % 30000)},
-                                             {"OPERATION_NO", jet::Value::Int(v % 10)},
-                                             {"MACHINE_ID", jet::Value::Int(v % 10 + 1)},
-                                             {"MACHINE_TIME", jet::Value::Int(5)},
-                                             {"PART_ID", jet::Value::Int(v % 300)}})
-                .status();
-      } else if (kind == 1) {
-        s = db->Update("PROCESS_PLAN_STEP", ids[n % ids.size()],
-                       {{"PART_ID", jet::Value::Int(static_cast<int64_t>(n * 7 % 300))}});
-      } else {
-        s = db->Delete("PROCESS_PLAN_STEP", ids[n % ids.size()]);
-      }
-      if (!s.ok()) {
-        state.SkipWithError(s.message().c_str());
-        return;
-      }
+    if (kind == 1) {
+      return db->Update("PROCESS_PLAN_STEP", ids[n % ids.size()],
+                        {{"PART_ID", jet::Value::Int(static_cast<int64_t>(n * 7 % 300))}});
     }
-    in_saves += Clock::now() - saved;
-  }
-  const double saves = static_cast<double>(n) / std::chrono::duration<double>(in_saves).count();
-  const double syncs = static_cast<double>(n) / std::chrono::duration<double>(in_floor).count();
-  state.counters["saves_per_second"] = saves;
-  state.counters["floor_per_second"] = syncs;
-  state.counters["ratio"] = saves / syncs;
+    return db->Delete("PROCESS_PLAN_STEP", ids[n % ids.size()]);
+  });
 }
 BENCHMARK(BM_SavesAgainstFloor)
     ->DenseRange(0, 2)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kSingleChanges / 100)
+    ->UseRealTime();
+
+// Each save changes three pages of a scratch file of 640 pages, some 1,000 bytes of each, as a
+// single update in the 100,000-step plant does (its journal record is about 3 KB); the pages
+// are spread over the file. The pager, the save and the journal run as the database's own save
+// runs them; only the table engine that finds the bytes to change is left out.
+void BM_BareSavesAgainstFloor(benchmark::State& state) {
+  constexpr uint32_t kFilePages = 640;
+  const fs::path path = fs::temp_directory_path() / "jet_write_bench_bare.mdb";
+  fs::remove(path);
+  fs::remove(path.string() + "-journal");
+  {
+    const std::string page(jet::kPageSize, '\0');
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    for (uint32_t p = 0; out != nullptr && p < kFilePages; ++p)
+      std::fwrite(page.data(), 1, page.size(), out);
+    if (out != nullptr) std::fclose(out);
+  }
+  auto opened = jet::Pager::Open(path.string(), jet::OpenMode::kReadWrite);
+  if (!opened.ok()) {
+    state.SkipWithError(opened.status().message().c_str());
+    return;
+  }
+  jet::Pager& pager = **opened;
+  auto save_once = [&pager](uint64_t n) -> jet::Status {
+    JET_RETURN_IF_ERROR(pager.locks().LockWriterForSave(std::chrono::seconds(10)));
+    jet::Status s = pager.BeginSave();
+    if (s.ok()) {
+      jet::Save save(jet::kPageSize, pager.page_count(),
+                     [&pager](uint32_t page, std::string* out) -> jet::Status {
+                       auto ref = pager.Read(page);
+                       if (!ref.ok()) return ref.status();
+                       out->assign(reinterpret_cast<const char*>((*ref)->bytes), jet::kPageSize);
+                       return jet::Status::Ok();
+                     });
+      for (uint32_t k = 0; k < 3 && s.ok(); ++k) {
+        const uint32_t page = 1 + static_cast<uint32_t>((n * 7 + k * 211) % (kFilePages - 1));
+        std::string bytes;
+        s = save.Read(page, &bytes);
+        const size_t at = (n * 13 + k * 977) % (jet::kPageSize - 1000);
+        for (size_t i = 0; i < 1000; ++i) bytes[at + i] = static_cast<char>(n + i + k);
+        if (s.ok()) s = save.Write(page, bytes);
+      }
+      uint64_t counter = 0;
+      if (s.ok()) s = save.Commit(pager.fd(), &pager.journal(), &pager.locks(), &counter);
+      if (s.ok()) s = pager.AfterOwnSave(counter, save.changed(), save.page_count());
+    }
+    pager.EndSave();
+    pager.locks().UnlockWriter();
+    return s;
+  };
+  TurnAboutWithFloor(state, save_once);
+  opened->reset();
+  fs::remove(path);
+  fs::remove(path.string() + "-journal");
+}
+BENCHMARK(BM_BareSavesAgainstFloor)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(kSingleChanges / 100)
     ->UseRealTime();
