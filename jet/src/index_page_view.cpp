@@ -62,6 +62,7 @@ bool IndexPageView::Open(const std::string& bytes) {
   bytes_ = &bytes;
   count_ = 0;
   as_encoded_ = 0;
+  in_order_ = 0;
   if (bytes.size() <= kIndexEntriesStart) return false;
   const uint8_t type = static_cast<uint8_t>(bytes[0]);
   if (type != kIndexNodePage && type != kIndexLeafPage) return false;
@@ -196,10 +197,59 @@ size_t IndexPageView::FirstKeyNotBelow(const std::string& key) const {
   int head_order = CompareBytes(bytes_->data() + kIndexEntriesStart, key.data(), head);
   if (head_order == 0 && count_ > 1 && prefix_ > key.size()) head_order = 1;
   if (head_order != 0) return head_order > 0 ? 1 : count_;
+  const char* rest = key.data() + head;
+  const size_t rest_size = key.size() - head;
+  if (KeysInOrder()) {
+    // In order, the first entry not below is where the halving ends.
+    size_t first = 1;
+    size_t len = count_ - 1;
+    while (len > 0) {
+      const size_t half = len >> 1;
+      if (CompareOwnBytes(first + half, rest, rest_size) < 0) {
+        first += half + 1;
+        len -= half + 1;
+      } else {
+        len = half;
+      }
+    }
+    return first;
+  }
   for (size_t i = 1; i < count_; ++i) {
-    if (CompareOwnBytes(i, key.data() + head, key.size() - head) >= 0) return i;
+    if (CompareOwnBytes(i, rest, rest_size) >= 0) return i;
   }
   return count_;
+}
+
+int IndexPageView::OrderOfNext(size_t i) const {
+  // Both keys begin with the stored prefix (the first holds it itself), so their bytes past it
+  // decide.
+  const char* data = bytes_->data();
+  const size_t a_start = i == 0 ? kIndexEntriesStart + prefix_ : ends_[i - 1];
+  const size_t a_size = PointerAt(i) - a_start;
+  const size_t b_start = ends_[i];
+  const size_t b_size = PointerAt(i + 1) - b_start;
+  const int c = CompareBytes(data + a_start, data + b_start, std::min(a_size, b_size));
+  if (c != 0 || a_size == b_size) return c;
+  return a_size < b_size ? -1 : 1;
+}
+
+bool IndexPageView::KeysInOrder() const {
+  if (in_order_ == 0) {
+    bool in_order = true;
+    for (size_t i = 0; in_order && i + 1 < count_; ++i) in_order = OrderOfNext(i) <= 0;
+    in_order_ = in_order ? 2 : 1;
+  }
+  return in_order_ == 2;
+}
+
+void IndexPageView::KeepOrderKnownAround(size_t pos) {
+  if (in_order_ != 2) {
+    in_order_ = 0;
+    return;
+  }
+  const bool after_previous = pos == 0 || OrderOfNext(pos - 1) <= 0;
+  const bool before_next = pos + 1 >= count_ || OrderOfNext(pos) <= 0;
+  in_order_ = after_previous && before_next ? 2 : 1;
 }
 
 size_t IndexPageView::LowerBound(const IndexEntry& e) const {
@@ -379,6 +429,7 @@ bool IndexPageView::FollowInserted(size_t pos, const IndexEntry& e, const std::s
   ++count_;
   bytes_ = &bytes;
   as_encoded_ = 0;
+  KeepOrderKnownAround(pos);
   return true;
 }
 
@@ -396,6 +447,7 @@ bool IndexPageView::FollowRemoved(size_t pos, const std::string& bytes) {
   --count_;
   bytes_ = &bytes;
   as_encoded_ = 0;
+  if (in_order_ != 2) in_order_ = 0;  // taking an entry out puts none out of order
   return true;
 }
 
@@ -443,6 +495,7 @@ void IndexPageView::InsertInPlace(size_t pos, const IndexEntry& e, std::string* 
   ends_[pos] = static_cast<uint16_t>(at + added);
   ++count_;
   bytes_ = bytes;
+  KeepOrderKnownAround(pos);
 }
 
 void IndexPageView::ShiftMapBitsUp(char* map, size_t split, size_t by, size_t top) {

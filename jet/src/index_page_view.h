@@ -120,6 +120,14 @@ class IndexPageView {
   // Whether the page is laid out as the encoder lays one out (see CanInsertInPlace); worked
   // out once per page opened.
   bool LaidOutAsEncoded() const;
+  // Entry i's key compared with entry i + 1's (as CompareKey).
+  int OrderOfNext(size_t i) const;
+  // Whether no key is below the one before it: FirstKeyNotBelow then halves instead of
+  // walking. Worked out once per page opened, and kept through the edits of one entry (a
+  // handle keeps the views of the leaves its saves edit).
+  bool KeysInOrder() const;
+  // After an entry was put in at `pos`: what is known of the order stays known.
+  void KeepOrderKnownAround(size_t pos);
 
   const std::string* bytes_ = nullptr;
   bool leaf_ = true;
@@ -138,6 +146,8 @@ class IndexPageView {
   size_t count_ = 0;
   // LaidOutAsEncoded's answer: 0 not yet known, 1 no, 2 yes.
   mutable uint8_t as_encoded_ = 0;
+  // KeysInOrder's answer, the same way.
+  mutable uint8_t in_order_ = 0;
 };
 
 }  // namespace jet

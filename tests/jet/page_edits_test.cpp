@@ -111,6 +111,21 @@ size_t FirstKeyNotBelowByWalk(const IndexPage& page, const std::string& key) {
   return i;
 }
 
+// Whether a view carried over an edit at `pos` finds, for the keys around it, what the walk
+// finds on the page it should now read (the view keeps what it knew of the keys' order).
+::testing::AssertionResult FindsAsWalkAround(const IndexPageView& view, const IndexPage& page,
+                                             size_t pos) {
+  for (size_t i = pos > 0 ? pos - 1 : 0; i < std::min(pos + 2, page.entries.size()); ++i) {
+    std::string key = page.entries[i].key;
+    for (int variant = 0; variant < 2; ++variant, key += '\x01') {
+      if (view.FirstKeyNotBelow(key) != FirstKeyNotBelowByWalk(page, key)) {
+        return ::testing::AssertionFailure() << "key of entry " << i << " variant " << variant;
+      }
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
 TEST(IndexPageView, LeafEditsMatchDecodingAndEncoding) {
   const std::vector<std::string> leaves = Leaves();
   if (leaves.empty()) GTEST_SKIP() << "fixtures not found";
@@ -148,17 +163,20 @@ TEST(IndexPageView, LeafEditsMatchDecodingAndEncoding) {
       IndexPageView followed = view;
       ASSERT_TRUE(followed.FollowInserted(pos, probe, out));
       ASSERT_TRUE(ReadsAs(followed, expected)) << "after insert at " << pos;
+      ASSERT_TRUE(FindsAsWalkAround(followed, expected, pos)) << "after insert at " << pos;
       // Where the view takes the entry into the page's own bytes, they come out the same; where
       // it refuses, they are left as they were.
       std::string own = bytes;
       IndexPageView in_place;
       ASSERT_TRUE(in_place.Open(own));
+      (void)in_place.FirstKeyNotBelow(probe.key);  // the view knows the order before the edit
       size_t in_place_used = 0;
       if (in_place.CanInsertInPlace(pos, probe, kPageSize, &in_place_used)) {
         EXPECT_EQ(in_place_used, used);
         in_place.InsertInPlace(pos, probe, &own);
         ASSERT_EQ(own, out) << "insert in place at " << pos << " of " << view.size();
         ASSERT_TRUE(ReadsAs(in_place, expected)) << "after insert in place at " << pos;
+        ASSERT_TRUE(FindsAsWalkAround(in_place, expected, pos)) << "after insert in place";
         ++in_place_edits;
       } else {
         ASSERT_EQ(own, bytes);
@@ -183,6 +201,7 @@ TEST(IndexPageView, LeafEditsMatchDecodingAndEncoding) {
       IndexPageView followed = view;
       ASSERT_TRUE(followed.FollowRemoved(pos, out));
       ASSERT_TRUE(ReadsAs(followed, expected)) << "after remove at " << pos;
+      ASSERT_TRUE(FindsAsWalkAround(followed, expected, pos)) << "after remove at " << pos;
       ++removed;
     }
   }
@@ -259,6 +278,21 @@ TEST(IndexPageView, TakesOnlyPagesThatDecode) {
     for (const IndexEntry& probe : Probes(decoded)) {
       ASSERT_EQ(view.FirstKeyNotBelow(probe.key), FirstKeyNotBelowByWalk(decoded, probe.key))
           << "round " << round;
+    }
+    // And so does the view carried over an entry taken out, whatever it knew of the order.
+    const size_t pos = view.size() / 2;
+    std::string out;
+    size_t used = 0;
+    if (view.leaf() && pos > 0 && view.EncodeWithRemoved(pos, kPageSize, &out, &used)) {
+      IndexPage expected = decoded;
+      expected.entries.erase(expected.entries.begin() + static_cast<long>(pos));
+      IndexPageView followed = view;
+      ASSERT_TRUE(followed.FollowRemoved(pos, out));
+      for (const IndexEntry& probe : Probes(expected)) {
+        ASSERT_EQ(followed.FirstKeyNotBelow(probe.key),
+                  FirstKeyNotBelowByWalk(expected, probe.key))
+            << "round " << round << ", after remove at " << pos;
+      }
     }
     ++taken;
   }
