@@ -2,7 +2,9 @@
 #include "page_changes.h"
 
 #include <bit>
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -16,17 +18,6 @@ namespace {
 
 constexpr size_t kPageHeader = 6;
 constexpr size_t kRangeHeader = 4;
-
-// Appends `v` as `n` (2 or 4) little-endian bytes.
-void Append(std::string* out, uint32_t v, size_t n) {
-  const size_t at = out->size();
-  out->resize(at + n);
-  if (n == 2) {
-    PutU16(AsBytes(out->data() + at), static_cast<uint16_t>(v));
-  } else {
-    PutU32(AsBytes(out->data() + at), v);
-  }
-}
 
 // Bit p of the result: byte `at + p` of `a` and of `b` differ, for the 64 bytes from `at`.
 inline uint64_t DifferingBytes(const char* a, const char* b, size_t at) {
@@ -81,7 +72,11 @@ bool AppendPageChange(uint32_t page, std::string_view before, std::string_view a
     differ[words - 1] = last;
   }
   // Bit p: bytes p to p + kRun - 1 are all equal, the bytes past the page counting as equal.
+  // Worked out only for the words a range reaches, the last one kept.
+  size_t runs_word = SIZE_MAX;
+  uint64_t runs = 0;
   auto run_starts = [&](size_t k) {
+    if (k == runs_word) return runs;
     auto equal = [&](size_t w) -> uint64_t {
       if (w >= words) return ~uint64_t{0};
       uint64_t e = ~differ[w];
@@ -90,34 +85,54 @@ bool AppendPageChange(uint32_t page, std::string_view before, std::string_view a
     };
     const uint64_t e = equal(k);
     const uint64_t next = equal(k + 1);
-    uint64_t runs = e;
+    runs = e;
     for (size_t s = 1; s < kRun; ++s) runs &= (e >> s) | (next << (64 - s));
+    runs_word = k;
     return runs;
   };
-  size_t i = NextSetBit(differ, words, 0);
-  if (i >= n) return false;
-  const size_t header_at = out->size();
-  Append(out, page, 4);
-  Append(out, 0, 2);
-  uint32_t ranges = 0;
-  while (i < n) {
+  // The ranges, found first so that the output grows once. A range takes one byte and is
+  // followed by kRun equal ones at least, so a page of 4 KB has fewer than kFewRanges.
+  constexpr size_t kFewRanges = 4096 / (kRun + 1) + 1;
+  uint16_t few[2 * kFewRanges];
+  std::vector<uint16_t> many;
+  uint16_t* ranges = few;
+  if (n > 4096) {
+    many.resize(2 * (n / (kRun + 1) + 1));
+    ranges = many.data();
+  }
+  size_t count = 0, bytes = 0;
+  for (size_t i = NextSetBit(differ, words, 0); i < n;) {
     // The first run of equal bytes after i (there is one: the page's end counts as one).
     size_t end = 0;
     for (size_t k = i / 64;; ++k) {
-      uint64_t runs = run_starts(k);
-      if (k == i / 64) runs &= ~uint64_t{0} << (i % 64);
-      if (runs != 0) {
-        end = k * 64 + static_cast<size_t>(std::countr_zero(runs));
+      uint64_t r = run_starts(k);
+      if (k == i / 64) r &= ~uint64_t{0} << (i % 64);
+      if (r != 0) {
+        end = k * 64 + static_cast<size_t>(std::countr_zero(r));
         break;
       }
     }
-    Append(out, static_cast<uint32_t>(i), 2);
-    Append(out, static_cast<uint32_t>(end - i), 2);
-    out->append(after.data() + i, end - i);
-    ++ranges;
+    ranges[2 * count] = static_cast<uint16_t>(i);
+    ranges[2 * count + 1] = static_cast<uint16_t>(end - i);
+    ++count;
+    bytes += end - i;
     i = NextSetBit(differ, words, end);
   }
-  PutU16(AsBytes(out->data() + header_at + 4), static_cast<uint16_t>(ranges));
+  if (count == 0) return false;
+  size_t at_out = out->size();
+  out->resize(at_out + kPageHeader + kRangeHeader * count + bytes);
+  uint8_t* o = AsBytes(out->data());
+  PutU32(o + at_out, page);
+  PutU16(o + at_out + 4, static_cast<uint16_t>(count));
+  at_out += kPageHeader;
+  for (size_t r = 0; r < count; ++r) {
+    const size_t from = ranges[2 * r];
+    const size_t length = ranges[2 * r + 1];
+    PutU16(o + at_out, static_cast<uint16_t>(from));
+    PutU16(o + at_out + 2, static_cast<uint16_t>(length));
+    std::memcpy(o + at_out + kRangeHeader, after.data() + from, length);
+    at_out += kRangeHeader + length;
+  }
   return true;
 }
 
