@@ -344,17 +344,18 @@ Result<PageRef> Pager::ReadWithAhead(uint32_t number, uint32_t ahead) {
 
   // The page and the uncached ones after it, read into their buffers with one call.
   ahead = std::min({ahead, kMostAhead, page_count_ - 1 - number});
+  uint32_t count = 1;
+  while (count <= ahead && !Holds(number + count)) ++count;
+  // Pages read together replace the window: its buffers are given up first, so that the new
+  // pages can take their memory again rather than fresh memory for each window.
+  if (count > 1) DropAhead();
   std::shared_ptr<Page> pages[kMostAhead + 1];
   uint8_t* parts[kMostAhead + 1];
-  uint32_t count = 0;
-  for (; count <= ahead; ++count) {
-    const uint32_t n = number + count;
-    const PageRef& cached = cache_[n % kCacheSlots];
-    if (count > 0 && ((cached && cached->number == n) || n - ahead_first_ < ahead_count_)) break;
+  for (uint32_t k = 0; k < count; ++k) {
     // Default-initialised: the read fills every byte, so no zeroing first.
-    pages[count].reset(new Page);
-    pages[count]->number = n;
-    parts[count] = pages[count]->bytes;
+    pages[k].reset(new Page);
+    pages[k]->number = number + k;
+    parts[k] = pages[k]->bytes;
   }
   const uint64_t base = static_cast<uint64_t>(number) * kPageSize;
   size_t done = 0;

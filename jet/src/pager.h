@@ -67,8 +67,10 @@ class Pager {
   Result<PageRef> Read(uint32_t number);
   // The same, reading from the file with it the `ahead` pages after it that are not cached (at
   // most kMostAhead, and not past the file's end), in one read: for a walk over pages in order.
-  // Pages read with others this way go into the read-ahead window, not the cache.
-  static constexpr uint32_t kMostAhead = 15;
+  // Pages read with others this way go into the read-ahead window, not the cache. At most 32
+  // pages (128 KB) at a time: a table's data pages lie in runs of about 20 in the plant's
+  // files, so a run is one read (and one look for others' saves) rather than two.
+  static constexpr uint32_t kMostAhead = 31;
   Result<PageRef> ReadWithAhead(uint32_t number, uint32_t ahead);
 
   // Whether Read(number) would give the page from memory (the cache or the read-ahead window)
