@@ -271,12 +271,13 @@ Result<bool> Journal::HoldsUncountedRecord(const Header& h) {
   // A record begun after the header's end lies at it, or at the next block (RecordPlace): the
   // heads of both places are read with one call.
   const uint64_t next = NextBlock(h.end);
-  std::string heads(next - h.end + kRecordHeaderSize, '\0');
-  auto read = ReadSome(fd_, heads.data(), heads.size(), h.end, path_);
+  char heads[kBlock + kRecordHeaderSize];  // read into without being cleared first
+  auto read = ReadSome(fd_, heads, static_cast<size_t>(next - h.end) + kRecordHeaderSize, h.end,
+                       path_);
   if (!read.ok()) return read.status();
   const auto whole_record_at = [&](uint64_t at) -> Result<bool> {
     const size_t i = static_cast<size_t>(at - h.end);
-    const char* head = heads.data() + i;
+    const char* head = heads + i;
     if (*read < i + kRecordHeaderSize || std::memcmp(head, kRecordMagic, 4) != 0 ||
         GetU64(AsBytes(head + 8)) != h.salt) {
       return false;
