@@ -400,12 +400,14 @@ BENCHMARK(BM_SavesAgainstFloor)
     ->Iterations(kSingleChanges / 100)
     ->UseRealTime();
 
-// Each save changes three pages of a scratch file of 640 pages, some 1,000 bytes of each, as a
+// Each save changes three pages of a scratch file of 500 pages, some 1,000 bytes of each, as a
 // single update in the 100,000-step plant does (its journal record is about 3 KB); the pages
-// are spread over the file. The pager, the save and the journal run as the database's own save
-// runs them; only the table engine that finds the bytes to change is left out.
+// are spread over the file, which fits in the pager's cache, so that pages are read from the
+// file about as seldom as a save in the plant reads them. The pager, the save and the journal
+// run as the database's own save runs them; only the table engine that finds the bytes to
+// change is left out.
 void BM_BareSavesAgainstFloor(benchmark::State& state) {
-  constexpr uint32_t kFilePages = 640;
+  constexpr uint32_t kFilePages = 500;
   const fs::path path = fs::temp_directory_path() / "jet_write_bench_bare.mdb";
   fs::remove(path);
   fs::remove(path.string() + "-journal");
