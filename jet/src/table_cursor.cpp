@@ -460,21 +460,32 @@ inline void TakeFields(const BlockField* f, const BlockField* end, const uint8_t
 }
 
 // The fields of one kind of a run of rows of a page (`starts`: where each row starts, `masks`:
-// where its null mask does), into their targets from position `at`. Every row holds a bit for
-// each field and its whole fixed part: a field's bytes are read whether it has a value or not.
+// where its null mask does, `first_masks`: the mask's first byte), into their targets from
+// position `at`. Every row holds a bit for each field and its whole fixed part: a field's bytes
+// are read whether it has a value or not.
 template <typename Read>
 inline void ReadRun(const BlockField* f, const BlockField* end, const uint8_t* bytes,
-                    const uint16_t* starts, const uint16_t* masks, size_t run, size_t at,
-                    Read read) {
+                    const uint16_t* starts, const uint16_t* masks, const uint8_t* first_masks,
+                    size_t run, size_t at, Read read) {
   for (; f != end; ++f) {
     int64_t* values = f->values + at;
     uint8_t* present = f->present + at;
     const uint32_t byte = f->number / 8;
     const uint32_t bit = f->number % 8;
-    const uint32_t offset = f->offset;
+    const uint8_t* const data = bytes + f->offset;
+    if (byte == 0) {
+      // The bit in the mask's first byte, which the framing took: one load fewer a field.
+      for (size_t k = 0; k < run; ++k) {
+        const bool has = ((first_masks[k] >> bit) & 1) != 0;
+        const int64_t v = read(data + starts[k]);
+        values[k] = has ? v : 0;
+        present[k] = has ? 1 : 0;
+      }
+      continue;
+    }
     for (size_t k = 0; k < run; ++k) {
       const bool has = ((bytes[masks[k] + byte] >> bit) & 1) != 0;
-      const int64_t v = read(bytes + starts[k] + offset);
+      const int64_t v = read(data + starts[k]);
       values[k] = has ? v : 0;
       present[k] = has ? 1 : 0;
     }
@@ -550,6 +561,7 @@ Status TableCursor::ReadWholeNumbers(std::span<const WholeNumberTarget> targets,
         constexpr size_t kRun = 64;
         uint16_t starts[kRun];
         uint16_t masks[kRun];
+        uint8_t first_masks[kRun];
         for (bool framing = true; framing && rows < max_rows && next < slot_count_;) {
           const size_t most = std::min(kRun, max_rows - rows);
           size_t run = 0;
@@ -571,15 +583,16 @@ Status TableCursor::ReadWholeNumbers(std::span<const WholeNumberTarget> targets,
               break;
             }
             starts[run] = static_cast<uint16_t>(start);
+            first_masks[run] = bytes[end - mask_size];
             masks[run++] = static_cast<uint16_t>(end - mask_size);
             end = start;
             ++next;
           }
-          ReadRun(group[0], group[1], bytes, starts, masks, run, rows,
+          ReadRun(group[0], group[1], bytes, starts, masks, first_masks, run, rows,
                   [](const uint8_t* p) -> int64_t { return GetI16(p); });
-          ReadRun(group[1], group[2], bytes, starts, masks, run, rows,
+          ReadRun(group[1], group[2], bytes, starts, masks, first_masks, run, rows,
                   [](const uint8_t* p) -> int64_t { return GetI32(p); });
-          ReadRun(group[2], group[3], bytes, starts, masks, run, rows,
+          ReadRun(group[2], group[3], bytes, starts, masks, first_masks, run, rows,
                   [](const uint8_t* p) -> int64_t { return p[0]; });
           for (const BlockField* f = group[3]; f != group[4]; ++f) {
             for (size_t k = 0; k < run; ++k) {
