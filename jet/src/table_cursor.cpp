@@ -261,11 +261,11 @@ Status TableCursor::SeekForward(uint32_t page_no, uint32_t slot) {
     }
     if (torn) continue;
     // Leaving the page: look for writes by others first, and read this page again if so. A
-    // block read looks at its first page change and at the first after it read pages from the
-    // file; a page it then goes on to that the pager holds in memory is as that look found it,
-    // and it looks again only before a page it must read from the file (or the table's end).
+    // block read looks at its first page change, at the first after it read pages from the
+    // file, and at the table's end: a page it goes on to in between is as the last look found
+    // it, or read from the file and looked at after (a save found then reads it again).
     bool changed = false;
-    if (!block_looked_ || !NextPageHeld(page_no)) {
+    if (!block_looked_ || AtLastPage(page_no)) {
       JET_RETURN_IF_ERROR(RefreshIfChanged(&changed));
       block_looked_ = in_block_read_;
     }
@@ -279,9 +279,8 @@ Status TableCursor::SeekForward(uint32_t page_no, uint32_t slot) {
   }
 }
 
-bool TableCursor::NextPageHeld(uint32_t page_no) const {
-  auto it = std::upper_bound(pages_.begin(), pages_.end(), page_no);
-  return it != pages_.end() && pager_->Holds(*it);
+bool TableCursor::AtLastPage(uint32_t page_no) const {
+  return std::upper_bound(pages_.begin(), pages_.end(), page_no) == pages_.end();
 }
 
 Status TableCursor::SeekBackward(uint32_t page_no, uint32_t slot) {

@@ -10,11 +10,11 @@
 // pager to Refresh(). When the pager's generation moved, another handle has written: the cursor
 // reads the table definition and the usage map again and carries on from where it stood, so
 // rows added behind it are seen. A block read (ReadWholeNumbers) is one read: it asks at its
-// first page change and at the first change after it read pages from the file (as a walk
-// does, so that pages read while a save went in are not used), and otherwise only before a
-// page the pager must read from the file (or at the table's end); the pages it takes from
-// memory in between are as the last check found them. So it sees every save made before it
-// began, and a save made while it runs at the latest at its next file read, or by the next read.
+// first page change, at the first change after it read pages from the file (as a walk does,
+// so that pages read while a save went in are not used, and a save found then has the page
+// read again), and at the table's end; the pages it takes from memory in between are as the
+// last check found them. So it sees every save made before it began, and a save made while it
+// runs at the latest after its next file read, or by the next read.
 //
 // Moves: MoveNext at the end stays at the end; MovePrevious before the first row goes to the
 // end, and MovePrevious at the end goes to the last row.
@@ -90,8 +90,8 @@ class TableCursor : public Cursor {
   bool PlainRowAt(uint16_t slot, RowView* view) const;
   bool Fail(Status status);
   Status SeekForward(uint32_t page_no, uint32_t slot);
-  // Whether the pager holds in memory the table's page after `page_no`.
-  bool NextPageHeld(uint32_t page_no) const;
+  // Whether the usage map lists no page after `page_no`.
+  bool AtLastPage(uint32_t page_no) const;
   Status SeekBackward(uint32_t page_no, uint32_t slot);
 
   std::shared_ptr<Pager> pager_;
