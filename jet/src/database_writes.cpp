@@ -84,6 +84,13 @@ Status FileDatabase::RunSave(std::string_view table,
       out->assign(reinterpret_cast<const char*>((*ref)->bytes), kPageSize);
       return Status::Ok();
     });
+    save.set_look([&pager](uint32_t page,
+                           const std::function<void(std::string_view)>& look) -> Status {
+      Result<PageRef> ref = pager.Read(page);
+      if (!ref.ok()) return ref.status();
+      look(std::string_view(reinterpret_cast<const char*>((*ref)->bytes), kPageSize));
+      return Status::Ok();
+    });
     FileAllocator allocator;
     save.set_allocator(&allocator);
     TableWriter writer(&save, &allocator, target);

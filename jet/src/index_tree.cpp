@@ -306,8 +306,12 @@ IndexViewCache::Page* IndexTree::ViewOf(IndexViewCache* cache, uint32_t page, st
       level.stamp = stamp;
     }
   } else {
-    if (!store_->Read(page, fresh).ok()) return nullptr;
-    if (!level.open || level.stamp != 0 || level.bytes != *fresh) {
+    bool same = false;
+    if (level.open && level.stamp == 0 && !store_->SameAs(page, level.bytes, &same).ok()) {
+      return nullptr;
+    }
+    if (!same) {
+      if (!store_->Read(page, fresh).ok()) return nullptr;
       level.bytes.swap(*fresh);
       level.open = level.view.Open(level.bytes);
       level.stamp = 0;

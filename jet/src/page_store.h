@@ -18,6 +18,14 @@ class PageStore {
   virtual size_t page_size() const = 0;
   virtual Status Read(uint32_t page, std::string* out) = 0;
   virtual Status Write(uint32_t page, const std::string& bytes) = 0;
+  // Whether Read would give exactly `bytes` for `page`, in *same: a structure that keeps a
+  // page's bytes of an earlier look asks this rather than reading a copy to compare.
+  virtual Status SameAs(uint32_t page, const std::string& bytes, bool* same) {
+    std::string now;
+    JET_RETURN_IF_ERROR(Read(page, &now));
+    *same = now == bytes;
+    return Status::Ok();
+  }
   // The bytes Read would give for `page` where the store holds them itself (valid until the
   // next Write), so they can be looked at without a copy; null otherwise. `*stamp` gets a
   // number no other bytes of any page in any store of the process are given: the same stamp

@@ -37,6 +37,24 @@ Status Save::Read(uint32_t page, std::string* out) {
   return read_(page, out);
 }
 
+Status Save::LookAtFilePage(uint32_t page,
+                            const std::function<void(std::string_view)>& look) {
+  if (look_) return look_(page, look);
+  std::string copy;
+  JET_RETURN_IF_ERROR(read_(page, &copy));
+  look(copy);
+  return Status::Ok();
+}
+
+Status Save::SameAs(uint32_t page, const std::string& bytes, bool* same) {
+  if (const HeldPage* held = held_.Find(page)) {
+    *same = *held->bytes == bytes;
+    return Status::Ok();
+  }
+  if (page >= count_ || page >= original_count_) return PageStore::SameAs(page, bytes, same);
+  return LookAtFilePage(page, [&](std::string_view now) { *same = now == bytes; });
+}
+
 uint64_t Save::NextStamp() {
   static std::atomic<uint64_t> last{0};
   return ++last;
@@ -102,14 +120,18 @@ Status Save::Commit(platform::FileHandle fd, Journal* journal, FileLocks* locks,
   changes.reserve(changed_.size() * (page_size_ + 16));
   uint32_t pages = 0;
   std::vector<const std::pair<const uint32_t, std::string>*> to_write;
-  std::string before;
+  const std::string zeros(page_size_, '\0');
   for (const auto& entry : changed_) {
+    bool differs = false;
+    auto diff = [&](std::string_view before) {
+      differs = AppendPageChange(entry.first, before, entry.second, &changes);
+    };
     if (entry.first < original_count_) {
-      JET_RETURN_IF_ERROR(read_(entry.first, &before));
+      JET_RETURN_IF_ERROR(LookAtFilePage(entry.first, diff));
     } else {
-      before.assign(page_size_, '\0');
+      diff(zeros);
     }
-    if (AppendPageChange(entry.first, before, entry.second, &changes)) {
+    if (differs) {
       ++pages;
       to_write.push_back(&entry);
     }

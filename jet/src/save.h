@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -41,10 +42,17 @@ class Save : public PageStore {
         read_(std::move(read)) {}
 
   void set_allocator(PageAllocator* allocator) { allocator_ = allocator; }
+  // Lets the save look at a page of the file where it lies (`look` is called with its bytes)
+  // instead of reading a copy, where it only compares them: copying pages out of the pager
+  // was a tenth of what a single save cost.
+  using LookAtPage =
+      std::function<Status(uint32_t page, const std::function<void(std::string_view)>& look)>;
+  void set_look(LookAtPage look) { look_ = std::move(look); }
 
   size_t page_size() const override { return page_size_; }
   Status Read(uint32_t page, std::string* out) override;
   Status Write(uint32_t page, const std::string& bytes) override;
+  Status SameAs(uint32_t page, const std::string& bytes, bool* same) override;
   const std::string* Held(uint32_t page, uint64_t* stamp) override;
   std::string* HeldToChange(uint32_t page, uint64_t* stamp) override;
   Result<uint32_t> Allocate(uint32_t usage_map) override;
@@ -82,6 +90,10 @@ class Save : public PageStore {
   uint32_t original_count_;
   uint32_t count_;
   ReadPage read_;
+  LookAtPage look_;
+  // Calls `look` with the file's bytes of `page` (one the file holds), where they lie when
+  // look_ is given.
+  Status LookAtFilePage(uint32_t page, const std::function<void(std::string_view)>& look);
   PageAllocator* allocator_ = nullptr;
   std::map<uint32_t, std::string> changed_;
   // For each page in changed_: its bytes there, and the stamp Held gives them (a new one
