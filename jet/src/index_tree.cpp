@@ -403,7 +403,8 @@ Status IndexTree::EditInPlace(const IndexEntry& entry, bool insert, bool* done) 
       *done = true;
       return Status::Ok();
     }
-    JET_RETURN_IF_ERROR(store_->Write(page, out));
+    // A store that takes the bytes holds them for the page; one that does not leaves them.
+    JET_RETURN_IF_ERROR(store_->WriteTaking(page, &out));
     // The level now reads what the store holds for the page.
     level.stamp = 0;
     auto follow = [&](const std::string& now) {

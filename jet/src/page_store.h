@@ -18,6 +18,9 @@ class PageStore {
   virtual size_t page_size() const = 0;
   virtual Status Read(uint32_t page, std::string* out) = 0;
   virtual Status Write(uint32_t page, const std::string& bytes) = 0;
+  // Write, for bytes the caller has no more use for: the store may take them without a copy,
+  // leaving *bytes with other contents.
+  virtual Status WriteTaking(uint32_t page, std::string* bytes) { return Write(page, *bytes); }
   // Whether Read would give exactly `bytes` for `page`, in *same: a structure that keeps a
   // page's bytes of an earlier look asks this rather than reading a copy to compare.
   virtual Status SameAs(uint32_t page, const std::string& bytes, bool* same) {

@@ -82,14 +82,25 @@ std::string* Save::HeldToChange(uint32_t page, uint64_t* stamp) {
   return bytes;
 }
 
-Status Save::Write(uint32_t page, const std::string& bytes) {
+Status Save::Writable(uint32_t page, const std::string& bytes) const {
   if (page >= count_ || bytes.size() != page_size_) {
     return Status(ErrorCode::kCorrupt, "write of page " + std::to_string(page) + " out of range");
   }
   if (page == 0) {
     return Status(ErrorCode::kCorrupt, "refused to overwrite the file header page");
   }
+  return Status::Ok();
+}
+
+Status Save::Write(uint32_t page, const std::string& bytes) {
+  JET_RETURN_IF_ERROR(Writable(page, bytes));
   *Hold(page) = bytes;
+  return Status::Ok();
+}
+
+Status Save::WriteTaking(uint32_t page, std::string* bytes) {
+  JET_RETURN_IF_ERROR(Writable(page, *bytes));
+  Hold(page)->swap(*bytes);
   return Status::Ok();
 }
 

@@ -52,6 +52,7 @@ class Save : public PageStore {
   size_t page_size() const override { return page_size_; }
   Status Read(uint32_t page, std::string* out) override;
   Status Write(uint32_t page, const std::string& bytes) override;
+  Status WriteTaking(uint32_t page, std::string* bytes) override;
   Status SameAs(uint32_t page, const std::string& bytes, bool* same) override;
   const std::string* Held(uint32_t page, uint64_t* stamp) override;
   std::string* HeldToChange(uint32_t page, uint64_t* stamp) override;
@@ -104,6 +105,8 @@ class Save : public PageStore {
   };
   PageTable<HeldPage> held_;
   static uint64_t NextStamp();
+  // Why `bytes` may not be written as `page`, or Ok.
+  Status Writable(uint32_t page, const std::string& bytes) const;
   // The page's entry in changed_ and held_ (empty when new, for the caller to fill), with a
   // new stamp.
   std::string* Hold(uint32_t page);

@@ -312,9 +312,11 @@ Status TableWriter::WriteDataPage(uint32_t page, const RowPage& content) {
   return Status::Ok();
 }
 
-Status TableWriter::WriteDataBytes(uint32_t page, const std::string& bytes) {
-  JET_RETURN_IF_ERROR(save_->Write(page, bytes));
-  free_space_[page] = static_cast<uint8_t>(bytes[2]) | static_cast<uint8_t>(bytes[3]) << 8;
+Status TableWriter::WriteDataBytes(uint32_t page, std::string bytes) {
+  const size_t free_space =
+      bytes.size() < 4 ? 0 : static_cast<uint8_t>(bytes[2]) | static_cast<uint8_t>(bytes[3]) << 8;
+  JET_RETURN_IF_ERROR(save_->WriteTaking(page, &bytes));
+  free_space_[page] = free_space;
   if (tail_ && tail_->first == page) tail_.reset();
   return Status::Ok();
 }

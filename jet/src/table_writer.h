@@ -123,7 +123,7 @@ class TableWriter {
   Status RewriteRow(RowId row, const Located& at, const std::string& bytes, std::string* page);
   Status WriteDataPage(uint32_t page, const RowPage& content);
   // The same for a page already encoded.
-  Status WriteDataBytes(uint32_t page, const std::string& bytes);
+  Status WriteDataBytes(uint32_t page, std::string bytes);
   Status FreeLongValues(const std::string& row);
   Status AdjustDefinition(int row_delta, std::optional<int64_t> autonumber_used);
   Status RemoveFromIndexes(RowId row, const std::vector<Value>& values);
