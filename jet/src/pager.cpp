@@ -46,7 +46,11 @@ Status WholePages(const std::string& path, uint64_t size) {
 }  // namespace
 
 Pager::Pager(std::string path, OpenMode mode, platform::FileHandle fd)
-    : path_(std::move(path)), mode_(mode), fd_(fd), cache_(kCacheSlots) {}
+    : path_(std::move(path)),
+      mode_(mode),
+      fd_(fd),
+      cache_(kCacheSlots),
+      last_way_(kCacheSets) {}
 
 Pager::~Pager() {
   // A writer leaving puts every save onto the disk and empties the journal, so that a file
@@ -221,11 +225,10 @@ Status Pager::AfterOwnSave(uint64_t counter, const std::map<uint32_t, std::strin
   // the file's, since no one else could write while this handle held the writer lock.
   for (const auto& [number, bytes] : pages) {
     if (bytes.size() != kPageSize) continue;
-    PageRef& slot = cache_[number % kCacheSlots];
     std::shared_ptr<Page> page(new Page);
     page->number = number;
     std::memcpy(page->bytes, bytes.data(), kPageSize);
-    slot = std::move(page);
+    Keep(std::move(page));
   }
   DropAhead();
   ++generation_;
@@ -332,14 +335,29 @@ Status Pager::Invalidate() {
 
 Result<PageRef> Pager::Read(uint32_t number) { return ReadWithAhead(number, 0); }
 
+void Pager::Keep(PageRef page) {
+  const size_t set = page->number % kCacheSets;
+  PageRef* ways = &cache_[2 * set];
+  // The way holding the page's old copy, else an empty one, else the one used less lately.
+  int way = -1;
+  for (int w = 0; w < 2 && way < 0; ++w) {
+    if (ways[w] && ways[w]->number == page->number) way = w;
+  }
+  for (int w = 0; w < 2 && way < 0; ++w) {
+    if (!ways[w]) way = w;
+  }
+  if (way < 0) way = 1 - last_way_[set];
+  ways[way] = std::move(page);
+  last_way_[set] = static_cast<uint8_t>(way);
+}
+
 Result<PageRef> Pager::ReadWithAhead(uint32_t number, uint32_t ahead) {
   if (number >= page_count_) {
     return CorruptPage(
         path_, number,
         "lies past the end of the file, which has " + std::to_string(page_count_) + " pages");
   }
-  PageRef& slot = cache_[number % kCacheSlots];
-  if (slot && slot->number == number) return slot;
+  if (const PageRef* cached = Use(number)) return *cached;
   if (number - ahead_first_ < ahead_count_) return ahead_[number - ahead_first_];
 
   // The page and the uncached ones after it, read into their buffers with one call.
@@ -371,7 +389,7 @@ Result<PageRef> Pager::ReadWithAhead(uint32_t number, uint32_t ahead) {
   // replace the read-ahead window.
   const uint32_t whole = static_cast<uint32_t>(std::min(done, wanted) / kPageSize);
   if (whole <= 1) {
-    slot = pages[0];
+    Keep(pages[0]);
     return PageRef(std::move(pages[0]));
   }
   DropAhead();

@@ -48,8 +48,12 @@ using PageRef = std::shared_ptr<const Page>;
 
 class Pager {
  public:
-  // Direct-mapped cache of this many pages (2 MB): a page lives in slot number % kCacheSlots.
+  // Cache of this many pages (2 MB), two ways per set: a page lives in one of the two slots of
+  // set number % kCacheSets, the one used less lately giving way. Directly mapped, the pages a
+  // single save reads in a large file met in one slot often enough that one save in three read
+  // a page from the file again.
   static constexpr size_t kCacheSlots = 512;
+  static constexpr size_t kCacheSets = kCacheSlots / 2;
 
   static Result<std::unique_ptr<Pager>> Open(const std::string& path, OpenMode mode);
   ~Pager();
@@ -76,8 +80,7 @@ class Pager {
   // Whether Read(number) would give the page from memory (the cache or the read-ahead window)
   // without reading the file.
   bool Holds(uint32_t number) const {
-    const PageRef& slot = cache_[number % kCacheSlots];
-    return (slot && slot->number == number) || number - ahead_first_ < ahead_count_;
+    return Cached(number) != nullptr || number - ahead_first_ < ahead_count_;
   }
 
   // Page `number` only if it exists and has the expected type; the error names the page that
@@ -147,6 +150,27 @@ class Pager {
   std::unique_ptr<Journal> journal_;
   std::unique_ptr<FileLocks> locks_;
   std::vector<PageRef> cache_;
+  // Per set: the way (0 or 1) used last.
+  std::vector<uint8_t> last_way_;
+  // The cached page `number`, or null.
+  const PageRef* Cached(uint32_t number) const {
+    const PageRef* set = &cache_[2 * (number % kCacheSets)];
+    for (int way = 0; way < 2; ++way) {
+      if (set[way] && set[way]->number == number) return &set[way];
+    }
+    return nullptr;
+  }
+  // The cached page `number` (marked used last), or null.
+  const PageRef* Use(uint32_t number) {
+    const PageRef* slot = Cached(number);
+    if (slot != nullptr) {
+      last_way_[number % kCacheSets] =
+          static_cast<uint8_t>(slot - &cache_[2 * (number % kCacheSets)]);
+    }
+    return slot;
+  }
+  // Puts `page` into the cache: in place of its number's copy, else of the way used less lately.
+  void Keep(PageRef page);
   // The read-ahead window: pages ahead_first_ .. ahead_first_ + ahead_count_ - 1.
   PageRef ahead_[kMostAhead + 1];
   uint32_t ahead_first_ = 0;
