@@ -131,7 +131,7 @@ Status Save::Commit(platform::FileHandle fd, Journal* journal, FileLocks* locks,
   changes.reserve(changed_.size() * (page_size_ + 16));
   uint32_t pages = 0;
   std::vector<const std::pair<const uint32_t, std::string>*> to_write;
-  const std::string zeros(page_size_, '\0');
+  std::string zeros;  // what a page past the file's old end is diffed against
   for (const auto& entry : changed_) {
     bool differs = false;
     auto diff = [&](std::string_view before) {
@@ -140,6 +140,7 @@ Status Save::Commit(platform::FileHandle fd, Journal* journal, FileLocks* locks,
     if (entry.first < original_count_) {
       JET_RETURN_IF_ERROR(LookAtFilePage(entry.first, diff));
     } else {
+      zeros.resize(page_size_, '\0');
       diff(zeros);
     }
     if (differs) {
