@@ -4,7 +4,9 @@
 #                    turn about with the disk's floor (a bare 4 KB write + fdatasync loop in the
 #                    same folder), 100 of each at a time: goal at least 0.9 of the floor; and
 #                    the floor's sync alone after 40 us of other work against back to back,
-#                    and saves of three pages without the table engine against the floor
+#                    and saves of three pages without the table engine against the floor;
+#                    and the same single saves on a file in tmpfs: a save's time without the
+#                    flush
 #   dump             `ostrevan-mdb dump` of PROCESS_PLAN_STEP (100,000 rows) against mdbtools'
 #                    mdb-export and the npm package mdb-reader, one hyperfine run on one core:
 #                    goal at most 1/25 of mdb-export's time, peak memory under 8 MB
@@ -66,6 +68,20 @@ import json, sys
 b = json.load(sys.stdin)["benchmarks"][0]
 print("  the floor sync alone after 40 us of work: %.0f us, back to back %.0f us (%.2f)"
       % (b["sync_us_after_work"], b["sync_us_back_to_back"], b["ratio"]))'
+# A save's own time without the flush: the same single saves on a file in memory (tmpfs), where
+# a sync costs next to nothing. At a floor of 100 us, 0.9 of it leaves about 11 us for this.
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then
+  mkdir -p "/dev/shm/jet_limits_$$"
+  TMPDIR="/dev/shm/jet_limits_$$" "$build/bench/bench_jet_write_saves" \
+    --benchmark_filter='BM_Single(Insert|Update|Delete)/1/' --benchmark_repetitions=3 \
+    --benchmark_format=json 2>/dev/null | python3 -c '
+import json, sys
+runs = [b for b in json.load(sys.stdin)["benchmarks"] if b.get("aggregate_name") == "median"]
+print("  a save without the flush (file in tmpfs): " +
+      ", ".join("%s %.1f us" % (b["run_name"].split("/")[0][len("BM_Single"):].lower(), b["real_time"])
+                for b in runs))'
+  rm -rf "/dev/shm/jet_limits_$$"
+fi
 
 echo
 echo "dump against mdb-export and mdb-reader, on core $core (load $(load))"
