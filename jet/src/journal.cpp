@@ -22,8 +22,6 @@ constexpr char kRecordMagic[4] = {'O', 'R', 'E', 'C'};
 constexpr size_t kHeaderSize = 104;
 constexpr size_t kRecordHeaderSize = 40;
 constexpr uint64_t kFirstRecord = 4096;
-// The file system's block, the unit a sync writes.
-constexpr uint64_t kBlock = 4096;
 constexpr uint32_t kIdle = 0;
 constexpr uint32_t kApplying = 1;
 // Records are appended until the log would pass this size; then a checkpoint starts it afresh.
@@ -80,20 +78,6 @@ uint64_t NewSalt() {
 }
 
 using FileState = FileIdentity;
-
-uint64_t NextBlock(uint64_t at) { return (at + kBlock - 1) / kBlock * kBlock; }
-
-// Where a record of `size` bytes goes when the log ends at `end`: right there, unless it would
-// then touch more blocks than it must, when it starts at the next block instead. A record that
-// fits in a block is then synced as one block write, as the disk's own floor is, not two; the
-// bytes skipped stay as they were, and a walk over the records looks for the next one at the
-// end of the last and, when none is there, at the next block (see NextRecordAt).
-uint64_t RecordPlace(uint64_t end, uint64_t size) {
-  const uint64_t next = NextBlock(end);
-  if (next == end || size == 0) return end;
-  const uint64_t touched = (end + size - 1) / kBlock - end / kBlock + 1;
-  return touched > NextBlock(size) / kBlock ? next : end;
-}
 
 Result<FileState> Stat(FileHandle fd) {
   auto measured = MeasureWithoutTimes(fd);
@@ -268,33 +252,23 @@ Result<Journal::State> Journal::ReadState() {
 }
 
 Result<bool> Journal::HoldsUncountedRecord(const Header& h) {
-  // A record begun after the header's end lies at it, or at the next block (RecordPlace): the
-  // heads of both places are read with one call.
-  const uint64_t next = NextBlock(h.end);
-  char heads[kBlock + kRecordHeaderSize];  // read into without being cleared first
-  auto read = ReadSome(fd_, heads, static_cast<size_t>(next - h.end) + kRecordHeaderSize, h.end,
-                       path_);
+  char head[kRecordHeaderSize];
+  auto read = ReadSome(fd_, head, kRecordHeaderSize, static_cast<uint64_t>(h.end), path_);
   if (!read.ok()) return read.status();
-  const auto whole_record_at = [&](uint64_t at) -> Result<bool> {
-    const size_t i = static_cast<size_t>(at - h.end);
-    const char* head = heads + i;
-    if (*read < i + kRecordHeaderSize || std::memcmp(head, kRecordMagic, 4) != 0 ||
-        GetU64(AsBytes(head + 8)) != h.salt) {
-      return false;
-    }
-    auto size = JournalSize(fd_, path_);
-    if (!size.ok()) return size.status();
-    const uint64_t length = GetU64(AsBytes(head + 24));
-    if (length > *size - std::min(*size, at + kRecordHeaderSize)) return false;
-    std::string changes(length, '\0');
-    auto got = ReadSome(fd_, changes.data(), length, at + kRecordHeaderSize, path_);
-    if (!got.ok()) return got.status();
-    return *got == length &&
-           Fnv(changes.data(), length, Fnv(head, 32)) == GetU64(AsBytes(head + 32));
-  };
-  auto here = whole_record_at(h.end);
-  if (!here.ok() || *here || next == h.end) return here;
-  return whole_record_at(next);
+  if (*read != kRecordHeaderSize || std::memcmp(head, kRecordMagic, 4) != 0 ||
+      GetU64(AsBytes(head + 8)) != h.salt) {
+    return false;
+  }
+  const uint64_t length = GetU64(AsBytes(head + 24));
+  auto size = JournalSize(fd_, path_);
+  if (!size.ok()) return size.status();
+  if (length > *size - std::min(*size, h.end + kRecordHeaderSize)) return false;
+  std::string changes(length, '\0');
+  read = ReadSome(fd_, changes.data(), length, static_cast<uint64_t>(h.end + kRecordHeaderSize),
+                  path_);
+  if (!read.ok()) return read.status();
+  return *read == length &&
+         Fnv(changes.data(), length, Fnv(head, 32)) == GetU64(AsBytes(head + 32));
 }
 
 void Journal::Wipe(uint64_t at) {
@@ -392,7 +366,7 @@ Result<uint64_t> Journal::Append(std::string_view changes, uint32_t pages, size_
   }
   JET_RETURN_IF_ERROR(Reserve());
   const size_t size = kRecordHeaderSize + changes.size();
-  if (h.end > kFirstRecord && RecordPlace(h.end, size) + size > kCapacity) {
+  if (h.end > kFirstRecord && h.end + size > kCapacity) {
     // The log is full: the file gets every save so far onto the disk, and the log starts again.
     if (platform::Error e = platform::Sync(database_fd)) {
       return IoError(path_, "sync the database file", e);
@@ -407,27 +381,26 @@ Result<uint64_t> Journal::Append(std::string_view changes, uint32_t pages, size_
   PutU64(AsBytes(head + 16), new_size);
   PutU64(AsBytes(head + 24), changes.size());
   PutU64(AsBytes(head + 32), Fnv(changes.data(), changes.size(), Fnv(head, 32)));
-  const uint64_t at = RecordPlace(h.end, size);
   // Not made: the record, whole or in part, is wiped so that no one ever plays it.
   auto not_made = [&](const char* what, platform::Error error) {
     Status failed = IoError(path_, what, error);
-    Wipe(at);
+    Wipe(h.end);
     current_.reset();
     return Status(failed.code(), failed.message() + "; the save is not made");
   };
-  if (at == kFirstRecord) {
+  if (h.end == kFirstRecord) {
     // The first record of a log: the header with the log's salt goes to the disk with it, so
     // that a record is never read under a salt the disk does not hold.
-    if (platform::Error e = platform::WriteAt(fd_, head, kRecordHeaderSize, at)) {
+    if (platform::Error e = platform::WriteAt(fd_, head, kRecordHeaderSize, h.end)) {
       return not_made("write the journal", e);
     }
     if (platform::Error e =
-            platform::WriteAt(fd_, changes.data(), changes.size(), at + kRecordHeaderSize)) {
+            platform::WriteAt(fd_, changes.data(), changes.size(), h.end + kRecordHeaderSize)) {
       return not_made("write the journal", e);
     }
     if (new_salt) {
       if (Status written = WriteHeader(h); !written.ok()) {
-        Wipe(at);
+        Wipe(h.end);
         current_.reset();
         return Status(written.code(), written.message() + "; the save is not made");
       }
@@ -439,7 +412,7 @@ Result<uint64_t> Journal::Append(std::string_view changes, uint32_t pages, size_
     // Any later record: its own bytes alone go to the disk, not the header's block, which every
     // save rewrites and the background writeback carries (see platform::WriteDurably).
     platform::Error failed =
-        platform::WriteDurably(fd_, std::string_view(head, kRecordHeaderSize), changes, at);
+        platform::WriteDurably(fd_, std::string_view(head, kRecordHeaderSize), changes, h.end);
     if (failed == 0 && IoFails(IoStep::kJournalSync)) failed = platform::DiskFailure();
     if (failed != 0) return not_made("write and sync the journal", failed);
   }
@@ -452,12 +425,12 @@ Result<uint64_t> Journal::Append(std::string_view changes, uint32_t pages, size_
     after_ = std::make_unique<FileState>(snapshot->database);
     after_->size = std::max(after_->size, new_size);
   }
-  const uint64_t end_before = h.end;
+  const uint64_t record_at = h.end;
   h.state = kApplying;
   ++h.counter;
-  h.end = at + size;
+  h.end += size;
   if (Status written = WriteHeader(h); !written.ok()) {
-    h.end = end_before;
+    h.end = record_at;
     *trouble = written;
   }
   return h.counter;
@@ -521,37 +494,23 @@ Status Journal::PlayBack(FileHandle database_fd, bool* changed) {
   const size_t page_size = h.page_size;
   if (page_size == 0 || page_size > 65535) return Status::Ok();
   Status failed = Status::Ok();
-  // Whether a whole record of the log lies at `at`: its head and changes are then read.
-  char head[kRecordHeaderSize];
-  std::string changes;
-  const auto whole_record_at = [&](uint64_t at) -> Result<bool> {
-    if (at + kRecordHeaderSize > journal_size) return false;
-    auto read = ReadSome(fd_, head, kRecordHeaderSize, at, path_);
-    if (!read.ok()) return read.status();
-    if (*read != kRecordHeaderSize || std::memcmp(head, kRecordMagic, 4) != 0) return false;
-    const uint64_t length = GetU64(AsBytes(head + 24));
-    if (GetU64(AsBytes(head + 8)) != h.salt || GetU32(AsBytes(head + 4)) > kMaxPagesInRecord ||
-        length > journal_size - at)
-      return false;
-    changes.assign(length, '\0');
-    read = ReadSome(fd_, changes.data(), length, at + kRecordHeaderSize, path_);
-    if (!read.ok()) return read.status();
-    if (*read != length) return false;
-    return Fnv(changes.data(), length, Fnv(head, 32)) == GetU64(AsBytes(head + 32));  // or torn
-  };
   uint64_t at = kFirstRecord;
-  while (failed.ok()) {
-    // The next record follows the last, or starts the next block (RecordPlace).
-    auto whole = whole_record_at(at);
-    if (!whole.ok()) return whole.status();
-    if (!*whole && NextBlock(at) != at) {
-      whole = whole_record_at(NextBlock(at));
-      if (!whole.ok()) return whole.status();
-      if (*whole) at = NextBlock(at);
-    }
-    if (!*whole) break;
+  while (at + kRecordHeaderSize <= journal_size && failed.ok()) {
+    char head[kRecordHeaderSize];
+    auto read = ReadSome(fd_, head, kRecordHeaderSize, static_cast<uint64_t>(at), path_);
+    if (!read.ok()) return read.status();
+    if (*read != kRecordHeaderSize || std::memcmp(head, kRecordMagic, 4) != 0) break;
     const uint64_t pages = GetU32(AsBytes(head + 4));
-    const uint64_t length = changes.size();
+    const uint64_t length = GetU64(AsBytes(head + 24));
+    if (GetU64(AsBytes(head + 8)) != h.salt || pages > kMaxPagesInRecord ||
+        length > journal_size - at)
+      break;
+    std::string changes(length, '\0');
+    read =
+        ReadSome(fd_, changes.data(), length, static_cast<uint64_t>(at + kRecordHeaderSize), path_);
+    if (!read.ok()) return read.status();
+    if (*read != length) break;
+    if (Fnv(changes.data(), length, Fnv(head, 32)) != GetU64(AsBytes(head + 32))) break;  // torn
     // Never the header page, never past the size the save gives the file.
     const uint64_t size = GetU64(AsBytes(head + 16));
     bool inside = true;

@@ -28,8 +28,8 @@
 //   3. EndApply: the header says "idle".
 // A handle that finds "applying" while no writer holds the writer lock knows the writer died
 // before step 3 and plays the records back. So it does with a whole record just past the
-// header's end (or at the next block, see the layout below): its sync succeeded but the header
-// could not say so (the writer died, or the header's write failed).
+// header's end: its sync succeeded but the header could not say so (the writer died, or the
+// header's write failed).
 //
 // EndApply also notes the database file's identity and size and the machine's boot. At open,
 // records since the last checkpoint are played back when the machine has started since they
@@ -44,13 +44,7 @@
 // fields before it (8).
 // Record (from byte 4096 on, one after another): magic "OREC" (4), page count (4), salt (8),
 // database size after the save (8), length of the changes (8), checksum of the fields before it
-// and of the changes (8); then the changes of its pages (page_changes.h). A record starts where
-// the last one ends, or at the next 4096-byte block when it would otherwise touch one block more
-// than its size needs: a record that fits in a block is synced as one block write. Older builds
-// put every record right after the last; both layouts are read (a walk looks at the end of the
-// last record, then at the next block). A build from before this layout stops its walk at the
-// first record that starts a block, so it may miss saves of a journal this build left after a
-// crash.
+// and of the changes (8); then the changes of its pages (page_changes.h).
 #pragma once
 
 #include <cstdint>

@@ -9,7 +9,6 @@
 #include <random>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include "jet/src/file_lock.h"
 #include "jet/src/journal.h"
@@ -289,106 +288,6 @@ TEST_F(SaveJournalTest, RecordTheHeaderDoesNotCountIsPlayedAfterARestart) {
   std::string page(kPageSize, '\0');
   ReadAt(fd, page.data(), kPageSize, 4 * kPageSize);
   EXPECT_EQ(page, std::string(kPageSize, 'n'));
-  CloseFile(fd);
-}
-
-// A record that fits in a block starts the next block rather than cross into it, so that its
-// sync writes one block; one that cannot fit stays where the log ends. Records are played back
-// from this layout and from the one older builds wrote, one right after another, and a record
-// the header does not count is found at either place.
-TEST_F(SaveJournalTest, RecordsThatFitInABlockStayInOneAndEveryLayoutIsPlayedBack) {
-  // The records: a page and the length of the run of its bytes the save changes; the journal's
-  // record is then 50 bytes longer (its head, the page's number and its range's head).
-  struct Change {
-    uint32_t page;
-    size_t length;
-  };
-  const std::vector<std::vector<Change>> records = {
-      {{1, 100}}, {{2, 2950}}, {{3, 1950}}, {{4, 3000}, {5, 2940}}};
-  // 4096 + 150 = 4246 + 3000 = 7246; the next 2000 bytes would cross 8192, so they start
-  // there; the last 6000 bytes take two blocks wherever they start.
-  const std::vector<uint64_t> placed = {4096, 4246, 8192, 10192};
-  const std::vector<uint64_t> packed = {4096, 4246, 7246, 9246};
-  std::vector<std::string> bodies;
-  for (const auto& record : records) {
-    std::string changes;
-    for (const Change& c : record) {
-      const std::string before(kPageSize, static_cast<char>('a' + c.page));
-      std::string after = before;
-      after.replace(0, c.length, c.length, 'z');
-      AppendPageChange(c.page, before, after, &changes);
-    }
-    bodies.push_back(changes);
-  }
-  for (const char* layout : {"this build's", "older builds'"}) {
-    SCOPED_TRACE(layout);
-    SetUp();
-    FileHandle fd = OpenFile(path_);
-    auto journal = Journal::Open(path_, true);
-    for (size_t i = 0; i < records.size(); ++i) {
-      ASSERT_TRUE((*journal)
-                      ->Append(bodies[i], static_cast<uint32_t>(records[i].size()), kPageSize,
-                               kPages * kPageSize, fd, &trouble)
-                      .ok());
-      if (i + 1 < records.size()) {
-        ASSERT_TRUE((*journal)->EndApply(fd).ok());
-      }
-    }
-    // The writer died before any page went into the file.
-    FileHandle jfd = OpenFile((*journal)->path());
-    for (size_t i = 0; i < records.size(); ++i) {
-      char magic[4] = {};
-      ReadAt(jfd, magic, 4, placed[i]);
-      EXPECT_EQ(std::string(magic, 4), "OREC") << "record " << i;
-    }
-    if (std::string(layout) != "this build's") {
-      std::string moved;
-      for (size_t i = 0; i < records.size(); ++i) {
-        std::string bytes(40 + bodies[i].size(), '\0');
-        ReadAt(jfd, bytes.data(), bytes.size(), placed[i]);
-        moved += bytes;
-      }
-      const std::string zeros(16 * 1024, '\0');
-      WriteAt(jfd, zeros.data(), zeros.size(), 4096);
-      WriteAt(jfd, moved.data(), moved.size(), packed[0]);
-      ReadAt(jfd, moved.data(), 4, packed[2]);
-      EXPECT_EQ(moved.substr(0, 4), "OREC");
-    }
-    CloseFile(jfd);
-    ASSERT_TRUE((*journal)->PlayBack(fd, nullptr).ok());
-    for (const auto& record : records) {
-      for (const Change& c : record) {
-        std::string page(kPageSize, '\0');
-        ReadAt(fd, page.data(), kPageSize, c.page * kPageSize);
-        EXPECT_EQ(page.substr(0, c.length), std::string(c.length, 'z')) << "page " << c.page;
-        EXPECT_EQ(page[c.length], static_cast<char>('a' + c.page)) << "page " << c.page;
-      }
-    }
-    CloseFile(fd);
-  }
-
-  // A record past the header's end in the next block: a writer died after its sync. It is
-  // found also behind a torn record at the header's end, and a torn one in its place is not.
-  SetUp();
-  FileHandle fd = OpenFile(path_);
-  auto journal = Journal::Open(path_, true);
-  for (size_t i = 0; i < 2; ++i) {
-    ASSERT_TRUE((*journal)->Append(bodies[i], 1, kPageSize, kPages * kPageSize, fd, &trouble).ok());
-    ASSERT_TRUE((*journal)->EndApply(fd).ok());
-  }
-  std::string header(4096, '\0');
-  FileHandle jfd = OpenFile((*journal)->path());
-  ReadAt(jfd, header.data(), header.size(), 0);
-  ASSERT_TRUE((*journal)->Append(bodies[2], 1, kPageSize, kPages * kPageSize, fd, &trouble).ok());
-  WriteAt(jfd, header.data(), header.size(), 0);
-  EXPECT_TRUE(*(*journal)->IsApplying());
-  std::string head(40, '\0');
-  ReadAt(jfd, head.data(), head.size(), placed[0]);
-  WriteAt(jfd, head.data(), head.size(), packed[2]);
-  EXPECT_TRUE(*(*journal)->IsApplying());
-  WriteAt(jfd, "!", 1, placed[2] + 100);
-  EXPECT_FALSE(*(*journal)->IsApplying());
-  CloseFile(jfd);
   CloseFile(fd);
 }
 
