@@ -70,9 +70,9 @@ TEST(MdbToolDump, NumbersOnEitherSideOfEachPowerOfTen) {
     rows.push_back({{"I", jet::Value::Int(small)}, {"L", jet::Value::Int(longs[k])}});
     want += "[" + std::to_string(small) + "," + std::to_string(longs[k]) + "]\n";
   }
-  // Then whole blocks of the dump's reading (512 rows): small numbers without nulls, with some,
-  // numbers of up to five digits, and a block where a longer number comes last. Each block of
-  // each column is written its own way.
+  // Then stretches of several of the dump's writing blocks (128 rows) each: small numbers
+  // without nulls, with some, numbers of up to five digits, and a block where a longer number
+  // comes last. Each block of each column is written its own way.
   for (int k = 0; k < 1600; ++k) {
     const bool null = k >= 512 && k < 1024 && k % 7 == 0;
     const int64_t i = k == 1599 ? 10000 : (k * 37) % 8000;
