@@ -265,6 +265,7 @@ void PlantWindow::showState(const RunState& state) {
     ended_ = true;
     timer_->stop();
     stop_->setEnabled(false);
+    stop_->setText(tr("Stop"));  // "Stopping..." is over: the heading says the run was stopped
     QApplication::alert(this);  // a window in the background or minimised asks to be looked at
     emit runEnded();
     if (closeWhenDone_) QTimer::singleShot(0, this, &QWidget::close);

@@ -260,6 +260,7 @@ class PlantWindowTest : public QObject {
     QVERIFY(window.findChild<QLabel*>("heading")->text().startsWith(
         QString("Stopped after %1 of 1000000000 parts").arg(state.results->parts)));
     QVERIFY(window.findChild<QLabel*>("notes")->text().contains("The run was stopped"));
+    QCOMPARE(window.findChild<QPushButton*>("stop")->text(), QString("Stop"));
     const QJsonObject expected = json(folder);
     QCOMPARE(expected["stopped"].toBool(), true);
     QCOMPARE(expected["partsFinished"].toDouble(), static_cast<double>(state.results->parts));
