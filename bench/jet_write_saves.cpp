@@ -17,6 +17,8 @@
 //                        journal and the locks as a single update's are (three pages changed),
 //                        taken turn about with the floor: the share of the floor the journal's
 //                        own system calls leave, whatever the engine does
+//   BM_BareSavesAfterPause the same bare saves timed after a slept and after a spun pause: what
+//                        waking from an idle wait (as for a sync) adds to a save's own work
 // Each iteration works on a fresh copy of the fixture in the temporary folder.
 // Rates are per second of wall-clock time: a save waits for the disk, which CPU time leaves out.
 #include <benchmark/benchmark.h>
@@ -28,6 +30,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "jet/database.h"
@@ -400,31 +403,34 @@ BENCHMARK(BM_SavesAgainstFloor)
     ->Iterations(kSingleChanges / 100)
     ->UseRealTime();
 
-// Each save changes three pages of a scratch file of 500 pages, some 1,000 bytes of each, as a
-// single update in the 100,000-step plant does (its journal record is about 3 KB); the pages
-// are spread over the file, which fits in the pager's cache, so that pages are read from the
-// file about as seldom as a save in the plant reads them. The pager, the save and the journal
-// run as the database's own save runs them; only the table engine that finds the bytes to
-// change is left out.
-void BM_BareSavesAgainstFloor(benchmark::State& state) {
-  constexpr uint32_t kFilePages = 500;
-  const fs::path path = fs::temp_directory_path() / "jet_write_bench_bare.mdb";
-  fs::remove(path);
-  fs::remove(path.string() + "-journal");
-  {
+// A scratch file of 500 pages opened for writing, and a save that changes three of its pages,
+// some 1,000 bytes of each, as a single update in the 100,000-step plant does (its journal
+// record is about 3 KB); the pages are spread over the file, which fits in the pager's cache, so
+// that pages are read from the file about as seldom as a save in the plant reads them. The
+// pager, the save and the journal run as the database's own save runs them; only the table
+// engine that finds the bytes to change is left out.
+class BareSaves {
+ public:
+  static constexpr uint32_t kFilePages = 500;
+  BareSaves() : path_(fs::temp_directory_path() / "jet_write_bench_bare.mdb") {
+    Remove();
     const std::string page(jet::kPageSize, '\0');
-    std::FILE* out = std::fopen(path.c_str(), "wb");
+    std::FILE* out = std::fopen(path_.c_str(), "wb");
     for (uint32_t p = 0; out != nullptr && p < kFilePages; ++p)
       std::fwrite(page.data(), 1, page.size(), out);
     if (out != nullptr) std::fclose(out);
+    auto opened = jet::Pager::Open(path_.string(), jet::OpenMode::kReadWrite);
+    if (opened.ok()) pager_ = std::move(*opened);
+    else status_ = opened.status();
   }
-  auto opened = jet::Pager::Open(path.string(), jet::OpenMode::kReadWrite);
-  if (!opened.ok()) {
-    state.SkipWithError(opened.status().message().c_str());
-    return;
+  ~BareSaves() {
+    pager_.reset();
+    Remove();
   }
-  jet::Pager& pager = **opened;
-  auto save_once = [&pager](uint64_t n) -> jet::Status {
+  const jet::Status& status() const { return status_; }
+
+  jet::Status SaveOnce(uint64_t n) {
+    jet::Pager& pager = *pager_;
     JET_RETURN_IF_ERROR(pager.locks().LockWriterForSave(std::chrono::seconds(10)));
     jet::Status s = pager.BeginSave();
     if (s.ok()) {
@@ -450,15 +456,78 @@ void BM_BareSavesAgainstFloor(benchmark::State& state) {
     pager.EndSave();
     pager.locks().UnlockWriter();
     return s;
-  };
-  TurnAboutWithFloor(state, save_once);
-  opened->reset();
-  fs::remove(path);
-  fs::remove(path.string() + "-journal");
+  }
+
+ private:
+  void Remove() {
+    fs::remove(path_);
+    fs::remove(path_.string() + "-journal");
+  }
+  fs::path path_;
+  std::unique_ptr<jet::Pager> pager_;
+  jet::Status status_ = jet::Status::Ok();
+};
+
+// The bare saves taken turn about with the floor: the share of the floor the journal's own
+// path leaves, whatever the table engine does.
+void BM_BareSavesAgainstFloor(benchmark::State& state) {
+  BareSaves bare;
+  if (!bare.status().ok()) {
+    state.SkipWithError(bare.status().message().c_str());
+    return;
+  }
+  TurnAboutWithFloor(state, [&bare](uint64_t n) { return bare.SaveOnce(n); });
 }
 BENCHMARK(BM_BareSavesAgainstFloor)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(kSingleChanges / 100)
+    ->UseRealTime();
+
+// The bare saves' own time when each follows a pause of `range(0)` µs, 20 saves after a slept
+// pause (the processor idles, as it does while a save waits for its sync) and 20 after a spun
+// one (it stays busy), turn about. Run on a file in memory
+// (TMPDIR on tmpfs) it shows what waking after an idle wait adds to the work between two syncs.
+// Counters: the save's time after a slept and after a spun pause, in µs, and their ratio.
+void BM_BareSavesAfterPause(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  BareSaves bare;
+  if (!bare.status().ok()) {
+    state.SkipWithError(bare.status().message().c_str());
+    return;
+  }
+  const auto pause = std::chrono::microseconds(state.range(0));
+  Clock::duration after_sleep{}, after_spin{};
+  uint64_t n = 0, turns = 0;
+  for (auto _ : state) {
+    for (int sleeping = 0; sleeping < 2; ++sleeping) {
+      for (int i = 0; i < 20; ++i, ++n) {
+        if (sleeping != 0) {
+          std::this_thread::sleep_for(pause);
+        } else {
+          for (const auto until = Clock::now() + pause; Clock::now() < until;) {
+          }
+        }
+        const auto began = Clock::now();
+        const jet::Status s = bare.SaveOnce(n);
+        (sleeping != 0 ? after_sleep : after_spin) += Clock::now() - began;
+        if (!s.ok()) {
+          state.SkipWithError(s.message().c_str());
+          return;
+        }
+      }
+    }
+    turns += 20;
+  }
+  const double slept_us = std::chrono::duration<double, std::micro>(after_sleep).count() / turns;
+  const double spun_us = std::chrono::duration<double, std::micro>(after_spin).count() / turns;
+  state.counters["save_us_after_sleep"] = slept_us;
+  state.counters["save_us_after_spin"] = spun_us;
+  state.counters["ratio"] = slept_us / spun_us;
+}
+BENCHMARK(BM_BareSavesAfterPause)
+    ->Arg(130)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kSingleChanges / 40)
     ->UseRealTime();
 
 }  // namespace
