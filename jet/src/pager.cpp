@@ -392,7 +392,7 @@ Result<PageRef> Pager::ReadWithAhead(uint32_t number, uint32_t ahead) {
     Keep(pages[0]);
     return PageRef(std::move(pages[0]));
   }
-  DropAhead();
+  // The window was given up before the read (count > 1).
   for (uint32_t i = 0; i < whole; ++i) ahead_[i] = std::move(pages[i]);
   ahead_first_ = number;
   ahead_count_ = whole;

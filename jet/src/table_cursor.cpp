@@ -491,6 +491,29 @@ inline void ReadRun(const BlockField* f, const BlockField* end, const uint8_t* b
   }
 }
 
+// Every field of a run of rows, by kind (`group[k]` .. `group[k + 1]`: Integer, Long, Byte,
+// Boolean, then those it cannot read), as ReadRun reads them.
+inline void ReadRunOfEveryKind(const BlockField* const* group, const uint8_t* bytes,
+                               const uint16_t* starts, const uint16_t* masks,
+                               const uint8_t* first_masks, size_t run, size_t at) {
+  ReadRun(group[0], group[1], bytes, starts, masks, first_masks, run, at,
+          [](const uint8_t* p) -> int64_t { return GetI16(p); });
+  ReadRun(group[1], group[2], bytes, starts, masks, first_masks, run, at,
+          [](const uint8_t* p) -> int64_t { return GetI32(p); });
+  ReadRun(group[2], group[3], bytes, starts, masks, first_masks, run, at,
+          [](const uint8_t* p) -> int64_t { return p[0]; });
+  for (const BlockField* f = group[3]; f != group[4]; ++f) {
+    for (size_t k = 0; k < run; ++k) {
+      f->values[at + k] = (bytes[masks[k] + f->number / 8] >> (f->number % 8)) & 1;
+      f->present[at + k] = 1;
+    }
+  }
+  for (const BlockField* f = group[4]; f != group[5]; ++f) {
+    std::fill(f->values + at, f->values + at + run, 0);
+    std::fill(f->present + at, f->present + at + run, 0);
+  }
+}
+
 }  // namespace
 
 Status TableCursor::ReadWholeNumbers(std::span<const WholeNumberTarget> targets, size_t max_rows,
@@ -587,22 +610,7 @@ Status TableCursor::ReadWholeNumbers(std::span<const WholeNumberTarget> targets,
             end = start;
             ++next;
           }
-          ReadRun(group[0], group[1], bytes, starts, masks, first_masks, run, rows,
-                  [](const uint8_t* p) -> int64_t { return GetI16(p); });
-          ReadRun(group[1], group[2], bytes, starts, masks, first_masks, run, rows,
-                  [](const uint8_t* p) -> int64_t { return GetI32(p); });
-          ReadRun(group[2], group[3], bytes, starts, masks, first_masks, run, rows,
-                  [](const uint8_t* p) -> int64_t { return p[0]; });
-          for (const BlockField* f = group[3]; f != group[4]; ++f) {
-            for (size_t k = 0; k < run; ++k) {
-              f->values[rows + k] = (bytes[masks[k] + f->number / 8] >> (f->number % 8)) & 1;
-              f->present[rows + k] = 1;
-            }
-          }
-          for (const BlockField* f = group[4]; f != group[5]; ++f) {
-            std::fill(f->values + rows, f->values + rows + run, 0);
-            std::fill(f->present + rows, f->present + rows + run, 0);
-          }
+          ReadRunOfEveryKind(group, bytes, starts, masks, first_masks, run, rows);
           rows += run;
         }
       }
