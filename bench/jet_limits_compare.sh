@@ -5,6 +5,8 @@
 #                    same folder), 100 of each at a time: goal at least 0.9 of the floor; and
 #                    the floor's sync alone after 40 us of other work against back to back,
 #                    and saves of three pages without the table engine against the floor;
+#                    and the journal's system calls alone, with no engine, against the floor:
+#                    every call of a save, without checkpoints, and the record alone;
 #                    and the same single saves on a file in tmpfs: a save's time without the
 #                    flush
 #   dump             `ostrevan-mdb dump` of PROCESS_PLAN_STEP (100,000 rows) against mdbtools'
@@ -60,6 +62,16 @@ import json, sys
 b = json.load(sys.stdin)["benchmarks"][0]
 print("  saves without the table engine (three pages): %.0f saves/s, floor %.0f/s, ratio %.2f"
       % (b["saves_per_second"], b["floor_per_second"], b["ratio"]))'
+# The journal's system calls alone, made straight to the files with no engine: every call of a
+# save of three pages, the same without checkpoints, and the record alone (lock, write and sync,
+# unlock). The first is the most any save of this journal's design can reach on this disk.
+"$build/bench/bench_jet_write_saves" --benchmark_filter='BM_JournalCallsAgainstFloor' \
+  --benchmark_format=json 2>/dev/null | python3 -c '
+import json, sys
+names = ["every call of a save", "without checkpoints", "the record alone"]
+for b, name in zip(json.load(sys.stdin)["benchmarks"], names):
+    print("  the journal'"'"'s calls, no engine, %-21s %5.0f saves/s, floor %5.0f/s, ratio %.2f"
+          % (name + ":", b["saves_per_second"], b["floor_per_second"], b["ratio"]))'
 # What the disk's sync alone costs when it does not follow the last one at once, as a save's
 # does not (it works between its syncs).
 "$build/bench/bench_jet_write_saves" --benchmark_filter='BM_FloorAfterWork/40/' \

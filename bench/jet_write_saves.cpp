@@ -17,12 +17,18 @@
 //                        journal and the locks as a single update's are (three pages changed),
 //                        taken turn about with the floor: the share of the floor the journal's
 //                        own system calls leave, whatever the engine does
+//   BM_JournalCallsAgainstFloor the system calls of such a save alone, made straight to the
+//                        files without the engine, taken turn about with the floor: the most
+//                        any save of the journal's design can reach; and the same without
+//                        checkpoints, and the record's write and sync alone
 //   BM_BareSavesAfterPause the same bare saves timed after a slept and after a spun pause: what
 //                        waking from an idle wait (as for a sync) adds to a save's own work
 // Each iteration works on a fresh copy of the fixture in the temporary folder.
 // Rates are per second of wall-clock time: a save waits for the disk, which CPU time leaves out.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -420,8 +426,10 @@ class BareSaves {
       std::fwrite(page.data(), 1, page.size(), out);
     if (out != nullptr) std::fclose(out);
     auto opened = jet::Pager::Open(path_.string(), jet::OpenMode::kReadWrite);
-    if (opened.ok()) pager_ = std::move(*opened);
-    else status_ = opened.status();
+    if (opened.ok())
+      pager_ = std::move(*opened);
+    else
+      status_ = opened.status();
   }
   ~BareSaves() {
     pager_.reset();
@@ -479,6 +487,120 @@ void BM_BareSavesAgainstFloor(benchmark::State& state) {
   TurnAboutWithFloor(state, [&bare](uint64_t n) { return bare.SaveOnce(n); });
 }
 BENCHMARK(BM_BareSavesAgainstFloor)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kSingleChanges / 100)
+    ->UseRealTime();
+
+// The system calls of a single save of three pages and nothing else, made straight to the
+// files: the writer lock, the two looks that tell whether the journal or the file changed, the
+// journal's header and the space past its last record, the record (2,200 bytes, an update's
+// mean in the 100,000-step plant) written and synced, the header, three pages of the file, the
+// header again, the unlock; and when the log holds 1 MB, the checkpoint's sync of the file and
+// the next record synced with the header. No engine builds the pages, so the share of the floor
+// this leaves is the most any save of this journal's design can reach on this disk.
+// Leaving parts out shows what each costs: kNoCheckpoints starts the log again without syncing
+// the file (as a log that never fills would), kRecordOnly makes only the lock, the record's
+// write and sync, and the unlock: the least a save synced once can do.
+class JournalCallsOnly {
+ public:
+  enum Calls { kAll, kNoCheckpoints, kRecordOnly };
+  static constexpr uint32_t kFilePages = 660;  // the 100,000-step plant's file
+  static constexpr uint64_t kFirstRecord = 4096, kCapacity = 1 << 20;
+  static constexpr size_t kRecord = 2200;
+  explicit JournalCallsOnly(Calls calls)
+      : calls_(calls),
+        path_(fs::temp_directory_path() / "jet_write_bench_calls.mdb"),
+        journal_path_(path_.string() + "-journal") {
+    db_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    journal_ = ::open(journal_path_.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ok_ = db_ >= 0 && journal_ >= 0;
+    for (uint32_t p = 0; ok_ && p < kFilePages; ++p)
+      ok_ = Write(db_, page_.data(), 4096, p * 4096ull);
+    for (uint64_t at = 0; ok_ && at < kCapacity; at += 4096)
+      ok_ = Write(journal_, page_.data(), 4096, at);
+    ok_ = ok_ && ::fsync(db_) == 0 && ::fsync(journal_) == 0;
+  }
+  ~JournalCallsOnly() {
+    if (db_ >= 0) ::close(db_);
+    if (journal_ >= 0) ::close(journal_);
+    fs::remove(path_);
+    fs::remove(journal_path_);
+  }
+  bool ok() const { return ok_; }
+
+  jet::Status SaveOnce(uint64_t n) {
+    const bool all = calls_ != kRecordOnly;
+    bool ok = Lock(F_WRLCK);
+    struct statx seen {};
+    constexpr unsigned kAsked = STATX_TYPE | STATX_NLINK | STATX_INO | STATX_SIZE;
+    if (all) {
+      ok = ok && ::statx(AT_FDCWD, journal_path_.c_str(), 0, kAsked, &seen) == 0;
+      ok = ok && ::statx(db_, "", AT_EMPTY_PATH, kAsked, &seen) == 0;
+      ok = ok && ::pread(journal_, header_, sizeof header_, 0) == sizeof header_;
+      ok = ok && ::pread(journal_, record_.data(), 40, end_) == 40;
+    }
+    bool first = false;
+    if (end_ + kRecord > kCapacity) {
+      first = calls_ == kAll;
+      if (first) ok = ok && ::fdatasync(db_) == 0;
+      end_ = kFirstRecord;
+    }
+    ++record_[0];
+    if (first) {
+      ok = ok && Write(journal_, record_.data(), kRecord, end_) &&
+           Write(journal_, header_, sizeof header_, 0) && ::fdatasync(journal_) == 0;
+    } else {
+      struct iovec part = {record_.data(), kRecord};
+      ok = ok && ::pwritev2(journal_, &part, 1, static_cast<off_t>(end_), RWF_DSYNC) ==
+                     static_cast<ssize_t>(kRecord);
+    }
+    end_ += kRecord;
+    if (all) {
+      ok = ok && Write(journal_, header_, sizeof header_, 0);
+      for (uint32_t k = 0; k < 3 && ok; ++k) {
+        const uint64_t page = 1 + (n * 7 + k * 211) % (kFilePages - 1);
+        ok = Write(db_, page_.data(), 4096, page * 4096);
+      }
+      ok = ok && Write(journal_, header_, sizeof header_, 0);
+    }
+    ok = ok && Lock(F_UNLCK);
+    return ok ? jet::Status::Ok() : jet::Status(jet::ErrorCode::kIo, "a system call failed");
+  }
+
+ private:
+  static bool Write(int fd, const void* data, size_t n, uint64_t at) {
+    return ::pwrite(fd, data, n, static_cast<off_t>(at)) == static_cast<ssize_t>(n);
+  }
+  bool Lock(short type) {
+    struct flock range {};
+    range.l_type = type;
+    range.l_whence = SEEK_SET;
+    range.l_start = 1ll << 40;
+    range.l_len = 2;
+    return ::fcntl(db_, F_OFD_SETLK, &range) == 0;
+  }
+  Calls calls_;
+  fs::path path_;
+  std::string journal_path_;
+  int db_ = -1, journal_ = -1;
+  bool ok_ = false;
+  uint64_t end_ = kFirstRecord;
+  char header_[104] = {};
+  std::vector<char> page_ = std::vector<char>(4096, 0);
+  std::vector<char> record_ = std::vector<char>(kRecord, 0);
+};
+
+// Argument: 0 every call, 1 no checkpoints, 2 the record alone (JournalCallsOnly::Calls).
+void BM_JournalCallsAgainstFloor(benchmark::State& state) {
+  JournalCallsOnly calls(static_cast<JournalCallsOnly::Calls>(state.range(0)));
+  if (!calls.ok()) {
+    state.SkipWithError("the files could not be made");
+    return;
+  }
+  TurnAboutWithFloor(state, [&calls](uint64_t n) { return calls.SaveOnce(n); });
+}
+BENCHMARK(BM_JournalCallsAgainstFloor)
+    ->DenseRange(0, 2)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(kSingleChanges / 100)
     ->UseRealTime();
