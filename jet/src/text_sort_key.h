@@ -4,11 +4,12 @@
 // order texts as the product orders them, without regard to case ("Cell" and "CELL" give one
 // key):
 // - the weights: one or two bytes for each character that has a place of its own in the
-//   order; a few letters sort as two ("ss" for U+00DF);
-// - 0x01, then the accents: a byte for each character place (0x02 for none; those at the end
-//   are left out);
+//   order; a few letters sort as two ("ss" for U+00DF, "ae" for U+00E6, "th" for U+00FE);
+// - 0x01, then the accents: a byte for each character with a weight (0x02 for none; those at
+//   the end are left out), one byte even for a letter that sorts as two;
 // - 0x01 0x01 0x01, then the specials: characters with no weight of their own (the hyphen,
-//   the apostrophe, most control characters) give where they stand and their code;
+//   the apostrophe, most control characters) give where they stand (the number of characters
+//   with a weight before them, again one for a letter that sorts as two) and their code;
 // - 0x00.
 // The sections after the weights are left out from the last one that is empty. Only the
 // first 255 characters are keyed, without the trailing blanks.

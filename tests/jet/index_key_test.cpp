@@ -87,6 +87,29 @@ TEST(IndexKey, ByteOrderFollowsValueOrder) {
   }
 }
 
+// A letter that sorts as two (U+00DF "ss", U+00E6 "ae", U+00FE "th", and the capitals) gives
+// two weights but takes one place: one accent byte, and one step in the positions of the
+// specials after it. The accents of the first two are those of the product's entry for its text
+// of every character U+0001 to U+00FF; the last is the key another engine builds, one that
+// rebuilds every entry of the product's files.
+TEST(IndexKey, LettersThatSortAsTwoTakeOnePlace) {
+  struct Case {
+    const char* text;
+    std::string key;
+  } cases[] = {
+      {"\xC3\x85\xC3\x86\xC3\x87",  // ÅÆÇ
+       Bytes({0x7f, 0x4a, 0x4a, 0x51, 0x4d, 0x01, 0x1a, 0x02, 0x1c, 0x00})},
+      {"\xC3\x9D\xC3\x9E\xC3\x9F\xC3\xA0",  // ÝÞßà
+       Bytes({0x7f, 0x76, 0x6d, 0x57, 0x6b, 0x6b, 0x4a, 0x01, 0x0e, 0x02, 0x02, 0x0f, 0x00})},
+      // '&', U+008C, 'æ', 'Ú', U+008A, 'ð', 'ó'
+      {"&\xC2\x8C\xC3\xA6\xC3\x9A\xC2\x8A\xC3\xB0\xC3\xB3",
+       Bytes({0x7f, 0x12, 0x4a, 0x51, 0x6f, 0x4f, 0x64, 0x01, 0x02, 0x02, 0x0e, 0x68, 0x0e,
+              0x01, 0x01, 0x01, 0x80, 0x0b, 0x06, 0x2a, 0x80, 0x13, 0x06, 0x28, 0x00})},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Key(ColumnType::kText, Value::Text(c.text)), c.key) << c.text;
+}
+
 TEST(IndexKey, TextIgnoresCaseAndTrailingBlanks) {
   EXPECT_EQ(Key(ColumnType::kText, Value::Text("Cell ")),
             Key(ColumnType::kText, Value::Text("CELL")));

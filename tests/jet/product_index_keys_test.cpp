@@ -56,7 +56,9 @@ std::string Show(const std::vector<jet::Value>& values) {
 }
 
 // Every entry's key, built from its row, against what is stored; returns the tables seen.
-std::set<std::string> ExpectKeysAsStored(const std::string& file) {
+// Entries of texts the engine refuses to key (a character beyond U+00FF) are counted in
+// *refused when it is given, and are failures otherwise.
+std::set<std::string> ExpectKeysAsStored(const std::string& file, int* refused = nullptr) {
   std::vector<std::string> faults;
   const auto entries = jet_test::WalkIndexEntries(file, &faults);
   EXPECT_TRUE(faults.empty()) << file << ": " << faults.front();
@@ -67,6 +69,9 @@ std::set<std::string> ExpectKeysAsStored(const std::string& file) {
     const std::string where = file + " " + e.table + "." + e.index + " (" + e.directions + ")";
     if (e.values.empty()) {
       ADD_FAILURE() << where << ": entry for a row the table does not hold";
+    } else if (!e.built.ok() && refused != nullptr &&
+               e.built.status().code() == jet::ErrorCode::kUnsupported) {
+      ++*refused;
     } else if (!e.built.ok()) {
       ADD_FAILURE() << where << ": no key for " << Show(e.values) << ": "
                     << e.built.status().message();
@@ -100,6 +105,20 @@ TEST(ProductIndexKeys, EveryEntryOfTheOtherRealFilesIsBuiltAsStored) {
     ++files;
   }
   EXPECT_GE(files, 9);
+}
+
+// The product's entries for longer texts: one holding every character U+0001 to U+00FF in a
+// row (the letters that sort as two among accented letters, dozens of specials before them),
+// short texts of accents and specials; and two text indexes beside a free page map of the
+// reference kind. The texts in Cyrillic, Greek and Japanese are the three the engine refuses.
+TEST(ProductIndexKeys, EveryEntryOfTheAccessWrittenFilesIsBuiltAsStored) {
+  const fs::path dir = fs::path(OSTREVAN_SHARED_DIR) / "fixtures/access-written";
+  if (!fs::is_directory(dir)) GTEST_SKIP() << "fixtures not found at " << dir;
+  int refused = 0;
+  for (const char* name : {"testUnicodeCompV2003.mdb", "testRefGlobalV2000.mdb"}) {
+    EXPECT_FALSE(ExpectKeysAsStored((dir / name).string(), &refused).empty()) << name;
+  }
+  EXPECT_EQ(refused, 3);
 }
 
 std::string SortOrderFile() {
