@@ -277,7 +277,7 @@ Result<std::vector<std::string>> FileDatabase::Check(std::vector<std::string>* n
   }
 
   UsageMapEdit free_map;
-  if (UsageMapEdit::Load(&pages, kFreePageMapRow, &free_map).ok()) {
+  if (UsageMapEdit::LoadFreePageMap(&pages, pager.page_count(), &free_map).ok()) {
     for (uint32_t p : free_map.Pages()) {
       if (in_use.count(p)) {
         faults.push_back("page " + std::to_string(p) +

@@ -7,7 +7,7 @@ namespace jet {
 
 Result<uint32_t> FileAllocator::TakeFreePage(Save* save, uint32_t floor) {
   UsageMapEdit free_map;
-  JET_RETURN_IF_ERROR(UsageMapEdit::Load(save, kFreePageMapRow, &free_map));
+  JET_RETURN_IF_ERROR(UsageMapEdit::LoadFreePageMap(save, save->page_count(), &free_map));
   uint32_t page = 0;
   for (uint32_t p : free_map.Pages()) {
     if (p > floor && p > 1 && p < save->page_count()) {
@@ -55,7 +55,7 @@ Status FileAllocator::Free(PageStore* store, uint32_t page, uint32_t usage_map) 
   }
   JET_RETURN_IF_ERROR(save->Write(page, std::string(save->page_size(), '\0')));
   UsageMapEdit free_map;
-  JET_RETURN_IF_ERROR(UsageMapEdit::Load(save, kFreePageMapRow, &free_map));
+  JET_RETURN_IF_ERROR(UsageMapEdit::LoadFreePageMap(save, save->page_count(), &free_map));
   // A page the free map cannot record stays unused until the file is compacted.
   auto recorded = free_map.Set(save, page, true);
   return recorded.ok() ? Status::Ok() : recorded.status();

@@ -61,6 +61,15 @@ Status RowSpan(const std::string& page, uint32_t row, size_t* start, size_t* end
 }  // namespace
 
 Status UsageMapEdit::Load(PageStore* store, uint32_t row, UsageMapEdit* out) {
+  return Load(store, row, 0, out);
+}
+
+Status UsageMapEdit::LoadFreePageMap(PageStore* store, uint32_t page_count, UsageMapEdit* out) {
+  return Load(store, kFreePageMapRow, page_count, out);
+}
+
+Status UsageMapEdit::Load(PageStore* store, uint32_t row, uint32_t pointer_limit,
+                          UsageMapEdit* out) {
   UsageMapEdit map;
   map.row_ = row;
   map.page_size_ = store->page_size();
@@ -84,7 +93,7 @@ Status UsageMapEdit::Load(PageStore* store, uint32_t row, UsageMapEdit* out) {
       const uint32_t p = Get32(page, at);
       map.map_pages_.push_back(p);
       std::string bits;
-      if (p != 0) {
+      if (p != 0 && (pointer_limit == 0 || p < pointer_limit)) {
         JET_RETURN_IF_ERROR(store->Read(p, &mp));
         if (static_cast<uint8_t>(mp[0]) != kUsageMapPageType) {
           return Status(ErrorCode::kCorrupt,
@@ -269,7 +278,7 @@ Result<bool> UsageMapEdit::Set(PageStore* store, uint32_t page, bool on,
   const size_t per = (page_size_ - kMapPageHeader) * 8;
   const size_t k = page / per;
   if (k >= map_pages_.size()) return on ? false : true;
-  if (map_pages_[k] == 0) {
+  if (map_bits_[k].empty()) {
     if (!on) return true;
     if (!new_map_page || static_cast<int>(k) >= kMaxMapPages) return false;
     auto fresh = new_map_page();

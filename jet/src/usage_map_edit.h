@@ -25,6 +25,12 @@ inline constexpr uint32_t kFreePageMapRow = 1u << 8;  // page 1, slot 0
 class UsageMapEdit {
  public:
   static Status Load(PageStore* store, uint32_t row, UsageMapEdit* out);
+  // The file's free page map, of a file of `page_count` pages. A reference map's pointer past
+  // the end of the file names no map page here: the product leaves in the last pointer's place
+  // the bytes an inline map holds there (the bits of the pages past the end set), so a
+  // reference row of 0x01, zeros and that tail is a map without map pages, which tracks no free
+  // page. Such a pointer is kept as it is when the row is written back.
+  static Status LoadFreePageMap(PageStore* store, uint32_t page_count, UsageMapEdit* out);
 
   bool Contains(uint32_t page) const;
   // Every page in the map, ascending.
@@ -38,6 +44,9 @@ class UsageMapEdit {
                    const std::function<Result<uint32_t>()>& new_map_page = nullptr);
 
  private:
+  // `pointer_limit`: a reference pointer at or past it names no map page (0: every pointer but
+  // 0 names one).
+  static Status Load(PageStore* store, uint32_t row, uint32_t pointer_limit, UsageMapEdit* out);
   Status StoreRow(PageStore* store);
   // Turns an inline map whose window cannot take a page into a reference map of the same row.
   Status ConvertToReference(PageStore* store,
@@ -47,8 +56,8 @@ class UsageMapEdit {
   bool inline_ = true;
   uint32_t first_ = 0;                 // inline: the page of bit 0
   std::string bits_;                   // inline: the bit map
-  std::vector<uint32_t> map_pages_;    // reference: page of each map page (0: none yet)
-  std::vector<std::string> map_bits_;  // reference: the bits of each map page
+  std::vector<uint32_t> map_pages_;    // reference: the pointer to each map page (0: none yet)
+  std::vector<std::string> map_bits_;  // reference: the bits of each map page (empty: none)
   size_t page_size_ = 0;
 };
 

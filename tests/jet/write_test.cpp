@@ -65,7 +65,8 @@ TEST(Write, RealFilesCheckSound) {
   for (const char* name :
        {"ostrevan-small.mdb", "ostrevan-100k.mdb", "indexTestV2000.mdb", "compIndexTestV2000.mdb",
         "bigIndexTestV2000.mdb", "delTestV2000.mdb", "test2V2000.mdb", "fixedNumericTestV2000.mdb",
-        "fixedTextTestV2000.mdb"}) {
+        "fixedTextTestV2000.mdb", "../access-written/testUnicodeCompV2003.mdb",
+        "../access-written/testRefGlobalV2000.mdb"}) {
     auto db = Database::Open(jet_test::Fixture(name), OpenMode::kReadOnly);
     ASSERT_TRUE(db.ok()) << name << ": " << db.status().message();
     auto faults = (*db)->Check();
@@ -367,6 +368,55 @@ TEST(Write, AReferenceFreePageMapIsCheckedAndKept) {
   ExpectSound(db->get());
   const auto written = jet_test::ReadFileBytes(path);
   EXPECT_EQ(written[kPage + ((written[kPage + 14] | written[kPage + 15] << 8) & 0x1FFF)], 0x01);
+}
+
+// The free page map of the reference kind as the product wrote it in a file (kind 1, zeros, and
+// in the last pointer's place the bits of the pages past the end of the file) has no map page:
+// it tracks no free page. Check finds the file sound; writes take new pages from the end of the
+// file, and a page a write frees stays out of every map (until the file is compacted) rather
+// than the map gaining a map page for it: the row stays as the product wrote it.
+TEST(Write, AReferenceFreePageMapWithoutMapPagesTracksNoFreePage) {
+  const std::filesystem::path fixture =
+      jet_test::FixtureDir().parent_path() / "access-written" / "testRefGlobalV2000.mdb";
+  if (!std::filesystem::exists(fixture)) GTEST_SKIP() << "fixture not found at " << fixture;
+  ScratchDir dir;
+  const std::string path = dir.File("reference-without-pages.mdb");
+  std::filesystem::copy_file(fixture, path);
+  std::filesystem::permissions(path, std::filesystem::perms::owner_write,
+                               std::filesystem::perm_options::add);
+  constexpr size_t kPage = 4096;
+  auto free_map_row = [&]() {
+    const auto bytes = jet_test::ReadFileBytes(path);
+    const size_t start = (bytes[kPage + 14] | bytes[kPage + 15] << 8) & 0x1FFF;
+    return std::vector<uint8_t>(bytes.begin() + kPage + start, bytes.begin() + 2 * kPage);
+  };
+  const std::vector<uint8_t> row = free_map_row();
+  ASSERT_EQ(row.size(), 101u);
+  ASSERT_EQ(row[0], 0x01);
+
+  auto db = Database::Open(path, OpenMode::kReadWrite);
+  ASSERT_TRUE(db.ok()) << db.status().message();
+  ExpectSound(db->get());
+  // Rows enough for the text indexes to span many pages, which deleting them frees.
+  std::vector<NamedValues> rows;
+  for (int i = 0; i < 2000; ++i) {
+    rows.push_back({{"A", Value::Text("key " + std::to_string(i))},
+                    {"B", Value::Text(std::string(80, static_cast<char>('a' + i % 26)) +
+                                      std::to_string(i) + "\xC3\x9F\xC3\xA6")}});
+  }
+  for (int round = 0; round < 2; ++round) {
+    auto ids = (*db)->InsertMany("Table1", rows);
+    ASSERT_TRUE(ids.ok()) << ids.status().message();
+    ExpectSound(db->get());
+    ASSERT_TRUE((*db)->DeleteAll("Table1").ok());
+    ExpectSound(db->get());
+  }
+  EXPECT_TRUE(Rows(db->get(), "Table1").empty());
+  db->reset();
+  EXPECT_EQ(free_map_row(), row);
+  auto reopened = Database::Open(path, OpenMode::kReadOnly);
+  ASSERT_TRUE(reopened.ok()) << reopened.status().message();
+  ExpectSound(reopened->get());
 }
 
 // The other process of the tests below: inserts PART rows with ids from `first` on, each a
