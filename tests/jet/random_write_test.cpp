@@ -160,6 +160,25 @@ std::string AnyText(std::mt19937& rng, size_t max_length) {
   return s;
 }
 
+// Text of 1 to `max_length` characters from U+0020 to U+00FF: printable ones, with the
+// letters that sort as two (U+00C6, U+00DE, U+00DF, U+00E6, U+00FE) and the specials (the
+// apostrophe, the hyphen, U+007F to U+009F, the soft hyphen) among them.
+std::string LatinText(std::mt19937& rng, size_t max_length) {
+  std::uniform_int_distribution<size_t> length(1, max_length);
+  std::uniform_int_distribution<int> pick(0x20, 0xFF);
+  std::string s;
+  for (size_t n = length(rng); n > 0; --n) {
+    const int c = n == 1 && s.empty() ? 'a' + static_cast<int>(rng() % 26) : pick(rng);
+    if (c < 0x80) {
+      s.push_back(static_cast<char>(c));
+    } else {
+      s.push_back(static_cast<char>(0xC0 | (c >> 6)));
+      s.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+  }
+  return s;
+}
+
 // A memo longer than the 255 characters its key holds: any characters first, then letters (a
 // key of 255 arbitrary characters can take a third of an index page).
 std::string Memo(std::mt19937& rng) {
@@ -682,6 +701,68 @@ TEST_F(RandomWrites, TextsOfEveryCharacterUnderTextIndexes) {
     ASSERT_TRUE(db.ok()) << db.status().message();
     for (Subject& s : f.subjects) s.next_key = 1000;
     Run(db->get(), f.path, f.subjects, 4, 200, seed++);
+    if (HasFailure()) return;
+  }
+}
+
+// Texts of 1 to 50 characters from U+0020 to U+00FF inserted, changed and deleted in the text
+// indexes of the product's files: the two files beside the sort-order file (a table whose rows
+// hold every character U+0001 to U+00FF and texts beyond U+00FF; a table beside a free page map
+// of the reference kind without map pages), and the sort-order file's ascending and descending
+// text indexes. After each batch check finds every entry the key built from its row, and every
+// reader reads the model's rows.
+TEST_F(RandomWrites, LatinTextsInTheProductsTextIndexes) {
+  const fs::path fixtures = fs::path(OSTREVAN_SHARED_DIR) / "fixtures";
+  if (!fs::is_directory(fixtures / "access-written") || !fs::is_directory(fixtures / "sort-order"))
+    GTEST_SKIP() << "fixtures not found at " << fixtures;
+  jet_test::ScratchDir dir;
+  struct File {
+    std::string path;
+    std::vector<Subject> subjects;
+  };
+  auto name = [](std::mt19937& rng) {
+    return Value::Text("n" + std::to_string(rng()) + std::to_string(rng()));
+  };
+  std::vector<File> files;
+  files.push_back({dir.File("unicode.mdb"), {}});
+  fs::copy_file(fixtures / "access-written/testUnicodeCompV2003.mdb", files.back().path);
+  files.back().subjects.push_back(
+      {"Table", {"ID", "Unicode"}, 0, [](std::mt19937& rng, int64_t key) {
+         return std::vector<Value>{Value::Int(key), Value::Text(LatinText(rng, 50))};
+       }});
+  files.push_back({dir.File("reference-map.mdb"), {}});
+  fs::copy_file(fixtures / "access-written/testRefGlobalV2000.mdb", files.back().path);
+  files.back().subjects.push_back({"Table1",
+                                   {"A", "B", "C", "D", "E", "F", "G", "H", "I"},
+                                   -1,
+                                   [name](std::mt19937& rng, int64_t) {
+                                     return std::vector<Value>{
+                                         name(rng),
+                                         Value::Text(LatinText(rng, 50)),
+                                         Value::Int(rng() % 256),
+                                         Value::Int(static_cast<int64_t>(rng() % 65536) - 32768),
+                                         Value::Int(static_cast<int32_t>(rng())),
+                                         Value::Double((rng() % 100000) / 7.0),
+                                         Value::DateTime(30000 + rng() % 20000),
+                                         Value::Currency(static_cast<int64_t>(rng() % 1000000)),
+                                         Value::Bool(rng() % 2)};
+                                   }});
+  files.push_back({dir.File("sort-order.mdb"), {}});
+  fs::copy_file(fixtures / "sort-order/testIndexCodesV2000.mdb", files.back().path);
+  for (const char* table : {"Table1", "Table1_desc"}) {
+    files.back().subjects.push_back(
+        {table, {"name", "data"}, -1, [name](std::mt19937& rng, int64_t) {
+           return std::vector<Value>{name(rng), Value::Text(LatinText(rng, 50))};
+         }});
+  }
+  uint32_t seed = 2027;
+  for (File& f : files) {
+    SCOPED_TRACE(f.path);
+    fs::permissions(f.path, fs::perms::owner_write, fs::perm_options::add);
+    auto db = Database::Open(f.path, OpenMode::kReadWrite);
+    ASSERT_TRUE(db.ok()) << db.status().message();
+    for (Subject& s : f.subjects) s.next_key = 1000;
+    Run(db->get(), f.path, f.subjects, 3, 150, seed++);
     if (HasFailure()) return;
   }
 }
