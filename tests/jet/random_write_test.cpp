@@ -143,20 +143,22 @@ std::vector<std::string> Split(const std::string& text, const std::string& separ
   return out;
 }
 
+// Appends the character `c` (below U+0100) as UTF-8.
+void AppendUtf8(int c, std::string* s) {
+  if (c < 0x80) {
+    s->push_back(static_cast<char>(c));
+  } else {
+    s->push_back(static_cast<char>(0xC0 | (c >> 6)));
+    s->push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+}
+
 // Text of any characters from U+0001 to U+00FF (all of them have index keys); at least one.
 std::string AnyText(std::mt19937& rng, size_t max_length) {
   std::uniform_int_distribution<size_t> length(1, max_length);
   std::uniform_int_distribution<int> pick(1, 255);
   std::string s;
-  for (size_t n = length(rng); n > 0; --n) {
-    const int c = pick(rng);
-    if (c < 0x80) {
-      s.push_back(static_cast<char>(c));
-    } else {
-      s.push_back(static_cast<char>(0xC0 | (c >> 6)));
-      s.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-  }
+  for (size_t n = length(rng); n > 0; --n) AppendUtf8(pick(rng), &s);
   return s;
 }
 
@@ -167,15 +169,7 @@ std::string LatinText(std::mt19937& rng, size_t max_length) {
   std::uniform_int_distribution<size_t> length(1, max_length);
   std::uniform_int_distribution<int> pick(0x20, 0xFF);
   std::string s;
-  for (size_t n = length(rng); n > 0; --n) {
-    const int c = n == 1 && s.empty() ? 'a' + static_cast<int>(rng() % 26) : pick(rng);
-    if (c < 0x80) {
-      s.push_back(static_cast<char>(c));
-    } else {
-      s.push_back(static_cast<char>(0xC0 | (c >> 6)));
-      s.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-  }
+  for (size_t n = length(rng); n > 0; --n) AppendUtf8(pick(rng), &s);
   return s;
 }
 
