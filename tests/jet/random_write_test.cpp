@@ -252,8 +252,27 @@ std::optional<std::string> ExportText(T type, const Value& v) {
   }
 }
 
+// A copy of a file, and the tables of it under test.
+struct SubjectFile {
+  std::string path;
+  std::vector<Subject> subjects;
+};
+
 class RandomWrites : public ::testing::Test {
  protected:
+  // Run on each file in turn, with seeds from `seed` on; keys of new rows from 1000 on.
+  void RunFiles(std::vector<SubjectFile>& files, int batches, int ops_per_batch, uint32_t seed) {
+    for (SubjectFile& f : files) {
+      SCOPED_TRACE(f.path);
+      fs::permissions(f.path, fs::perms::owner_write, fs::perm_options::add);
+      auto db = Database::Open(f.path, OpenMode::kReadWrite);
+      ASSERT_TRUE(db.ok()) << db.status().message();
+      for (Subject& s : f.subjects) s.next_key = 1000;
+      Run(db->get(), f.path, f.subjects, batches, ops_per_batch, seed++);
+      if (HasFailure()) return;
+    }
+  }
+
   void CompareWithEngine(Database* db, const Subject& s) {
     auto cursor = db->OpenCursor(s.table);
     ASSERT_TRUE(cursor.ok()) << cursor.status().message();
@@ -611,11 +630,7 @@ TEST_F(RandomWrites, EveryValueKindWithLongValuesAndTextKeys) {
 TEST_F(RandomWrites, TextsOfEveryCharacterUnderTextIndexes) {
   REQUIRE_FIXTURES();
   jet_test::ScratchDir dir;
-  struct File {
-    std::string path;
-    std::vector<Subject> subjects;
-  };
-  std::vector<File> files;
+  std::vector<SubjectFile> files;
   files.push_back({dir.File("big-index.mdb"), {}});
   fs::copy_file(jet_test::Fixture("bigIndexTestV2000.mdb"), files.back().path);
   files.back().subjects.push_back(
@@ -687,16 +702,7 @@ TEST_F(RandomWrites, TextsOfEveryCharacterUnderTextIndexes) {
              Value::Int(static_cast<int64_t>(rng() % 5)),
              rng() % 4 ? Value::Text(rng() % 3 ? AnyText(rng, 40) : Memo(rng)) : Value::Null()};
        }});
-  uint32_t seed = 256;
-  for (File& f : files) {
-    SCOPED_TRACE(f.path);
-    fs::permissions(f.path, fs::perms::owner_write, fs::perm_options::add);
-    auto db = Database::Open(f.path, OpenMode::kReadWrite);
-    ASSERT_TRUE(db.ok()) << db.status().message();
-    for (Subject& s : f.subjects) s.next_key = 1000;
-    Run(db->get(), f.path, f.subjects, 4, 200, seed++);
-    if (HasFailure()) return;
-  }
+  RunFiles(files, 4, 200, 256);
 }
 
 // Texts of 1 to 50 characters from U+0020 to U+00FF inserted, changed and deleted in the text
@@ -710,14 +716,10 @@ TEST_F(RandomWrites, LatinTextsInTheProductsTextIndexes) {
   if (!fs::is_directory(fixtures / "access-written") || !fs::is_directory(fixtures / "sort-order"))
     GTEST_SKIP() << "fixtures not found at " << fixtures;
   jet_test::ScratchDir dir;
-  struct File {
-    std::string path;
-    std::vector<Subject> subjects;
-  };
   auto name = [](std::mt19937& rng) {
     return Value::Text("n" + std::to_string(rng()) + std::to_string(rng()));
   };
-  std::vector<File> files;
+  std::vector<SubjectFile> files;
   files.push_back({dir.File("unicode.mdb"), {}});
   fs::copy_file(fixtures / "access-written/testUnicodeCompV2003.mdb", files.back().path);
   files.back().subjects.push_back(
@@ -749,16 +751,7 @@ TEST_F(RandomWrites, LatinTextsInTheProductsTextIndexes) {
            return std::vector<Value>{name(rng), Value::Text(LatinText(rng, 50))};
          }});
   }
-  uint32_t seed = 2027;
-  for (File& f : files) {
-    SCOPED_TRACE(f.path);
-    fs::permissions(f.path, fs::perms::owner_write, fs::perm_options::add);
-    auto db = Database::Open(f.path, OpenMode::kReadWrite);
-    ASSERT_TRUE(db.ok()) << db.status().message();
-    for (Subject& s : f.subjects) s.next_key = 1000;
-    Run(db->get(), f.path, f.subjects, 3, 150, seed++);
-    if (HasFailure()) return;
-  }
+  RunFiles(files, 3, 150, 2027);
 }
 
 }  // namespace
