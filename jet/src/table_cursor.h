@@ -74,7 +74,9 @@ class TableCursor : public Cursor {
   TableCursor(std::shared_ptr<Pager> pager, uint32_t table_page, std::string name);
   // GetInt's reading of one column of a row.
   static bool ReadInt(const RowView& row, const FastColumn& c, int64_t* out);
+  // Reads the definition and the usage map, again while a save tears them.
   Status Load();
+  Status LoadDefinitionAndMap();
   Status RefreshIfChanged(bool* changed);
   // After `fault` while walking: when another handle's save was being written as a page was
   // read, waits for that save to finish, reloads and returns Ok so that the walk tries again;
