@@ -399,9 +399,42 @@ Result<Value> TableCursor::Get(int column) const {
     return GetInt(column, &v) ? Value::Int(v) : Value::Null();
   }
   Value value;
-  JET_RETURN_IF_ERROR(
-      DecodeColumnValue(*pager_, row_page_->number, layout_->columns[column], row_, &value));
-  return value;
+  Status decoded =
+      DecodeColumnValue(*pager_, row_page_->number, layout_->columns[column], row_, &value);
+  if (decoded.ok()) return value;
+  // Reading the row again changes what the cursor holds of it, not where it stands; a cursor
+  // is never a const object (Open makes it).
+  return const_cast<TableCursor*>(this)->GetAfterSave(column, std::move(decoded));
+}
+
+Result<Value> TableCursor::GetAfterSave(int column, Status fault) {
+  auto gone = [&] {
+    return Status(ErrorCode::kNotFound, pager_->path() + ": table '" + name_ + "': row " +
+                                            std::to_string(position_page_) + ":" +
+                                            std::to_string(position_slot_) +
+                                            " was deleted by another handle while it was read");
+  };
+  for (int retries = 0; retries < kMaxRefreshRetries; ++retries) {
+    Result<bool> torn = SaveWentInDuring(*pager_, fault, generation_);
+    if (!torn.ok()) return torn.status();
+    if (!*torn) break;
+    JET_RETURN_IF_ERROR(Load());
+    if (static_cast<size_t>(column) >= layout_->columns.size()) break;
+    if (!std::binary_search(pages_.begin(), pages_.end(), position_page_)) return gone();
+    const uint16_t slot = position_slot_;
+    JET_RETURN_IF_ERROR(LoadPage(position_page_));
+    bool live = false;
+    if (slot >= slot_count_) return gone();
+    if (!TryRow(slot, &live)) {
+      fault = std::move(error_);
+      continue;
+    }
+    if (!live) return gone();
+    Value value;
+    fault = DecodeColumnValue(*pager_, row_page_->number, layout_->columns[column], row_, &value);
+    if (fault.ok()) return value;
+  }
+  return fault;
 }
 
 inline bool TableCursor::ReadInt(const RowView& row, const FastColumn& c, int64_t* out) {

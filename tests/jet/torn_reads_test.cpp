@@ -66,5 +66,57 @@ TEST(TornReads, ACursorOpenedAfterAnUnseenSaveReadsTheSave) {
   EXPECT_EQ(Walk(**cursor), want);
 }
 
+// A memo lies on pages of its own, read after its row: another handle's save in between may
+// move or free it. The reader stands on the row, another handle changes it, and the memo is
+// read as the file now holds it (or the row is said to be gone), never as damage; the walk
+// goes on with the next row.
+TEST(TornReads, AMemoChangedAfterItsRowWasReadIsReadAsTheFileNowHoldsIt) {
+  struct Case {
+    const char* name;
+    bool deleted;  // else its memo updated
+  };
+  for (const Case& c : {Case{"updated", false}, Case{"deleted", true}}) {
+    SCOPED_TRACE(c.name);
+    jet_test::ScratchDir dir;
+    const std::string path = dir.File("memo.mdb");
+    auto writer = Database::Create(
+        path, {{"NOTES", {{"A", ColumnType::kLong}, {"M", ColumnType::kMemo}}, {}}});
+    ASSERT_TRUE(writer.ok()) << writer.status().message();
+    std::vector<NamedValues> rows;
+    for (int i = 0; i < 5; ++i) {
+      rows.push_back({{"A", Value::Int(i)}, {"M", Value::Text(std::string(3000, 'a' + i))}});
+    }
+    ASSERT_TRUE((*writer)->InsertMany("NOTES", rows).ok());
+    auto reader = Database::Open(path, OpenMode::kReadOnly);
+    ASSERT_TRUE(reader.ok()) << reader.status().message();
+    auto cursor = (*reader)->OpenCursor("NOTES");
+    ASSERT_TRUE(cursor.ok()) << cursor.status().message();
+    Cursor& on = **cursor;
+    const RowId first = on.row_id();
+    if (c.deleted) {
+      ASSERT_TRUE((*writer)->Delete("NOTES", first).ok());
+    } else {
+      ASSERT_TRUE(
+          (*writer)->Update("NOTES", first, {{"M", Value::Text(std::string(5000, 'q'))}}).ok());
+    }
+
+    Result<Value> memo = on.Get(1);
+    if (c.deleted) {
+      ASSERT_FALSE(memo.ok());
+      EXPECT_EQ(memo.status().code(), ErrorCode::kNotFound) << memo.status().message();
+      EXPECT_NE(memo.status().message().find("deleted by another handle"), std::string::npos)
+          << memo.status().message();
+    } else {
+      ASSERT_TRUE(memo.ok()) << memo.status().message();
+      EXPECT_EQ(memo->text(), std::string(5000, 'q'));
+    }
+    EXPECT_EQ(on.row_id(), first);
+    ASSERT_TRUE(on.MoveNext().ok());
+    Result<Value> next = on.Get(1);
+    ASSERT_TRUE(next.ok()) << next.status().message();
+    EXPECT_EQ(next->text(), std::string(3000, 'b'));
+  }
+}
+
 }  // namespace
 }  // namespace jet
