@@ -269,9 +269,13 @@ TEST_F(ReplaceRowsTest, PagesTheOldRowsLeaveEmptyAreNoRowsToAnyReader) {
       if (HaveMdbtools()) {
         const std::vector<std::string> exported = ExportedLines(path_);
         EXPECT_EQ(exported.size(), few.size()) << "mdb-export's rows";
-        if (exported.size() == few.size()) EXPECT_EQ(exported, Lines(few));
+        if (exported.size() == few.size()) {
+          EXPECT_EQ(exported, Lines(few));
+        }
       }
-      if (HaveMdbReader()) EXPECT_EQ(MdbReaderRows(path_), few.size());
+      if (HaveMdbReader()) {
+        EXPECT_EQ(MdbReaderRows(path_), few.size());
+      }
     }
     EXPECT_LE(fs::file_size(path_), size_early);
   }
