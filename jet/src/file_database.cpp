@@ -3,6 +3,7 @@
 
 #include "errors.h"
 #include "table_cursor.h"
+#include "torn_read.h"
 #include "write_table.h"
 
 namespace jet {
@@ -72,18 +73,32 @@ Result<std::shared_ptr<const TableProperties>> FileDatabase::PropertiesOf(
     const CatalogEntry& entry) {
   auto cached = properties_.find(entry.table_page());
   if (cached != properties_.end()) return cached->second;
+  // Damage of the properties is kept with them, not returned: it is read again first when a
+  // save went in meanwhile (it may have torn the read).
+  uint64_t generation = pager_->generation();
   Result<std::shared_ptr<const TableProperties>> read = Catalog::ReadProperties(pager_, entry);
+  for (int retries = 0; read.ok() && !(*read)->damage.empty() && retries < kMostTornReadRetries;
+       ++retries) {
+    Result<bool> torn =
+        SaveWentInDuring(*pager_, Status(ErrorCode::kCorrupt, (*read)->damage), generation);
+    if (!torn.ok()) return torn.status();
+    if (!*torn) break;
+    generation = pager_->generation();
+    read = Catalog::ReadProperties(pager_, entry);
+  }
   if (!read.ok()) return Status(read.status().code(), path() + ": " + read.status().message());
   properties_[entry.table_page()] = *read;
   return read;
 }
 
 Result<std::shared_ptr<const TableLayout>> FileDatabase::ReadLayout(std::string_view name) {
-  Result<CatalogEntry> entry = FindTable(name);
-  if (!entry.ok()) return entry.status();
-  Result<std::shared_ptr<const TableProperties>> properties = PropertiesOf(*entry);
-  if (!properties.ok()) return properties.status();
-  return TableLayout::Read(*pager_, entry->table_page(), entry->name, *properties);
+  return ReadUntorn(*pager_, [&]() -> Result<std::shared_ptr<const TableLayout>> {
+    Result<CatalogEntry> entry = FindTable(name);
+    if (!entry.ok()) return entry.status();
+    Result<std::shared_ptr<const TableProperties>> properties = PropertiesOf(*entry);
+    if (!properties.ok()) return properties.status();
+    return TableLayout::Read(*pager_, entry->table_page(), entry->name, *properties);
+  });
 }
 
 Result<TableDef> FileDatabase::GetTable(std::string_view name) {

@@ -9,6 +9,7 @@
 #include "column_value.h"
 #include "data_page.h"
 #include "errors.h"
+#include "torn_read.h"
 #include "usage_map.h"
 
 namespace jet {
@@ -19,7 +20,7 @@ namespace {
 // than this is a loop.
 constexpr int kMaxOverflowHops = 8;
 // Retries of a page when another handle keeps writing while we read it.
-constexpr int kMaxRefreshRetries = 1000;
+constexpr int kMaxRefreshRetries = kMostTornReadRetries;
 
 }  // namespace
 
@@ -40,6 +41,12 @@ Result<std::unique_ptr<TableCursor>> TableCursor::Open(std::shared_ptr<Pager> pa
 }
 
 Status TableCursor::Load() {
+  // The definition and the usage map are read as pages are: a save being written meanwhile
+  // may tear them, and they are then read again once it is whole.
+  return ReadUntorn(*pager_, [&] { return LoadDefinitionAndMap(); });
+}
+
+Status TableCursor::LoadDefinitionAndMap() {
   generation_ = pager_->generation();
   Result<std::shared_ptr<const TableLayout>> layout =
       TableLayout::Read(*pager_, table_page_, name_);
@@ -83,17 +90,13 @@ Status TableCursor::RefreshIfChanged(bool* changed) {
 }
 
 Status TableCursor::RetryIfTornRead(Status fault, int* retries) {
-  // Pages are read without a lock, so a read that meets another handle's save while it is
-  // being written may see a page half old and half new, which looks like damage. Such a save
-  // always holds the pages lock exclusively and moves the change counter before releasing it:
-  // waiting for the shared lock lets it finish, and the counter then tells a torn read from
-  // real damage.
-  if (fault.code() != ErrorCode::kCorrupt || ++*retries >= kMaxRefreshRetries) return fault;
-  JET_RETURN_IF_ERROR(pager_->locks().LockPagesShared(std::chrono::seconds(10)));
-  pager_->locks().UnlockPages();
-  bool changed = false;
-  JET_RETURN_IF_ERROR(RefreshIfChanged(&changed));
-  return changed ? Status::Ok() : fault;
+  // A save that went in since the cursor last loaded (seen now or by another user of the
+  // pager) may have torn what it read: it loads again and the walk tries again.
+  if (++*retries >= kMaxRefreshRetries) return fault;
+  Result<bool> torn = SaveWentInDuring(*pager_, fault, generation_);
+  if (!torn.ok()) return torn.status();
+  if (!*torn) return fault;
+  return Load();
 }
 
 Status TableCursor::LoadPage(uint32_t page_no, bool forward) {
@@ -396,9 +399,42 @@ Result<Value> TableCursor::Get(int column) const {
     return GetInt(column, &v) ? Value::Int(v) : Value::Null();
   }
   Value value;
-  JET_RETURN_IF_ERROR(
-      DecodeColumnValue(*pager_, row_page_->number, layout_->columns[column], row_, &value));
-  return value;
+  Status decoded =
+      DecodeColumnValue(*pager_, row_page_->number, layout_->columns[column], row_, &value);
+  if (decoded.ok()) return value;
+  // Reading the row again changes what the cursor holds of it, not where it stands; a cursor
+  // is never a const object (Open makes it).
+  return const_cast<TableCursor*>(this)->GetAfterSave(column, std::move(decoded));
+}
+
+Result<Value> TableCursor::GetAfterSave(int column, Status fault) {
+  auto gone = [&] {
+    return Status(ErrorCode::kNotFound, pager_->path() + ": table '" + name_ + "': row " +
+                                            std::to_string(position_page_) + ":" +
+                                            std::to_string(position_slot_) +
+                                            " was deleted by another handle while it was read");
+  };
+  for (int retries = 0; retries < kMaxRefreshRetries; ++retries) {
+    Result<bool> torn = SaveWentInDuring(*pager_, fault, generation_);
+    if (!torn.ok()) return torn.status();
+    if (!*torn) break;
+    JET_RETURN_IF_ERROR(Load());
+    if (static_cast<size_t>(column) >= layout_->columns.size()) break;
+    if (!std::binary_search(pages_.begin(), pages_.end(), position_page_)) return gone();
+    const uint16_t slot = position_slot_;
+    JET_RETURN_IF_ERROR(LoadPage(position_page_));
+    bool live = false;
+    if (slot >= slot_count_) return gone();
+    if (!TryRow(slot, &live)) {
+      fault = std::move(error_);
+      continue;
+    }
+    if (!live) return gone();
+    Value value;
+    fault = DecodeColumnValue(*pager_, row_page_->number, layout_->columns[column], row_, &value);
+    if (fault.ok()) return value;
+  }
+  return fault;
 }
 
 inline bool TableCursor::ReadInt(const RowView& row, const FastColumn& c, int64_t* out) {

@@ -14,7 +14,9 @@
 // so that pages read while a save went in are not used, and a save found then has the page
 // read again), and at the table's end; the pages it takes from memory in between are as the
 // last check found them. So it sees every save made before it began, and a save made while it
-// runs at the latest after its next file read, or by the next read.
+// runs at the latest after its next file read, or by the next read. A long value is read after
+// its row: when a save freed or moved it meanwhile (what is read then looks damaged), Get reads
+// the row again as the file now holds it.
 //
 // Moves: MoveNext at the end stays at the end; MovePrevious before the first row goes to the
 // end, and MovePrevious at the end goes to the last row.
@@ -74,12 +76,19 @@ class TableCursor : public Cursor {
   TableCursor(std::shared_ptr<Pager> pager, uint32_t table_page, std::string name);
   // GetInt's reading of one column of a row.
   static bool ReadInt(const RowView& row, const FastColumn& c, int64_t* out);
+  // Reads the definition and the usage map, again while a save tears them.
   Status Load();
+  Status LoadDefinitionAndMap();
   Status RefreshIfChanged(bool* changed);
   // After `fault` while walking: when another handle's save was being written as a page was
   // read, waits for that save to finish, reloads and returns Ok so that the walk tries again;
   // otherwise (or after too many tries) returns `fault`.
   Status RetryIfTornRead(Status fault, int* retries);
+  // After `fault` from reading a value of the current row (a long value lies on pages of its
+  // own, read after the row): when a save went in meanwhile, which may have moved or freed the
+  // value, reads the row again as the file now holds it and the value from it; kNotFound when
+  // the save deleted the row. Otherwise returns `fault`.
+  Result<Value> GetAfterSave(int column, Status fault);
   // `forward`: for a walk forward, which reads the table's following pages with it.
   Status LoadPage(uint32_t page_no, bool forward = false);
   // Stands on `slot` of the walked page if it holds a live row (*live). False when the row is

@@ -704,8 +704,11 @@ Status TableWriter::DeleteAll() {
       r = PageRow{kSlotDeletedRow, ""};
       changed = true;
     }
-    if (!changed && content.rows.empty()) continue;
-    content.rows.clear();  // nothing refers to any slot any more
+    // Nothing refers to any slot any more, and one slot, marked deleted, is all the page keeps:
+    // mdbtools reads a data page without slots as one row of nothing, but a deleted slot as
+    // none. The page stays the table's, for the next rows to fill.
+    if (!changed && content.rows.size() == 1 && content.rows[0].bytes.empty()) continue;
+    content.rows.assign(1, PageRow{kSlotDeletedRow, ""});
     JET_RETURN_IF_ERROR(WriteDataPage(number, content));
   }
   overflow_targets_.reset();

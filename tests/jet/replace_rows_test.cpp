@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -200,6 +201,84 @@ TEST_F(ReplaceRowsTest, ReadOnlyHandleAndUnknownTableAreRefused) {
   auto reader = Database::Open(path_, OpenMode::kReadOnly);
   ASSERT_TRUE(reader.ok());
   EXPECT_EQ((*reader)->ReplaceRows("Parts", {}).code(), ErrorCode::kReadOnly);
+}
+
+// Rows as mdb-export (Ident|Count|Label) and mdb-reader (how many) read the table; empty when a
+// reader is not installed.
+std::vector<std::string> ExportedLines(const std::string& path) {
+  std::vector<std::string> lines;
+  std::stringstream out(Shell("mdb-export -H -Q -d '|' '" + path + "' Parts | cut -d'|' -f1-3"));
+  for (std::string line; std::getline(out, line);) lines.push_back(line);
+  return lines;
+}
+bool HaveMdbReader() {
+  return fs::exists(fs::path(OSTREVAN_SOURCE_DIR) / "tests/readers/node_modules/mdb-reader") &&
+         std::system("node --version > /dev/null 2>&1") == 0;
+}
+size_t MdbReaderRows(const std::string& path) {
+  const std::string script = (fs::path(OSTREVAN_SOURCE_DIR) / "tests/readers/dump.mjs").string();
+  std::stringstream out(Shell("node '" + script + "' '" + path + "' Parts"));
+  size_t lines = 0;
+  for (std::string line; std::getline(out, line);) ++lines;
+  return lines == 0 ? 0 : lines - 1;  // the first line names the columns
+}
+
+// A table's rows replaced by fewer, however the old ones go: the pages they leave empty are
+// no rows to any reader (mdbtools shows a page without rows as one row of nothing), and the
+// file stops growing when that is done again and again.
+TEST_F(ReplaceRowsTest, PagesTheOldRowsLeaveEmptyAreNoRowsToAnyReader) {
+  const std::vector<Part> many = Parts(1, 1500);
+  const std::vector<Part> few = Parts(5000, 100);
+  using Empty = std::function<Status(Database&)>;
+  const std::pair<const char*, Empty> ways[] = {
+      {"ReplaceRows", [](Database&) { return Status::Ok(); }},
+      {"DeleteAll", [](Database& db) { return db.DeleteAll("Parts"); }},
+      {"Delete of each row",
+       [](Database& db) {
+         auto cursor = db.OpenCursor("Parts");
+         if (!cursor.ok()) return cursor.status();
+         while (!(*cursor)->at_end()) {
+           JET_RETURN_IF_ERROR(db.Delete("Parts", (*cursor)->row_id()));
+           JET_RETURN_IF_ERROR((*cursor)->MoveNext());
+         }
+         return Status::Ok();
+       }},
+  };
+  for (const auto& [way, empty] : ways) {
+    SCOPED_TRACE(way);
+    const bool replace = std::string(way) == "ReplaceRows";
+#ifdef _WIN32
+    constexpr int kCycles = 4;  // each save's system calls cost many times more under Wine
+#else
+    constexpr int kCycles = 8;
+#endif
+    uintmax_t size_early = 0;
+    for (int cycle = 0; cycle < kCycles; ++cycle) {
+      SCOPED_TRACE("cycle " + std::to_string(cycle));
+      ASSERT_TRUE(db_->ReplaceRows("Parts", Named(many)).ok());
+      if (!replace) {
+        ASSERT_TRUE(empty(*db_).ok());
+        ASSERT_TRUE(db_->InsertMany("Parts", Named(few)).ok());
+      } else {
+        ASSERT_TRUE(db_->ReplaceRows("Parts", Named(few)).ok());
+      }
+      if (cycle == 1) size_early = fs::file_size(path_);
+      if (cycle > 1 && cycle < kCycles - 1) continue;
+      EXPECT_EQ(EngineLines(*db_), Lines(few));
+      ExpectSound(*db_);
+      if (HaveMdbtools()) {
+        const std::vector<std::string> exported = ExportedLines(path_);
+        EXPECT_EQ(exported.size(), few.size()) << "mdb-export's rows";
+        if (exported.size() == few.size()) {
+          EXPECT_EQ(exported, Lines(few));
+        }
+      }
+      if (HaveMdbReader()) {
+        EXPECT_EQ(MdbReaderRows(path_), few.size());
+      }
+    }
+    EXPECT_LE(fs::file_size(path_), size_early);
+  }
 }
 
 // Index pages and long value pages freed by the deletes are used again by the inserts.

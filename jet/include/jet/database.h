@@ -104,7 +104,10 @@ class Cursor {
 
   // The current row; only when !at_end().
   virtual RowId row_id() const = 0;
-  // The value of column `column` (a position in table().columns) of the current row.
+  // The value of column `column` (a position in table().columns) of the current row. A value
+  // kept apart from its row (a memo, an OLE object) that reads as damaged because another
+  // handle's save freed or moved it since the row was read is read from the row as that save
+  // left it; kNotFound when the save deleted the row.
   virtual Result<Value> Get(int column) const = 0;
   // Fast path for whole-number columns (Byte, Integer, Long, Boolean): false when null.
   virtual bool GetInt(int column, int64_t* out) const = 0;
