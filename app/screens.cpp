@@ -1,6 +1,7 @@
 #include "app/screens.h"
 
 #include "app/maximized.h"
+#include "data/screen_sources.h"
 #include "records/createcell.h"
 #include "records/createmachine.h"
 #include "records/createpart.h"
@@ -28,7 +29,10 @@ void showLoaded(QWidget* screen) {
   screen->activateWindow();
 }
 
-// Opens the screen held in `slot`: brings it to the front when open, else loads it.
+// Opens the screen held in `slot`: brings it to the front when open, else loads it. A screen
+// whose record sources could not open (no database file yet, say) has shown why while loading
+// and is not kept: no empty screen stays behind the message, and the next opening loads it anew
+// and looks for the file again.
 template <typename Screen, typename Setup>
 Screen* open(QPointer<Screen>& slot, Setup setup) {
   if (slot) {
@@ -37,6 +41,10 @@ Screen* open(QPointer<Screen>& slot, Setup setup) {
   }
   slot = new Screen();
   setup(slot.data());
+  if (screensources::openFailed(slot)) {
+    delete slot.data();
+    return nullptr;
+  }
   showLoaded(slot);
   return slot;
 }

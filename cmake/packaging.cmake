@@ -8,6 +8,7 @@
 #   share/applications/       ostrevan.desktop
 #   share/icons/hicolor/      the icon, scalable
 #   share/doc/ostrevan-sim/   README.md, the simulator's README, copyright, changelog
+#   share/man/man1/           a manual page for each program (when help2man is installed)
 #
 # On Windows everything goes into bin/ and only the programs are installed.
 include(GNUInstallDirs)
@@ -38,6 +39,54 @@ install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/packaging/co
 install(FILES ${PROJECT_SOURCE_DIR}/simulator/README.md DESTINATION ${OSTREVAN_DOC_DIR}
         RENAME README.simulator.md)
 
+find_program(GZIP_PROGRAM gzip REQUIRED)
+
+# A manual page for every program, made by help2man from the program's own --help and
+# --version, so the two never tell different stories. plant and clear are not commands on the
+# PATH and their names are taken by other manual pages (clear(1) is the terminal's): their pages
+# are in section 1 with the suffix "ostrevan" ("man 1ostrevan plant").
+find_program(HELP2MAN_PROGRAM help2man)
+if(HELP2MAN_PROGRAM AND NOT CMAKE_CROSSCOMPILING)
+  set(man_pages "")
+  foreach(entry
+          "ostrevan|1|edit a plant's parts, machines and cells and start simulation runs"
+          "ostrevan-mdb|1|read and write Access 2000 database files"
+          "ostrevan-initdb|1|create the plant database and install the stand-in simulator"
+          "ostrevan-experiment|1|rank a cell's combinations of part types by simulating them"
+          "plant|1ostrevan|the stand-in plant simulator"
+          "clear|1ostrevan|remove the stand-in plant simulator's previous results")
+    string(REPLACE "|" ";" fields "${entry}")
+    list(GET fields 0 program)
+    list(GET fields 1 section)
+    list(GET fields 2 summary)
+    if(NOT TARGET ${program})
+      continue()
+    endif()
+    set(page ${PROJECT_BINARY_DIR}/man/${program}.${section})
+    # The simulator's version line names the pair, not the program the page is about.
+    set(version_option "")
+    if(program STREQUAL "plant" OR program STREQUAL "clear")
+      set(version_option --version-string=${PROJECT_VERSION})
+    endif()
+    add_custom_command(
+      OUTPUT ${page}.gz
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/man
+      COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
+              ${HELP2MAN_PROGRAM} --no-info --section=${section} --name=${summary}
+              --source=Ostrevan-Sim ${version_option} --output=${page}
+              $<TARGET_FILE:${program}>
+      COMMAND ${GZIP_PROGRAM} -9nf ${page}
+      DEPENDS ${program}
+      COMMENT "Manual page ${program}(${section})"
+      VERBATIM)
+    list(APPEND man_pages ${page}.gz)
+  endforeach()
+  add_custom_target(man_pages ALL DEPENDS ${man_pages})
+  install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+else()
+  message(STATUS "No manual pages: help2man is not installed")
+endif()
+
 set(OSTREVAN_PACKAGE_MAINTAINER "Ostrevan-Sim developers <developers@ostrevan-sim.example>"
     CACHE STRING "The Debian package's maintainer")
 
@@ -49,7 +98,6 @@ string(REPLACE "@VERSION@" "${PROJECT_VERSION}" changelog_text "${changelog_text
 string(REPLACE "@MAINTAINER@" "${OSTREVAN_PACKAGE_MAINTAINER}" changelog_text "${changelog_text}")
 string(REPLACE "@DATE@" "${changelog_date}" changelog_text "${changelog_text}")
 file(WRITE ${PROJECT_BINARY_DIR}/packaging/changelog "${changelog_text}")
-find_program(GZIP_PROGRAM gzip REQUIRED)
 execute_process(COMMAND ${GZIP_PROGRAM} -9nf ${PROJECT_BINARY_DIR}/packaging/changelog
                 RESULT_VARIABLE gzip_failed)
 if(gzip_failed)

@@ -42,6 +42,15 @@ jet::IndexSpec PrimaryKey(std::vector<std::string> columns) {
   return i;
 }
 
+// Refuses a second record with a value already taken; records without a value may be many.
+jet::IndexSpec Unique(const char* column) {
+  jet::IndexSpec i;
+  i.name = column;
+  i.columns = {column};
+  i.unique = true;
+  return i;
+}
+
 jet::IndexSpec Plain(const char* column) {
   jet::IndexSpec i;
   i.name = column;
@@ -57,7 +66,7 @@ std::vector<jet::TableSpec> PlantTables() {
       {kMachine,
        {Whole(kMachineId), Text(kMachineName), Text(kMachineDescription), Whole(kMachineTime),
         Real(kFailureRate)},
-       {Plain(kMachineId)}},
+       {Unique(kMachineId)}},
       {kCell, {Whole(kCellId), Text(kCellDescription)}, {PrimaryKey({kCellId})}},
       {kMachineCellXref, {Whole(kCellId), Whole(kMachineId)}, {Plain(kCellId)}},
       {kProcessPlanStep,

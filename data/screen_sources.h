@@ -13,8 +13,13 @@ class RecordSource;
 
 namespace screensources {
 
-// Opens `sources` in the order given (a source already open stays as it is).
-void open(QWidget* screen, const std::vector<RecordSource*>& sources);
+// Opens `sources` in the order given (a source already open stays as it is); whether all of
+// them are open. The screen remembers the answer for openFailed().
+bool open(QWidget* screen, const std::vector<RecordSource*>& sources);
+
+// Whether the last open() of `screen` left a source closed: the screen's failure was shown, and
+// whoever opens screens does not keep it, so that the next opening looks for the file afresh.
+bool openFailed(const QWidget* screen);
 
 // Closes `sources`, writing what was typed into them; a refusal, which loses that typing, is
 // shown.

@@ -60,6 +60,7 @@ breakdowns. The combinations are ranked by the measure's mean with 95 % Student-
   --measure M       what ranks the combinations: throughput (higher is better, the default),
                     makespan or flow (mean flow time; lower is better)
   --help            this text
+  --version         the version
 
 Writes into DIR: experiment.csv (a row per combination, best first), experiment.json (the same
 and every run), experiment.html (the ranking as a page), inputs/<part types>/ (the input files

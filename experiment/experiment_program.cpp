@@ -118,6 +118,8 @@ int runExperiment(const std::vector<std::string>& args, std::FILE* out, std::FIL
                          : paths::localPath(QString::fromLatin1(paths::kDatabase)).toStdString();
   auto prepared = preparePlantScenarios(database, arguments);
   if (!prepared) return refuse(errors, messageOf(prepared));
+  for (const std::string& warning : prepared.value().warnings)
+    std::fprintf(errors, "%s: warning: %s\n", kProgram, warning.c_str());
   auto folderOk = checkOutputFolder(arguments.out);
   if (!folderOk) return refuse(errors, messageOf(folderOk));
   RunStore store(arguments.out + "/" + kRunStoreName);

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "data/id_text_match.h"
+#include "data/plant_keys.h"
 #include "data/schema_names.h"
 #include "data/whole_number.h"
 #include "experiment/run_table_cursor.h"
@@ -211,6 +212,11 @@ Outcome<PlantScenarios> preparePlantScenarios(const std::string& databasePath,
       if (seen.insert(scenario.parts).second) prepared.scenarios.push_back(std::move(scenario));
     }
   }
+  auto repeated = schema::RepeatedKeys(*plant.database);
+  if (!repeated.ok())
+    return failure("--database " + databasePath + ": " + repeated.status().message());
+  for (const schema::RepeatedKey& key : *repeated)
+    prepared.warnings.push_back("--database " + databasePath + ": " + schema::Describe(key));
   return prepared;
 }
 

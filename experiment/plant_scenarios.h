@@ -23,6 +23,9 @@ struct PlantScenarios {
   int parts = 0;                // the number of parts, as the command line carries it
   std::vector<Scenario>
       scenarios;  // K part types first, in lexicographic order of positions, then K + 1, ...
+  // Repeated PART_ID, MACHINE_ID or CELL_ID values in the database, one line each: the runs go
+  // on as the screens would run them, and the user is told which records may be mixed up.
+  std::vector<std::string> warnings;
 };
 
 // Opens `databasePath` read-only and prepares every combination. Refused, with a one-line message

@@ -27,7 +27,7 @@ TEST_PACKAGES=(libgtest-dev libbenchmark-dev mdbtools clang libclang-rt-14-dev
 # The Windows build and its tests under Wine (GoogleTest's sources are built for the target),
 # and the Debian package with its check.
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine64 googletest)
-PACKAGING_PACKAGES=(dpkg-dev lintian file)
+PACKAGING_PACKAGES=(dpkg-dev lintian file help2man)
 
 # Node.js with npm, for the npm reader of the file format. A machine may have them from
 # elsewhere than Debian (Debian's npm package then conflicts): only a missing one is installed.

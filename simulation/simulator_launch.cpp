@@ -33,7 +33,13 @@ QString programFault(const QString& fixedPath, const QString& localPath) {
   const QString name = fixedPath == QDir::fromNativeSeparators(localPath)
                            ? fixedPath
                            : QStringLiteral("%1 (%2)").arg(fixedPath, shown);
-  if (!info.exists()) return QStringLiteral("The simulator program %1 is missing.").arg(name);
+  // The one set-up step that puts the stand-in simulator there.
+  if (!info.exists()) {
+    return QStringLiteral(
+               "The simulator program %1 is missing (\"ostrevan-initdb --if-missing "
+               "--with-stand-in-simulator\" installs the stand-in simulator there).")
+        .arg(name);
+  }
   if (!info.isFile()) return QStringLiteral("The simulator program %1 is not a file.").arg(name);
   if (!info.isExecutable())
     return QStringLiteral("The simulator program %1 cannot be run: it is not executable.")

@@ -3,10 +3,12 @@
 // `clear` and `plant` are started together and may run at the same time. `plant` takes the lock
 // (waiting for an earlier run to finish) before it touches any result; `clear` only tries it and
 // removes nothing while someone holds it, so it can never remove what a running `plant` has
-// already written. The operating system drops the lock when its process ends, also by a crash.
+// already written. The lock file is removed when the lock is released; the operating system
+// drops the lock when its process ends, also by a crash (the file then stays, harmless).
 #pragma once
 
 #include <string>
+#include <utility>
 
 #include "simulator/outcome.h"
 
@@ -28,8 +30,9 @@ class FolderLock {
   ~FolderLock();
 
  private:
-  explicit FolderLock(long long handle) : handle_(handle) {}
+  FolderLock(long long handle, std::string path) : handle_(handle), path_(std::move(path)) {}
   long long handle_;  // a file descriptor, or a Windows HANDLE; -1 once moved from
+  std::string path_;  // the lock file, removed on release
 };
 
 // The message text of a lock that is held by another process.

@@ -7,4 +7,8 @@ namespace demo {
 
 std::string DefaultDatabasePath() { return paths::localPath(paths::kDatabase).toStdString(); }
 
+std::string DefaultSimulatorFolder() {
+  return paths::localPath(paths::kFilesDir).toStdString();
+}
+
 }  // namespace demo

@@ -8,4 +8,6 @@ namespace demo {
 
 std::string DefaultDatabasePath() { return paths::kDatabase; }
 
+std::string DefaultSimulatorFolder() { return paths::kFilesDir; }
+
 }  // namespace demo

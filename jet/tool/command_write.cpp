@@ -1,6 +1,6 @@
 // ostrevan-mdb insert, update and delete: each command's writes are one atomic save.
 //   insert FILE TABLE             JSON Lines objects on standard input, inserted in order, all
-//                                 or none; prints the number inserted
+//                                 or none; says how many rows went into which table
 //   update FILE TABLE N OBJECT    sets the object's columns of the N-th row in table order
 //   delete FILE TABLE N           deletes the N-th row in table order (rows counted from 1)
 #include <charconv>
@@ -90,11 +90,11 @@ int RunInsert(const std::vector<std::string>& args) {
   PrintWarnings(**db);
   if (!inserted.ok()) {
     const std::string why = input_error.empty() ? inserted.status().message() : input_error;
-    std::printf("0\n");
     return Fail((input_read ? "" : "line " + std::to_string(line_number) + ": ") + why +
                 "; no row was inserted");
   }
-  std::printf("%llu\n", static_cast<unsigned long long>(*inserted));
+  std::printf("%llu row%s inserted into %s\n", static_cast<unsigned long long>(*inserted),
+              *inserted == 1 ? "" : "s", args[1].c_str());
   return 0;
 }
 

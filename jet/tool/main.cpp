@@ -38,11 +38,22 @@ int UsageError(const std::string& command) {
 
 namespace {
 
-void PrintUsage() {
-  std::fprintf(stderr, "usage: ostrevan-mdb COMMAND ARGS...\n");
+// The usage: to standard output when asked for with --help, else to standard error.
+void PrintUsage(std::FILE* to) {
+  std::fprintf(to, "Usage: ostrevan-mdb COMMAND ARGS...\n");
+  std::fprintf(to, "  or:  ostrevan-mdb --help | --version\n\n");
+  std::fprintf(to,
+               "Reads and writes Access 2000 database files directly. It knows the file format,\n"
+               "not the tables of any application.\n\n"
+               "Commands:\n");
   for (const mdbtool::Command& c : mdbtool::Commands()) {
-    std::fprintf(stderr, "  %-8s %-24s %s\n", c.name.c_str(), c.usage.c_str(), c.help.c_str());
+    std::fprintf(to, "  %-8s %-24s %s\n", c.name.c_str(), c.usage.c_str(), c.help.c_str());
   }
+  std::fprintf(to,
+               "\nOptions:\n"
+               "  --help     show this text and exit\n"
+               "  --version  show the version and exit\n\n"
+               "Exit codes: 0 done, 1 the command failed (check: damage found), 2 bad usage.\n");
 }
 
 }  // namespace
@@ -50,10 +61,18 @@ void PrintUsage() {
 int main(int argc, char** argv) {
   jet::platform::UseBinaryStandardStreams();  // dumps are the same bytes on every system
   if (argc < 2) {
-    PrintUsage();
+    PrintUsage(stderr);
     return 2;
   }
   const std::string name = argv[1];
+  if (argc == 2 && (name == "--help" || name == "-h")) {
+    PrintUsage(stdout);
+    return 0;
+  }
+  if (argc == 2 && name == "--version") {
+    std::printf("ostrevan-mdb (Ostrevan-Sim) %s\n", OSTREVAN_VERSION);
+    return 0;
+  }
   for (const mdbtool::Command& c : mdbtool::Commands()) {
     if (c.name != name) continue;
     try {
@@ -66,6 +85,6 @@ int main(int argc, char** argv) {
     }
   }
   std::fprintf(stderr, "ostrevan-mdb: unknown command '%s'\n", name.c_str());
-  PrintUsage();
+  PrintUsage(stderr);
   return 2;
 }

@@ -95,13 +95,18 @@ void GanttView::zoomAt(double factor, int x) {
 void GanttView::updateScrollBar() {
   const double total = span() * scale_;
   const int maximum = static_cast<int>(std::max(0.0, std::ceil(total - chartWidth())));
-  offset_ = std::clamp(offset_, 0.0, static_cast<double>(maximum));
+  const double offset = std::clamp(offset_, 0.0, static_cast<double>(maximum));
   QScrollBar* bar = horizontalScrollBar();
-  const QSignalBlocker quiet(bar);
+  // The range is set aloud: the scroll area shows or hides the bar when it hears of a new one.
+  // A value it clamps on the way lands in offset_ through scrollContentsBy, and is put right.
   bar->setRange(0, maximum);
   bar->setPageStep(chartWidth());
   bar->setSingleStep(std::max(1, chartWidth() / 20));
-  bar->setValue(static_cast<int>(offset_));
+  {
+    const QSignalBlocker quiet(bar);
+    bar->setValue(static_cast<int>(offset));
+  }
+  offset_ = offset;
 }
 
 void GanttView::scrollContentsBy(int, int) {
@@ -143,16 +148,21 @@ void GanttView::paintEvent(QPaintEvent*) {
   const double to = (offset_ + chartWidth()) / scale_;
   auto xOf = [&](double time) { return kLabelWidth + time * scale_ - offset_; };
 
-  // The time axis and its grid.
+  // The time axis and its grid, named in the labels' column where it always stays in view.
+  painter.setPen(palette().color(QPalette::Text));
+  painter.drawText(QRect(0, 2, kLabelWidth - 6, kAxisHeight - 6), Qt::AlignRight | Qt::AlignVCenter,
+                   tr("Time"));
   const double step = tickStep(to - from, std::max(2.0, chartWidth() / 110.0));
   painter.setPen(palette().color(QPalette::Mid));
   for (double t = std::ceil(from / step) * step; t <= to; t += step) {
     const double x = xOf(t);
     painter.setPen(QColor(225, 225, 225));
     painter.drawLine(QPointF(x, rowsTop), QPointF(x, rowsTop + machines_ * rowHeight));
+    // A number that would reach into the labels' column is left out, not drawn over "Time".
+    const QString label = QString::fromStdString(readableText(t));
+    if (x - fontMetrics().horizontalAdvance(label) / 2.0 < kLabelWidth - 4) continue;
     painter.setPen(palette().color(QPalette::Text));
-    painter.drawText(QRectF(x - 50, 2, 100, kAxisHeight - 6), Qt::AlignCenter,
-                     QString::fromStdString(readableText(t)));
+    painter.drawText(QRectF(x - 50, 2, 100, kAxisHeight - 6), Qt::AlignCenter, label);
   }
 
   painter.save();

@@ -51,7 +51,38 @@ QLabel* wrappedLabel(QWidget* parent = nullptr) {
 
 QString nativePath(const std::string& path) { return QDir::toNativeSeparators(text(path)); }
 
+// The run's folder may be given relative to where plant was started; the desktop is asked
+// for a file by its full path, as it knows nothing of that folder.
+QString absolutePath(const QString& path) {
+  return QDir::cleanPath(QDir::current().absoluteFilePath(path));
+}
+
+PlantWindow::DesktopOpener& desktopOpener() {
+  static PlantWindow::DesktopOpener opener = [](const QUrl& url) {
+    return QDesktopServices::openUrl(url);
+  };
+  return opener;
+}
+
 }  // namespace
+
+void PlantWindow::setDesktopOpener(DesktopOpener opener) {
+  desktopOpener() = opener ? std::move(opener) : [](const QUrl& url) {
+    return QDesktopServices::openUrl(url);
+  };
+}
+
+void PlantWindow::openOnDesktop(const QString& path) {
+  const QString full = absolutePath(path);
+  if (desktopOpener()(QUrl::fromLocalFile(full))) {
+    openProblem_->setVisible(false);
+    return;
+  }
+  openProblem_->setText(
+      tr("The desktop could not open %1; the files are there all the same.")
+          .arg(QDir::toNativeSeparators(full)));
+  openProblem_->setVisible(true);
+}
 
 QString durationText(double seconds) {
   if (!(seconds >= 1)) return PlantWindow::tr("less than a second");
@@ -147,16 +178,20 @@ QWidget* PlantWindow::runPage() {
   written_->setObjectName(QStringLiteral("written"));
   layout->addWidget(written_, 1);
   written_->setToolTip(tr("Double-click a file to open it."));
-  connect(written_, &QListWidget::itemDoubleClicked, this, [](QListWidgetItem* item) {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(item->data(Qt::UserRole).toString()));
+  connect(written_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
+    openOnDesktop(item->data(Qt::UserRole).toString());
   });
   openFolder_ = new QPushButton(tr("Open folder"), page);
+  openFolder_->setObjectName(QStringLiteral("openFolder"));
   openFolder_->setEnabled(false);
-  connect(openFolder_, &QPushButton::clicked, this,
-          [this] { QDesktopServices::openUrl(QUrl::fromLocalFile(text(state_.folder))); });
+  connect(openFolder_, &QPushButton::clicked, this, [this] { openOnDesktop(text(state_.folder)); });
+  openProblem_ = wrappedLabel(page);
+  openProblem_->setObjectName(QStringLiteral("openProblem"));
+  openProblem_->setVisible(false);
+  openFolder_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   auto* row = new QHBoxLayout;
-  row->addWidget(openFolder_);
-  row->addStretch(1);
+  row->addWidget(openFolder_, 0, Qt::AlignLeft);
+  row->addWidget(openProblem_, 1);
   layout->addLayout(row);
   return page;
 }

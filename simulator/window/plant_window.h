@@ -13,6 +13,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <functional>
 
 #include "simulator/window/window_watcher.h"
 
@@ -24,6 +25,7 @@ class QPushButton;
 class QTabWidget;
 class QTableWidget;
 class QTimer;
+class QUrl;
 class QChartView;
 
 namespace simulator {
@@ -42,6 +44,11 @@ class PlantWindow : public QMainWindow {
   // Looks at the run now (the timer does so 20 times a second).
   void refresh();
 
+  // How "Open folder" and a double click on a file ask the desktop to open a file by its URL;
+  // false when it could not. Tests put their own in place; an empty one restores the desktop's.
+  using DesktopOpener = std::function<bool(const QUrl&)>;
+  static void setDesktopOpener(DesktopOpener opener);
+
  signals:
   void runEnded();
 
@@ -58,6 +65,9 @@ class PlantWindow : public QMainWindow {
   QWidget* runPage();
   void fillTable(QTableWidget* table, const ShownTable& shown);
   void showWritten(const RunState& state);
+  // Opens `path` (relative to the working folder, or full) on the desktop, or says in the
+  // window that it could not.
+  void openOnDesktop(const QString& path);
   void stop();
 
   WindowWatcher& watcher_;
@@ -80,6 +90,7 @@ class PlantWindow : public QMainWindow {
   QLabel* problem_;
   QListWidget* written_;
   QPushButton* openFolder_;
+  QLabel* openProblem_;
   // The results page.
   QLabel* figures_;
   QLabel* notes_;

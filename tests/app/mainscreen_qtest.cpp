@@ -1,18 +1,27 @@
 // The main screen: its controls as designed, its focus order, and the opening of screens.
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <functional>
+#include <memory>
 
 #include "app/mainscreen.h"
 #include "app/screens.h"
 #include "base/paths.h"
 #include "data/messages.h"
+#include "data/ostrevan_schema.h"
+#include "jet/database.h"
+#include "records/createcell.h"
 #include "records/createmachine.h"
+#include "records/createpart.h"
+#include "simulation/cellselect.h"
+#include "simulation/createtextfiles.h"
 
 class MainScreenTest : public QObject {
   Q_OBJECT
@@ -28,6 +37,7 @@ class MainScreenTest : public QObject {
   void switchingTabsChangesOnlyWhichButtonsShow();
   void startingTouchesNoTable();
   void openingAnOpenScreenBringsTheSameOneToFront();
+  void withoutADatabaseNoScreenStaysAndTheNextOpeningLooksAgain();
   void reopeningARestoredScreenKeepsItRestored();
   void aClosedScreenLoadsAnew();
   void exitLeavesOtherScreensOpenUntilTheyClose();
@@ -55,7 +65,14 @@ class MainScreenTest : public QObject {
     return count;
   }
 
-  QTemporaryDir drive_;
+  // The empty plant database on drive C, for tests that keep screens open.
+  void createDatabase() {
+    const QString path = paths::localPath(QString::fromLatin1(paths::kDatabase));
+    QVERIFY(jet::Database::Create(QFile::encodeName(path).toStdString(), schema::PlantTables())
+                .ok());
+  }
+
+  std::unique_ptr<QTemporaryDir> drive_;  // a fresh drive C for each test
   QStringList messages_;
   Screens* screens_ = nullptr;
   mainscreen* main_ = nullptr;
@@ -63,7 +80,8 @@ class MainScreenTest : public QObject {
 
 void MainScreenTest::init() {
   // Screens opened here find no database: their messages are collected, never shown.
-  paths::setDriveRoot(drive_.path());
+  drive_ = std::make_unique<QTemporaryDir>();
+  paths::setDriveRoot(drive_->path());
   messages_.clear();
   messages::setSink([this](const QString& text) { messages_ << text; });
   screens_ = new Screens;
@@ -212,10 +230,11 @@ void MainScreenTest::switchingTabsChangesOnlyWhichButtonsShow() {
 void MainScreenTest::startingTouchesNoTable() {
   QVERIFY(main_->isVisible());
   QVERIFY2(messages_.isEmpty(), qPrintable(messages_.join('\n')));
-  QVERIFY(QDir(drive_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+  QVERIFY(QDir(drive_->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
 }
 
 void MainScreenTest::openingAnOpenScreenBringsTheSameOneToFront() {
+  createDatabase();
   child<QTabWidget>("SSTab1")->setCurrentIndex(1);
   QTest::mouseClick(child<QPushButton>("Command4"), Qt::LeftButton);
   const QList<createmachine*> opened = machineScreens();
@@ -224,21 +243,52 @@ void MainScreenTest::openingAnOpenScreenBringsTheSameOneToFront() {
   QCOMPARE(screens_->openMachines(), first.data());
   QVERIFY(first->isVisible());
   QVERIFY(first->windowState() & Qt::WindowMaximized);
-  // Loading the screen opened its record source, which found no database and said so once.
-  QCOMPARE(messages_.size(), 1);
-  QVERIFY2(messages_[0].contains(QStringLiteral("could not be opened")), qPrintable(messages_[0]));
+  QVERIFY2(messages_.isEmpty(), qPrintable(messages_.join('\n')));
   first->setProperty("leftByUser", 42);
 
+  // Not loaded again, even once the file it opened is gone: it stays as the user left it.
+  QFile::remove(paths::localPath(QString::fromLatin1(paths::kDatabase)));
   QApplication::setActiveWindow(main_);
   QTest::mouseClick(child<QPushButton>("Command4"), Qt::LeftButton);
   QCOMPARE(screens_->openMachines(), first.data());
   QCOMPARE(first->property("leftByUser").toInt(), 42);
   QCOMPARE(machineScreens().size(), 1);
-  QCOMPARE(messages_.size(), 1);  // not loaded again
+  QVERIFY2(messages_.isEmpty(), qPrintable(messages_.join('\n')));
+}
+
+// Without a database file every screen says so once and is not kept (no empty screen behind the
+// message); once the file is there, the next opening finds it, with no restart.
+void MainScreenTest::withoutADatabaseNoScreenStaysAndTheNextOpeningLooksAgain() {
+  const QList<std::function<QWidget*()>> openings = {
+      [this] { return static_cast<QWidget*>(screens_->openCellSelection()); },
+      [this] { return static_cast<QWidget*>(screens_->openRunSimulation()); },
+      [this] { return static_cast<QWidget*>(screens_->openParts()); },
+      [this] { return static_cast<QWidget*>(screens_->openMachines()); },
+      [this] { return static_cast<QWidget*>(screens_->openCells()); }};
+  for (int round = 0; round < 2; ++round) {
+    for (const auto& open : openings) {
+      messages_.clear();
+      QCOMPARE(open(), nullptr);
+      QCOMPARE(messages_.size(), 1);
+      QVERIFY2(messages_[0].contains(QStringLiteral("could not be opened: the file does not exist")),
+               qPrintable(messages_[0]));
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      QCOMPARE(visibleWindows(), 1);  // the main screen alone
+    }
+  }
+  createDatabase();
+  messages_.clear();
+  for (const auto& open : openings) {
+    QPointer<QWidget> screen = open();
+    QVERIFY(screen && screen->isVisible());
+  }
+  QVERIFY2(messages_.isEmpty(), qPrintable(messages_.join('\n')));
+  QCOMPARE(visibleWindows(), 6);
 }
 
 // A screen the user restored to a smaller window comes back to the front in that state.
 void MainScreenTest::reopeningARestoredScreenKeepsItRestored() {
+  createDatabase();
   QPointer<createmachine> machines = screens_->openMachines();
   QVERIFY(machines->windowState() & Qt::WindowMaximized);
   machines->showNormal();
@@ -261,6 +311,7 @@ void MainScreenTest::reopeningARestoredScreenKeepsItRestored() {
 }
 
 void MainScreenTest::aClosedScreenLoadsAnew() {
+  createDatabase();
   QPointer<createmachine> first = screens_->openMachines();
   first->setProperty("leftByUser", 42);
   first->close();
@@ -273,6 +324,7 @@ void MainScreenTest::aClosedScreenLoadsAnew() {
 }
 
 void MainScreenTest::exitLeavesOtherScreensOpenUntilTheyClose() {
+  createDatabase();
   QPointer<createmachine> machines = screens_->openMachines();
   QTest::mouseClick(child<QPushButton>("Command5"), Qt::LeftButton);
   QTRY_COMPARE(visibleWindows(), 1);

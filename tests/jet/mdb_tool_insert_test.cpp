@@ -96,7 +96,8 @@ TEST(MdbToolInsert, ALargeInsertIsOneSaveReadAlikeByTheIndependentReaders) {
   const std::string path = Plant(dir, "plant.mdb");
   const InsertRun r = Insert(dir, path, "PROCESS_PLAN_STEP", Steps(100000));
   ASSERT_EQ(r.code, 0) << r.out;
-  EXPECT_NE(r.out.find("100000\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("100000 rows inserted into PROCESS_PLAN_STEP\n"), std::string::npos)
+      << r.out;
   EXPECT_LE(fs::file_size(path + "-journal"), 1u << 20);
   int checked = -1;
   (void)jet_test::RunProgram(kTool, {"check", path}, &checked);

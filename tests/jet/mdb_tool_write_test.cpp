@@ -80,13 +80,15 @@ TEST(MdbToolWrites, InsertUpdateDeleteAndCheck) {
       Tool("insert " + db + " PART",
            "{\"PART_ID\": 40, \"PART_DESCRIPTION\": \"Shaft\"}\n\n{\"PART_ID\": \" 44.5 \"}\n");
   EXPECT_EQ(inserted.code, 0) << inserted.out;
-  EXPECT_EQ(inserted.out, "2\n");
+  EXPECT_EQ(inserted.out, "2 rows inserted into PART\n");
   // A refused line refuses the whole input, naming the line; the rows before it are not kept.
   ToolRun refused = Tool("insert " + db + " PART", "{\"PART_ID\": 43}\n{\"PART_ID\": 40}\n");
   EXPECT_EQ(refused.code, 1);
   EXPECT_NE(refused.out.find("line 2"), std::string::npos) << refused.out;
-  EXPECT_NE(refused.out.find("0\n"), std::string::npos) << refused.out;
-  EXPECT_EQ(Tool("insert " + db + " PART", "{\"PART_ID\": 42}\n").code, 0);
+  EXPECT_NE(refused.out.find("no row was inserted"), std::string::npos) << refused.out;
+  ToolRun one = Tool("insert " + db + " PART", "{\"PART_ID\": 42}\n");
+  EXPECT_EQ(one.code, 0);
+  EXPECT_EQ(one.out, "1 row inserted into PART\n");
 
   EXPECT_EQ(Tool("update " + db + " PART 13 '{\"PART_DESCRIPTION\": \"Long shaft\"}'").code, 0);
   EXPECT_EQ(Tool("delete " + db + " PART 1").code, 0);

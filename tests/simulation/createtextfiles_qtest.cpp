@@ -209,6 +209,10 @@ class CreatetextfilesTest : public QObject {
     QVERIFY2(shown_.last().contains(QStringLiteral("c:/files/clear")) &&
                  shown_.last().contains("is missing"),
              qPrintable(shown_.last()));
+    // ... naming the set-up step that installs the stand-in simulator.
+    QVERIFY2(shown_.last().contains(
+                 QStringLiteral("ostrevan-initdb --if-missing --with-stand-in-simulator")),
+             qPrintable(shown_.last()));
     QVERIFY(screen->isVisible());
 
     install("clear");

@@ -130,10 +130,70 @@ class PlantWindowTest : public QObject {
     tabs->setCurrentIndex(2);
     QVERIFY(!gantt->grab().isNull());
     const double whole = gantt->pixelsPerUnit();
+    QVERIFY(!gantt->horizontalScrollBar()->isVisible());
     gantt->zoomBy(4);
     QCOMPARE(gantt->pixelsPerUnit(), 4 * whole);
+    // Zoomed in, the scroll bar shows and moves along the run.
+    QTRY_VERIFY(gantt->horizontalScrollBar()->isVisible());
+    QVERIFY(gantt->horizontalScrollBar()->maximum() > 0);
+    gantt->horizontalScrollBar()->setValue(gantt->horizontalScrollBar()->maximum());
+    QVERIFY(gantt->visibleStart() > 0);
     gantt->zoomBy(0.001);
     QCOMPARE(gantt->pixelsPerUnit(), whole);
+    QCOMPARE(gantt->visibleStart(), 0.0);
+    QTRY_VERIFY(!gantt->horizontalScrollBar()->isVisible());
+  }
+
+  // "Open folder" and a double click on a file ask the desktop by the full path, also for a
+  // folder given relative to where plant was started, and say so when the desktop cannot.
+  void openFolderWorksForARelativeFolderAndSaysWhenItCannot() {
+    simulator::testing::PlantFolder folder;
+    writeTwoTypes(folder);
+    const QString started = QDir::currentPath();
+    const QFileInfo place(QString::fromStdString(folder.dir()).chopped(1));
+    QVERIFY(QDir::setCurrent(place.absolutePath()));
+    const QString relative = place.fileName() + QStringLiteral("/");
+    WindowWatcher watcher;
+    std::ostringstream errors;
+    QCOMPARE(runPlant({relative.toStdString(), "2", "3", "50", "0", "0", "0"}, errors, &watcher),
+             0);
+    PlantWindow window(watcher, false);
+    window.show();
+    window.refresh();
+
+    QList<QUrl> asked;
+    bool opens = true;
+    PlantWindow::setDesktopOpener([&](const QUrl& url) {
+      asked << url;
+      return opens;
+    });
+    auto* open = window.findChild<QPushButton*>("openFolder");
+    auto* problem = window.findChild<QLabel*>("openProblem");
+    window.findChild<QTabWidget*>("tabs")->setCurrentIndex(0);
+    QVERIFY(open->isEnabled());
+    open->click();
+    QCOMPARE(asked.size(), 1);
+    const QString full = QDir::cleanPath(QDir::current().absoluteFilePath(relative));
+    QCOMPARE(asked[0].toLocalFile(), full);
+    QVERIFY(QFileInfo(asked[0].toLocalFile()).isDir());
+    QVERIFY(!problem->isVisible());
+
+    opens = false;
+    auto* written = window.findChild<QListWidget*>("written");
+    emit written->itemDoubleClicked(written->item(0));
+    QCOMPARE(asked.size(), 2);
+    QVERIFY(QFileInfo(asked[1].toLocalFile()).isFile());
+    QVERIFY(QFileInfo(asked[1].toLocalFile()).isAbsolute());
+    QVERIFY(problem->isVisible());
+    QVERIFY2(problem->text().contains(QStringLiteral("could not open")) &&
+                 problem->text().contains(QDir::toNativeSeparators(asked[1].toLocalFile())),
+             qPrintable(problem->text()));
+    opens = true;
+    open->click();
+    QVERIFY(!problem->isVisible());
+
+    PlantWindow::setDesktopOpener({});
+    QDir::setCurrent(started);
   }
 
   // Past its bars the chart draws the whole run's summary, at every zoom and up to the run's end.

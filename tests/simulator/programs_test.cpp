@@ -164,6 +164,7 @@ TEST(PlantPrograms, ClearRemovesOnlyThePreviousRunsResults) {
   std::ostringstream errors, output;
   const auto beforeTheRun = std::chrono::system_clock::now() - std::chrono::minutes(1);
   ASSERT_EQ(runPlant({folder.dir(), "2", "3", "100", "0", "0", "0"}, errors), 0) << errors.str();
+  EXPECT_FALSE(folder.has(kLockFileName)) << "the run left its lock file";
   folder.write("plantresults.txt.writing", "left by a crashed run");
   folder.write("notes.txt", "the engineer's own file");
   const auto afterTheRun = std::chrono::system_clock::now() + std::chrono::seconds(1);

@@ -156,4 +156,33 @@ TEST_F(InitDbTest, CreatesTheDemoPlantAndNeverOverwritesUnasked) {
   EXPECT_EQ(std::distance(fs::directory_iterator(db.parent_path()), fs::directory_iterator()), 1);
 }
 
+// Each identifier the screens and runs look records up by is a key in every database the tool
+// creates, demo or empty: a second record with a number already taken is refused.
+TEST_F(InitDbTest, CreatedDatabasesRefuseARepeatedPartMachineOrCellNumber) {
+  struct Case {
+    const char* table;
+    const char* row;  // one row with a number the demo plant already has, as JSON
+  };
+  const Case cases[] = {{"MACHINE", R"({"MACHINE_ID": 4, "MACHINE_NAME": "second 4"})"},
+                        {"PART", R"({"PART_ID": 2})"},
+                        {"CELL", R"({"CELL_ID": 4})"}};
+  for (const bool empty : {false, true}) {
+    const fs::path db = dir_ / (empty ? "empty.mdb" : "demo.mdb");
+    std::vector<std::string> arguments = {db.string()};
+    if (empty) arguments.insert(arguments.begin(), "--empty");
+    ASSERT_EQ(InitDb(arguments).exit_code, 0);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(empty ? "--empty " : "demo ") + c.table);
+      const std::string row = std::string(c.row) + "\n";
+      // In the empty database the first record goes in; the second with its number does not.
+      const std::string input = empty ? row + row : row;
+      int code = -1;
+      const std::string said = jet_test::RunProgram(jet_test::BuiltProgram("jet/ostrevan-mdb"),
+                                                    {"insert", db.string(), c.table}, &code, input);
+      EXPECT_EQ(code, 1) << said;
+      EXPECT_NE(said.find("no row was inserted"), std::string::npos) << said;
+    }
+  }
+}
+
 }  // namespace
