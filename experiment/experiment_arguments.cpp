@@ -1,6 +1,7 @@
 #include "experiment/experiment_arguments.h"
 
 #include <charconv>
+#include <filesystem>
 #include <set>
 
 namespace experiment {
@@ -39,6 +40,7 @@ std::string experimentUsage() {
   return R"(Usage: ostrevan-experiment [--database FILE] --cell ID --types K[-K2] [--replications R]
                            [--parts N] [--seed S] [--jobs J] [--out DIR]
                            [--measure throughput|makespan|flow]
+                           [--simulator PROGRAM [--run-timeout SECONDS] [--retries N]]
 
 Finds which combination of part types a cell should run. The cell's legal part types are found
 as "SELECT  CELL" finds them; every combination of K of them (or of K to K2) is prepared as
@@ -59,6 +61,15 @@ breakdowns. The combinations are ranked by the measure's mean with 95 % Student-
   --out DIR         the folder for the results (default: "experiment")
   --measure M       what ranks the combinations: throughput (higher is better, the default),
                     makespan or flow (mean flow time; lower is better)
+  --simulator PROGRAM
+                    start PROGRAM for every run, as "RUN SIMULATION" starts c:/files/plant
+                    ("clear" beside it first, where there is one), each run in a folder of its
+                    own standing for c:\files, J at a time; the results are read from the
+                    files it leaves (docs/simulator-programs.md). A failed run keeps its folder
+                    in DIR/runs/ and the reports say why
+  --run-timeout S   with --simulator: a run that takes longer than S seconds is stopped and
+                    counts as failed (default: no limit)
+  --retries N       with --simulator: start a failed run again up to N times (default 0)
   --help            this text
 
 Writes into DIR: experiment.csv (a row per combination, best first), experiment.json (the same
@@ -93,7 +104,8 @@ Outcome<ExperimentArguments> parseExperimentArguments(const std::vector<std::str
     }
     static const std::set<std::string> known = {"--database",     "--cell",  "--types",
                                                 "--replications", "--parts", "--seed",
-                                                "--jobs",         "--out",   "--measure"};
+                                                "--jobs",         "--out",   "--measure",
+                                                "--simulator",    "--run-timeout", "--retries"};
     if (!known.count(option)) return refused(option, "unknown option; see --help");
     if (!seen.insert(option).second) return refused(option, "given twice");
     if (!value) {
@@ -137,6 +149,21 @@ Outcome<ExperimentArguments> parseExperimentArguments(const std::vector<std::str
     } else if (option == "--out") {
       if (text.empty()) return refused(option, "the folder name is empty");
       parsed.out = text;
+    } else if (option == "--simulator") {
+      if (text.empty()) return refused(option, "the program's name is empty");
+      std::error_code error;
+      const std::filesystem::path program = std::filesystem::absolute(text, error);
+      if (error || !std::filesystem::is_regular_file(program, error))
+        return refused(option, text + " is not a program file");
+      parsed.simulator = program.lexically_normal().string();
+    } else if (option == "--run-timeout") {
+      auto t = count(option, text, 1, 100000000);
+      if (!t) return t.failure();
+      parsed.runTimeout = t.value();
+    } else if (option == "--retries") {
+      auto r = count(option, text, 0, 100);
+      if (!r) return r.failure();
+      parsed.retries = r.value();
     } else if (option == "--measure") {
       if (text == "throughput")
         parsed.measure = Measure::kThroughput;
@@ -150,6 +177,10 @@ Outcome<ExperimentArguments> parseExperimentArguments(const std::vector<std::str
   }
   if (parsed.cell.empty()) return refused("--cell", "missing; which cell is the experiment for?");
   if (!haveTypes) return refused("--types", "missing; how many part types per combination?");
+  if (!parsed.simulator) {
+    for (const char* option : {"--run-timeout", "--retries"})
+      if (seen.count(option)) return refused(option, "needs --simulator");
+  }
   return parsed;
 }
 

@@ -2,6 +2,7 @@
 //   ostrevan-experiment [--database FILE] --cell ID --types K[-K2] [--replications R]
 //                       [--parts N] [--seed S] [--jobs J] [--out DIR]
 //                       [--measure throughput|makespan|flow]
+//                       [--simulator PROGRAM [--run-timeout SECONDS] [--retries N]]
 // Each option also takes the form --name=value. A refusal is one line naming the option and
 // the reason.
 #pragma once
@@ -28,6 +29,10 @@ struct ExperimentArguments {
   int jobs = 0;  // 0: every core
   std::string out = "experiment";
   Measure measure = Measure::kThroughput;
+  // A simulator program started per run (an absolute path), instead of the model in-process.
+  std::optional<std::string> simulator;
+  int runTimeout = 0;  // seconds, 0: none
+  int retries = 0;
 };
 
 // `args` excludes the program name.

@@ -9,6 +9,7 @@
 #include "experiment/experiment_results.h"
 #include "experiment/output_folder.h"
 #include "experiment/plant_scenarios.h"
+#include "experiment/program_runner.h"
 #include "experiment/progress_bar.h"
 #include "experiment/replication_runner.h"
 #include "experiment/replication_seed.h"
@@ -63,12 +64,13 @@ ExperimentSettings settingsOf(const ExperimentArguments& arguments, const PlantS
 // Every run the experiment asks for: those the store holds go straight into `results`, the
 // others are returned, to be done replication by replication (the first of every combination,
 // then the second, ...), so that an experiment stopped early has compared every combination.
-std::vector<PlannedRun> planRuns(ExperimentResults& results, const RunStore& store) {
+std::vector<PlannedRun> planRuns(ExperimentResults& results, const RunStore& store,
+                                 const std::string& program) {
   std::vector<PlannedRun> todo;
   for (int i = 1; i <= results.settings.replications; ++i) {
     for (std::size_t s = 0; s < results.scenarios.size(); ++s) {
       PlannedRun run{s, i, replicationSeed(results.settings.seed, i), {}};
-      run.key = runKey(results.scenarios[s], run.seed);
+      run.key = runKey(results.scenarios[s], run.seed, program);
       if (const RunFigures* figures = store.find(run.key)) {
         results.runs[s].push_back(RunRecord{i, run.seed, run.key, *figures});
       } else {
@@ -133,27 +135,39 @@ int runExperiment(const std::vector<std::string>& args, std::FILE* out, std::FIL
   results.settings = settingsOf(arguments, prepared.value());
   results.scenarios = std::move(prepared.value().scenarios);
   results.runs.resize(results.scenarios.size());
-  const std::vector<PlannedRun> todo = planRuns(results, store);
+  const std::string program = arguments.simulator.value_or(std::string());
+  const std::vector<PlannedRun> todo = planRuns(results, store, program);
   const std::size_t stored =
       results.scenarios.size() * static_cast<std::size_t>(arguments.replications) - todo.size();
   std::vector<Outcome<SimulatorInput>> inputs;
-  for (const Scenario& scenario : results.scenarios) inputs.push_back(simulatorInput(scenario));
+  if (program.empty()) {
+    for (const Scenario& scenario : results.scenarios) inputs.push_back(simulatorInput(scenario));
+  }
+  SimulatorProgram simulator{program, arguments.out, arguments.runTimeout, arguments.retries};
 
   const int threads =
       arguments.jobs > 0 ? arguments.jobs : std::max(1u, std::thread::hardware_concurrency());
   ProgressBar progress(out, todo.size(), stored);
   std::string storeFault;
   watchInterrupts();
-  runReplications(inputs, todo, threads, stopRequested(),
-                  [&](const PlannedRun& run, const RunFigures& figures) {
-                    results.runs[run.scenario].push_back(
-                        RunRecord{run.replication, run.seed, run.key, figures});
-                    if (figures.ok() && storeFault.empty()) {
-                      auto added = store.add(run.key, figures);
-                      if (!added) storeFault = messageOf(added);
-                    }
-                    progress.advance();
-                  });
+  runEach(
+      todo, threads, stopRequested(),
+      [&](const PlannedRun& run) -> std::optional<RunFigures> {
+        if (!program.empty())
+          return runProgram(simulator, results.scenarios[run.scenario], run, stopRequested());
+        const Outcome<SimulatorInput>& input = inputs[run.scenario];
+        return input ? simulateRun(input.value(), run.seed) : failedRun(messageOf(input));
+      },
+      [&](const PlannedRun& run, const RunFigures& figures) {
+        results.runs[run.scenario].push_back(
+            RunRecord{run.replication, run.seed, run.key, figures});
+        if (figures.ok() && storeFault.empty()) {
+          auto added = store.add(run.key, figures);
+          if (!added) storeFault = messageOf(added);
+        }
+        progress.advance();
+      });
+  if (!program.empty()) removeEmptyRunFolders(arguments.out);
   const bool stopped = stopRequested().load();
   stopWatchingInterrupts();
   progress.finish(stopped);

@@ -37,6 +37,7 @@ std::string jsonReport(const RunDescription& run, const RunResults& results) {
   for (std::size_t k = 0; k < results.partTypes.size(); ++k) {
     const PartTypeResult& type = results.partTypes[k];
     out << (k ? "," : "") << "\n    {\"partType\": " << k + 1 << ", \"finished\": " << type.finished
+        << ", \"totalFlowTime\": " << exactText(type.totalFlowTime)
         << ", \"meanFlowTime\": " << exactText(type.meanFlowTime())
         << ", \"maxFlowTime\": " << exactText(type.maxFlowTime) << "}";
   }

@@ -195,6 +195,9 @@ TEST_F(HandCheckedCell, BadInputIsOneLineNamingTheArgumentExitTwoAndNothingWritt
        "--measure: \"speed\" is not one of throughput, makespan, flow"},
       {with({"--cell", "<none>"}), "--cell: missing"},
       {with({"--colour", "red"}), "--colour: unknown option"},
+      {with({"--simulator", text + "/no-such-program"}), "is not a program file"},
+      {with({"--retries", "2"}), "--retries: needs --simulator"},
+      {with({"--simulator", "/bin/sh", "--run-timeout", "0"}), "--run-timeout: 0 is below 1"},
   };
   for (const auto& c : cases) {
     std::string shown;
