@@ -90,6 +90,10 @@ Attempt attempt(const SimulatorProgram& simulator, const Scenario& scenario,
   how.environment.insert(QString::fromLatin1(simulator::kSeedVariable),
                          QString::number(run.seed));
   how.environment.insert(QStringLiteral("XDG_DATA_HOME"), home);
+  // No window per run: a batch has no one to watch or close them, and the stand-in with a
+  // window would wait for its window to be closed before it ends.
+  how.environment.remove(QStringLiteral("DISPLAY"));
+  how.environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
   how.outputFile = home + QLatin1Char('/') + QString::fromLatin1(kProgramOutputName);
   how.errorFile = home + QLatin1Char('/') + QString::fromLatin1(kProgramErrorName);
   how.timeoutSeconds = simulator.timeoutSeconds;
