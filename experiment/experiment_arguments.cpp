@@ -40,7 +40,8 @@ std::string experimentUsage() {
   return R"(Usage: ostrevan-experiment [--database FILE] --cell ID --types K[-K2] [--replications R]
                            [--parts N] [--seed S] [--jobs J] [--out DIR]
                            [--measure throughput|makespan|flow]
-                           [--simulator PROGRAM [--run-timeout SECONDS] [--retries N]]
+                           [--simulator PROGRAM [--run-timeout SECONDS]] [--retries N]
+                           [--slurm [--partition P] [--time T] [--runs-per-task N]]
 
 Finds which combination of part types a cell should run. The cell's legal part types are found
 as "SELECT  CELL" finds them; every combination of K of them (or of K to K2) is prepared as
@@ -69,7 +70,19 @@ breakdowns. The combinations are ranked by the measure's mean with 95 % Student-
                     in DIR/runs/ and the reports say why
   --run-timeout S   with --simulator: a run that takes longer than S seconds is stopped and
                     counts as failed (default: no limit)
-  --retries N       with --simulator: start a failed run again up to N times (default 0)
+  --retries N       with --simulator: start a failed run again up to N times; with --slurm:
+                    submit the runs that Slurm tasks left undone again up to N times
+                    (default 0)
+  --slurm           run the runs as one Slurm job array (sbatch, squeue, scontrol, scancel):
+                    each task runs a slice of them through this program and leaves each
+                    finished run as a file in DIR, which must lie on a file system the nodes
+                    share, as must the database and the simulator program. The progress bar
+                    follows the finished runs; Ctrl-C cancels the array (run the same command
+                    again to go on); the result files are those a local run writes
+  --partition P     with --slurm: the partition (default: the cluster's)
+  --time T          with --slurm: each task's time limit, as sbatch takes it (e.g. 00:30:00)
+  --runs-per-task N with --slurm: runs per array task (default 10); --jobs J gives each task
+                    J CPUs and runs J of its runs at a time (default 1)
   --help            this text
 
 Writes into DIR: experiment.csv (a row per combination, best first), experiment.json (the same
@@ -82,7 +95,8 @@ A single run repeats alone with the stand-in simulator:
   PLANT_SEED=<seed of the run> plant DIR/inputs/<part types>/ <plantArguments of experiment.json>
 
 Exit codes: 0 done, 1 the results could not be written, 2 bad arguments or database (nothing
-written), 130 stopped by Ctrl-C (the finished runs and their results were written).
+written), 3 Slurm tasks left runs undone (the others and their results were written), 130
+stopped by Ctrl-C (the finished runs and their results were written).
 )";
 }
 
@@ -105,9 +119,16 @@ Outcome<ExperimentArguments> parseExperimentArguments(const std::vector<std::str
     static const std::set<std::string> known = {"--database",     "--cell",  "--types",
                                                 "--replications", "--parts", "--seed",
                                                 "--jobs",         "--out",   "--measure",
-                                                "--simulator",    "--run-timeout", "--retries"};
+                                                "--simulator",    "--run-timeout", "--retries",
+                                                "--slurm",        "--partition", "--time",
+                                                "--runs-per-task", "--worker"};
     if (!known.count(option)) return refused(option, "unknown option; see --help");
     if (!seen.insert(option).second) return refused(option, "given twice");
+    if (option == "--slurm") {
+      if (value) return refused(option, "takes no value");
+      parsed.slurm = true;
+      continue;
+    }
     if (!value) {
       if (i + 1 >= args.size()) return refused(option, "needs a value");
       value = args[++i];
@@ -164,6 +185,17 @@ Outcome<ExperimentArguments> parseExperimentArguments(const std::vector<std::str
       auto r = count(option, text, 0, 100);
       if (!r) return r.failure();
       parsed.retries = r.value();
+    } else if (option == "--partition" || option == "--time") {
+      // Passed to sbatch as one argument of its own, never through a shell.
+      if (text.empty() || text[0] == '-') return refused(option, "\"" + text + "\" is not a value");
+      (option == "--partition" ? parsed.partition : parsed.time) = text;
+    } else if (option == "--runs-per-task") {
+      auto n = count(option, text, 1, kMaxReplications);
+      if (!n) return n.failure();
+      parsed.runsPerTask = n.value();
+    } else if (option == "--worker") {
+      if (text.empty()) return refused(option, "the batch file's name is empty");
+      parsed.worker = text;
     } else if (option == "--measure") {
       if (text == "throughput")
         parsed.measure = Measure::kThroughput;
@@ -177,10 +209,15 @@ Outcome<ExperimentArguments> parseExperimentArguments(const std::vector<std::str
   }
   if (parsed.cell.empty()) return refused("--cell", "missing; which cell is the experiment for?");
   if (!haveTypes) return refused("--types", "missing; how many part types per combination?");
-  if (!parsed.simulator) {
-    for (const char* option : {"--run-timeout", "--retries"})
-      if (seen.count(option)) return refused(option, "needs --simulator");
+  if (!parsed.simulator && seen.count("--run-timeout"))
+    return refused("--run-timeout", "needs --simulator");
+  if (!parsed.simulator && !parsed.slurm && seen.count("--retries"))
+    return refused("--retries", "needs --simulator or --slurm");
+  if (!parsed.slurm) {
+    for (const char* option : {"--partition", "--time", "--runs-per-task"})
+      if (seen.count(option)) return refused(option, "needs --slurm");
   }
+  if (parsed.slurm && parsed.worker) return refused("--worker", "is a task's role, not with --slurm");
   return parsed;
 }
 

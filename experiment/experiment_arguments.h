@@ -2,7 +2,8 @@
 //   ostrevan-experiment [--database FILE] --cell ID --types K[-K2] [--replications R]
 //                       [--parts N] [--seed S] [--jobs J] [--out DIR]
 //                       [--measure throughput|makespan|flow]
-//                       [--simulator PROGRAM [--run-timeout SECONDS] [--retries N]]
+//                       [--simulator PROGRAM [--run-timeout SECONDS]] [--retries N]
+//                       [--slurm [--partition P] [--time T] [--runs-per-task N]]
 // Each option also takes the form --name=value. A refusal is one line naming the option and
 // the reason.
 #pragma once
@@ -33,6 +34,12 @@ struct ExperimentArguments {
   std::optional<std::string> simulator;
   int runTimeout = 0;  // seconds, 0: none
   int retries = 0;
+  // The runs as a Slurm job array, and the role of one of its tasks (the batch file it runs).
+  bool slurm = false;
+  std::string partition;  // empty: the cluster's default
+  std::string time;       // empty: the partition's default
+  int runsPerTask = 10;
+  std::optional<std::string> worker;
 };
 
 // `args` excludes the program name.

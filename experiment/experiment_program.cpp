@@ -2,6 +2,8 @@
 
 #include <QString>
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <thread>
 
 #include "base/paths.h"
@@ -14,6 +16,7 @@
 #include "experiment/replication_runner.h"
 #include "experiment/replication_seed.h"
 #include "experiment/run_store.h"
+#include "experiment/slurm_submission.h"
 #include "experiment/stop_request.h"
 #include "simulator/input_files.h"
 
@@ -22,6 +25,11 @@ namespace experiment {
 namespace {
 
 constexpr char kProgram[] = "ostrevan-experiment";
+
+std::string& taskProgram() {
+  static std::string program;
+  return program;
+}
 
 int refuse(std::FILE* errors, const std::string& message) {
   std::fprintf(errors, "%s: %s\n", kProgram, message.c_str());
@@ -104,7 +112,47 @@ void printVerdict(std::FILE* out, const ExperimentResults& results) {
   }
 }
 
+std::string absolute(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::path full = std::filesystem::absolute(path, error);
+  return error ? path : full.lexically_normal().string();
+}
+
+// What every Slurm task runs: this program with the experiment's own arguments, every path made
+// absolute, so that a task rebuilds the same runs wherever it starts.
+std::vector<std::string> workerCommand(const ExperimentArguments& arguments,
+                                       const std::string& database) {
+  std::vector<std::string> command = {
+      taskProgram(),
+      "--database",
+      absolute(database),
+      "--cell",
+      arguments.cell,
+      "--types",
+      std::to_string(arguments.fewestTypes) + "-" + std::to_string(arguments.mostTypes),
+      "--replications",
+      std::to_string(arguments.replications),
+      "--parts",
+      arguments.parts,
+      "--seed",
+      std::to_string(arguments.seed),
+      "--measure",
+      measureName(arguments.measure),
+      "--out",
+      absolute(arguments.out)};
+  if (arguments.jobs > 0) command.insert(command.end(), {"--jobs", std::to_string(arguments.jobs)});
+  if (arguments.simulator) {
+    command.insert(command.end(), {"--simulator", *arguments.simulator, "--run-timeout",
+                                   std::to_string(arguments.runTimeout), "--retries",
+                                   std::to_string(arguments.retries)});
+    if (arguments.runTimeout == 0) command.erase(command.end() - 4, command.end() - 2);
+  }
+  return command;
+}
+
 }  // namespace
+
+void setTaskProgram(const std::string& path) { taskProgram() = path; }
 
 int runExperiment(const std::vector<std::string>& args, std::FILE* out, std::FILE* errors) {
   auto parsed = parseExperimentArguments(args);
@@ -114,6 +162,8 @@ int runExperiment(const std::vector<std::string>& args, std::FILE* out, std::FIL
     std::fputs(experimentUsage().c_str(), out);
     return kExitDone;
   }
+  if (arguments.slurm && taskProgram().empty())
+    return refuse(errors, "--slurm: the Slurm tasks run the program ostrevan-experiment, and this is not it");
 
   const std::string database =
       arguments.database ? *arguments.database
@@ -126,9 +176,11 @@ int runExperiment(const std::vector<std::string>& args, std::FILE* out, std::FIL
   auto loaded = store.load();
   if (!loaded) return refuse(errors, "--out " + arguments.out + ": " + messageOf(loaded));
 
-  // From here on the arguments are good: what fails now is the folder, said as such.
+  // From here on the arguments are good: what fails now is the folder, said as such. A Slurm
+  // task finds the input files written by the command that submitted it.
   auto created = createFolder(arguments.out);
-  if (created) created = writeInputFiles(arguments.out, prepared.value().scenarios);
+  if (created && !arguments.worker)
+    created = writeInputFiles(arguments.out, prepared.value().scenarios);
   if (!created) return refuse(errors, "--out " + arguments.out + ": " + messageOf(created));
 
   ExperimentResults results;
@@ -145,28 +197,55 @@ int runExperiment(const std::vector<std::string>& args, std::FILE* out, std::FIL
   }
   SimulatorProgram simulator{program, arguments.out, arguments.runTimeout, arguments.retries};
 
+  const RunDoer doRun = [&](const PlannedRun& run) -> std::optional<RunFigures> {
+    if (!program.empty())
+      return runProgram(simulator, results.scenarios[run.scenario], run, stopRequested());
+    const Outcome<SimulatorInput>& input = inputs[run.scenario];
+    return input ? simulateRun(input.value(), run.seed) : failedRun(messageOf(input));
+  };
+  if (arguments.worker) {
+    const char* cpus = std::getenv("SLURM_CPUS_PER_TASK");
+    const int threads = arguments.jobs > 0 ? arguments.jobs : cpus ? std::max(1, std::atoi(cpus)) : 1;
+    watchInterrupts();
+    const int code = runWorkerTask(*arguments.worker, arguments.out, todo, threads,
+                                   stopRequested(), doRun, errors);
+    stopWatchingInterrupts();
+    return code;
+  }
+
   const int threads =
       arguments.jobs > 0 ? arguments.jobs : std::max(1u, std::thread::hardware_concurrency());
   ProgressBar progress(out, todo.size(), stored);
   std::string storeFault;
+  const RunFinished finished = [&](const PlannedRun& run, const RunFigures& figures) {
+    results.runs[run.scenario].push_back(RunRecord{run.replication, run.seed, run.key, figures});
+    if (figures.ok() && storeFault.empty()) {
+      auto added = store.add(run.key, figures);
+      if (!added) storeFault = messageOf(added);
+    }
+    progress.advance();
+  };
   watchInterrupts();
-  runEach(
-      todo, threads, stopRequested(),
-      [&](const PlannedRun& run) -> std::optional<RunFigures> {
-        if (!program.empty())
-          return runProgram(simulator, results.scenarios[run.scenario], run, stopRequested());
-        const Outcome<SimulatorInput>& input = inputs[run.scenario];
-        return input ? simulateRun(input.value(), run.seed) : failedRun(messageOf(input));
-      },
-      [&](const PlannedRun& run, const RunFigures& figures) {
-        results.runs[run.scenario].push_back(
-            RunRecord{run.replication, run.seed, run.key, figures});
-        if (figures.ok() && storeFault.empty()) {
-          auto added = store.add(run.key, figures);
-          if (!added) storeFault = messageOf(added);
-        }
-        progress.advance();
-      });
+  bool incomplete = false;
+  if (arguments.slurm) {
+    SlurmSettings slurm;
+    slurm.outFolder = absolute(arguments.out);
+    slurm.workerCommand = workerCommand(arguments, database);
+    slurm.partition = arguments.partition;
+    slurm.time = arguments.time;
+    slurm.runsPerTask = arguments.runsPerTask;
+    slurm.cpusPerTask = std::max(arguments.jobs, 1);
+    slurm.retries = arguments.retries;
+    auto ended = runOnSlurm(slurm, todo, stopRequested(), errors, finished);
+    if (!ended) {
+      std::fprintf(errors, "%s: %s\n", kProgram, messageOf(ended).c_str());
+      incomplete = true;
+    } else {
+      incomplete = ended.value() == SlurmEnd::kIncomplete;
+    }
+  } else {
+    runEach(todo, threads, stopRequested(), doRun, finished);
+  }
   if (!program.empty()) removeEmptyRunFolders(arguments.out);
   const bool stopped = stopRequested().load();
   stopWatchingInterrupts();
@@ -199,7 +278,8 @@ int runExperiment(const std::vector<std::string>& args, std::FILE* out, std::FIL
   printVerdict(out, results);
   std::fprintf(out, "results: %s/experiment.csv, experiment.json, experiment.html\n",
                arguments.out.c_str());
-  return stopped ? kExitStopped : kExitDone;
+  if (stopped) return kExitStopped;
+  return incomplete ? kExitIncomplete : kExitDone;
 }
 
 }  // namespace experiment
