@@ -1,6 +1,7 @@
 #include "experiment/experiment_arguments.h"
 
 #include <charconv>
+#include <cmath>
 #include <filesystem>
 #include <set>
 
@@ -42,6 +43,7 @@ std::string experimentUsage() {
                            [--measure throughput|makespan|flow]
                            [--simulator PROGRAM [--run-timeout SECONDS]] [--retries N]
                            [--slurm [--partition P] [--time T] [--runs-per-task N]]
+                           [--select-best --indifference D [--confidence C]]
 
 Finds which combination of part types a cell should run. The cell's legal part types are found
 as "SELECT  CELL" finds them; every combination of K of them (or of K to K2) is prepared as
@@ -83,6 +85,15 @@ breakdowns. The combinations are ranked by the measure's mean with 95 % Student-
   --time T          with --slurm: each task's time limit, as sbatch takes it (e.g. 00:30:00)
   --runs-per-task N with --slurm: runs per array task (default 10); --jobs J gives each task
                     J CPUs and runs J of its runs at a time (default 1)
+  --select-best     find the best combination with as few runs as the differences allow:
+                    R replications of every combination first, then one more at a time only
+                    for the combinations still in contention, until one remains (the fully
+                    sequential KN procedure, with common random numbers). The reports say how
+                    many runs it spent and how many a design fixed in advance would have
+  --indifference D  with --select-best: differences of the measure smaller than D do not
+                    matter (in the measure's unit, e.g. parts per unit of time)
+  --confidence C    with --select-best: the probability that the one selected is the best or
+                    within D of it (default 0.95)
   --help            this text
 
 Writes into DIR: experiment.csv (a row per combination, best first), experiment.json (the same
@@ -121,12 +132,14 @@ Outcome<ExperimentArguments> parseExperimentArguments(const std::vector<std::str
                                                 "--jobs",         "--out",   "--measure",
                                                 "--simulator",    "--run-timeout", "--retries",
                                                 "--slurm",        "--partition", "--time",
-                                                "--runs-per-task", "--worker"};
+                                                "--runs-per-task", "--worker",
+                                                "--select-best", "--indifference",
+                                                "--confidence"};
     if (!known.count(option)) return refused(option, "unknown option; see --help");
     if (!seen.insert(option).second) return refused(option, "given twice");
-    if (option == "--slurm") {
+    if (option == "--slurm" || option == "--select-best") {
       if (value) return refused(option, "takes no value");
-      parsed.slurm = true;
+      (option == "--slurm" ? parsed.slurm : parsed.selectBest) = true;
       continue;
     }
     if (!value) {
@@ -196,6 +209,19 @@ Outcome<ExperimentArguments> parseExperimentArguments(const std::vector<std::str
     } else if (option == "--worker") {
       if (text.empty()) return refused(option, "the batch file's name is empty");
       parsed.worker = text;
+    } else if (option == "--indifference" || option == "--confidence") {
+      double number = 0;
+      const auto read = std::from_chars(text.data(), text.data() + text.size(), number);
+      if (text.empty() || read.ec != std::errc() || read.ptr != text.data() + text.size() ||
+          !std::isfinite(number))
+        return refused(option, "\"" + text + "\" is not a number");
+      if (option == "--indifference") {
+        if (number <= 0) return refused(option, text + " is not above 0");
+        parsed.indifference = number;
+      } else {
+        if (number <= 0.5 || number >= 1) return refused(option, text + " is not between 0.5 and 1");
+        parsed.confidence = number;
+      }
     } else if (option == "--measure") {
       if (text == "throughput")
         parsed.measure = Measure::kThroughput;
@@ -218,6 +244,16 @@ Outcome<ExperimentArguments> parseExperimentArguments(const std::vector<std::str
       if (seen.count(option)) return refused(option, "needs --slurm");
   }
   if (parsed.slurm && parsed.worker) return refused("--worker", "is a task's role, not with --slurm");
+  if (!parsed.selectBest) {
+    for (const char* option : {"--indifference", "--confidence"})
+      if (seen.count(option)) return refused(option, "needs --select-best");
+  } else {
+    if (!seen.count("--indifference"))
+      return refused("--indifference", "missing; how small a difference does not matter?");
+    if (parsed.replications < 2)
+      return refused("--replications", "the first stage of --select-best needs at least 2");
+    if (parsed.slurm) return refused("--select-best", "not with --slurm");
+  }
   return parsed;
 }
 

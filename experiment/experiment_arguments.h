@@ -4,6 +4,7 @@
 //                       [--measure throughput|makespan|flow]
 //                       [--simulator PROGRAM [--run-timeout SECONDS]] [--retries N]
 //                       [--slurm [--partition P] [--time T] [--runs-per-task N]]
+//                       [--select-best --indifference D [--confidence C]]
 // Each option also takes the form --name=value. A refusal is one line naming the option and
 // the reason.
 #pragma once
@@ -40,6 +41,11 @@ struct ExperimentArguments {
   std::string time;       // empty: the partition's default
   int runsPerTask = 10;
   std::optional<std::string> worker;
+  // A sequential selection of the best instead of R replications of every combination; R is
+  // then its first stage.
+  bool selectBest = false;
+  double indifference = 0;
+  double confidence = 0.95;
 };
 
 // `args` excludes the program name.

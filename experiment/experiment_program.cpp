@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
+#include <map>
 #include <thread>
 
 #include "base/paths.h"
@@ -16,6 +18,7 @@
 #include "experiment/replication_runner.h"
 #include "experiment/replication_seed.h"
 #include "experiment/run_store.h"
+#include "experiment/selection_report.h"
 #include "experiment/slurm_submission.h"
 #include "experiment/stop_request.h"
 #include "simulator/input_files.h"
@@ -150,6 +153,74 @@ std::vector<std::string> workerCommand(const ExperimentArguments& arguments,
   return command;
 }
 
+// The figure a run gives the measure; NaN for a failed run.
+double measured(const RunFigures& figures, Measure measure) {
+  if (!figures.ok()) return std::numeric_limits<double>::quiet_NaN();
+  switch (measure) {
+    case Measure::kMakespan:
+      return figures.makespan;
+    case Measure::kFlow:
+      return figures.meanFlowTime();
+    case Measure::kThroughput:
+      break;
+  }
+  return figures.throughput();
+}
+
+// --select-best: the runs the selection asks for, a stage at a time, each taken from the store
+// when it holds it, the others run `threads` at a time. Every run made goes into `results`.
+SelectionSummary selectStagewise(const ExperimentArguments& arguments, ExperimentResults& results,
+                                 RunStore& store, int threads, const RunDoer& doRun,
+                                 std::FILE* out) {
+  for (std::vector<RunRecord>& runs : results.runs) runs.clear();
+  const std::string program = arguments.simulator.value_or(std::string());
+  SelectionSettings how;
+  how.firstStage = arguments.replications;
+  how.indifference = arguments.indifference;
+  how.confidence = arguments.confidence;
+  how.higherIsBetter = higherIsBetter(arguments.measure);
+  const auto sample = [&](const SelectionRuns& wanted) {
+    std::vector<std::optional<RunFigures>> got(wanted.size());
+    std::vector<PlannedRun> plan;
+    std::map<std::string, std::size_t> place;
+    for (std::size_t j = 0; j < wanted.size(); ++j) {
+      const auto [s, i] = wanted[j];
+      PlannedRun run{s, i, replicationSeed(arguments.seed, i), {}};
+      run.key = runKey(results.scenarios[s], run.seed, program);
+      place[run.key] = j;
+      if (const RunFigures* stored = store.find(run.key))
+        got[j] = *stored;
+      else
+        plan.push_back(std::move(run));
+    }
+    runEach(plan, threads, stopRequested(), doRun,
+            [&](const PlannedRun& run, const RunFigures& figures) {
+              got[place[run.key]] = figures;
+              if (figures.ok()) (void)store.add(run.key, figures);
+            });
+    std::vector<double> values;
+    bool whole = true;
+    for (std::size_t j = 0; j < wanted.size(); ++j) {
+      if (!got[j]) {
+        whole = false;
+        continue;
+      }
+      const auto [s, i] = wanted[j];
+      results.runs[s].push_back(
+          RunRecord{i, replicationSeed(arguments.seed, i), runKey(results.scenarios[s],
+                    replicationSeed(arguments.seed, i), program), *got[j]});
+      if (whole) values.push_back(measured(*got[j], arguments.measure));
+    }
+    std::size_t contenders = 0;
+    for (std::size_t j = 0; j < wanted.size(); ++j) contenders += wanted[j].second == wanted.back().second;
+    std::fprintf(out, "replication %d: %zu combination%s in contention, %zu runs\n",
+                 wanted.back().second, contenders, contenders == 1 ? "" : "s", wanted.size());
+    std::fflush(out);
+    return values;
+  };
+  return selectBest(results.scenarios.size(), how, sample);
+}
+
 }  // namespace
 
 void setTaskProgram(const std::string& path) { taskProgram() = path; }
@@ -243,13 +314,15 @@ int runExperiment(const std::vector<std::string>& args, std::FILE* out, std::FIL
     } else {
       incomplete = ended.value() == SlurmEnd::kIncomplete;
     }
+  } else if (arguments.selectBest) {
+    results.selection = selectStagewise(arguments, results, store, threads, doRun, out);
   } else {
     runEach(todo, threads, stopRequested(), doRun, finished);
   }
   if (!program.empty()) removeEmptyRunFolders(arguments.out);
   const bool stopped = stopRequested().load();
   stopWatchingInterrupts();
-  progress.finish(stopped);
+  if (!arguments.selectBest) progress.finish(stopped);
 
   std::size_t done = 0;
   for (std::vector<RunRecord>& runs : results.runs) {
@@ -258,7 +331,9 @@ int runExperiment(const std::vector<std::string>& args, std::FILE* out, std::FIL
     done += runs.size();
   }
   results.complete =
-      done == results.scenarios.size() * static_cast<std::size_t>(arguments.replications);
+      results.selection
+          ? !results.selection->stopped
+          : done == results.scenarios.size() * static_cast<std::size_t>(arguments.replications);
   rankResults(results);
 
   auto written = store.compact();
@@ -276,6 +351,8 @@ int runExperiment(const std::vector<std::string>& args, std::FILE* out, std::FIL
   }
 
   printVerdict(out, results);
+  if (results.selection)
+    std::fputs(selectionLine(*results.selection, results.scenarios).c_str(), out);
   std::fprintf(out, "results: %s/experiment.csv, experiment.json, experiment.html\n",
                arguments.out.c_str());
   if (stopped) return kExitStopped;

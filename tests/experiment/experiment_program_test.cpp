@@ -204,6 +204,12 @@ TEST_F(HandCheckedCell, BadInputIsOneLineNamingTheArgumentExitTwoAndNothingWritt
       {with({"--simulator", text + "/no-such-program"}), "is not a program file"},
       {with({"--retries", "2"}), "--retries: needs --simulator or --slurm"},
       {with({"--partition", "batch"}), "--partition: needs --slurm"},
+      {plus({"--select-best"}), "--indifference: missing"},
+      {plus({"--select-best", "--indifference", "0"}), "--indifference: 0 is not above 0"},
+      {plus({"--select-best", "--indifference", "1", "--confidence", "1"}),
+       "--confidence: 1 is not between 0.5 and 1"},
+      {plus({"--select-best", "--indifference", "1", "--replications", "1"}),
+       "--replications: the first stage of --select-best needs at least 2"},
       // In-process there is no ostrevan-experiment for the tasks to start.
       {plus({"--slurm"}), "--slurm: the Slurm tasks run the program ostrevan-experiment"},
       {plus({"--slurm", "--time", "-1"}), "--time: \"-1\" is not a value"},
