@@ -211,10 +211,13 @@ SelectionSummary selectStagewise(const ExperimentArguments& arguments, Experimen
                     replicationSeed(arguments.seed, i), program), *got[j]});
       if (whole) values.push_back(measured(*got[j], arguments.measure));
     }
-    std::size_t contenders = 0;
-    for (std::size_t j = 0; j < wanted.size(); ++j) contenders += wanted[j].second == wanted.back().second;
-    std::fprintf(out, "replication %d: %zu combination%s in contention, %zu runs\n",
-                 wanted.back().second, contenders, contenders == 1 ? "" : "s", wanted.size());
+    const int last = wanted.back().second;
+    if (wanted.front().second != last) {
+      std::fprintf(out, "first stage, replications 1 to %d: %zu runs\n", last, wanted.size());
+    } else {
+      std::fprintf(out, "replication %d: %zu combination%s in contention\n", last, wanted.size(),
+                   wanted.size() == 1 ? "" : "s");
+    }
     std::fflush(out);
     return values;
   };
