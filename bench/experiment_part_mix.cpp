@@ -146,17 +146,10 @@ BENCHMARK(BM_ExperimentAllCores)->Iterations(5)->Unit(benchmark::kMillisecond)->
 BENCHMARK(BM_ExperimentProgram)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PlantOncePerRun)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-std::string loadAverage() {
-  std::ifstream in("/proc/loadavg");
-  std::string one, five, fifteen;
-  in >> one >> five >> fifteen;
-  return one + " " + five + " " + fifteen;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string loadBefore = loadAverage();
+  const std::string loadBefore = benchplant::loadAverage();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
@@ -166,7 +159,7 @@ int main(int argc, char** argv) {
     std::printf(
         "\n%zu runs of %s parts (56 combinations x %d replications); load average before: %s, "
         "after: %s\n",
-        figures.runs, kParts, kReplications, loadBefore.c_str(), loadAverage().c_str());
+        figures.runs, kParts, kReplications, loadBefore.c_str(), benchplant::loadAverage().c_str());
     std::printf("one core:  %.1f runs/s (best of 3 rounds)\n",
                 static_cast<double>(figures.runs) / figures.oneCore);
     std::printf("%u cores: %.1f runs/s (best of 5 rounds), speed-up %.2f (goal %.1f = 0.8 x %u)\n",

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -88,5 +89,14 @@ struct Setup {
     }
   }
 };
+
+// The machine's load average (1, 5 and 15 minutes), printed with the figures, since other work
+// on the machine shares its cores.
+inline std::string loadAverage() {
+  std::ifstream in("/proc/loadavg");
+  std::string one, five, fifteen;
+  in >> one >> five >> fifteen;
+  return one + " " + five + " " + fifteen;
+}
 
 }  // namespace benchplant

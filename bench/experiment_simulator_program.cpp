@@ -92,8 +92,8 @@ void plantRuns(benchmark::State& state, int threads, double* best) {
   benchplant::Setup& s = setup();
   ::unsetenv("DISPLAY");  // `plant` as a batch runs it: no window
   ::unsetenv("WAYLAND_DISPLAY");
-  const experiment::SimulatorProgram program{OSTREVAN_PLANT,
-                                             s.dir.path().toStdString() + "/plant", 0, 0};
+  const experiment::SimulatorProgram program{OSTREVAN_PLANT, s.dir.path().toStdString() + "/plant",
+                                             0, 0};
   const std::atomic<bool> never{false};
   for (auto _ : state) {
     std::atomic<std::size_t> failed{0};
@@ -127,21 +127,15 @@ BENCHMARK(BM_TrivialProgramThroughTheRunner)
 BENCHMARK(BM_PlantPerRunOneCore)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PlantPerRunAllCores)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-std::string loadAverage() {
-  std::ifstream in("/proc/loadavg");
-  std::string one, five, fifteen;
-  in >> one >> five >> fifteen;
-  return one + " " + five + " " + fifteen;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string loadBefore = loadAverage();
+  const std::string loadBefore = benchplant::loadAverage();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  std::printf("\nload average before: %s, after: %s\n", loadBefore.c_str(), loadAverage().c_str());
+  std::printf("\nload average before: %s, after: %s\n", loadBefore.c_str(),
+              benchplant::loadAverage().c_str());
   if (figures.viaRunner > 0 && figures.bare > 0) {
     std::printf(
         "per run: bare start %.0f us, through the runner %.0f us: %.2f x the bare start "

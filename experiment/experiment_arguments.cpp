@@ -127,14 +127,11 @@ Outcome<ExperimentArguments> parseExperimentArguments(const std::vector<std::str
       value = option.substr(equals + 1);
       option.resize(equals);
     }
-    static const std::set<std::string> known = {"--database",     "--cell",  "--types",
-                                                "--replications", "--parts", "--seed",
-                                                "--jobs",         "--out",   "--measure",
-                                                "--simulator",    "--run-timeout", "--retries",
-                                                "--slurm",        "--partition", "--time",
-                                                "--runs-per-task", "--worker",
-                                                "--select-best", "--indifference",
-                                                "--confidence"};
+    static const std::set<std::string> known = {
+        "--database",      "--cell",    "--types",       "--replications", "--parts",
+        "--seed",          "--jobs",    "--out",         "--measure",      "--simulator",
+        "--run-timeout",   "--retries", "--slurm",       "--partition",    "--time",
+        "--runs-per-task", "--worker",  "--select-best", "--indifference", "--confidence"};
     if (!known.count(option)) return refused(option, "unknown option; see --help");
     if (!seen.insert(option).second) return refused(option, "given twice");
     if (option == "--slurm" || option == "--select-best") {
@@ -219,7 +216,8 @@ Outcome<ExperimentArguments> parseExperimentArguments(const std::vector<std::str
         if (number <= 0) return refused(option, text + " is not above 0");
         parsed.indifference = number;
       } else {
-        if (number <= 0.5 || number >= 1) return refused(option, text + " is not between 0.5 and 1");
+        if (number <= 0.5 || number >= 1)
+          return refused(option, text + " is not between 0.5 and 1");
         parsed.confidence = number;
       }
     } else if (option == "--measure") {
@@ -243,7 +241,8 @@ Outcome<ExperimentArguments> parseExperimentArguments(const std::vector<std::str
     for (const char* option : {"--partition", "--time", "--runs-per-task"})
       if (seen.count(option)) return refused(option, "needs --slurm");
   }
-  if (parsed.slurm && parsed.worker) return refused("--worker", "is a task's role, not with --slurm");
+  if (parsed.slurm && parsed.worker)
+    return refused("--worker", "is a task's role, not with --slurm");
   if (!parsed.selectBest) {
     for (const char* option : {"--indifference", "--confidence"})
       if (seen.count(option)) return refused(option, "needs --select-best");

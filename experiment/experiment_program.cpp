@@ -206,9 +206,9 @@ SelectionSummary selectStagewise(const ExperimentArguments& arguments, Experimen
         continue;
       }
       const auto [s, i] = wanted[j];
-      results.runs[s].push_back(
-          RunRecord{i, replicationSeed(arguments.seed, i), runKey(results.scenarios[s],
-                    replicationSeed(arguments.seed, i), program), *got[j]});
+      results.runs[s].push_back(RunRecord{
+          i, replicationSeed(arguments.seed, i),
+          runKey(results.scenarios[s], replicationSeed(arguments.seed, i), program), *got[j]});
       if (whole) values.push_back(measured(*got[j], arguments.measure));
     }
     const int last = wanted.back().second;
@@ -237,7 +237,8 @@ int runExperiment(const std::vector<std::string>& args, std::FILE* out, std::FIL
     return kExitDone;
   }
   if (arguments.slurm && taskProgram().empty())
-    return refuse(errors, "--slurm: the Slurm tasks run the program ostrevan-experiment, and this is not it");
+    return refuse(
+        errors, "--slurm: the Slurm tasks run the program ostrevan-experiment, and this is not it");
 
   const std::string database =
       arguments.database ? *arguments.database
@@ -279,10 +280,12 @@ int runExperiment(const std::vector<std::string>& args, std::FILE* out, std::FIL
   };
   if (arguments.worker) {
     const char* cpus = std::getenv("SLURM_CPUS_PER_TASK");
-    const int threads = arguments.jobs > 0 ? arguments.jobs : cpus ? std::max(1, std::atoi(cpus)) : 1;
+    const int threads = arguments.jobs > 0 ? arguments.jobs
+                        : cpus             ? std::max(1, std::atoi(cpus))
+                                           : 1;
     watchInterrupts();
-    const int code = runWorkerTask(*arguments.worker, arguments.out, todo, threads,
-                                   stopRequested(), doRun, errors);
+    const int code = runWorkerTask(*arguments.worker, arguments.out, todo, threads, stopRequested(),
+                                   doRun, errors);
     stopWatchingInterrupts();
     return code;
   }

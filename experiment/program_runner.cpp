@@ -51,8 +51,8 @@ struct Attempt {
   std::string failure;                // when figures is a failed run: why, without the folder
 };
 
-Attempt attempt(const SimulatorProgram& simulator, const Scenario& scenario,
-                const PlannedRun& run, const fs::path& folder, const std::atomic<bool>& stop) {
+Attempt attempt(const SimulatorProgram& simulator, const Scenario& scenario, const PlannedRun& run,
+                const fs::path& folder, const std::atomic<bool>& stop) {
   Attempt result;
   const auto failed = [&](const std::string& why) {
     result.failure = why;
@@ -87,8 +87,7 @@ Attempt attempt(const SimulatorProgram& simulator, const Scenario& scenario,
   simlaunch::WaitedRun how;
   how.clear = clearBeside(command.program);
   how.environment = QProcessEnvironment::systemEnvironment();
-  how.environment.insert(QString::fromLatin1(simulator::kSeedVariable),
-                         QString::number(run.seed));
+  how.environment.insert(QString::fromLatin1(simulator::kSeedVariable), QString::number(run.seed));
   how.environment.insert(QStringLiteral("XDG_DATA_HOME"), home);
   // No window per run: a batch has no one to watch or close them, and the stand-in with a
   // window would wait for its window to be closed before it ends.

@@ -94,9 +94,7 @@ bool RunStore::parse(const std::string& line, std::string* key, RunFigures* figu
   return true;
 }
 
-std::string RunStore::folder() const {
-  return std::filesystem::path(path_).parent_path().string();
-}
+std::string RunStore::folder() const { return std::filesystem::path(path_).parent_path().string(); }
 
 Outcome<> RunStore::load() {
   for (auto& [key, figures] : readRunFiles(folder()).finished) runs_[key] = std::move(figures);

@@ -67,7 +67,8 @@ SelectionSummary selectBest(std::size_t combinations, const SelectionSettings& s
       variance[a][b] = variance[b][a] = squares / (n0 - 1);
     }
   }
-  const std::size_t contenders = static_cast<std::size_t>(std::count(alive.begin(), alive.end(), true));
+  const std::size_t contenders =
+      static_cast<std::size_t>(std::count(alive.begin(), alive.end(), true));
   summary.h2 = contenders > 1 ? knConstant(contenders, n0, settings.confidence) : 0;
   const double delta = settings.indifference;
 
@@ -97,9 +98,9 @@ SelectionSummary selectBest(std::size_t combinations, const SelectionSettings& s
         if (a != b && summary.h2 * variance[a][b] / (delta * delta) > r) allowancesGone = false;
     if (left.size() <= 1 || allowancesGone || r >= settings.mostReplications) {
       if (!left.empty()) {
-        summary.selected = *std::max_element(left.begin(), left.end(), [&](std::size_t a, std::size_t b) {
-          return sum[a] < sum[b];
-        });
+        summary.selected =
+            *std::max_element(left.begin(), left.end(),
+                              [&](std::size_t a, std::size_t b) { return sum[a] < sum[b]; });
       }
       return done();
     }

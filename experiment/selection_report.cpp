@@ -16,8 +16,8 @@ std::string selectedName(const SelectionSummary& selection,
 // Runs saved against the fixed design, in whole percent.
 int savedPercent(const SelectionSummary& selection) {
   if (selection.fixedDesignRuns == 0) return 0;
-  const double saved = 1.0 - static_cast<double>(selection.runs) /
-                                 static_cast<double>(selection.fixedDesignRuns);
+  const double saved =
+      1.0 - static_cast<double>(selection.runs) / static_cast<double>(selection.fixedDesignRuns);
   return static_cast<int>(saved * 100 + (saved >= 0 ? 0.5 : -0.5));
 }
 
@@ -54,10 +54,12 @@ std::string selectionHtml(const SelectionSummary& selection,
     out << "<b>" << selectedName(selection, scenarios) << "</b>, the best or within the "
         << "indifference of it. ";
   } else {
-    out << (selection.stopped ? "stopped before it could select. " : "no combination could be "
-                                                                      "simulated. ");
+    out << (selection.stopped ? "stopped before it could select. "
+                              : "no combination could be "
+                                "simulated. ");
   }
-  out << selection.runs << " runs spent; giving every combination as many replications as the "
+  out << selection.runs
+      << " runs spent; giving every combination as many replications as the "
          "selected one got would have spent "
       << selection.fixedDesignRuns << " (" << savedPercent(selection) << "&nbsp;% saved).</p>\n";
   return out.str();
@@ -66,9 +68,9 @@ std::string selectionHtml(const SelectionSummary& selection,
 std::string selectionLine(const SelectionSummary& selection,
                           const std::vector<Scenario>& scenarios) {
   std::ostringstream out;
-  out << "selected: " << (selection.selected ? selectedName(selection, scenarios) : "none")
-      << "; " << selection.runs << " runs spent, a fixed design " << selection.fixedDesignRuns
-      << " (" << savedPercent(selection) << " % saved)\n";
+  out << "selected: " << (selection.selected ? selectedName(selection, scenarios) : "none") << "; "
+      << selection.runs << " runs spent, a fixed design " << selection.fixedDesignRuns << " ("
+      << savedPercent(selection) << " % saved)\n";
   return out.str();
 }
 

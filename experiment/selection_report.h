@@ -11,12 +11,15 @@
 namespace experiment {
 
 // The "selection" member of experiment.json (an object, without the name).
-std::string selectionJson(const SelectionSummary& selection, const std::vector<Scenario>& scenarios);
+std::string selectionJson(const SelectionSummary& selection,
+                          const std::vector<Scenario>& scenarios);
 
 // A paragraph for experiment.html.
-std::string selectionHtml(const SelectionSummary& selection, const std::vector<Scenario>& scenarios);
+std::string selectionHtml(const SelectionSummary& selection,
+                          const std::vector<Scenario>& scenarios);
 
 // One line for the terminal, ended by a line end.
-std::string selectionLine(const SelectionSummary& selection, const std::vector<Scenario>& scenarios);
+std::string selectionLine(const SelectionSummary& selection,
+                          const std::vector<Scenario>& scenarios);
 
 }  // namespace experiment

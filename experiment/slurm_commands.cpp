@@ -69,13 +69,15 @@ std::string field(const std::string& line, const std::string& name) {
 }  // namespace
 
 Outcome<std::string> submitArray(const Submission& submission) {
-  std::vector<std::string> arguments = {
-      "--parsable",
-      "--array=0-" + std::to_string(submission.tasks - 1),
-      "--job-name=ostrevan-experiment",
-      "--cpus-per-task=" + std::to_string(submission.cpusPerTask),
-      "--output=" + submission.logs + "/task-%A_%a.out",
-      "--error=" + submission.logs + "/task-%A_%a.err"};
+  // sbatch reads "%" in a file name as the start of a pattern: the folder's own stand as "%%".
+  std::string logs;
+  for (char c : submission.logs) logs += c == '%' ? std::string("%%") : std::string(1, c);
+  std::vector<std::string> arguments = {"--parsable",
+                                        "--array=0-" + std::to_string(submission.tasks - 1),
+                                        "--job-name=ostrevan-experiment",
+                                        "--cpus-per-task=" + std::to_string(submission.cpusPerTask),
+                                        "--output=" + logs + "/task-%A_%a.out",
+                                        "--error=" + logs + "/task-%A_%a.err"};
   if (!submission.partition.empty()) arguments.push_back("--partition=" + submission.partition);
   if (!submission.time.empty()) arguments.push_back("--time=" + submission.time);
   arguments.push_back(submission.script);

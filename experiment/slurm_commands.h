@@ -18,7 +18,7 @@ struct Submission {
   std::string partition;  // empty: the default
   std::string time;       // empty: the default
   int cpusPerTask = 1;
-  std::string logs;       // folder of the tasks' output and error files
+  std::string logs;  // folder of the tasks' output and error files
 };
 
 // The job's id.

@@ -1,9 +1,9 @@
 #include "simulation/simulator_launch.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <string>
 #include <vector>
@@ -111,8 +111,8 @@ RunEnd waitFor(const QString& program, const QStringList& arguments, const Waite
       return end;
     }
   }
-  end.kind = process.exitStatus() == QProcess::NormalExit ? RunEnd::Kind::kExited
-                                                          : RunEnd::Kind::kCrashed;
+  end.kind =
+      process.exitStatus() == QProcess::NormalExit ? RunEnd::Kind::kExited : RunEnd::Kind::kCrashed;
   end.exitCode = process.exitCode();
   return end;
 }
@@ -125,7 +125,8 @@ RunEnd waitFor(const QString& program, const QStringList& arguments, const Waite
                int timeoutSeconds, const std::atomic<bool>& stop) {
   RunEnd end;
   std::vector<std::string> items{QFile::encodeName(program).toStdString()};
-  for (const QString& argument : arguments) items.push_back(QFile::encodeName(argument).toStdString());
+  for (const QString& argument : arguments)
+    items.push_back(QFile::encodeName(argument).toStdString());
   std::vector<std::string> variables;
   for (const QString& variable : how.environment.toStringList())
     variables.push_back(variable.toLocal8Bit().toStdString());
@@ -143,10 +144,10 @@ RunEnd waitFor(const QString& program, const QStringList& arguments, const Waite
   posix_spawnattr_init(&attributes);
   posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
   const int flags = O_WRONLY | O_CREAT | O_APPEND;
-  posix_spawn_file_actions_addopen(&files, 1, output.empty() ? "/dev/null" : output.c_str(),
-                                   flags, 0644);
-  posix_spawn_file_actions_addopen(&files, 2, errors.empty() ? "/dev/null" : errors.c_str(),
-                                   flags, 0644);
+  posix_spawn_file_actions_addopen(&files, 1, output.empty() ? "/dev/null" : output.c_str(), flags,
+                                   0644);
+  posix_spawn_file_actions_addopen(&files, 2, errors.empty() ? "/dev/null" : errors.c_str(), flags,
+                                   0644);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
   posix_spawnattr_setpgroup(&attributes, 0);
   pid_t pid = 0;

@@ -1,4 +1,6 @@
-// The JSON report: the same figures as the text report, with numbers in full precision.
+// The JSON report: the same figures as the text report, with numbers in full precision. The
+// fields ostrevan-experiment --simulator reads from it are a contract with other simulators:
+// docs/simulator-programs.md.
 #include <sstream>
 
 #include "simulator/number_text.h"

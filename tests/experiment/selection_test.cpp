@@ -14,9 +14,9 @@
 namespace experimenttest {
 namespace {
 
+using experiment::selectBest;
 using experiment::SelectionRuns;
 using experiment::SelectionSettings;
-using experiment::selectBest;
 
 TEST(Selection, TheConstantIsKimAndNelsonsForTenCombinationsAndAFirstStageOfTen) {
   // η = ((2 × 0.05 / 9)^(-2/9) - 1) / 2 = 0.85908, h² = 2 η (n0 - 1), worked out by hand.
@@ -124,9 +124,8 @@ TEST(Selection, ThroughTheProgramOnACellWithKnownFigures) {
            {{1, {{{8, 2}}}}, {2, {{{9, 3}}}}, {3, {{{10, 5}}}}});
   QTemporaryDir dir;
   const std::string out = dir.path().toStdString() + "/out";
-  const Ran ran = runExperiment({"--cell", "1", "--types", "1-2", "--replications", "3",
-                                 "--parts", "100", "--out", out, "--select-best",
-                                 "--indifference", "0.01"});
+  const Ran ran = runExperiment({"--cell", "1", "--types", "1-2", "--replications", "3", "--parts",
+                                 "100", "--out", out, "--select-best", "--indifference", "0.01"});
   ASSERT_EQ(ran.code, 0) << ran.errors;
   EXPECT_NE(ran.out.find("selected: 1-2; 18 runs spent, a fixed design 18 (0 % saved)"),
             std::string::npos)
@@ -139,9 +138,9 @@ TEST(Selection, ThroughTheProgramOnACellWithKnownFigures) {
   EXPECT_NE(fileText(out + "/experiment.html").find("Selected by the sequential procedure KN"),
             std::string::npos);
   // The runs are in the store: the same selection again runs nothing.
-  const Ran again = runExperiment({"--cell", "1", "--types", "1-2", "--replications", "3",
-                                   "--parts", "100", "--out", out, "--select-best",
-                                   "--indifference", "0.01"});
+  const Ran again =
+      runExperiment({"--cell", "1", "--types", "1-2", "--replications", "3", "--parts", "100",
+                     "--out", out, "--select-best", "--indifference", "0.01"});
   ASSERT_EQ(again.code, 0) << again.errors;
   EXPECT_EQ(fileText(out + "/experiment.json"), json);
 }

@@ -31,9 +31,10 @@ class SimulatorProgram : public ::testing::Test {
   // Cell 4 makes parts 2, 5, 6 and 8; the demo's machines break down, so seeds matter.
   std::vector<std::string> args(const std::string& out, const std::string& types,
                                 int replications) const {
-    return {"--database",     database_, "--cell",  "4",   "--types", types,
-            "--replications", std::to_string(replications), "--parts", "300",
-            "--seed",         "3",       "--out",   out};
+    return {"--database", database_, "--cell",         "4",
+            "--types",    types,     "--replications", std::to_string(replications),
+            "--parts",    "300",     "--seed",         "3",
+            "--out",      out};
   }
   // A shell script in the test's folder that runs `body` and then the stand-in.
   std::string script(const std::string& name, const std::string& body) const {
@@ -116,10 +117,15 @@ TEST_F(SimulatorProgram, RetriesStartAFailedRunAgainInAFreshFolder) {
   // Fails on the first start of each run, counted in a file beside the script.
   const std::string counts = folder_ + "/starts";
   fs::create_directory(counts);
-  const std::string program = script("flaky.sh", "run=$(basename $(dirname $(dirname $(dirname \"$1\"))))\n"
-                                                  "if [ ! -e " + counts + "/$run ]; then\n"
-                                                  "  touch " + counts + "/$run \"$1/left-over\"; exit 1\nfi\n"
-                                                  "test ! -e \"$1/left-over\" || exit 9");
+  const std::string program = script("flaky.sh",
+                                     "run=$(basename $(dirname $(dirname $(dirname \"$1\"))))\n"
+                                     "if [ ! -e " +
+                                         counts +
+                                         "/$run ]; then\n"
+                                         "  touch " +
+                                         counts +
+                                         "/$run \"$1/left-over\"; exit 1\nfi\n"
+                                         "test ! -e \"$1/left-over\" || exit 9");
   const std::string without = folder_ + "/without", retried = folder_ + "/retried";
   const Ran first = runExperiment(with(args(without, "1", 2), {"--simulator", program}));
   ASSERT_EQ(first.code, 0) << first.errors;

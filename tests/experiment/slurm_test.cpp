@@ -55,8 +55,8 @@ class Slurm : public ::testing::Test {
   }
   void TearDown() override {
     // No job of a test outlives it.
-    const QString left = slurmOutput({QStringLiteral("--noheader"), QStringLiteral("-o"),
-                                      QStringLiteral("%A")});
+    const QString left =
+        slurmOutput({QStringLiteral("--noheader"), QStringLiteral("-o"), QStringLiteral("%A")});
     if (!left.isEmpty()) {
       QProcess::execute(QStringLiteral("scancel"), left.split(QLatin1Char('\n')));
       ADD_FAILURE() << "jobs were left: " << left.toStdString();
@@ -64,9 +64,10 @@ class Slurm : public ::testing::Test {
   }
   std::vector<std::string> args(const std::string& out, const std::string& types,
                                 int replications) const {
-    return {"--database",     database_, "--cell",  "4",   "--types", types,
-            "--replications", std::to_string(replications), "--parts", "300",
-            "--seed",         "5",       "--out",   out};
+    return {"--database", database_, "--cell",         "4",
+            "--types",    types,     "--replications", std::to_string(replications),
+            "--parts",    "300",     "--seed",         "5",
+            "--out",      out};
   }
   static std::vector<std::string> with(std::vector<std::string> args,
                                        const std::vector<std::string>& more) {
@@ -150,7 +151,8 @@ TEST_F(Slurm, ATaskCancelledMidRunIsRunAgainAndNoFinishedRunIsLostOrRunTwice) {
   fs::remove(folder_ + "/finished.log");
 
   QProcess submitter;
-  start(submitter, with(experiment(cluster), {"--slurm", "--runs-per-task", "4", "--retries", "1"}));
+  start(submitter,
+        with(experiment(cluster), {"--slurm", "--runs-per-task", "4", "--retries", "1"}));
   // Once a task has finished a run, cancel a task that is still running.
   QString task;
   for (int i = 0; i < 600 && task.isEmpty(); ++i) {
@@ -207,7 +209,8 @@ TEST_F(Slurm, CtrlCCancelsTheArrayAndTheSameCommandAgainFinishesIt) {
   ASSERT_EQ(runExperiment(experiment(local)).code, 0);
   fs::remove(folder_ + "/finished.log");
 
-  const std::vector<std::string> submit = with(experiment(cluster), {"--slurm", "--runs-per-task", "2"});
+  const std::vector<std::string> submit =
+      with(experiment(cluster), {"--slurm", "--runs-per-task", "2"});
   QProcess submitter;
   start(submitter, submit);
   for (int i = 0; i < 600 && runFiles(cluster) == 0; ++i) QThread::msleep(50);
