@@ -4,10 +4,14 @@
 // finish; --retries starts a failed run again.
 #include <gtest/gtest.h>
 
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "experiment_plant.h"
 #include "tools/demo_database.h"
@@ -140,6 +144,43 @@ TEST_F(SimulatorProgram, RetriesStartAFailedRunAgainInAFreshFolder) {
   EXPECT_EQ(csv.find("exit code"), std::string::npos) << csv;
   EXPECT_FALSE(fs::exists(retried + "/runs"));
   EXPECT_EQ(std::distance(fs::directory_iterator(counts), fs::directory_iterator()), 8);
+}
+
+// Whether a process runs: it has ended when it is gone or only waits to be reaped (a zombie),
+// which an orphan does until the system's first process gets to it.
+bool running(pid_t pid) {
+  for (int i = 0; i < 100; ++i) {
+    std::string stat = fileText("/proc/" + std::to_string(pid) + "/stat");
+    const std::size_t name = stat.rfind(')');
+    if (stat.empty() || name == std::string::npos || stat.substr(name + 2, 1) == "Z") return false;
+    QThread::msleep(10);  // the kill may not have landed yet
+  }
+  return true;
+}
+
+TEST_F(SimulatorProgram, CtrlCEndsTheProgramsUnderWayAndWhatTheyStarted) {
+  // Each run starts a child that would outlive a kill of the script alone.
+  const std::string pids = folder_ + "/pids";
+  const std::string program =
+      script("sleeping.sh", "sleep 60 &\necho $! >> " + pids + "\nwait");
+  QStringList arguments;
+  for (const std::string& a : with(args(folder_ + "/out", "1", 1), {"--simulator", program}))
+    arguments << QString::fromStdString(a);
+  QProcess experiment;
+  experiment.start(QStringLiteral(OSTREVAN_BINARY_DIR "/experiment/ostrevan-experiment"),
+                   arguments);
+  ASSERT_TRUE(experiment.waitForStarted());
+  // Every run of the four combinations has started its child.
+  for (int i = 0; i < 400 && std::count(fileText(pids).begin(), fileText(pids).end(), '\n') < 4;
+       ++i)
+    QThread::msleep(10);
+  ::kill(static_cast<pid_t>(experiment.processId()), SIGINT);
+  ASSERT_TRUE(experiment.waitForFinished(20000)) << "the programs under way were not ended";
+  EXPECT_EQ(experiment.exitCode(), 130);
+  std::istringstream started(fileText(pids));
+  int count = 0;
+  for (pid_t pid = 0; started >> pid; ++count) EXPECT_FALSE(running(pid)) << pid << " lives on";
+  EXPECT_EQ(count, 4);
 }
 
 }  // namespace
