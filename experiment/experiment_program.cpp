@@ -168,10 +168,11 @@ double measured(const RunFigures& figures, Measure measure) {
 }
 
 // --select-best: the runs the selection asks for, a stage at a time, each taken from the store
-// when it holds it, the others run `threads` at a time. Every run made goes into `results`.
+// when it holds it, the others run `threads` at a time and stored (the first fault in
+// `storeFault`). Every run made goes into `results`.
 SelectionSummary selectStagewise(const ExperimentArguments& arguments, ExperimentResults& results,
-                                 RunStore& store, int threads, const RunDoer& doRun,
-                                 std::FILE* out) {
+                                 RunStore& store, int threads, const RunDoer& doRun, std::FILE* out,
+                                 std::string* storeFault) {
   for (std::vector<RunRecord>& runs : results.runs) runs.clear();
   const std::string program = arguments.simulator.value_or(std::string());
   SelectionSettings how;
@@ -180,6 +181,7 @@ SelectionSummary selectStagewise(const ExperimentArguments& arguments, Experimen
   how.confidence = arguments.confidence;
   how.higherIsBetter = higherIsBetter(arguments.measure);
   const auto sample = [&](const SelectionRuns& wanted) {
+    std::vector<PlannedRun> runs;  // as wanted
     std::vector<std::optional<RunFigures>> got(wanted.size());
     std::vector<PlannedRun> plan;
     std::map<std::string, std::size_t> place;
@@ -191,12 +193,16 @@ SelectionSummary selectStagewise(const ExperimentArguments& arguments, Experimen
       if (const RunFigures* stored = store.find(run.key))
         got[j] = *stored;
       else
-        plan.push_back(std::move(run));
+        plan.push_back(run);
+      runs.push_back(std::move(run));
     }
     runEach(plan, threads, stopRequested(), doRun,
             [&](const PlannedRun& run, const RunFigures& figures) {
               got[place[run.key]] = figures;
-              if (figures.ok()) (void)store.add(run.key, figures);
+              if (figures.ok() && storeFault->empty()) {
+                auto added = store.add(run.key, figures);
+                if (!added) *storeFault = messageOf(added);
+              }
             });
     std::vector<double> values;
     bool whole = true;
@@ -205,10 +211,8 @@ SelectionSummary selectStagewise(const ExperimentArguments& arguments, Experimen
         whole = false;
         continue;
       }
-      const auto [s, i] = wanted[j];
-      results.runs[s].push_back(RunRecord{
-          i, replicationSeed(arguments.seed, i),
-          runKey(results.scenarios[s], replicationSeed(arguments.seed, i), program), *got[j]});
+      const PlannedRun& run = runs[j];
+      results.runs[run.scenario].push_back(RunRecord{run.replication, run.seed, run.key, *got[j]});
       if (whole) values.push_back(measured(*got[j], arguments.measure));
     }
     const int last = wanted.back().second;
@@ -321,7 +325,8 @@ int runExperiment(const std::vector<std::string>& args, std::FILE* out, std::FIL
       incomplete = ended.value() == SlurmEnd::kIncomplete;
     }
   } else if (arguments.selectBest) {
-    results.selection = selectStagewise(arguments, results, store, threads, doRun, out);
+    results.selection =
+        selectStagewise(arguments, results, store, threads, doRun, out, &storeFault);
   } else {
     runEach(todo, threads, stopRequested(), doRun, finished);
   }
