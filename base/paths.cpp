@@ -26,6 +26,10 @@ QString localPath(const QString& fixedPath) {
 #ifdef Q_OS_WIN
   if (overriddenRoot().isEmpty()) return fixedPath;
 #endif
+  return localPathIn(driveRoot(), fixedPath);
+}
+
+QString localPathIn(const QString& root, const QString& fixedPath) {
   QString rest = fixedPath;
   rest.replace(QLatin1Char('\\'), QLatin1Char('/'));
   // Drop a drive letter ("C:", "c:"): everything lives under drive C's folder.
@@ -37,7 +41,7 @@ QString localPath(const QString& fixedPath) {
     if (part == QLatin1String(".") || part == QLatin1String("..")) continue;
     parts << part;
   }
-  QString local = driveRoot();
+  QString local = root;
   if (!parts.isEmpty()) local += QLatin1Char('/') + parts.join(QLatin1Char('/'));
   if (rest.endsWith(QLatin1Char('/')) && !parts.isEmpty()) local += QLatin1Char('/');
   return local;

@@ -17,6 +17,10 @@ namespace paths {
 // map under drive C's folder as well, so the program never writes outside it.
 QString localPath(const QString& fixedPath);
 
+// Where a fixed path lies when drive C is the folder `root`: the same mapping as localPath(),
+// under another drive, so that several runs can each have a drive C of their own at once.
+QString localPathIn(const QString& root, const QString& fixedPath);
+
 // The local folder that stands for drive C.
 QString driveRoot();
 

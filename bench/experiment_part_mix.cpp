@@ -20,95 +20,22 @@
 #include <sstream>
 #include <thread>
 
-#include "data/ostrevan_schema.h"
-#include "data/schema_names.h"
 #include "experiment/experiment_program.h"
-#include "experiment/plant_scenarios.h"
-#include "experiment/replication_runner.h"
-#include "experiment/replication_seed.h"
-#include "jet/database.h"
+#include "experiment_plant.h"
 #include "simulator/input_files.h"
 
 extern char** environ;
 
 namespace {
 
-constexpr int kReplications = 10;
-const char* const kParts = "10000";
-
 struct Figures {
   double oneCore = 0, allCores = 0, program = 0, plant = 0;  // seconds
   std::size_t runs = 0;
 } figures;
 
-// A cell of ten machines making eight part types of one or two plans each.
-std::string createPlant(const std::string& folder) {
-  const std::string path = folder + "/bench.mdb";
-  auto db = jet::Database::Create(path, schema::PlantTables());
-  if (!db.ok()) {
-    std::fprintf(stderr, "%s\n", db.status().message().c_str());
-    std::exit(1);
-  }
-  using jet::Value;
-  std::vector<jet::NamedValues> machines, xref, steps;
-  for (int m = 1; m <= 10; ++m) {
-    machines.push_back({{schema::kMachineId, Value::Int(m)},
-                        {schema::kFailureRate, Value::Double(0.005 + 0.001 * m)}});
-    xref.push_back({{schema::kCellId, Value::Int(1)}, {schema::kMachineId, Value::Int(m)}});
-  }
-  const std::vector<std::vector<std::vector<std::pair<int, int>>>> parts = {
-      {{{1, 4}, {2, 6}, {3, 3}}},  {{{2, 5}, {4, 4}}, {{3, 6}, {4, 4}}}, {{{5, 7}, {6, 3}}},
-      {{{1, 3}, {5, 4}, {7, 5}}},  {{{6, 6}, {8, 4}}, {{7, 5}, {8, 4}}}, {{{9, 5}, {10, 3}}},
-      {{{3, 4}, {9, 6}, {10, 2}}}, {{{4, 5}, {8, 3}}, {{2, 6}, {8, 3}}},
-  };
-  for (std::size_t p = 0; p < parts.size(); ++p) {
-    const int part = static_cast<int>(p) + 1;
-    for (std::size_t plan = 0; plan < parts[p].size(); ++plan) {
-      int operation = 0;
-      for (const auto& [machine, time] : parts[p][plan]) {
-        steps.push_back(
-            {{schema::kProcessPlanId, Value::Int(part * 100 + static_cast<int>(plan) + 1)},
-             {schema::kOperationNo, Value::Int(++operation)},
-             {schema::kMachineId, Value::Int(machine)},
-             {schema::kMachineTime, Value::Int(time)},
-             {schema::kPartId, Value::Int(part)}});
-      }
-    }
-  }
-  (*db)->InsertMany(schema::kMachine, machines);
-  (*db)->Insert(schema::kCell, {{schema::kCellId, Value::Int(1)},
-                                {schema::kCellDescription, Value::Text("bench")}});
-  (*db)->InsertMany(schema::kMachineCellXref, xref);
-  (*db)->InsertMany(schema::kProcessPlanStep, steps);
-  return path;
-}
-
-struct Setup {
-  QTemporaryDir dir;
-  std::string database;
-  std::vector<experiment::Scenario> scenarios;
-  std::vector<Outcome<experiment::SimulatorInput>> inputs;
-  std::vector<experiment::PlannedRun> runs;
-
-  Setup() {
-    database = createPlant(dir.path().toStdString());
-    experiment::ExperimentArguments arguments;
-    arguments.cell = "1";
-    arguments.fewestTypes = arguments.mostTypes = 3;
-    arguments.parts = kParts;
-    auto prepared = experiment::preparePlantScenarios(database, arguments);
-    if (!prepared) {
-      std::fprintf(stderr, "%s\n", qPrintable(prepared.message()));
-      std::exit(1);
-    }
-    scenarios = prepared.value().scenarios;
-    for (std::size_t s = 0; s < scenarios.size(); ++s) {
-      inputs.push_back(experiment::simulatorInput(scenarios[s]));
-      for (int i = 1; i <= kReplications; ++i)
-        runs.push_back({s, i, experiment::replicationSeed(1, i), {}});
-    }
-  }
-};
+using benchplant::kParts;
+using benchplant::kReplications;
+using benchplant::Setup;
 
 Setup& setup() {
   static Setup instance;
@@ -219,17 +146,10 @@ BENCHMARK(BM_ExperimentAllCores)->Iterations(5)->Unit(benchmark::kMillisecond)->
 BENCHMARK(BM_ExperimentProgram)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PlantOncePerRun)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-std::string loadAverage() {
-  std::ifstream in("/proc/loadavg");
-  std::string one, five, fifteen;
-  in >> one >> five >> fifteen;
-  return one + " " + five + " " + fifteen;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string loadBefore = loadAverage();
+  const std::string loadBefore = benchplant::loadAverage();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
@@ -239,7 +159,7 @@ int main(int argc, char** argv) {
     std::printf(
         "\n%zu runs of %s parts (56 combinations x %d replications); load average before: %s, "
         "after: %s\n",
-        figures.runs, kParts, kReplications, loadBefore.c_str(), loadAverage().c_str());
+        figures.runs, kParts, kReplications, loadBefore.c_str(), benchplant::loadAverage().c_str());
     std::printf("one core:  %.1f runs/s (best of 3 rounds)\n",
                 static_cast<double>(figures.runs) / figures.oneCore);
     std::printf("%u cores: %.1f runs/s (best of 5 rounds), speed-up %.2f (goal %.1f = 0.8 x %u)\n",

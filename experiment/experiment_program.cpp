@@ -2,6 +2,10 @@
 
 #include <QString>
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <limits>
+#include <map>
 #include <thread>
 
 #include "base/paths.h"
@@ -9,10 +13,13 @@
 #include "experiment/experiment_results.h"
 #include "experiment/output_folder.h"
 #include "experiment/plant_scenarios.h"
+#include "experiment/program_runner.h"
 #include "experiment/progress_bar.h"
 #include "experiment/replication_runner.h"
 #include "experiment/replication_seed.h"
 #include "experiment/run_store.h"
+#include "experiment/selection_report.h"
+#include "experiment/slurm_submission.h"
 #include "experiment/stop_request.h"
 #include "simulator/input_files.h"
 
@@ -21,6 +28,11 @@ namespace experiment {
 namespace {
 
 constexpr char kProgram[] = "ostrevan-experiment";
+
+std::string& taskProgram() {
+  static std::string program;
+  return program;
+}
 
 int refuse(std::FILE* errors, const std::string& message) {
   std::fprintf(errors, "%s: %s\n", kProgram, message.c_str());
@@ -63,12 +75,13 @@ ExperimentSettings settingsOf(const ExperimentArguments& arguments, const PlantS
 // Every run the experiment asks for: those the store holds go straight into `results`, the
 // others are returned, to be done replication by replication (the first of every combination,
 // then the second, ...), so that an experiment stopped early has compared every combination.
-std::vector<PlannedRun> planRuns(ExperimentResults& results, const RunStore& store) {
+std::vector<PlannedRun> planRuns(ExperimentResults& results, const RunStore& store,
+                                 const std::string& program) {
   std::vector<PlannedRun> todo;
   for (int i = 1; i <= results.settings.replications; ++i) {
     for (std::size_t s = 0; s < results.scenarios.size(); ++s) {
       PlannedRun run{s, i, replicationSeed(results.settings.seed, i), {}};
-      run.key = runKey(results.scenarios[s], run.seed);
+      run.key = runKey(results.scenarios[s], run.seed, program);
       if (const RunFigures* figures = store.find(run.key)) {
         results.runs[s].push_back(RunRecord{i, run.seed, run.key, *figures});
       } else {
@@ -102,7 +115,122 @@ void printVerdict(std::FILE* out, const ExperimentResults& results) {
   }
 }
 
+std::string absolute(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::path full = std::filesystem::absolute(path, error);
+  return error ? path : full.lexically_normal().string();
+}
+
+// What every Slurm task runs: this program with the experiment's own arguments, every path made
+// absolute, so that a task rebuilds the same runs wherever it starts.
+std::vector<std::string> workerCommand(const ExperimentArguments& arguments,
+                                       const std::string& database) {
+  std::vector<std::string> command = {
+      taskProgram(),
+      "--database",
+      absolute(database),
+      "--cell",
+      arguments.cell,
+      "--types",
+      std::to_string(arguments.fewestTypes) + "-" + std::to_string(arguments.mostTypes),
+      "--replications",
+      std::to_string(arguments.replications),
+      "--parts",
+      arguments.parts,
+      "--seed",
+      std::to_string(arguments.seed),
+      "--measure",
+      measureName(arguments.measure),
+      "--out",
+      absolute(arguments.out)};
+  if (arguments.jobs > 0) command.insert(command.end(), {"--jobs", std::to_string(arguments.jobs)});
+  if (arguments.simulator) {
+    command.insert(command.end(), {"--simulator", *arguments.simulator, "--run-timeout",
+                                   std::to_string(arguments.runTimeout), "--retries",
+                                   std::to_string(arguments.retries)});
+    if (arguments.runTimeout == 0) command.erase(command.end() - 4, command.end() - 2);
+  }
+  return command;
+}
+
+// The figure a run gives the measure; NaN for a failed run.
+double measured(const RunFigures& figures, Measure measure) {
+  if (!figures.ok()) return std::numeric_limits<double>::quiet_NaN();
+  switch (measure) {
+    case Measure::kMakespan:
+      return figures.makespan;
+    case Measure::kFlow:
+      return figures.meanFlowTime();
+    case Measure::kThroughput:
+      break;
+  }
+  return figures.throughput();
+}
+
+// --select-best: the runs the selection asks for, a stage at a time, each taken from the store
+// when it holds it, the others run `threads` at a time and stored (the first fault in
+// `storeFault`). Every run made goes into `results`.
+SelectionSummary selectStagewise(const ExperimentArguments& arguments, ExperimentResults& results,
+                                 RunStore& store, int threads, const RunDoer& doRun, std::FILE* out,
+                                 std::string* storeFault) {
+  for (std::vector<RunRecord>& runs : results.runs) runs.clear();
+  const std::string program = arguments.simulator.value_or(std::string());
+  SelectionSettings how;
+  how.firstStage = arguments.replications;
+  how.indifference = arguments.indifference;
+  how.confidence = arguments.confidence;
+  how.higherIsBetter = higherIsBetter(arguments.measure);
+  const auto sample = [&](const SelectionRuns& wanted) {
+    std::vector<PlannedRun> runs;  // as wanted
+    std::vector<std::optional<RunFigures>> got(wanted.size());
+    std::vector<PlannedRun> plan;
+    std::map<std::string, std::size_t> place;
+    for (std::size_t j = 0; j < wanted.size(); ++j) {
+      const auto [s, i] = wanted[j];
+      PlannedRun run{s, i, replicationSeed(arguments.seed, i), {}};
+      run.key = runKey(results.scenarios[s], run.seed, program);
+      place[run.key] = j;
+      if (const RunFigures* stored = store.find(run.key))
+        got[j] = *stored;
+      else
+        plan.push_back(run);
+      runs.push_back(std::move(run));
+    }
+    runEach(plan, threads, stopRequested(), doRun,
+            [&](const PlannedRun& run, const RunFigures& figures) {
+              got[place[run.key]] = figures;
+              if (figures.ok() && storeFault->empty()) {
+                auto added = store.add(run.key, figures);
+                if (!added) *storeFault = messageOf(added);
+              }
+            });
+    std::vector<double> values;
+    bool whole = true;
+    for (std::size_t j = 0; j < wanted.size(); ++j) {
+      if (!got[j]) {
+        whole = false;
+        continue;
+      }
+      const PlannedRun& run = runs[j];
+      results.runs[run.scenario].push_back(RunRecord{run.replication, run.seed, run.key, *got[j]});
+      if (whole) values.push_back(measured(*got[j], arguments.measure));
+    }
+    const int last = wanted.back().second;
+    if (wanted.front().second != last) {
+      std::fprintf(out, "first stage, replications 1 to %d: %zu runs\n", last, wanted.size());
+    } else {
+      std::fprintf(out, "replication %d: %zu combination%s in contention\n", last, wanted.size(),
+                   wanted.size() == 1 ? "" : "s");
+    }
+    std::fflush(out);
+    return values;
+  };
+  return selectBest(results.scenarios.size(), how, sample);
+}
+
 }  // namespace
+
+void setTaskProgram(const std::string& path) { taskProgram() = path; }
 
 int runExperiment(const std::vector<std::string>& args, std::FILE* out, std::FILE* errors) {
   auto parsed = parseExperimentArguments(args);
@@ -112,6 +240,9 @@ int runExperiment(const std::vector<std::string>& args, std::FILE* out, std::FIL
     std::fputs(experimentUsage().c_str(), out);
     return kExitDone;
   }
+  if (arguments.slurm && taskProgram().empty())
+    return refuse(
+        errors, "--slurm: the Slurm tasks run the program ostrevan-experiment, and this is not it");
 
   const std::string database =
       arguments.database ? *arguments.database
@@ -126,39 +257,85 @@ int runExperiment(const std::vector<std::string>& args, std::FILE* out, std::FIL
   auto loaded = store.load();
   if (!loaded) return refuse(errors, "--out " + arguments.out + ": " + messageOf(loaded));
 
-  // From here on the arguments are good: what fails now is the folder, said as such.
+  // From here on the arguments are good: what fails now is the folder, said as such. A Slurm
+  // task finds the input files written by the command that submitted it.
   auto created = createFolder(arguments.out);
-  if (created) created = writeInputFiles(arguments.out, prepared.value().scenarios);
+  if (created && !arguments.worker)
+    created = writeInputFiles(arguments.out, prepared.value().scenarios);
   if (!created) return refuse(errors, "--out " + arguments.out + ": " + messageOf(created));
 
   ExperimentResults results;
   results.settings = settingsOf(arguments, prepared.value());
   results.scenarios = std::move(prepared.value().scenarios);
   results.runs.resize(results.scenarios.size());
-  const std::vector<PlannedRun> todo = planRuns(results, store);
+  const std::string program = arguments.simulator.value_or(std::string());
+  const std::vector<PlannedRun> todo = planRuns(results, store, program);
   const std::size_t stored =
       results.scenarios.size() * static_cast<std::size_t>(arguments.replications) - todo.size();
   std::vector<Outcome<SimulatorInput>> inputs;
-  for (const Scenario& scenario : results.scenarios) inputs.push_back(simulatorInput(scenario));
+  if (program.empty()) {
+    for (const Scenario& scenario : results.scenarios) inputs.push_back(simulatorInput(scenario));
+  }
+  SimulatorProgram simulator{program, arguments.out, arguments.runTimeout, arguments.retries};
+
+  const RunDoer doRun = [&](const PlannedRun& run) -> std::optional<RunFigures> {
+    if (!program.empty())
+      return runProgram(simulator, results.scenarios[run.scenario], run, stopRequested());
+    const Outcome<SimulatorInput>& input = inputs[run.scenario];
+    return input ? simulateRun(input.value(), run.seed) : failedRun(messageOf(input));
+  };
+  if (arguments.worker) {
+    const char* cpus = std::getenv("SLURM_CPUS_PER_TASK");
+    const int threads = arguments.jobs > 0 ? arguments.jobs
+                        : cpus             ? std::max(1, std::atoi(cpus))
+                                           : 1;
+    watchInterrupts();
+    const int code = runWorkerTask(*arguments.worker, arguments.out, todo, threads, stopRequested(),
+                                   doRun, errors);
+    stopWatchingInterrupts();
+    return code;
+  }
 
   const int threads =
       arguments.jobs > 0 ? arguments.jobs : std::max(1u, std::thread::hardware_concurrency());
   ProgressBar progress(out, todo.size(), stored);
   std::string storeFault;
+  const RunFinished finished = [&](const PlannedRun& run, const RunFigures& figures) {
+    results.runs[run.scenario].push_back(RunRecord{run.replication, run.seed, run.key, figures});
+    if (figures.ok() && storeFault.empty()) {
+      auto added = store.add(run.key, figures);
+      if (!added) storeFault = messageOf(added);
+    }
+    progress.advance();
+  };
   watchInterrupts();
-  runReplications(inputs, todo, threads, stopRequested(),
-                  [&](const PlannedRun& run, const RunFigures& figures) {
-                    results.runs[run.scenario].push_back(
-                        RunRecord{run.replication, run.seed, run.key, figures});
-                    if (figures.ok() && storeFault.empty()) {
-                      auto added = store.add(run.key, figures);
-                      if (!added) storeFault = messageOf(added);
-                    }
-                    progress.advance();
-                  });
+  bool incomplete = false;
+  if (arguments.slurm) {
+    SlurmSettings slurm;
+    slurm.outFolder = absolute(arguments.out);
+    slurm.workerCommand = workerCommand(arguments, database);
+    slurm.partition = arguments.partition;
+    slurm.time = arguments.time;
+    slurm.runsPerTask = arguments.runsPerTask;
+    slurm.cpusPerTask = std::max(arguments.jobs, 1);
+    slurm.retries = arguments.retries;
+    auto ended = runOnSlurm(slurm, todo, stopRequested(), errors, finished);
+    if (!ended) {
+      std::fprintf(errors, "%s: %s\n", kProgram, messageOf(ended).c_str());
+      incomplete = true;
+    } else {
+      incomplete = ended.value() == SlurmEnd::kIncomplete;
+    }
+  } else if (arguments.selectBest) {
+    results.selection =
+        selectStagewise(arguments, results, store, threads, doRun, out, &storeFault);
+  } else {
+    runEach(todo, threads, stopRequested(), doRun, finished);
+  }
+  if (!program.empty()) removeEmptyRunFolders(arguments.out);
   const bool stopped = stopRequested().load();
   stopWatchingInterrupts();
-  progress.finish(stopped);
+  if (!arguments.selectBest) progress.finish(stopped);
 
   std::size_t done = 0;
   for (std::vector<RunRecord>& runs : results.runs) {
@@ -167,7 +344,9 @@ int runExperiment(const std::vector<std::string>& args, std::FILE* out, std::FIL
     done += runs.size();
   }
   results.complete =
-      done == results.scenarios.size() * static_cast<std::size_t>(arguments.replications);
+      results.selection
+          ? !results.selection->stopped
+          : done == results.scenarios.size() * static_cast<std::size_t>(arguments.replications);
   rankResults(results);
 
   auto written = store.compact();
@@ -185,9 +364,12 @@ int runExperiment(const std::vector<std::string>& args, std::FILE* out, std::FIL
   }
 
   printVerdict(out, results);
+  if (results.selection)
+    std::fputs(selectionLine(*results.selection, results.scenarios).c_str(), out);
   std::fprintf(out, "results: %s/experiment.csv, experiment.json, experiment.html\n",
                arguments.out.c_str());
-  return stopped ? kExitStopped : kExitDone;
+  if (stopped) return kExitStopped;
+  return incomplete ? kExitIncomplete : kExitDone;
 }
 
 }  // namespace experiment

@@ -13,8 +13,14 @@ inline constexpr int kExitDone = 0;
 inline constexpr int kExitBadInput = 2;  // nothing was written
 inline constexpr int kExitCannotWrite =
     1;  // the runs were done but the results could not be written
+inline constexpr int kExitIncomplete =
+    3;  // Slurm tasks left runs undone: the others and their results were written
 inline constexpr int kExitStopped =
     130;  // Ctrl-C: the finished runs and their results were written
+
+// The ostrevan-experiment program that Slurm tasks start; the program itself sets it. Where it is
+// not set (a caller in-process), --slurm is refused.
+void setTaskProgram(const std::string& path);
 
 // `args` excludes the program name. Progress and the summary go to `out`, refusals to `errors`.
 int runExperiment(const std::vector<std::string>& args, std::FILE* out, std::FILE* errors);

@@ -6,12 +6,14 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "experiment/ranking.h"
 #include "experiment/run_figures.h"
 #include "experiment/scenario.h"
+#include "experiment/selection.h"
 
 namespace experiment {
 
@@ -40,6 +42,7 @@ struct ExperimentResults {
       runs;                      // per scenario, by replication; runs not done are absent
   std::vector<Summary> ranking;  // best first
   bool complete = true;          // false: stopped before every run was done
+  std::optional<SelectionSummary> selection;  // with --select-best: what it spent
 };
 
 // Summarises and ranks the runs (fills `ranking`).

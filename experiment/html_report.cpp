@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "experiment/experiment_results.h"
+#include "experiment/selection_report.h"
 #include "simulator/version.h"
 
 namespace experiment {
@@ -248,6 +249,7 @@ std::string htmlReport(const ExperimentResults& results) {
   } else {
     page << "<p class=\"verdict\">No combination could be simulated; the table says why.</p>\n";
   }
+  if (results.selection) page << selectionHtml(*results.selection, results.scenarios);
 
   page << "<h2>Ranking by " << measureTitle(measure) << "</h2>\n";
   page << "<p class=\"legend key\"><span style=\"background:#2e7d32\"></span>best<span "

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "experiment/experiment_results.h"
+#include "experiment/selection_report.h"
 #include "simulator/number_text.h"
 #include "simulator/version.h"
 
@@ -128,7 +129,10 @@ std::string jsonReport(const ExperimentResults& results) {
     }
     out << (runs.empty() ? "]}" : "\n     ]}");
   }
-  out << "\n  ]\n}\n";
+  out << "\n  ]";
+  if (results.selection)
+    out << ",\n  \"selection\": " << selectionJson(*results.selection, results.scenarios);
+  out << "\n}\n";
   return out.str();
 }
 

@@ -17,9 +17,8 @@ RunFigures simulateRun(const SimulatorInput& input, std::uint64_t seed) {
   return figuresOf(simulator::simulate(input.cell, settings));
 }
 
-void runReplications(const std::vector<Outcome<SimulatorInput>>& inputs,
-                     const std::vector<PlannedRun>& runs, int threads,
-                     const std::atomic<bool>& stop, const RunFinished& finished) {
+void runEach(const std::vector<PlannedRun>& runs, int threads, const std::atomic<bool>& stop,
+             const RunDoer& doRun, const RunFinished& finished) {
   std::atomic<std::size_t> next{0};
   std::mutex handOver;
   const auto work = [&] {
@@ -28,11 +27,10 @@ void runReplications(const std::vector<Outcome<SimulatorInput>>& inputs,
       const std::size_t index = next.fetch_add(1, std::memory_order_relaxed);
       if (index >= runs.size()) return;
       const PlannedRun& run = runs[index];
-      const Outcome<SimulatorInput>& input = inputs[run.scenario];
-      const RunFigures figures =
-          input ? simulateRun(input.value(), run.seed) : failedRun(messageOf(input));
+      const std::optional<RunFigures> figures = doRun(run);
+      if (!figures) continue;
       const std::lock_guard<std::mutex> lock(handOver);
-      finished(run, figures);
+      finished(run, *figures);
     }
   };
   const std::size_t count =
@@ -41,6 +39,18 @@ void runReplications(const std::vector<Outcome<SimulatorInput>>& inputs,
   for (std::size_t i = 1; i < count; ++i) pool.emplace_back(work);
   if (count > 0) work();  // this thread is one of the pool
   for (std::thread& thread : pool) thread.join();
+}
+
+void runReplications(const std::vector<Outcome<SimulatorInput>>& inputs,
+                     const std::vector<PlannedRun>& runs, int threads,
+                     const std::atomic<bool>& stop, const RunFinished& finished) {
+  runEach(
+      runs, threads, stop,
+      [&](const PlannedRun& run) -> std::optional<RunFigures> {
+        const Outcome<SimulatorInput>& input = inputs[run.scenario];
+        return input ? simulateRun(input.value(), run.seed) : failedRun(messageOf(input));
+      },
+      finished);
 }
 
 }  // namespace experiment

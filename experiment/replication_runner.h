@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,14 @@ struct PlannedRun {
 
 // Called under the runner's lock, so that it may write to shared state without its own.
 using RunFinished = std::function<void(const PlannedRun& run, const RunFigures& figures)>;
+
+// Does one run; nothing when it was cut short by the stop request (it is not handed over).
+using RunDoer = std::function<std::optional<RunFigures>(const PlannedRun& run)>;
+
+// Runs every run of `runs` with `doRun` on `threads` threads (at least 1). Once `stop` is set no
+// further run starts. Returns when every started run is done.
+void runEach(const std::vector<PlannedRun>& runs, int threads, const std::atomic<bool>& stop,
+             const RunDoer& doRun, const RunFinished& finished);
 
 // Runs every run of `runs` on `threads` threads (at least 1). `inputs` holds, per scenario, what
 // the simulator makes of it, or why it refuses it: a refused scenario's runs finish at once as

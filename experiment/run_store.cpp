@@ -8,6 +8,7 @@
 #include <sstream>
 #include <vector>
 
+#include "experiment/run_files.h"
 #include "simulator/number_text.h"
 
 namespace experiment {
@@ -93,7 +94,10 @@ bool RunStore::parse(const std::string& line, std::string* key, RunFigures* figu
   return true;
 }
 
+std::string RunStore::folder() const { return std::filesystem::path(path_).parent_path().string(); }
+
 Outcome<> RunStore::load() {
+  for (auto& [key, figures] : readRunFiles(folder()).finished) runs_[key] = std::move(figures);
   std::error_code error;
   if (!std::filesystem::exists(path_, error)) return {};
   std::ifstream in(path_, std::ios::binary);
@@ -148,6 +152,7 @@ Outcome<> RunStore::compact() {
   std::error_code error;
   std::filesystem::rename(temporary, path_, error);
   if (error) return failure("cannot replace " + path_ + ": " + error.message());
+  removeRunFiles(folder());
   return {};
 }
 

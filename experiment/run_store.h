@@ -8,6 +8,8 @@
 // when the file is read. When an experiment ends the file is rewritten in key order, without
 // repeats: an experiment finished in several goes leaves the same file as one done in one go.
 // Only simulated runs are stored: a run the simulator refuses costs nothing to refuse again.
+// Runs finished elsewhere arrive as files of their own beside it (run_files.h): they are read
+// with it, and compacting folds them into it.
 #pragma once
 
 #include <cstdio>
@@ -28,14 +30,15 @@ class RunStore {
   RunStore(const RunStore&) = delete;
   RunStore& operator=(const RunStore&) = delete;
 
-  // Reads the runs already stored; a missing file holds none.
+  // Reads the runs already stored, the run files beside it included; a missing file holds none.
   Outcome<> load();
   const RunFigures* find(const std::string& key) const;
 
   // Appends a finished run to the file (opening it on first use) and keeps it.
   Outcome<> add(const std::string& key, const RunFigures& figures);
 
-  // Rewrites the file in key order (through a temporary file renamed into place).
+  // Rewrites the file in key order (through a temporary file renamed into place), then removes
+  // the run files beside it.
   Outcome<> compact();
 
   std::size_t size() const { return runs_.size(); }
@@ -45,6 +48,7 @@ class RunStore {
   static bool parse(const std::string& line, std::string* key, RunFigures* figures);
 
  private:
+  std::string folder() const;  // the output folder the file lies in
   std::string path_;
   std::map<std::string, RunFigures> runs_;
   std::FILE* append_ = nullptr;

@@ -16,7 +16,7 @@ std::string scenarioName(const std::vector<int>& parts) {
   return name;
 }
 
-std::string runKey(const Scenario& scenario, std::uint64_t seed) {
+std::string runKey(const Scenario& scenario, std::uint64_t seed, const std::string& program) {
   QCryptographicHash hash(QCryptographicHash::Sha256);
   // Every item with its length in front, so that no two different inputs hash the same text.
   const auto add = [&hash](const std::string& item) {
@@ -24,7 +24,7 @@ std::string runKey(const Scenario& scenario, std::uint64_t seed) {
     hash.addData(QByteArrayView(length.data(), static_cast<qsizetype>(length.size())));
     hash.addData(QByteArrayView(item.data(), static_cast<qsizetype>(item.size())));
   };
-  add(simulator::kVersionLine);
+  add(program.empty() ? std::string(simulator::kVersionLine) : "program " + program);
   add(std::to_string(scenario.plantStateFiles.size()));
   for (std::size_t k = 0; k < scenario.plantStateFiles.size(); ++k) {
     add(scenario.plantStateFiles[k]);

@@ -31,8 +31,12 @@ struct Scenario {
 // "2-5-8".
 std::string scenarioName(const std::vector<int>& parts);
 
-// The key of the run of `scenario` with `seed`: 32 hexadecimal digits.
-std::string runKey(const Scenario& scenario, std::uint64_t seed);
+// The key of the run of `scenario` with `seed`: 32 hexadecimal digits. `program` names what
+// simulates it: empty for the model in this process (its version line is hashed), else the
+// program that is started (see program_runner.h), so that runs of different simulators never
+// stand in for one another.
+std::string runKey(const Scenario& scenario, std::uint64_t seed,
+                   const std::string& program = std::string());
 
 // What the simulator makes of a scenario: the cell and the number of parts to simulate.
 struct SimulatorInput {

@@ -1,4 +1,6 @@
-// The JSON report: the same figures as the text report, with numbers in full precision.
+// The JSON report: the same figures as the text report, with numbers in full precision. The
+// fields ostrevan-experiment --simulator reads from it are a contract with other simulators:
+// docs/simulator-programs.md.
 #include <sstream>
 
 #include "simulator/number_text.h"
@@ -37,6 +39,7 @@ std::string jsonReport(const RunDescription& run, const RunResults& results) {
   for (std::size_t k = 0; k < results.partTypes.size(); ++k) {
     const PartTypeResult& type = results.partTypes[k];
     out << (k ? "," : "") << "\n    {\"partType\": " << k + 1 << ", \"finished\": " << type.finished
+        << ", \"totalFlowTime\": " << exactText(type.totalFlowTime)
         << ", \"meanFlowTime\": " << exactText(type.meanFlowTime())
         << ", \"maxFlowTime\": " << exactText(type.maxFlowTime) << "}";
   }

@@ -169,6 +169,12 @@ TEST_F(HandCheckedCell, BadInputIsOneLineNamingTheArgumentExitTwoAndNothingWritt
     }
     return args;
   };
+  // Options as they stand, after the good ones.
+  const auto plus = [&](const std::vector<std::string>& more) {
+    std::vector<std::string> args = good;
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+  };
   const struct {
     std::vector<std::string> args;
     std::string says;
@@ -195,6 +201,19 @@ TEST_F(HandCheckedCell, BadInputIsOneLineNamingTheArgumentExitTwoAndNothingWritt
        "--measure: \"speed\" is not one of throughput, makespan, flow"},
       {with({"--cell", "<none>"}), "--cell: missing"},
       {with({"--colour", "red"}), "--colour: unknown option"},
+      {with({"--simulator", text + "/no-such-program"}), "is not a program file"},
+      {with({"--retries", "2"}), "--retries: needs --simulator or --slurm"},
+      {with({"--partition", "batch"}), "--partition: needs --slurm"},
+      {plus({"--select-best"}), "--indifference: missing"},
+      {plus({"--select-best", "--indifference", "0"}), "--indifference: 0 is not above 0"},
+      {plus({"--select-best", "--indifference", "1", "--confidence", "1"}),
+       "--confidence: 1 is not between 0.5 and 1"},
+      {plus({"--select-best", "--indifference", "1", "--replications", "1"}),
+       "--replications: the first stage of --select-best needs at least 2"},
+      // In-process there is no ostrevan-experiment for the tasks to start.
+      {plus({"--slurm"}), "--slurm: the Slurm tasks run the program ostrevan-experiment"},
+      {plus({"--slurm", "--time", "-1"}), "--time: \"-1\" is not a value"},
+      {with({"--simulator", "/bin/sh", "--run-timeout", "0"}), "--run-timeout: 0 is below 1"},
   };
   for (const auto& c : cases) {
     std::string shown;
