@@ -171,9 +171,11 @@ TEST_F(SimulatorProgram, CtrlCEndsTheProgramsUnderWayAndWhatTheyStarted) {
                    arguments);
   ASSERT_TRUE(experiment.waitForStarted());
   // Every run of the four combinations has started its child.
-  for (int i = 0; i < 400 && std::count(fileText(pids).begin(), fileText(pids).end(), '\n') < 4;
-       ++i)
-    QThread::msleep(10);
+  const auto startedCount = [&] {
+    const std::string text = fileText(pids);
+    return std::count(text.begin(), text.end(), '\n');
+  };
+  for (int i = 0; i < 400 && startedCount() < 4; ++i) QThread::msleep(10);
   ::kill(static_cast<pid_t>(experiment.processId()), SIGINT);
   ASSERT_TRUE(experiment.waitForFinished(20000)) << "the programs under way were not ended";
   EXPECT_EQ(experiment.exitCode(), 130);
