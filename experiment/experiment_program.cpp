@@ -57,6 +57,10 @@ ExperimentSettings settingsOf(const ExperimentArguments& arguments, const PlantS
   settings.seed = arguments.seed;
   settings.measure = arguments.measure;
   settings.legalParts = plant.legalParts;
+  settings.cellDescription = plant.names.cellDescription;
+  settings.cellMachines = plant.cellMachines;
+  settings.machineNames = plant.names.machineNames;
+  settings.partDescriptions = plant.names.partDescriptions;
   return settings;
 }
 
@@ -79,8 +83,8 @@ std::vector<PlannedRun> planRuns(ExperimentResults& results, const RunStore& sto
   return todo;
 }
 
-// The last word on the terminal: the best combination, its interval, and how many others the
-// runs cannot tell from it.
+// The last word on the terminal: the best combination with its parts, its figure with the unit
+// and interval, and how many others the paired comparison cannot tell from it.
 void printVerdict(std::FILE* out, const ExperimentResults& results) {
   const Measure measure = results.settings.measure;
   if (results.ranking.empty() || !results.ranking.front().best) {
@@ -88,17 +92,24 @@ void printVerdict(std::FILE* out, const ExperimentResults& results) {
     return;
   }
   const Summary& best = results.ranking.front();
+  const Scenario& scenario = results.scenarios[best.scenario];
   const Interval& i = best.of(measure);
   int ties = 0;
-  for (const Summary& s : results.ranking) ties += s.indistinguishable ? 1 : 0;
-  std::fprintf(out, "best: %s, %s %.6g", results.scenarios[best.scenario].name.c_str(),
-               measureTitle(measure), i.mean);
+  for (const Summary& s : results.ranking) ties += s.compared && s.indistinguishable ? 1 : 0;
+  std::fprintf(out, "best: %s (%s), %s %.6g %s", scenario.name.c_str(),
+               partsNamed(results.settings, scenario).c_str(), measureTitle(measure), i.mean,
+               measureUnit(measure));
   if (i.defined()) std::fprintf(out, " (95 %% interval %.6g to %.6g)", i.low(), i.high());
-  if (ties == 0) {
-    std::fprintf(out, "; every other combination is worse beyond the intervals\n");
+  if (results.settings.replications < 2) {
+    std::fprintf(out, "; one replication gives no intervals: run two or more to compare\n");
+  } else if (ties == 0) {
+    std::fprintf(out, "; every other combination is worse (paired comparison, Bonferroni over "
+                      "%zu comparisons)\n",
+                 comparisonsWithBest(results.ranking, measure));
   } else {
-    std::fprintf(out, "; %d other%s not distinguishable from it\n", ties,
-                 ties == 1 ? " is" : "s are");
+    std::fprintf(out, "; %d other%s not distinguishable from it (paired comparison, Bonferroni "
+                      "over %zu comparisons)\n",
+                 ties, ties == 1 ? " is" : "s are", comparisonsWithBest(results.ranking, measure));
   }
 }
 
@@ -106,7 +117,12 @@ void printVerdict(std::FILE* out, const ExperimentResults& results) {
 
 int runExperiment(const std::vector<std::string>& args, std::FILE* out, std::FILE* errors) {
   auto parsed = parseExperimentArguments(args);
-  if (!parsed) return refuse(errors, messageOf(parsed) + " (see --help)");
+  if (!parsed) {
+    // Some refusals already point to --help; the hint is said once.
+    std::string message = messageOf(parsed);
+    if (message.find("--help") == std::string::npos) message += " (see --help)";
+    return refuse(errors, message);
+  }
   const ExperimentArguments& arguments = parsed.value();
   if (arguments.help) {
     std::fputs(experimentUsage().c_str(), out);
@@ -185,7 +201,8 @@ int runExperiment(const std::vector<std::string>& args, std::FILE* out, std::FIL
   printVerdict(out, results);
   std::fprintf(out, "results: %s/experiment.csv, experiment.json, experiment.html\n",
                arguments.out.c_str());
-  return stopped ? kExitStopped : kExitDone;
+  if (stopped) return kExitStopped;
+  return anySimulated(results) ? kExitDone : kExitNothingSimulated;
 }
 
 }  // namespace experiment

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <filesystem>
 #include <set>
 
@@ -94,13 +95,20 @@ Scenario prepare(const std::vector<int16_t>& combination, const QString& cell, c
     scenario.refusal = text(command.message());
     return scenario;
   }
+  std::set<int> used;
   for (const finaltable::PartType& type : *collection) {
+    for (const finaltable::Step& step : type.steps) {
+      for (int m = 1; m <= 16; ++m) {
+        if (step.mask & (1 << (m - 1))) used.insert(m);
+      }
+    }
     scenario.plantStateFiles.push_back(bytes(inputfiles::plantStateLine(type.steps)));
     scenario.processPlanFiles.push_back(bytes(inputfiles::processPlanLine(type.steps)));
   }
   // The first argument is the simulator's folder, which is the experiment's to choose.
   for (qsizetype i = 1; i < command->arguments.size(); ++i)
     scenario.arguments.push_back(text(command->arguments[i]));
+  scenario.machinesUsed.assign(used.begin(), used.end());
   return scenario;
 }
 
@@ -189,6 +197,14 @@ Outcome<PlantScenarios> preparePlantScenarios(const std::string& databasePath,
   PlantScenarios prepared;
   prepared.parts = *parts;
   for (int16_t part : scan->parts) prepared.legalParts.push_back(part);
+  for (int16_t machine : scan->machines) {
+    if (std::find(prepared.cellMachines.begin(), prepared.cellMachines.end(), machine) ==
+        prepared.cellMachines.end())
+      prepared.cellMachines.push_back(machine);
+  }
+  auto names = readPlantNames(*plant.database, arguments.cell);
+  if (!names) return failure("--database " + databasePath + ": " + messageOf(names));
+  prepared.names = std::move(names).value();
   const Outcome<> submitted =
       selection.submit(QString::number(arguments.mostTypes), static_cast<int>(scan->parts.size()));
   if (!submitted) {
