@@ -33,6 +33,8 @@ Outcome<> writeInputFiles(const std::string& folder, const std::vector<Scenario>
     if (!scenario.refusal.empty()) continue;
     const std::string inputs = folder + "/" + inputFolderName(scenario);
     auto created = createFolder(inputs);
+    if (created)
+      created = writeWholeFile(inputs, simulator::kPartTypeFileName, scenario.partTypeFile);
     if (!created) return created;
     for (std::size_t k = 0; k < scenario.plantStateFiles.size(); ++k) {
       const int type = static_cast<int>(k) + 1;

@@ -68,9 +68,12 @@ Outcome<bool> cellExists(jet::Cursor& cells, const QString& cell) {
 // writing, then "CREATE TEXT FILES" and "RUN SIMULATION" reading the run table it would store.
 // A refusal of any of them is kept in the scenario, in their words.
 Scenario prepare(const std::vector<int16_t>& combination, const QString& cell, const QString& parts,
-                 Plant& plant) {
+                 const PlantNames& names, Plant& plant) {
   Scenario scenario;
-  for (int16_t p : combination) scenario.parts.push_back(p);
+  for (int16_t p : combination) {
+    scenario.parts.push_back(p);
+    scenario.partTypeFile += partLabel(names.partDescriptions, p) + "\r\n";
+  }
   scenario.name = scenarioName(scenario.parts);
   const Outcome<std::vector<jet::NamedValues>> planned =
       runtable::plannedRecords(*plant.steps, combination, cell);
@@ -223,7 +226,7 @@ Outcome<PlantScenarios> preparePlantScenarios(const std::string& databasePath,
          positionCombinations(scan->parts.size(), static_cast<std::size_t>(count))) {
       std::vector<int16_t> combination;
       for (std::size_t p : positions) combination.push_back(scan->parts[p]);
-      Scenario scenario = prepare(combination, cell, partsText, plant);
+      Scenario scenario = prepare(combination, cell, partsText, prepared.names, plant);
       if (seen.insert(scenario.parts).second) prepared.scenarios.push_back(std::move(scenario));
     }
   }
