@@ -1,6 +1,7 @@
 #include "experiment/experiment_results.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "experiment/plant_names.h"
 
@@ -43,6 +44,37 @@ std::string partsNamed(const ExperimentSettings& settings, const Scenario& scena
   std::string text;
   for (std::size_t i = 0; i < scenario.parts.size(); ++i)
     text += (i ? ", " : "") + partLabel(settings.partDescriptions, scenario.parts[i]);
+  return text;
+}
+
+std::string verdictText(const ExperimentResults& results) {
+  const Measure measure = results.settings.measure;
+  if (results.ranking.empty() || !results.ranking.front().best)
+    return "no combination could be simulated; experiment.csv says why";
+  const Summary& best = results.ranking.front();
+  const Scenario& scenario = results.scenarios[best.scenario];
+  const Interval& i = best.of(measure);
+  int ties = 0;
+  for (const Summary& s : results.ranking) ties += s.compared && s.indistinguishable ? 1 : 0;
+  char buffer[128];
+  std::snprintf(buffer, sizeof buffer, "%.6g", i.mean);
+  std::string text = "best: " + scenario.name + " (" + partsNamed(results.settings, scenario) +
+                     "), " + measureTitle(measure) + " " + buffer + " " + measureUnit(measure);
+  if (i.defined()) {
+    std::snprintf(buffer, sizeof buffer, " (95 %% interval %.6g to %.6g)", i.low(), i.high());
+    text += buffer;
+  }
+  const std::string comparisons =
+      " (paired comparison, Bonferroni over " +
+      std::to_string(comparisonsWithBest(results.ranking, measure)) + " comparisons)";
+  if (results.settings.replications < 2) {
+    text += "; one replication gives no intervals: run two or more to compare";
+  } else if (ties == 0) {
+    text += "; every other combination is worse" + comparisons;
+  } else {
+    text += "; " + std::to_string(ties) + (ties == 1 ? " other is" : " others are") +
+            " not distinguishable from it" + comparisons;
+  }
   return text;
 }
 

@@ -57,6 +57,11 @@ bool anySimulated(const ExperimentResults& results);
 // "PLANT_SEED=<seed> plant inputs/2-5-8/ NTYPES NMACHINES NPARTS RATE1 ...".
 std::string plantCommand(const Scenario& scenario, std::uint64_t seed);
 
+// The verdict in one line, for the terminal and the window: the best combination with its
+// parts, its figure with unit and interval, and how many others the paired comparison cannot
+// tell from it; or that no combination could be simulated.
+std::string verdictText(const ExperimentResults& results);
+
 // "2 Bracket, 5 Shaft": the combination's part types 1..n by their part numbers and names.
 std::string partsNamed(const ExperimentSettings& settings, const Scenario& scenario);
 
