@@ -1,0 +1,24 @@
+// The two charts of the Part Mix Experiment window (Qt Charts): the ranking, each combination's
+// mean with its 95 % interval as a whisker, best at the top; and the busy share of the cell's
+// machines for the best few combinations, working and under repair stacked.
+#pragma once
+
+#include <QWidget>
+
+#include "experiment/experiment_results.h"
+
+class QChartView;
+
+class PartMixCharts : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit PartMixCharts(QWidget* parent = nullptr);
+
+  void show(const experiment::ExperimentResults& results);
+  void clear();
+
+ private:
+  QChartView* ranking_ = nullptr;
+  QChartView* machines_ = nullptr;
+};
