@@ -5,9 +5,11 @@
 #include "app/mainscreen.h"
 #include "app/maximized.h"
 #include "app/screens.h"
+#include "data/engine_warning_messages.h"
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
+  enginewarnings::showInMessages();
   Screens screens;
   auto* main = new mainscreen(screens);
   main->setAttribute(Qt::WA_DeleteOnClose);
