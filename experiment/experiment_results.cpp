@@ -50,7 +50,7 @@ std::string partsNamed(const ExperimentSettings& settings, const Scenario& scena
 std::string verdictText(const ExperimentResults& results) {
   const Measure measure = results.settings.measure;
   if (results.ranking.empty() || !results.ranking.front().best)
-    return "no combination could be simulated; experiment.csv says why";
+    return "no combination could be simulated; the ranking says why for each";
   const Summary& best = results.ranking.front();
   const Scenario& scenario = results.scenarios[best.scenario];
   const Interval& i = best.of(measure);
@@ -67,7 +67,9 @@ std::string verdictText(const ExperimentResults& results) {
   const std::string comparisons =
       " (paired comparison, Bonferroni over " +
       std::to_string(comparisonsWithBest(results.ranking, measure)) + " comparisons)";
-  if (results.settings.replications < 2) {
+  if (comparisonsWithBest(results.ranking, measure) == 0) {
+    text += "; no other combination has figures to compare it with";
+  } else if (results.settings.replications < 2) {
     text += "; one replication gives no intervals: run two or more to compare";
   } else if (ties == 0) {
     text += "; every other combination is worse" + comparisons;

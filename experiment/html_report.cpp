@@ -305,7 +305,9 @@ std::string htmlReport(const ExperimentResults& results) {
     if (i.defined())
       page << " (95&nbsp;% interval " << shown(i.low()) << " to " << shown(i.high()) << ")";
     page << ". ";
-    if (!intervals) {
+    if (comparisonsWithBest(results.ranking, measure) == 0) {
+      page << "No other combination has figures to compare it with.";
+    } else if (!intervals) {
       page << "With one replication no interval can be given and no combination can be told "
               "apart from another: run two or more replications to compare them.";
     } else if (ties == 0) {
@@ -315,7 +317,7 @@ std::string htmlReport(const ExperimentResults& results) {
            << " not distinguishable from it.";
     }
     page << "</p>\n";
-    if (intervals) {
+    if (intervals && comparisonsWithBest(results.ranking, measure) > 0) {
       page << "<p class=\"legend\">How a combination is compared with the best: replication by "
               "replication both met the same breakdowns, so the difference of their "
            << measureTitle(measure)

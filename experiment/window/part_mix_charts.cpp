@@ -9,8 +9,9 @@
 #include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
+#include <QPen>
 #include <QScatterSeries>
-#include <QStackedBarSeries>
+#include <QHorizontalStackedBarSeries>
 #include <QValueAxis>
 #include <algorithm>
 #include <cmath>
@@ -23,7 +24,6 @@ using experiment::ExperimentResults;
 using experiment::Summary;
 
 constexpr std::size_t kRankingShown = 15;  // combinations in the ranking chart
-constexpr std::size_t kMachinesShown = 3;  // best combinations in the machines chart
 
 QChartView* chartView(QWidget* parent, const char* name) {
   auto* view = new QChartView(new QChart, parent);
@@ -74,19 +74,23 @@ void drawRanking(QChartView* view, const ExperimentResults& results) {
     const double y = rows - static_cast<double>(r);
     means->append(i.mean, y);
     high = std::max(high, i.mean);
-    yAxis->append(QString::fromStdString(results.scenarios[s.scenario].name), y);
     if (i.defined() && i.halfWidth > 0) {
       auto* whisker = new QLineSeries;
       whisker->append(i.low(), y);
       whisker->append(i.high(), y);
-      whisker->setColor(Qt::black);
       chart->addSeries(whisker);
+      whisker->setPen(QPen(Qt::black, 2));  // after addSeries, which gives it the theme's colour
       whisker->attachAxis(xAxis);
       whisker->attachAxis(yAxis);
       chart->legend()->markers(whisker).first()->setVisible(false);
       high = std::max(high, i.high());
       low = std::min(low, i.low());
     }
+  }
+  // A category axis takes its labels in increasing order of value: from the bottom up.
+  for (std::size_t r = shown.size(); r-- > 0;) {
+    yAxis->append(QString::fromStdString(results.scenarios[shown[r]->scenario].name),
+                  rows - static_cast<double>(r));
   }
   chart->addSeries(means);
   means->attachAxis(xAxis);
@@ -97,53 +101,62 @@ void drawRanking(QChartView* view, const ExperimentResults& results) {
   yAxis->setRange(0.5, rows + 0.5);
 }
 
-// The busy share of each of the cell's machines for the best few combinations: working below,
-// under repair above; a machine the combination does not use is labelled idle.
-void drawMachines(QChartView* view, const ExperimentResults& results) {
-  QChart* chart = freshChart(view, QStringLiteral("The cell's machines: busy share of the makespan"));
+// The busy share of each of the cell's machines for one combination: working below, under
+// repair above; a machine the combination does not use is labelled idle.
+void drawMachines(QChartView* view, const ExperimentResults& results, std::size_t index) {
+  if (index >= results.ranking.size()) {
+    freshChart(view, QString());
+    return;
+  }
+  const Summary& summary = results.ranking[index];
+  const experiment::Scenario& scenario = results.scenarios[summary.scenario];
+  QChart* chart = freshChart(view, QStringLiteral("Machines of %1 (rank %2): busy share of the "
+                                                  "makespan")
+                                       .arg(QString::fromStdString(scenario.name))
+                                       .arg(summary.rank));
+  if (summary.runs == 0) return;
   const auto& s = results.settings;
   auto* working = new QBarSet(QStringLiteral("working"));
   auto* repair = new QBarSet(QStringLiteral("under repair"));
   working->setColor(QColor(0x2e, 0x7d, 0x32));
   repair->setColor(QColor(0xc6, 0x28, 0x28));
   QStringList categories;
-  std::size_t shown = 0;
-  for (const Summary& summary : results.ranking) {
-    if (shown == kMachinesShown || summary.runs == 0) continue;
-    ++shown;
-    const experiment::Scenario& scenario = results.scenarios[summary.scenario];
-    for (const experiment::MachineShare& m : summary.machines) {
-      const bool used = std::find(scenario.machinesUsed.begin(), scenario.machinesUsed.end(),
-                                  m.machine) != scenario.machinesUsed.end();
-      const auto name = s.machineNames.find(m.machine);
-      QString label = name == s.machineNames.end() || name->second.empty()
-                          ? QStringLiteral("M%1").arg(m.machine)
-                          : QString::fromStdString(name->second);
-      label += QStringLiteral("\n") + QString::fromStdString(scenario.name);
-      if (!used) label += QStringLiteral(" (idle)");
-      categories << label;
-      *working << (used && std::isfinite(m.working) ? m.working * 100 : 0);
-      *repair << (used && std::isfinite(m.repair) ? m.repair * 100 : 0);
-    }
+  for (const experiment::MachineShare& m : summary.machines) {
+    const bool used = std::find(scenario.machinesUsed.begin(), scenario.machinesUsed.end(),
+                                m.machine) != scenario.machinesUsed.end();
+    const auto name = s.machineNames.find(m.machine);
+    QString label = name == s.machineNames.end() || name->second.empty()
+                        ? QStringLiteral("machine %1").arg(m.machine)
+                        : QStringLiteral("%1 (%2)").arg(QString::fromStdString(name->second)).arg(m.machine);
+    if (!used) label += QStringLiteral(" idle");
+    categories << label;
+    *working << (used && std::isfinite(m.working) ? m.working * 100 : 0);
+    *repair << (used && std::isfinite(m.repair) ? m.repair * 100 : 0);
   }
-  if (categories.isEmpty()) {
-    delete working;
-    delete repair;
-    return;
+  // Horizontal, so that the machines' names have room beside their bars; the first at the top.
+  std::reverse(categories.begin(), categories.end());
+  QList<qreal> w, r;
+  for (qsizetype i = working->count(); i-- > 0;) {
+    w << working->at(i);
+    r << repair->at(i);
   }
-  auto* series = new QStackedBarSeries;
+  working->remove(0, working->count());
+  repair->remove(0, repair->count());
+  working->append(w);
+  repair->append(r);
+  auto* series = new QHorizontalStackedBarSeries;
   series->append(working);
   series->append(repair);
   chart->addSeries(series);
-  auto* xAxis = new QBarCategoryAxis;
-  xAxis->append(categories);
-  auto* yAxis = new QValueAxis;
-  yAxis->setRange(0, 100);
-  yAxis->setTitleText(QStringLiteral("% of the makespan"));
-  chart->addAxis(xAxis, Qt::AlignBottom);
-  chart->addAxis(yAxis, Qt::AlignLeft);
-  series->attachAxis(xAxis);
-  series->attachAxis(yAxis);
+  auto* machineAxis = new QBarCategoryAxis;
+  machineAxis->append(categories);
+  auto* shareAxis = new QValueAxis;
+  shareAxis->setRange(0, 100);
+  shareAxis->setTitleText(QStringLiteral("% of the makespan"));
+  chart->addAxis(shareAxis, Qt::AlignBottom);
+  chart->addAxis(machineAxis, Qt::AlignLeft);
+  series->attachAxis(shareAxis);
+  series->attachAxis(machineAxis);
 }
 
 }  // namespace
@@ -159,7 +172,11 @@ PartMixCharts::PartMixCharts(QWidget* parent) : QWidget(parent) {
 
 void PartMixCharts::show(const ExperimentResults& results) {
   drawRanking(ranking_, results);
-  drawMachines(machines_, results);
+  drawMachines(machines_, results, 0);
+}
+
+void PartMixCharts::showMachines(const ExperimentResults& results, std::size_t rankingIndex) {
+  drawMachines(machines_, results, rankingIndex);
 }
 
 void PartMixCharts::clear() {

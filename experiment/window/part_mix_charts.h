@@ -1,6 +1,7 @@
 // The two charts of the Part Mix Experiment window (Qt Charts): the ranking, each combination's
-// mean with its 95 % interval as a whisker, best at the top; and the busy share of the cell's
-// machines for the best few combinations, working and under repair stacked.
+// mean with its 95 % interval as a whisker, best at the top; and the busy share of each of the
+// cell's machines for one combination (the best, or the one chosen in the ranking), working and
+// under repair stacked.
 #pragma once
 
 #include <QWidget>
@@ -16,6 +17,8 @@ class PartMixCharts : public QWidget {
   explicit PartMixCharts(QWidget* parent = nullptr);
 
   void show(const experiment::ExperimentResults& results);
+  // The machines chart for the combination at `rankingIndex` of the ranking.
+  void showMachines(const experiment::ExperimentResults& results, std::size_t rankingIndex);
   void clear();
 
  private:

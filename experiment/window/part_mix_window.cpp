@@ -185,7 +185,7 @@ void PartMixWindow::buildControls() {
   layout->addWidget(ranking_, 3);
 
   charts_ = new PartMixCharts(this);
-  layout->addWidget(charts_, 3);
+  layout->addWidget(charts_, 4);
 
   auto* actions = new QHBoxLayout;
   actions->addStretch(1);
@@ -202,9 +202,11 @@ void PartMixWindow::buildControls() {
   connect(useMix_, &QPushButton::clicked, this, &PartMixWindow::useMix);
   connect(save_, &QPushButton::clicked, this, &PartMixWindow::saveReportAs);
   connect(ranking_, &QTableWidget::itemSelectionChanged, this, [this] {
-    useMix_->setEnabled(haveResults_ && selectedRanking() >= 0 &&
-                        !results()->ranking[static_cast<std::size_t>(selectedRanking())]
-                             .replications.empty());
+    const int chosen = selectedRanking();
+    if (!haveResults_ || chosen < 0) return;
+    const std::size_t index = static_cast<std::size_t>(chosen);
+    useMix_->setEnabled(!results()->ranking[index].replications.empty());
+    charts_->showMachines(*results(), index);
   });
 }
 
@@ -388,8 +390,11 @@ void PartMixWindow::showResults() {
                                       share(summary.bottleneckShare.repair))
                            : QStringLiteral("\u2013"),
         note};
-    for (int c = 0; c < cells.size(); ++c)
-      ranking_->setItem(static_cast<int>(r), c, new QTableWidgetItem(cells[c]));
+    for (int c = 0; c < cells.size(); ++c) {
+      auto* item = new QTableWidgetItem(cells[c]);
+      item->setToolTip(cells[c]);  // a long refusal reads whole here
+      ranking_->setItem(static_cast<int>(r), c, item);
+    }
   }
   ranking_->resizeColumnsToContents();
   charts_->show(*results);
