@@ -1,6 +1,7 @@
 #include "experiment/window/part_mix_window.h"
 
 #include <QCloseEvent>
+#include <QTimer>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFormLayout>
@@ -14,7 +15,6 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QVBoxLayout>
-#include <chrono>
 #include <cmath>
 
 #include "data/messages.h"
@@ -197,6 +197,11 @@ void PartMixWindow::buildControls() {
   actions->addWidget(save_);
   layout->addLayout(actions);
 
+  // The worker counts its finished runs; the window looks at the count a few times a second
+  // rather than being told of every run.
+  progressTimer_ = new QTimer(this);
+  progressTimer_->setInterval(100);
+  connect(progressTimer_, &QTimer::timeout, this, &PartMixWindow::showProgress);
   connect(run_, &QPushButton::clicked, this, &PartMixWindow::run);
   connect(stop_, &QPushButton::clicked, this, &PartMixWindow::stop);
   connect(useMix_, &QPushButton::clicked, this, &PartMixWindow::useMix);
@@ -270,6 +275,10 @@ void PartMixWindow::run() {
   save_->setEnabled(false);
   progress_->setRange(0, 0);
   status_->setText(QStringLiteral("Preparing the combinations..."));
+  runsDone_ = 0;
+  runsTotal_ = 0;
+  runClock_.start();
+  progressTimer_->start();
 
   worker_ = std::thread([this, arguments, database = database_] {
     auto prepared = experiment::preparePlantScenarios(database, arguments);
@@ -281,22 +290,10 @@ void PartMixWindow::run() {
     }
     auto session = std::make_unique<experiment::ExperimentSession>(
         experiment::startSession(arguments, std::move(prepared).value(), nullptr));
-    const std::size_t total = session->todo.size();
-    const auto start = std::chrono::steady_clock::now();
-    std::size_t done = 0;
-    QMetaObject::invokeMethod(this, [this, total] { showProgress(0, total, 0); },
-                              Qt::QueuedConnection);
+    runsTotal_ = session->todo.size();
     experiment::runSession(*session, experiment::threadsFor(0), stopRequested_,
-                           [&](const experiment::PlannedRun&, const experiment::RunFigures&) {
-                             ++done;
-                             const double seconds = std::chrono::duration<double>(
-                                                        std::chrono::steady_clock::now() - start)
-                                                        .count();
-                             QMetaObject::invokeMethod(
-                                 this, [this, done, total, seconds] {
-                                   showProgress(done, total, seconds);
-                                 },
-                                 Qt::QueuedConnection);
+                           [this](const experiment::PlannedRun&, const experiment::RunFigures&) {
+                             runsDone_.fetch_add(1, std::memory_order_relaxed);
                            });
     // Handed over whole once the worker no longer touches it.
     experiment::ExperimentSession* finished = session.release();
@@ -316,8 +313,12 @@ void PartMixWindow::stop() {
   status_->setText(QStringLiteral("Stopping: the runs under way finish, the finished ones are kept..."));
 }
 
-void PartMixWindow::showProgress(std::size_t done, std::size_t total, double seconds) {
+void PartMixWindow::showProgress() {
   if (finished_) return;
+  const std::size_t done = runsDone_.load(std::memory_order_relaxed);
+  const std::size_t total = runsTotal_.load(std::memory_order_relaxed);
+  if (total == 0) return;  // still preparing
+  const double seconds = static_cast<double>(runClock_.elapsed()) / 1000;
   progress_->setRange(0, static_cast<int>(std::max<std::size_t>(total, 1)));
   progress_->setValue(static_cast<int>(done));
   if (stopRequested_) return;
@@ -332,6 +333,7 @@ void PartMixWindow::showProgress(std::size_t done, std::size_t total, double sec
 
 void PartMixWindow::workerEnded(const QString& refusal) {
   joinWorker();
+  progressTimer_->stop();
   finished_ = true;
   run_->setEnabled(true);
   stop_->setEnabled(false);

@@ -7,6 +7,7 @@
 // worker touches the session while it runs; the window reads it once the worker has ended.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QWidget>
 #include <atomic>
 #include <memory>
@@ -22,6 +23,7 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QSpinBox;
+class QTimer;
 class QTableWidget;
 class PartMixCharts;
 
@@ -51,7 +53,7 @@ class PartMixWindow : public QWidget {
  private:
   void buildControls();
   void describeCell();
-  void showProgress(std::size_t done, std::size_t total, double seconds);
+  void showProgress();
   void workerEnded(const QString& refusal);
   void showResults();
   void joinWorker();
@@ -81,6 +83,10 @@ class PartMixWindow : public QWidget {
   std::unique_ptr<experiment::ExperimentSession> session_;
   std::thread worker_;
   std::atomic<bool> stopRequested_{false};
+  std::atomic<std::size_t> runsDone_{0};
+  std::atomic<std::size_t> runsTotal_{0};
+  QElapsedTimer runClock_;
+  QTimer* progressTimer_ = nullptr;
   bool finished_ = true;
   bool haveResults_ = false;
 };
