@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include "app/screens.h"
@@ -198,6 +199,10 @@ class PartMixTest : public QObject {
     QVERIFY(!window->results()->complete);
     QVERIFY(control<QLabel>(window, "status")->text().startsWith(QStringLiteral("Stopped: ")));
     QVERIFY(control<QPushButton>(window, "saveReport")->isEnabled());
+    QTemporaryDir dir;
+    const QString page = dir.path() + QStringLiteral("/report.html");
+    QVERIFY(window->saveReport(page));
+    QVERIFY(contents(page.toStdString()).contains("stopped before all its runs were done"));
   }
 };
 
