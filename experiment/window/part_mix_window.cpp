@@ -288,19 +288,19 @@ void PartMixWindow::run() {
                                 Qt::QueuedConnection);
       return;
     }
-    auto session = std::make_unique<experiment::ExperimentSession>(
+    auto session = std::make_shared<experiment::ExperimentSession>(
         experiment::startSession(arguments, std::move(prepared).value(), nullptr));
     runsTotal_ = session->todo.size();
     experiment::runSession(*session, experiment::threadsFor(0), stopRequested_,
                            [this](const experiment::PlannedRun&, const experiment::RunFigures&) {
                              runsDone_.fetch_add(1, std::memory_order_relaxed);
                            });
-    // Handed over whole once the worker no longer touches it.
-    experiment::ExperimentSession* finished = session.release();
+    // Handed over whole once the worker no longer touches it; a window closed before the hand-over
+    // drops the call, and the session with it.
     QMetaObject::invokeMethod(
         this,
-        [this, finished] {
-          session_.reset(finished);
+        [this, session] {
+          session_ = session;
           workerEnded(QString());
         },
         Qt::QueuedConnection);

@@ -80,7 +80,7 @@ class PartMixWindow : public QWidget {
   QPushButton* useMix_ = nullptr;
   QPushButton* save_ = nullptr;
 
-  std::unique_ptr<experiment::ExperimentSession> session_;
+  std::shared_ptr<experiment::ExperimentSession> session_;
   std::thread worker_;
   std::atomic<bool> stopRequested_{false};
   std::atomic<std::size_t> runsDone_{0};

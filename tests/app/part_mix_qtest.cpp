@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -203,6 +204,14 @@ class PartMixTest : public QObject {
     const QString page = dir.path() + QStringLiteral("/report.html");
     QVERIFY(window->saveReport(page));
     QVERIFY(contents(page.toStdString()).contains("stopped before all its runs were done"));
+
+    // Closed while it runs: the runs under way end and the window goes.
+    click(window, "run");
+    QTRY_VERIFY_WITH_TIMEOUT(window->running(), 30000);
+    QPointer<PartMixWindow> closing(window);
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!closing);
   }
 };
 
