@@ -3,6 +3,7 @@
 // COMBINATION. The run table it leaves is the one the same choices by hand leave, and the
 // experiment itself changes nothing in the database.
 #include <QApplication>
+#include <cstdio>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -16,6 +17,7 @@
 
 #include "app/screens.h"
 #include "data/messages.h"
+#include "experiment/experiment_program.h"
 #include "experiment/window/part_mix_window.h"
 #include "simulation/cellselect.h"
 #include "support/plant_database.h"
@@ -126,6 +128,7 @@ class PartMixTest : public QObject {
     click(screen, "Command1");
     control<QLineEdit>(screen, "Text3")->setText(QStringLiteral("2"));
     const QByteArray before = contents(db.databasePath());
+    const QByteArray journal = contents(db.databasePath() + "-journal");
     click(screen, "ComparePartMixes");
     PartMixWindow* window = partMixWindow();
     QVERIFY(window);
@@ -144,10 +147,31 @@ class PartMixTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(window->results() != nullptr, 60000);
     QVERIFY(control<QLabel>(window, "status")->text().startsWith(QStringLiteral("Finished")));
     QCOMPARE(contents(db.databasePath()), before);
+    QCOMPARE(contents(db.databasePath() + "-journal"), journal);
     QCOMPARE(control<QTableWidget>(window, "ranking")->rowCount(), 3);
     const experiment::ExperimentResults& results = *window->results();
     const std::vector<int> best = results.scenarios[results.ranking.front().scenario].parts;
     QVERIFY(messages.isEmpty());
+
+    // The command with the same arguments ranks the same combinations with the same figures.
+    QTemporaryDir out;
+    std::FILE* sink = std::tmpfile();
+    QCOMPARE(experiment::runExperiment({"--database", db.databasePath(), "--cell", "1", "--types",
+                                        "2", "--replications", "4", "--parts", "200", "--out",
+                                        out.path().toStdString() + "/out"},
+                                       sink, sink),
+             0);
+    std::fclose(sink);
+    QFile csv(out.path() + "/out/experiment.csv");
+    QVERIFY(csv.open(QIODevice::ReadOnly));
+    const QList<QByteArray> rows = csv.readAll().split('\n');
+    QCOMPARE(rows.size(), 5);  // the header, three combinations, the end
+    for (std::size_t r = 0; r < 3; ++r) {
+      const QList<QByteArray> fields = rows[static_cast<qsizetype>(r) + 1].split(',');
+      const experiment::Summary& shown = results.ranking[r];
+      QCOMPARE(fields[1].toStdString(), results.scenarios[shown.scenario].name);
+      QCOMPARE(fields[4].toDouble(), shown.throughput.mean);
+    }
 
     click(window, "useMix");
     QVERIFY(!partMixWindow());
