@@ -110,7 +110,9 @@ void writeRun(std::ostringstream& out, const RunRecord& run, const Scenario& sce
       << ", \"throughput\": " << number(f.throughput())
       << ", \"meanFlowTime\": " << number(f.meanFlowTime()) << ",\n         \"partTypes\": [";
   for (std::size_t k = 0; k < f.finished.size(); ++k) {
-    out << (k ? ", " : "") << "{\"partType\": " << k + 1 << ", \"finished\": " << f.finished[k]
+    out << (k ? ", " : "") << "{\"partType\": " << k + 1;
+    if (k < scenario.parts.size()) out << ", \"part\": " << scenario.parts[k];
+    out << ", \"finished\": " << f.finished[k]
         << ", \"meanFlowTime\": " << number(f.meanFlowTime(static_cast<int>(k) + 1)) << "}";
   }
   out << "],\n         \"machines\": [";

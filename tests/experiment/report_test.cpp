@@ -79,6 +79,11 @@ TEST_F(NamedCell, ListsTheCellsMachinesByNameWithIdleOnesAndTheBusyShareWithRepa
       EXPECT_EQ(mapping[k]["partType"].toInt(), k + 1);
       EXPECT_EQ(mapping[k]["part"].toInt(), c["partTypes"][k].toInt());
     }
+    // Each run's part types say which part they are.
+    const QJsonArray runTypes = c["runs"][0]["partTypes"].toArray();
+    ASSERT_EQ(runTypes.size(), mapping.size());
+    for (qsizetype k = 0; k < runTypes.size(); ++k)
+      EXPECT_EQ(runTypes[k]["part"].toInt(), mapping[k]["part"].toInt());
   }
   // Part 3 alone: machine 10 works 5 of every 6 units and is under repair besides; its busy
   // share counts both.
