@@ -9,6 +9,7 @@
 #include "app/mainscreen.h"
 #include "app/maximized.h"
 #include "app/screens.h"
+#include "data/engine_warning_messages.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ int main(int argc, char* argv[]) {
     return 0;
   }
   QApplication application(argc, argv);
+  enginewarnings::showInMessages();
   Screens screens;
   auto* main = new mainscreen(screens);
   main->setAttribute(Qt::WA_DeleteOnClose);

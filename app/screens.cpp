@@ -1,12 +1,16 @@
 #include "app/screens.h"
 
 #include "app/maximized.h"
+#include "base/paths.h"
 #include "data/screen_sources.h"
 #include "records/createcell.h"
 #include "records/createmachine.h"
 #include "records/createpart.h"
 #include "simulation/cellselect.h"
 #include "simulation/createtextfiles.h"
+#ifdef OSTREVAN_PART_MIX_WINDOW
+#include "experiment/window/part_mix_window.h"
+#endif
 
 namespace {
 
@@ -56,6 +60,17 @@ void noSetup(QWidget*) {}
 cellselect* Screens::openCellSelection() {
   return open(cellSelection_, [this](cellselect* screen) {
     screen->setRunSimulationOpener([this] { openRunSimulation(); });
+#ifdef OSTREVAN_PART_MIX_WINDOW
+    // Each "COMPARE PART MIXES..." opens a window of its own, for the cell then selected.
+    screen->setPartMixOpener([](const PartMixRequest& request) {
+      auto* window = new PartMixWindow(
+          request, paths::localPath(QString::fromLatin1(paths::kDatabase)).toStdString());
+      window->resize(1200, 860);
+      window->show();
+      window->raise();
+      window->activateWindow();
+    });
+#endif
   });
 }
 

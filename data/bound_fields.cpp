@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 
+#include "data/engine_warnings.h"
 #include "data/plant_database.h"
 #include "data/record_source_messages.h"
 #include "data/record_source_state.h"
@@ -174,6 +175,7 @@ bool RecordSource::writeBoundEdits(Leaving how) {
     refuse(how, fields, plantdb::refusalReason(s));
     return false;
   }
+  enginewarnings::collect(*d_->db);
   for (Binding& b : d_->bindings) b.shown = b.typed;
   return true;
 }

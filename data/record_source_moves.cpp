@@ -1,5 +1,6 @@
 // The record source's moves and deletion: each move first leaves the record (writing what was
 // typed into it), then moves the place kept by RecordPosition, then refreshes the bound boxes.
+#include "data/engine_warnings.h"
 #include "data/record_source.h"
 #include "data/record_source_state.h"
 
@@ -68,6 +69,7 @@ bool RecordSource::deleteCurrent() {
     d_->error = qs(s.message());
     return false;
   }
+  enginewarnings::collect(*d_->db);
   d_->position.deleted();
   refreshBoxes();
   announce();

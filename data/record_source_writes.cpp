@@ -1,5 +1,6 @@
 // The record source's writes of whole records: a new record begun by addNew() and stored by
 // save() or on leaving it, and the replacement of the whole table.
+#include "data/engine_warnings.h"
 #include "data/plant_database.h"
 #include "data/record_source.h"
 #include "data/record_source_messages.h"
@@ -93,6 +94,7 @@ bool RecordSource::insertNewRecord(Leaving how, bool fromLeaving) {
     if (fromLeaving) refuse(how, fields, reason);
     return false;
   }
+  enginewarnings::collect(*d_->db);
   dropNewRecord();
   const jet::Status s = d_->cursor->MoveTo(*row);
   d_->position.atCursor();
@@ -112,6 +114,7 @@ bool RecordSource::replaceAll(const std::vector<jet::NamedValues>& records) {
     d_->error = plantdb::refusalReason(s);
     return false;
   }
+  enginewarnings::collect(*d_->db);
   d_->newRecord = false;
   return finishMove(d_->position.first(*d_->cursor));
 }

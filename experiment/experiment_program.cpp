@@ -6,11 +6,11 @@
 #include <filesystem>
 #include <limits>
 #include <map>
-#include <thread>
 
 #include "base/paths.h"
 #include "experiment/experiment_arguments.h"
 #include "experiment/experiment_results.h"
+#include "experiment/experiment_session.h"
 #include "experiment/output_folder.h"
 #include "experiment/plant_scenarios.h"
 #include "experiment/program_runner.h"
@@ -57,62 +57,6 @@ Outcome<> writeInputFiles(const std::string& folder, const std::vector<Scenario>
     }
   }
   return {};
-}
-
-ExperimentSettings settingsOf(const ExperimentArguments& arguments, const PlantScenarios& plant) {
-  ExperimentSettings settings;
-  settings.cell = arguments.cell;
-  settings.fewestTypes = arguments.fewestTypes;
-  settings.mostTypes = arguments.mostTypes;
-  settings.replications = arguments.replications;
-  settings.parts = plant.parts;
-  settings.seed = arguments.seed;
-  settings.measure = arguments.measure;
-  settings.legalParts = plant.legalParts;
-  return settings;
-}
-
-// Every run the experiment asks for: those the store holds go straight into `results`, the
-// others are returned, to be done replication by replication (the first of every combination,
-// then the second, ...), so that an experiment stopped early has compared every combination.
-std::vector<PlannedRun> planRuns(ExperimentResults& results, const RunStore& store,
-                                 const std::string& program) {
-  std::vector<PlannedRun> todo;
-  for (int i = 1; i <= results.settings.replications; ++i) {
-    for (std::size_t s = 0; s < results.scenarios.size(); ++s) {
-      PlannedRun run{s, i, replicationSeed(results.settings.seed, i), {}};
-      run.key = runKey(results.scenarios[s], run.seed, program);
-      if (const RunFigures* figures = store.find(run.key)) {
-        results.runs[s].push_back(RunRecord{i, run.seed, run.key, *figures});
-      } else {
-        todo.push_back(std::move(run));
-      }
-    }
-  }
-  return todo;
-}
-
-// The last word on the terminal: the best combination, its interval, and how many others the
-// runs cannot tell from it.
-void printVerdict(std::FILE* out, const ExperimentResults& results) {
-  const Measure measure = results.settings.measure;
-  if (results.ranking.empty() || !results.ranking.front().best) {
-    std::fprintf(out, "no combination could be simulated; experiment.csv says why\n");
-    return;
-  }
-  const Summary& best = results.ranking.front();
-  const Interval& i = best.of(measure);
-  int ties = 0;
-  for (const Summary& s : results.ranking) ties += s.indistinguishable ? 1 : 0;
-  std::fprintf(out, "best: %s, %s %.6g", results.scenarios[best.scenario].name.c_str(),
-               measureTitle(measure), i.mean);
-  if (i.defined()) std::fprintf(out, " (95 %% interval %.6g to %.6g)", i.low(), i.high());
-  if (ties == 0) {
-    std::fprintf(out, "; every other combination is worse beyond the intervals\n");
-  } else {
-    std::fprintf(out, "; %d other%s not distinguishable from it\n", ties,
-                 ties == 1 ? " is" : "s are");
-  }
 }
 
 std::string absolute(const std::string& path) {
@@ -234,7 +178,12 @@ void setTaskProgram(const std::string& path) { taskProgram() = path; }
 
 int runExperiment(const std::vector<std::string>& args, std::FILE* out, std::FILE* errors) {
   auto parsed = parseExperimentArguments(args);
-  if (!parsed) return refuse(errors, messageOf(parsed) + " (see --help)");
+  if (!parsed) {
+    // Some refusals already point to --help; the hint is said once.
+    std::string message = messageOf(parsed);
+    if (message.find("--help") == std::string::npos) message += " (see --help)";
+    return refuse(errors, message);
+  }
   const ExperimentArguments& arguments = parsed.value();
   if (arguments.help) {
     std::fputs(experimentUsage().c_str(), out);
@@ -264,24 +213,16 @@ int runExperiment(const std::vector<std::string>& args, std::FILE* out, std::FIL
     created = writeInputFiles(arguments.out, prepared.value().scenarios);
   if (!created) return refuse(errors, "--out " + arguments.out + ": " + messageOf(created));
 
-  ExperimentResults results;
-  results.settings = settingsOf(arguments, prepared.value());
-  results.scenarios = std::move(prepared.value().scenarios);
-  results.runs.resize(results.scenarios.size());
+  ExperimentSession session = startSession(arguments, std::move(prepared).value(), &store);
+  ExperimentResults& results = session.results;
+  const std::vector<PlannedRun>& todo = session.todo;
   const std::string program = arguments.simulator.value_or(std::string());
-  const std::vector<PlannedRun> todo = planRuns(results, store, program);
-  const std::size_t stored =
-      results.scenarios.size() * static_cast<std::size_t>(arguments.replications) - todo.size();
-  std::vector<Outcome<SimulatorInput>> inputs;
-  if (program.empty()) {
-    for (const Scenario& scenario : results.scenarios) inputs.push_back(simulatorInput(scenario));
-  }
   SimulatorProgram simulator{program, arguments.out, arguments.runTimeout, arguments.retries};
 
   const RunDoer doRun = [&](const PlannedRun& run) -> std::optional<RunFigures> {
     if (!program.empty())
       return runProgram(simulator, results.scenarios[run.scenario], run, stopRequested());
-    const Outcome<SimulatorInput>& input = inputs[run.scenario];
+    const Outcome<SimulatorInput>& input = session.inputs[run.scenario];
     return input ? simulateRun(input.value(), run.seed) : failedRun(messageOf(input));
   };
   if (arguments.worker) {
@@ -296,9 +237,8 @@ int runExperiment(const std::vector<std::string>& args, std::FILE* out, std::FIL
     return code;
   }
 
-  const int threads =
-      arguments.jobs > 0 ? arguments.jobs : std::max(1u, std::thread::hardware_concurrency());
-  ProgressBar progress(out, todo.size(), stored);
+  const int threads = threadsFor(arguments.jobs);
+  ProgressBar progress(out, todo.size(), session.stored);
   std::string storeFault;
   const RunFinished finished = [&](const PlannedRun& run, const RunFigures& figures) {
     results.runs[run.scenario].push_back(RunRecord{run.replication, run.seed, run.key, figures});
@@ -337,17 +277,9 @@ int runExperiment(const std::vector<std::string>& args, std::FILE* out, std::FIL
   stopWatchingInterrupts();
   if (!arguments.selectBest) progress.finish(stopped);
 
-  std::size_t done = 0;
-  for (std::vector<RunRecord>& runs : results.runs) {
-    std::sort(runs.begin(), runs.end(),
-              [](const RunRecord& a, const RunRecord& b) { return a.replication < b.replication; });
-    done += runs.size();
-  }
-  results.complete =
-      results.selection
-          ? !results.selection->stopped
-          : done == results.scenarios.size() * static_cast<std::size_t>(arguments.replications);
-  rankResults(results);
+  finishSession(session);
+  // A selection asks for no fixed number of runs: it is complete when it was not stopped.
+  if (results.selection) results.complete = !results.selection->stopped;
 
   auto written = store.compact();
   if (!storeFault.empty()) written = failure(storeFault);
@@ -363,13 +295,14 @@ int runExperiment(const std::vector<std::string>& args, std::FILE* out, std::FIL
     return kExitCannotWrite;
   }
 
-  printVerdict(out, results);
+  std::fprintf(out, "%s\n", verdictText(results).c_str());
   if (results.selection)
     std::fputs(selectionLine(*results.selection, results.scenarios).c_str(), out);
   std::fprintf(out, "results: %s/experiment.csv, experiment.json, experiment.html\n",
                arguments.out.c_str());
   if (stopped) return kExitStopped;
-  return incomplete ? kExitIncomplete : kExitDone;
+  if (incomplete) return kExitIncomplete;
+  return anySimulated(results) ? kExitDone : kExitNothingSimulated;
 }
 
 }  // namespace experiment

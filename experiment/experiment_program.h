@@ -15,6 +15,8 @@ inline constexpr int kExitCannotWrite =
     1;  // the runs were done but the results could not be written
 inline constexpr int kExitIncomplete =
     3;  // Slurm tasks left runs undone: the others and their results were written
+inline constexpr int kExitNothingSimulated =
+    1;  // every combination failed: the results say why, but there is nothing to choose from
 inline constexpr int kExitStopped =
     130;  // Ctrl-C: the finished runs and their results were written
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,6 +27,10 @@ struct ExperimentSettings {
   std::uint64_t seed = 1;  // S
   Measure measure = Measure::kThroughput;
   std::vector<int> legalParts;  // the cell's legal part types, in the order they were found
+  std::string cellDescription;
+  std::vector<int> cellMachines;                // MACHINE_ID of the cell's machines, in order
+  std::map<int, std::string> machineNames;      // MACHINE_ID -> MACHINE_NAME
+  std::map<int, std::string> partDescriptions;  // PART_ID -> PART_DESCRIPTION
 };
 
 struct RunRecord {
@@ -47,6 +52,21 @@ struct ExperimentResults {
 
 // Summarises and ranks the runs (fills `ranking`).
 void rankResults(ExperimentResults& results);
+
+// Whether any combination has figures: an experiment where none has failed as a whole.
+bool anySimulated(const ExperimentResults& results);
+
+// The command that repeats one run alone in the output folder, whole:
+// "PLANT_SEED=<seed> plant inputs/2-5-8/ NTYPES NMACHINES NPARTS RATE1 ...".
+std::string plantCommand(const Scenario& scenario, std::uint64_t seed);
+
+// The verdict in one line, for the terminal and the window: the best combination with its
+// parts, its figure with unit and interval, and how many others the paired comparison cannot
+// tell from it; or that no combination could be simulated.
+std::string verdictText(const ExperimentResults& results);
+
+// "2 Bracket, 5 Shaft": the combination's part types 1..n by their part numbers and names.
+std::string partsNamed(const ExperimentSettings& settings, const Scenario& scenario);
 
 // The three documents.
 std::string csvReport(const ExperimentResults& results);

@@ -1,12 +1,16 @@
-// experiment.html: one self-contained page (no script, no outside file): what was run, the
-// ranking as a bar chart with the 95 % intervals as whiskers and as a table, best first, and the
-// utilisation of every machine for the best few combinations.
+// experiment.html: one self-contained page (no script, no outside file): what was run, with the
+// names of the cell, its machines and parts; the ranking as a bar chart with the 95 % intervals
+// as whiskers and as a table, best first, with each combination's paired comparison with the
+// best; and how busy each of the cell's machines was, working and under repair, for the best few
+// combinations.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <sstream>
 
 #include "experiment/experiment_results.h"
+#include "experiment/plant_names.h"
 #include "experiment/selection_report.h"
 #include "simulator/version.h"
 
@@ -81,7 +85,9 @@ double tickStep(double top) {
 }
 
 std::string className(const Summary& s) {
-  return s.best ? "best" : s.indistinguishable ? "tie" : "worse";
+  if (s.best) return "best";
+  if (s.runs > 0 && !s.compared) return "open";
+  return s.indistinguishable ? "tie" : "worse";
 }
 
 // Horizontal bars, one per combination, with the interval as a whisker.
@@ -115,7 +121,9 @@ std::string rankingChart(const ExperimentResults& results) {
         << coordinate(x(t)) << "\" y=\"" << axisY + 14 << "\">" << label << "</text>\n";
   }
   svg << "<text class=\"axis\" x=\"" << left + width / 2 << "\" y=\"" << axisY + 30 << "\">"
-      << measureTitle(measure) << " (mean, whiskers: 95&nbsp;% interval)</text>\n";
+      << measureTitle(measure) << ", " << measureUnit(measure)
+      << (results.settings.replications > 1 ? " (mean, whiskers: 95&nbsp;% interval)" : "")
+      << "</text>\n";
   for (std::size_t r = 0; r < results.ranking.size(); ++r) {
     const Summary& s = results.ranking[r];
     const Interval& i = s.of(measure);
@@ -143,47 +151,76 @@ std::string rankingChart(const ExperimentResults& results) {
   return svg.str();
 }
 
-// Utilisation of each machine for the best few combinations, as grouped columns.
-std::string utilisationChart(const ExperimentResults& results,
-                             const std::vector<const Summary*>& shownOnes) {
-  std::size_t machines = 0;
-  for (const Summary* s : shownOnes) machines = std::max(machines, s->utilisation.size());
-  if (machines == 0) return std::string();
+// The machine's name alone, for a chart's narrow label.
+std::string machineName(const std::map<int, std::string>& names, int machine) {
+  const auto it = names.find(machine);
+  return it == names.end() ? std::string() : it->second;
+}
+
+// How busy each of the cell's machines was for the best few combinations: one stacked column
+// per combination and machine, working below and under repair above; a machine none of a
+// combination's parts uses is marked idle.
+std::string machineChart(const ExperimentResults& results,
+                         const std::vector<const Summary*>& shownOnes) {
+  const std::vector<int>& machines = results.settings.cellMachines;
+  if (machines.empty() || shownOnes.empty()) return std::string();
   const double left = 50, plot = 180, head = 12,
                group = 26.0 * static_cast<double>(shownOnes.size()) + 16;
-  const double width = left + group * static_cast<double>(machines) + 10;
+  const double width = left + group * static_cast<double>(machines.size()) + 10;
   std::ostringstream svg;
   svg << "<svg class=\"chart\" xmlns=\"http://www.w3.org/2000/svg\" width=\"" << width
-      << "\" height=\"" << head + plot + 40
-      << "\" role=\"img\" aria-label=\"utilisation per machine\">\n";
+      << "\" height=\"" << head + plot + 54
+      << "\" role=\"img\" aria-label=\"busy share per machine of the cell\">\n";
   for (int p = 0; p <= 100; p += 25) {
     const double y = head + plot * (1 - p / 100.0);
     svg << "<line class=\"grid\" x1=\"" << left << "\" y1=\"" << coordinate(y) << "\" x2=\""
         << width - 10 << "\" y2=\"" << coordinate(y) << "\"/><text class=\"ytick\" x=\"" << left - 6
         << "\" y=\"" << coordinate(y + 4) << "\">" << p << "&nbsp;%</text>\n";
   }
-  for (std::size_t m = 0; m < machines; ++m) {
+  for (std::size_t m = 0; m < machines.size(); ++m) {
     const double gx = left + group * static_cast<double>(m) + 8;
     for (std::size_t c = 0; c < shownOnes.size(); ++c) {
-      const std::vector<double>& u = shownOnes[c]->utilisation;
-      const double share = m < u.size() && std::isfinite(u[m]) ? std::clamp(u[m], 0.0, 1.0) : 0;
-      svg << "<rect class=\"series" << c << "\" x=\""
-          << coordinate(gx + 26.0 * static_cast<double>(c)) << "\" y=\""
-          << coordinate(head + plot * (1 - share)) << "\" width=\"22\" height=\""
-          << coordinate(plot * share) << "\"><title>"
-          << escaped(results.scenarios[shownOnes[c]->scenario].name) << ", machine " << m + 1
-          << ": " << percent(share) << "</title></rect>";
+      const Summary& summary = *shownOnes[c];
+      const Scenario& scenario = results.scenarios[summary.scenario];
+      const double x = gx + 26.0 * static_cast<double>(c);
+      const bool used = std::find(scenario.machinesUsed.begin(), scenario.machinesUsed.end(),
+                                  machines[m]) != scenario.machinesUsed.end();
+      const MachineShare share = m < summary.machines.size() ? summary.machines[m] : MachineShare{};
+      const std::string label = escaped(scenario.name) + ", " +
+                                escaped(machineLabel(results.settings.machineNames, machines[m]));
+      if (!used) {
+        svg << "<text class=\"idle\" x=\"" << coordinate(x + 11) << "\" y=\""
+            << coordinate(head + plot - 4) << "\"><title>" << label
+            << ": idle, no part of the combination uses it</title>idle</text>";
+        continue;
+      }
+      const double working = std::isfinite(share.working) ? std::clamp(share.working, 0.0, 1.0) : 0;
+      const double repair =
+          std::isfinite(share.repair) ? std::clamp(share.repair, 0.0, 1.0 - working) : 0;
+      svg << "<rect class=\"series" << c << "\" x=\"" << coordinate(x) << "\" y=\""
+          << coordinate(head + plot * (1 - working)) << "\" width=\"22\" height=\""
+          << coordinate(plot * working) << "\"><title>" << label << ": working "
+          << percent(share.working) << "</title></rect>";
+      svg << "<rect class=\"repair\" x=\"" << coordinate(x) << "\" y=\""
+          << coordinate(head + plot * (1 - working - repair)) << "\" width=\"22\" height=\""
+          << coordinate(plot * repair) << "\"><title>" << label << ": under repair "
+          << percent(share.repair) << "</title></rect>";
     }
     svg << "<text class=\"tick\" x=\"" << coordinate(gx + (group - 16) / 2) << "\" y=\""
-        << head + plot + 16 << "\">M" << m + 1 << "</text>\n";
+        << head + plot + 16 << "\">"
+        << escaped(machineName(results.settings.machineNames, machines[m]).substr(0, 16))
+        << "</text><text class=\"tick\" x=\"" << coordinate(gx + (group - 16) / 2) << "\" y=\""
+        << head + plot + 30 << "\">machine " << machines[m] << "</text>\n";
   }
   svg << "<text class=\"axis\" x=\"" << coordinate(left + (width - left) / 2) << "\" y=\""
-      << head + plot + 34 << "\">machine (mean utilisation over the runs)</text>\n</svg>\n";
+      << head + plot + 48
+      << "\">busy share of the makespan (working, and under repair stacked above), mean over the "
+         "runs</text>\n</svg>\n";
   return svg.str();
 }
 
 const char kStyle[] =
-    R"(body{font-family:"Liberation Sans",Arial,sans-serif;margin:24px 32px;color:#222;max-width:1100px}
+    R"(body{font-family:"Liberation Sans",Arial,sans-serif;margin:24px 32px;color:#222;max-width:1180px}
 h1{font-size:22px;margin:0 0 6px}h2{font-size:17px;margin:28px 0 8px}
 p{margin:4px 0 8px;line-height:1.4}.setup{color:#555}.verdict{font-size:15px}
 .incomplete{background:#fff3cd;border:1px solid #e0c36a;padding:6px 10px}
@@ -193,35 +230,64 @@ tr.best td{background:#e3f1e0}tr.tie td.note{color:#2d6a1f}.pm{color:#777}
 svg text{font-family:"Liberation Sans",Arial,sans-serif;font-size:12px}
 .label{text-anchor:end}.tick{text-anchor:middle;fill:#555}.ytick{text-anchor:end;fill:#555}.axis{text-anchor:middle;fill:#333}
 .none{fill:#888;font-style:italic}.grid{stroke:#e4e4e4}.axisline{stroke:#888}.whisker{stroke:#222;stroke-width:1.5;fill:none}
-rect.best{fill:#2e7d32}rect.tie{fill:#8bc48a}rect.worse{fill:#b8b8b8}
-.series0{fill:#2e7d32}.series1{fill:#1f77b4}.series2{fill:#ff9f1c}
+rect.best{fill:#2e7d32}rect.tie{fill:#8bc48a}rect.worse{fill:#b8b8b8}rect.open{fill:#9ab0c8}
+.series0{fill:#2e7d32}.series1{fill:#1f77b4}.series2{fill:#ff9f1c}.repair{fill:#c62828}
+.idle{text-anchor:middle;fill:#888;font-style:italic;font-size:10px}.types{font-weight:normal;color:#555;font-size:12px}
 .key span{display:inline-block;width:12px;height:12px;margin:0 4px 0 14px;vertical-align:-1px}
 .legend{font-size:13px;color:#444})";
+
+// The comparison of a combination with the best, for the table: its paired difference and what
+// that says.
+std::string comparedText(const Summary& r) {
+  if (r.best) return "best";
+  if (r.runs == 0) return std::string();
+  if (!r.compared) return "not compared: needs two or more replications";
+  const Interval& d = r.difference;
+  std::string text = r.indistinguishable ? "not distinguishable" : "worse";
+  text += ": " + shown(d.mean) + "<br>(" + shown(d.low()) + " to " + shown(d.high()) + ")";
+  return text;
+}
+
+std::string busyText(const MachineShare& share) {
+  return percent(share.busy()) + "<br><span class=\"pm\">" + percent(share.working) +
+         " working + " + percent(share.repair) + " under repair</span>";
+}
 
 }  // namespace
 
 std::string htmlReport(const ExperimentResults& results) {
   const ExperimentSettings& s = results.settings;
   const Measure measure = s.measure;
+  const bool intervals = s.replications > 1;
   std::ostringstream page;
   std::string types = std::to_string(s.fewestTypes);
   if (s.mostTypes != s.fewestTypes) types += " to " + std::to_string(s.mostTypes);
   std::string legal;
   for (std::size_t i = 0; i < s.legalParts.size(); ++i)
-    legal += (i ? ", " : "") + std::to_string(s.legalParts[i]);
+    legal += (i ? ", " : "") + partLabel(s.partDescriptions, s.legalParts[i]);
+  std::string machines;
+  for (std::size_t i = 0; i < s.cellMachines.size(); ++i)
+    machines += (i ? ", " : "") + machineLabel(s.machineNames, s.cellMachines[i]);
 
   page << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>Part mix "
           "for cell "
        << escaped(s.cell) << "</title>\n<style>\n"
        << kStyle << "\n</style>\n</head>\n<body>\n";
   page << "<h1>Which part mix should cell " << escaped(s.cell) << " run?</h1>\n";
+  page << "<p class=\"setup\">Cell " << escaped(s.cell);
+  if (!s.cellDescription.empty()) page << ", " << escaped(s.cellDescription);
+  page << "; its machines: " << escaped(machines.empty() ? "none" : machines) << ".</p>\n";
   page << "<p class=\"setup\">Every combination of " << types << " of the cell's "
-       << s.legalParts.size() << " legal part types (" << legal << "), " << results.scenarios.size()
-       << " combinations; " << s.replications << " replications of " << s.parts
+       << s.legalParts.size() << " legal part types (" << escaped(legal) << "), "
+       << results.scenarios.size() << " combinations; " << s.replications
+       << (s.replications == 1 ? " replication" : " replications") << " of " << s.parts
        << " parts each, replication <i>i</i> with the same "
        << "random numbers in every combination (seed " << s.seed << "); ranked by "
        << measureTitle(measure)
-       << (higherIsBetter(measure) ? " (higher is better)" : " (lower is better)") << ".</p>\n";
+       << (higherIsBetter(measure) ? " (higher is better)" : " (lower is better)")
+       << ". Throughput is in parts per unit of simulated time; makespan and flow time in units "
+          "of simulated time. In each run the part types are numbered 1, 2, ... in the order of "
+          "the combination's part numbers.</p>\n";
   if (!results.complete) {
     page << "<p class=\"incomplete\">The experiment was stopped before all its runs were done: the "
             "figures below "
@@ -232,54 +298,74 @@ std::string htmlReport(const ExperimentResults& results) {
       results.ranking.empty() || !results.ranking.front().best ? nullptr : &results.ranking.front();
   if (best) {
     int ties = 0;
-    for (const Summary& r : results.ranking) ties += r.indistinguishable ? 1 : 0;
+    for (const Summary& r : results.ranking) ties += !r.best && r.compared && r.indistinguishable;
     const Interval& i = best->of(measure);
     page << "<p class=\"verdict\">Best: <b>" << escaped(results.scenarios[best->scenario].name)
-         << "</b> with a " << measureTitle(measure) << " of " << shown(i.mean);
+         << "</b> (" << escaped(partsNamed(s, results.scenarios[best->scenario])) << ") with a "
+         << measureTitle(measure) << " of " << shown(i.mean) << " " << measureUnit(measure);
     if (i.defined())
       page << " (95&nbsp;% interval " << shown(i.low()) << " to " << shown(i.high()) << ")";
     page << ". ";
-    if (ties == 0) {
-      page << "Every other combination is worse beyond the intervals.";
+    if (comparisonsWithBest(results.ranking, measure) == 0) {
+      page << "No other combination has figures to compare it with.";
+    } else if (!intervals) {
+      page << "With one replication no interval can be given and no combination can be told "
+              "apart from another: run two or more replications to compare them.";
+    } else if (ties == 0) {
+      page << "Every other combination is worse beyond doubt.";
     } else {
       page << ties << (ties == 1 ? " combination is" : " combinations are")
-           << " not distinguishable from it: their intervals overlap its interval.";
+           << " not distinguishable from it.";
     }
     page << "</p>\n";
+    if (intervals && comparisonsWithBest(results.ranking, measure) > 0) {
+      page << "<p class=\"legend\">How a combination is compared with the best: replication by "
+              "replication both met the same breakdowns, so the difference of their "
+           << measureTitle(measure)
+           << " is taken run by run; &ldquo;not distinguishable&rdquo; means the range in which "
+              "that difference likely lies includes no difference at all. The ranges are paired-t "
+              "intervals widened by the Bonferroni correction over the "
+           << comparisonsWithBest(results.ranking, measure)
+           << " comparisons with the best, so that all of them hold together with 95&nbsp;% "
+              "confidence.</p>\n";
+    }
   } else {
     page << "<p class=\"verdict\">No combination could be simulated; the table says why.</p>\n";
   }
   if (results.selection) page << selectionHtml(*results.selection, results.scenarios);
 
   page << "<h2>Ranking by " << measureTitle(measure) << "</h2>\n";
-  page << "<p class=\"legend key\"><span style=\"background:#2e7d32\"></span>best<span "
-          "style=\"background:#8bc48a\">"
-          "</span>not distinguishable from the best<span "
-          "style=\"background:#b8b8b8\"></span>worse</p>\n";
+  if (intervals) {
+    page << "<p class=\"legend key\"><span style=\"background:#2e7d32\"></span>best<span "
+            "style=\"background:#8bc48a\"></span>not distinguishable from the best<span "
+            "style=\"background:#b8b8b8\"></span>worse</p>\n";
+  } else {
+    page << "<p class=\"legend key\"><span style=\"background:#2e7d32\"></span>highest mean<span "
+            "style=\"background:#9ab0c8\"></span>not compared (one replication)</p>\n";
+  }
   page << rankingChart(results);
 
-  page << "<table>\n<tr><th>rank</th><th class=\"name\">part "
-          "types</th><th>runs</th><th>throughput</th>"
-          "<th>makespan</th><th>mean flow time</th><th>bottleneck</th><th>its utilisation</th><th "
-          "class=\"note\">"
-          "compared with the best</th></tr>\n";
+  page << "<table>\n<tr><th>rank</th><th class=\"name\">part types</th><th>runs</th>"
+          "<th>throughput<br>parts per unit of time</th><th>makespan<br>units of time</th>"
+          "<th>mean flow time<br>units of time</th><th class=\"name\">bottleneck</th>"
+          "<th>its busy share</th><th class=\"note\">compared with the best: difference in "
+       << measureTitle(measure) << (intervals ? " (interval)" : "") << "</th></tr>\n";
   for (const Summary& r : results.ranking) {
+    const Scenario& scenario = results.scenarios[r.scenario];
     page << "<tr class=\"" << className(r) << "\"><td>" << r.rank << "</td><td class=\"name\">"
-         << escaped(results.scenarios[r.scenario].name) << "</td><td>" << r.runs;
+         << escaped(scenario.name) << "<br><span class=\"types\">";
+    for (std::size_t k = 0; k < scenario.parts.size(); ++k) {
+      page << (k ? "<br>" : "") << "type " << k + 1 << " = part "
+           << escaped(partLabel(s.partDescriptions, scenario.parts[k]));
+    }
+    page << "</span></td><td>" << r.runs;
     if (r.failedRuns) page << " (+" << r.failedRuns << " failed)";
     page << "</td><td>" << intervalText(r.throughput) << "</td><td>" << intervalText(r.makespan)
-         << "</td><td>" << intervalText(r.flow) << "</td><td>"
-         << (r.bottleneck ? std::string("M").append(std::to_string(r.bottleneck))
+         << "</td><td>" << intervalText(r.flow) << "</td><td class=\"name\">"
+         << (r.bottleneck ? escaped(machineLabel(s.machineNames, r.bottleneck))
                           : std::string("&ndash;"))
-         << "</td><td>" << (r.bottleneck ? percent(r.bottleneckUtilisation) : "&ndash;")
-         << "</td><td class=\"note\">";
-    if (r.best) {
-      page << "best";
-    } else if (r.indistinguishable) {
-      page << "not distinguishable";
-    } else if (r.runs > 0) {
-      page << "worse";
-    }
+         << "</td><td>" << (r.bottleneck ? busyText(r.bottleneckShare) : "&ndash;")
+         << "</td><td class=\"note\">" << comparedText(r);
     if (!r.failure.empty()) {
       page << (r.runs > 0 ? "; " : "") << "failed: " << escaped(r.failure);
     } else if (r.runs == 0) {
@@ -287,26 +373,36 @@ std::string htmlReport(const ExperimentResults& results) {
     }
     page << "</td></tr>\n";
   }
-  page << "</table>\n<p class=\"legend\">Figures are means over the runs &plusmn; the half-width "
-          "of their 95&nbsp;% "
-          "Student-t interval.</p>\n";
+  page << "</table>\n<p class=\"legend\">"
+       << (intervals ? "Figures are means over the runs &plusmn; the half-width of their "
+                       "95&nbsp;% Student-t interval. "
+                     : "Figures are those of the single run. ")
+       << "The busy share is working plus under repair, as shares of the makespan.</p>\n";
 
   std::vector<const Summary*> top;
   for (const Summary& r : results.ranking) {
     if (top.size() < kUtilisationShown && r.runs > 0) top.push_back(&r);
   }
-  if (!top.empty()) {
-    page << "<h2>Utilisation per machine, best " << top.size() << "</h2>\n<p class=\"legend key\">";
+  if (!top.empty() && !s.cellMachines.empty()) {
+    page << "<h2>The cell's machines, best " << top.size() << "</h2>\n<p class=\"legend key\">";
     for (std::size_t c = 0; c < top.size(); ++c) {
       static const char* const kColours[] = {"#2e7d32", "#1f77b4", "#ff9f1c"};
       page << "<span style=\"background:" << kColours[c] << "\"></span>"
-           << escaped(results.scenarios[top[c]->scenario].name);
+           << escaped(results.scenarios[top[c]->scenario].name) << " working";
     }
-    page << "</p>\n" << utilisationChart(results, top);
+    page << "<span style=\"background:#c62828\"></span>under repair</p>\n"
+         << machineChart(results, top);
+  }
+  std::string example;
+  if (best && !results.runs[best->scenario].empty()) {
+    const RunRecord& first = results.runs[best->scenario].front();
+    example = plantCommand(results.scenarios[best->scenario], first.seed);
   }
   page << "<p class=\"legend\">Made by ostrevan-experiment with " << simulator::kVersionLine
-       << ". experiment.json holds every run with its seed; a run repeats alone with "
-          "<code>PLANT_SEED=seed plant inputs/&lt;part types&gt;/ arguments</code>.</p>\n";
+       << ". experiment.json holds every run with its seed and the command that repeats it alone "
+          "in the output folder";
+  if (!example.empty()) page << ", for example <code>" << escaped(example) << "</code>";
+  page << ".</p>\n";
   page << "</body>\n</html>\n";
   return page.str();
 }

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <filesystem>
 #include <set>
 
@@ -68,9 +69,12 @@ Outcome<bool> cellExists(jet::Cursor& cells, const QString& cell) {
 // writing, then "CREATE TEXT FILES" and "RUN SIMULATION" reading the run table it would store.
 // A refusal of any of them is kept in the scenario, in their words.
 Scenario prepare(const std::vector<int16_t>& combination, const QString& cell, const QString& parts,
-                 Plant& plant) {
+                 const PlantNames& names, Plant& plant) {
   Scenario scenario;
-  for (int16_t p : combination) scenario.parts.push_back(p);
+  for (int16_t p : combination) {
+    scenario.parts.push_back(p);
+    scenario.partTypeFile += partLabel(names.partDescriptions, p) + "\r\n";
+  }
   scenario.name = scenarioName(scenario.parts);
   const Outcome<std::vector<jet::NamedValues>> planned =
       runtable::plannedRecords(*plant.steps, combination, cell);
@@ -95,13 +99,20 @@ Scenario prepare(const std::vector<int16_t>& combination, const QString& cell, c
     scenario.refusal = text(command.message());
     return scenario;
   }
+  std::set<int> used;
   for (const finaltable::PartType& type : *collection) {
+    for (const finaltable::Step& step : type.steps) {
+      for (int m = 1; m <= 16; ++m) {
+        if (step.mask & (1 << (m - 1))) used.insert(m);
+      }
+    }
     scenario.plantStateFiles.push_back(bytes(inputfiles::plantStateLine(type.steps)));
     scenario.processPlanFiles.push_back(bytes(inputfiles::processPlanLine(type.steps)));
   }
   // The first argument is the simulator's folder, which is the experiment's to choose.
   for (qsizetype i = 1; i < command->arguments.size(); ++i)
     scenario.arguments.push_back(text(command->arguments[i]));
+  scenario.machinesUsed.assign(used.begin(), used.end());
   return scenario;
 }
 
@@ -190,6 +201,14 @@ Outcome<PlantScenarios> preparePlantScenarios(const std::string& databasePath,
   PlantScenarios prepared;
   prepared.parts = *parts;
   for (int16_t part : scan->parts) prepared.legalParts.push_back(part);
+  for (int16_t machine : scan->machines) {
+    if (std::find(prepared.cellMachines.begin(), prepared.cellMachines.end(), machine) ==
+        prepared.cellMachines.end())
+      prepared.cellMachines.push_back(machine);
+  }
+  auto names = readPlantNames(*plant.database, arguments.cell);
+  if (!names) return failure("--database " + databasePath + ": " + messageOf(names));
+  prepared.names = std::move(names).value();
   const Outcome<> submitted =
       selection.submit(QString::number(arguments.mostTypes), static_cast<int>(scan->parts.size()));
   if (!submitted) {
@@ -208,7 +227,7 @@ Outcome<PlantScenarios> preparePlantScenarios(const std::string& databasePath,
          positionCombinations(scan->parts.size(), static_cast<std::size_t>(count))) {
       std::vector<int16_t> combination;
       for (std::size_t p : positions) combination.push_back(scan->parts[p]);
-      Scenario scenario = prepare(combination, cell, partsText, plant);
+      Scenario scenario = prepare(combination, cell, partsText, prepared.names, plant);
       if (seen.insert(scenario.parts).second) prepared.scenarios.push_back(std::move(scenario));
     }
   }

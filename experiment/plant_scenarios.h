@@ -14,6 +14,7 @@
 
 #include "experiment/experiment_arguments.h"
 #include "experiment/failure.h"
+#include "experiment/plant_names.h"
 #include "experiment/scenario.h"
 
 namespace experiment {
@@ -21,6 +22,8 @@ namespace experiment {
 struct PlantScenarios {
   std::vector<int> legalParts;  // in the order the scan found them
   int parts = 0;                // the number of parts, as the command line carries it
+  std::vector<int> cellMachines;  // MACHINE_ID of the cell's machines, in MACHINE_CELL_XREF order
+  PlantNames names;
   std::vector<Scenario>
       scenarios;  // K part types first, in lexicographic order of positions, then K + 1, ...
   // Repeated PART_ID, MACHINE_ID or CELL_ID values in the database, one line each: the runs go

@@ -62,12 +62,16 @@ Outcome<RunFigures> figuresFromResults(const std::string& json) {
     const std::string at = "machines[" + std::to_string(i) + "].";
     const QJsonObject machine = machines[i].toObject();
     double working = 0;
+    double repair = 0;
     std::int64_t breakdowns = 0;
     if (!time(machine["workingTime"], &working))
       return failure(at + "workingTime is missing or not a time of 0 or more");
+    if (!time(machine["repairTime"], &repair))
+      return failure(at + "repairTime is missing or not a time of 0 or more");
     if (!wholeNumber(machine["breakdowns"], &breakdowns))
       return failure(at + "breakdowns is missing or not a whole number");
     figures.workingTime.push_back(working);
+    figures.repairTime.push_back(repair);
     figures.breakdowns.push_back(breakdowns);
   }
   return figures;

@@ -11,6 +11,12 @@ double RunFigures::utilisation(int machine) const {
                       : simulator::RunResults::kUndefined;
 }
 
+double RunFigures::repairShare(int machine) const {
+  const std::size_t m = static_cast<std::size_t>(machine - 1);
+  if (!(makespan > 0)) return simulator::RunResults::kUndefined;
+  return m < repairTime.size() ? repairTime[m] / makespan : 0;
+}
+
 double RunFigures::meanFlowTime() const {
   if (parts == 0) return simulator::RunResults::kUndefined;
   double total = 0;
@@ -33,6 +39,7 @@ RunFigures figuresOf(const simulator::RunResults& results) {
   }
   for (const simulator::MachineResult& machine : results.machines) {
     figures.workingTime.push_back(machine.workingTime);
+    figures.repairTime.push_back(machine.repairTime);
     figures.breakdowns.push_back(machine.breakdowns);
   }
   return figures;

@@ -18,13 +18,15 @@ struct RunFigures {
   std::vector<std::int64_t> finished;    // per part type (index k - 1): parts finished
   std::vector<double> totalFlowTime;     // per part type: sum of the flow times of its parts
   std::vector<double> workingTime;       // per machine (index i - 1): time spent on steps
+  std::vector<double> repairTime;        // per machine: time broken down
   std::vector<std::int64_t> breakdowns;  // per machine
 
   bool ok() const { return failure.empty(); }
   // As `plant` reports them: parts per unit of time, and working time over makespan (NaN when
   // the run took no time).
   double throughput() const;
-  double utilisation(int machine) const;    // machine from 1
+  double utilisation(int machine) const;    // machine from 1: working time over makespan
+  double repairShare(int machine) const;    // time under repair over makespan (0 without data)
   double meanFlowTime() const;              // over every part of the run
   double meanFlowTime(int partType) const;  // part type from 1, as `plant` gives it
 };

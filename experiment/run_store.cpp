@@ -15,7 +15,9 @@ namespace experiment {
 
 namespace {
 
-constexpr char kTag[] = "run1";
+// "run2" lines carry each machine's repair time after its working time; "run1" lines, written
+// before repairs were kept, are passed over, so those runs are made again.
+constexpr char kTag[] = "run2";
 
 std::string systemError() { return std::strerror(errno); }
 
@@ -68,6 +70,8 @@ std::string RunStore::line(const std::string& key, const RunFigures& figures) {
   for (double t : figures.totalFlowTime) out << '\t' << simulator::exactText(t);
   out << '\t' << figures.workingTime.size();
   for (double t : figures.workingTime) out << '\t' << simulator::exactText(t);
+  out << '\t' << figures.repairTime.size();
+  for (double t : figures.repairTime) out << '\t' << simulator::exactText(t);
   out << '\t' << figures.breakdowns.size();
   for (std::int64_t n : figures.breakdowns) out << '\t' << n;
   out << "\tend";
@@ -82,11 +86,13 @@ bool RunStore::parse(const std::string& line, std::string* key, RunFigures* figu
   std::size_t at = 2;
   if (!number(fields[at++], &read.parts) || !number(fields[at++], &read.makespan)) return false;
   if (!numbers(fields, &at, &read.finished) || !numbers(fields, &at, &read.totalFlowTime) ||
-      !numbers(fields, &at, &read.workingTime) || !numbers(fields, &at, &read.breakdowns)) {
+      !numbers(fields, &at, &read.workingTime) || !numbers(fields, &at, &read.repairTime) ||
+      !numbers(fields, &at, &read.breakdowns)) {
     return false;
   }
   if (at != fields.size() - 1 || read.finished.size() != read.totalFlowTime.size() ||
-      read.workingTime.size() != read.breakdowns.size()) {
+      read.workingTime.size() != read.breakdowns.size() ||
+      read.workingTime.size() != read.repairTime.size()) {
     return false;
   }
   *key = fields[1];

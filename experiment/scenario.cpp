@@ -53,6 +53,8 @@ Outcome<SimulatorInput> simulatorInput(const Scenario& scenario) {
         return scenario.processPlanFiles[k];
       }
     }
+    if (name == simulator::kPartTypeFileName && !scenario.partTypeFile.empty())
+      return scenario.partTypeFile;
     return simulator::Failure{path + ": the file is missing"};
   };
   // The seed is the run's, not the scenario's: it goes to the simulation, not into the cell.

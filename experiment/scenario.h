@@ -23,6 +23,11 @@ struct Scenario {
   std::vector<std::string> processPlanFiles;
   // The simulator's arguments after its folder: NTYPES NMACHINES NPARTS RATE1 ... RATEn.
   std::vector<std::string> arguments;
+  // parttypes.txt: part type k's part number and description on line k, for `plant`'s reports;
+  // it does not change the run, so the key leaves it out.
+  std::string partTypeFile;
+  // The machines the combination's steps use, ascending; the cell's others stand idle.
+  std::vector<int> machinesUsed;
   // Set when the combination could not be prepared (a step the run table cannot take, ...):
   // the reason the screens would give. Such a scenario has no files and no arguments.
   std::string refusal;

@@ -57,21 +57,26 @@ double twoSidedProbability(double t, double df) {
 
 }  // namespace
 
-double studentT95(std::size_t degreesOfFreedom) {
+double studentT95(std::size_t degreesOfFreedom) { return studentT(degreesOfFreedom, 0.95); }
+
+double studentT(std::size_t degreesOfFreedom, double confidence) {
   const double df = static_cast<double>(degreesOfFreedom);
   // The probability grows with t: bisect until the bracket is as narrow as a double allows.
   double low = 0;
-  double high = 1000;  // P(|T| <= 1000) > 0.95 already for one degree of freedom
+  double high = 1;
+  while (twoSidedProbability(high, df) < confidence && high < 1e12) high *= 2;
   for (int i = 0; i < 200 && high - low > 1e-13 * high; ++i) {
     const double middle = (low + high) / 2;
-    (twoSidedProbability(middle, df) < 0.95 ? low : high) = middle;
+    (twoSidedProbability(middle, df) < confidence ? low : high) = middle;
   }
   return (low + high) / 2;
 }
 
 bool Interval::defined() const { return std::isfinite(mean) && std::isfinite(halfWidth); }
 
-Interval meanInterval(const std::vector<double>& values) {
+Interval meanInterval(const std::vector<double>& values) { return meanInterval(values, 0.95); }
+
+Interval meanInterval(const std::vector<double>& values, double confidence) {
   Interval interval;
   interval.count = values.size();
   if (values.empty()) return Interval{0, kNaN, kNaN};
@@ -94,7 +99,7 @@ Interval meanInterval(const std::vector<double>& values) {
   double squares = 0;
   for (double v : values) squares += (v - interval.mean) * (v - interval.mean);
   const double deviation = std::sqrt(squares / (n - 1));
-  interval.halfWidth = studentT95(values.size() - 1) * deviation / std::sqrt(n);
+  interval.halfWidth = studentT(values.size() - 1, confidence) * deviation / std::sqrt(n);
   return interval;
 }
 

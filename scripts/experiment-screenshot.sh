@@ -15,6 +15,6 @@ trap 'rm -rf "$work"' EXIT
 # Chromium refuses to run as root inside its sandbox; only then is the sandbox left off.
 sandbox=()
 [ "$(id -u)" -eq 0 ] && sandbox=(--no-sandbox)
-chromium --headless "${sandbox[@]}" --disable-gpu --hide-scrollbars --window-size=1100,1180 \
+chromium --headless "${sandbox[@]}" --disable-gpu --hide-scrollbars --window-size=1200,1560 \
   --screenshot="$png" "file://$work/part-mix/experiment.html" 2> "$work/chromium.log"
 echo "wrote $png"

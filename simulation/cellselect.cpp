@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
+#include <QPointer>
 #include <QPushButton>
 
 #include "data/form_metrics.h"
@@ -123,6 +124,12 @@ void cellselect::buildControls() {
   Command4 = button(this, "Command4", "CREATE INPUTS FOR THIS COMBINATION");
   form::place(Command4, kLabelLeft, 476, kControlLeft + 410 - kLabelLeft, 48);
 
+  // In the free space right of "SELECT  CELL", last in the focus order, so that every other
+  // control keeps its place and order. Shown only where the program can run an experiment.
+  ComparePartMixes = button(this, "ComparePartMixes", "COMPARE PART MIXES...");
+  form::place(ComparePartMixes, kControlLeft + 200, 180, 210, 36);
+  ComparePartMixes->hide();
+
   processplanstep = source(this, schema::kProcessPlanStep, "processplanstep");
   cellxmachine = source(this, schema::kMachineCellXref, "cellxmachine");
   final_ = source(this, schema::kFinal, "final");
@@ -137,12 +144,14 @@ void cellselect::buildControls() {
   setTabOrder(Combo1, Command3);
   setTabOrder(Command3, Command5);
   setTabOrder(Command5, Command4);
+  setTabOrder(Command4, ComparePartMixes);
 
   connect(Command1, &QPushButton::clicked, this, &cellselect::selectCell);
   connect(Command2, &QPushButton::clicked, this, &cellselect::submitCount);
   connect(Command3, &QPushButton::clicked, this, &cellselect::selectPartType);
   connect(Command5, &QPushButton::clicked, this, &cellselect::clearCombination);
   connect(Command4, &QPushButton::clicked, this, &cellselect::createInputs);
+  connect(ComparePartMixes, &QPushButton::clicked, this, &cellselect::comparePartMixes);
 }
 
 // Each source opens the database by itself; when they cannot, the screen says so once and then
@@ -157,6 +166,39 @@ void cellselect::showButtons() {
   Command3->setEnabled(b.selectPartType);
   Command5->setEnabled(b.clear);
   Command4->setEnabled(b.createInputs);
+  // Once "SELECT  CELL" has listed legal parts there is a mix to compare.
+  ComparePartMixes->setEnabled(!state_.legalPartTexts().isEmpty());
+}
+
+void cellselect::setPartMixOpener(std::function<void(const PartMixRequest&)> open) {
+  openPartMix_ = std::move(open);
+  ComparePartMixes->setVisible(static_cast<bool>(openPartMix_));
+}
+
+void cellselect::comparePartMixes() {
+  if (!openPartMix_ || state_.legalPartTexts().isEmpty()) return;
+  PartMixRequest request;
+  request.cell = Text1->text();
+  request.description = Text2->text();
+  request.legalParts = state_.legalPartTexts();
+  request.typedCount = Text3->text();
+  QPointer<cellselect> screen(this);
+  request.useMix = [screen](const std::vector<int16_t>& parts) {
+    if (screen) screen->useMix(parts);
+  };
+  openPartMix_(request);
+}
+
+void cellselect::useMix(const std::vector<int16_t>& parts) {
+  Text3->setText(QString::number(parts.size()));
+  submitCount();
+  if (state_.countRefused()) return;
+  for (int16_t part : parts) {
+    Combo1->setEditText(QString::number(part));
+    selectPartType();
+  }
+  raise();
+  activateWindow();
 }
 
 void cellselect::selectCell() {

@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "base/outcome.h"
+#include "simulation/part_mix_request.h"
 #include "simulation/part_type_selection.h"
 
 class QComboBox;
@@ -26,6 +27,13 @@ class cellselect : public QWidget {
 
   // How the screen shows the Run Simulation screen once it has written the run table.
   void setRunSimulationOpener(std::function<void()> open) { openRunSimulation_ = std::move(open); }
+  // How the screen opens a part-mix experiment for the selected cell. Without one the screen has
+  // no "COMPARE PART MIXES..." button to show.
+  void setPartMixOpener(std::function<void(const PartMixRequest&)> open);
+
+  // Takes a combination as if the user typed its count, pressed "Submit" and chose each part
+  // with "Select Part Type" (each refusal shown as those buttons show it).
+  void useMix(const std::vector<int16_t>& parts);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -36,6 +44,7 @@ class cellselect : public QWidget {
   void selectPartType();    // "Select Part Type"
   void clearCombination();  // "CLEAR"
   void createInputs();      // "CREATE INPUTS FOR THIS COMBINATION"
+  void comparePartMixes();  // "COMPARE PART MIXES..."
 
  private:
   void buildControls();
@@ -59,6 +68,7 @@ class cellselect : public QWidget {
   QPushButton* Command3 = nullptr;
   QPushButton* Command4 = nullptr;
   QPushButton* Command5 = nullptr;
+  QPushButton* ComparePartMixes = nullptr;
   QComboBox* Combo1 = nullptr;
   QWidget* cellBar_ = nullptr;
 
@@ -69,4 +79,5 @@ class cellselect : public QWidget {
 
   selection::PartTypeSelection state_;
   std::function<void()> openRunSimulation_;
+  std::function<void(const PartMixRequest&)> openPartMix_;
 };

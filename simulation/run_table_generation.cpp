@@ -1,6 +1,7 @@
 #include "simulation/run_table_generation.h"
 
 #include "base/sentence.h"
+#include "data/engine_warnings.h"
 #include "data/plant_database.h"
 #include "data/schema_names.h"
 #include "jet/database.h"
@@ -51,6 +52,7 @@ Outcome<int> replaceAll(jet::Database& database, const std::vector<jet::NamedVal
 
   // One save: FINAL holds either the new run table whole or, on any refusal, what it held.
   const jet::Status saved = database.ReplaceRows(table->name, *fitted);
+  if (saved.ok()) enginewarnings::collect(database);
   if (!saved.ok()) return notWritten(plantdb::refusalReason(saved));
   return static_cast<int>(fitted->size());
 }

@@ -18,6 +18,10 @@ namespace simulator {
 
 inline constexpr int kMaxMachines = 30;  // a machine mask must stay a positive 32-bit number
 
+// The optional file that says which part each part type stands for: line k is part type k's
+// part number and description ("2 Bushing"). Only the reports read it; the run does not.
+inline constexpr char kPartTypeFileName[] = "parttypes.txt";
+
 std::string plantStateFileName(int partType);   // "partplantstate<k>.txt"
 std::string processPlanFileName(int partType);  // "partprocessplan<k>.txt"
 

@@ -14,6 +14,37 @@ std::string listedNumbers(const std::vector<int>& numbers) {
   return text;
 }
 
+namespace {
+
+// The lines of the part-type file, one per part type; none when the folder has no such file or
+// it does not name every part type: a label that might be wrong is worse than none.
+std::vector<std::string> readPartTypeParts(const std::string& folder, int partTypes,
+                                           const InputFileReader& read) {
+  auto file = read(folder + kPartTypeFileName);
+  if (!file) return {};
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  const std::string& text = file.value();
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty()) parts.push_back(line);
+    start = end + 1;
+  }
+  if (static_cast<int>(parts.size()) != partTypes) return {};
+  return parts;
+}
+
+}  // namespace
+
+std::string partTypeLabel(const RunDescription& run, int partType) {
+  const std::size_t k = static_cast<std::size_t>(partType - 1);
+  if (partType < 1 || k >= run.partTypeParts.size()) return std::to_string(partType);
+  return std::to_string(partType) + " = part " + run.partTypeParts[k];
+}
+
 Outcome<PreparedRun> prepareRun(const RunArguments& arguments, const std::string& folder,
                                 std::uint64_t seed, const InputFileReader& read) {
   PreparedRun run;
@@ -48,6 +79,7 @@ Outcome<PreparedRun> prepareRun(const RunArguments& arguments, const std::string
   auto types = readPartTypes(folder, arguments.partTypes, arguments.machines, read);
   if (!types) return Failure{types.message()};
   run.cell.partTypes = std::move(types).value();
+  description.partTypeParts = readPartTypeParts(folder, arguments.partTypes, read);
   for (int k = 1; k <= arguments.partTypes; ++k) {
     if (run.cell.partTypes[k - 1].plans.empty()) description.partTypesLeftOut.push_back(k);
   }

@@ -25,6 +25,18 @@ std::string fixed(double value) {
   return buffer;
 }
 
+// A label as SVG text: the characters XML gives a meaning escaped.
+std::string escapedLabel(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '&') out += "&amp;";
+    else if (c == '<') out += "&lt;";
+    else if (c == '>') out += "&gt;";
+    else out += c;
+  }
+  return out;
+}
+
 }  // namespace
 
 std::string svgChart(const RunDescription& run, const RunResults& results) {
@@ -54,8 +66,9 @@ std::string svgChart(const RunDescription& run, const RunResults& results) {
   for (int k = 1; k <= run.partTypes && k <= static_cast<int>(std::size(kPartTypeColours)); ++k) {
     out << "<rect x=\"" << legendX << "\" y=\"32\" width=\"12\" height=\"12\" fill=\""
         << barColour(k) << "\"/>"
-        << "<text x=\"" << legendX + 16 << "\" y=\"43\">part type " << k << "</text>\n";
-    legendX += 95;
+        << "<text x=\"" << legendX + 16 << "\" y=\"43\">part type " << escapedLabel(partTypeLabel(run, k))
+        << "</text>\n";
+    legendX += 95 + 6.5 * static_cast<double>(partTypeLabel(run, k).size() - 1);
   }
   out << "<rect x=\"" << legendX << "\" y=\"32\" width=\"12\" height=\"12\" fill=\""
       << kRepairColour << "\"/>"

@@ -34,6 +34,11 @@ std::string textReport(const RunDescription& run, const RunResults& results) {
   out << "Release: at most " << run.workInProcess << " parts in the cell at once\n";
   out << "Repairs: exponentially distributed, mean " << readableText(run.meanRepairTime) << "\n";
   out << "Random seed: " << run.seed << "\n";
+  if (!run.partTypeParts.empty()) {
+    out << "Part types:";
+    for (int k = 1; k <= run.partTypes; ++k) out << (k > 1 ? ", " : " ") << partTypeLabel(run, k);
+    out << "\n";
+  }
   if (!run.machinesWithoutRate.empty()) {
     const bool one = run.machinesWithoutRate.size() == 1;
     out << "No failure rate: machine" << (one ? " " : "s ")
@@ -55,16 +60,22 @@ std::string textReport(const RunDescription& run, const RunResults& results) {
   out << padded("Throughput", 24) << readableText(results.throughput(), 6)
       << " parts per unit of time\n\n";
 
-  out << padded("Part type", 11) << padded("finished", 12) << padded("mean flow time", 18)
+  std::size_t typeWidth = 11;
+  for (int k = 1; k <= run.partTypes; ++k)
+    typeWidth = std::max(typeWidth, partTypeLabel(run, k).size() + 2);
+  out << padded("Part type", typeWidth) << padded("finished", 12) << padded("mean flow time", 18)
       << "max flow time\n";
   for (std::size_t k = 0; k < results.partTypes.size(); ++k) {
     const PartTypeResult& type = results.partTypes[k];
     if (std::find(run.partTypesLeftOut.begin(), run.partTypesLeftOut.end(),
                   static_cast<int>(k) + 1) != run.partTypesLeftOut.end()) {
-      out << padded(std::to_string(k + 1), 11) << "left out: no steps\n";
+      out << padded(std::to_string(k + 1), typeWidth) << "left out: no steps\n";
       continue;
     }
-    out << padded(std::to_string(k + 1), 11) << padded(std::to_string(type.finished), 12)
+    const std::string label = run.partTypeParts.empty()
+                                  ? std::to_string(k + 1)
+                                  : partTypeLabel(run, static_cast<int>(k) + 1);
+    out << padded(label, typeWidth) << padded(std::to_string(type.finished), 12)
         << padded(readableText(type.meanFlowTime()), 18) << readableText(type.maxFlowTime) << "\n";
   }
   out << "\n";

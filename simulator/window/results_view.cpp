@@ -67,7 +67,9 @@ ResultsView resultsView(const RunDescription& run, const RunResults& results, do
           {count(type), remark("left out: no steps"), remark(""), remark("")});
       continue;
     }
-    view.partTypes.rows.push_back({count(type), count(result.finished),
+    // With a part-type file the first cell names the part: "1 = part 2 Bushing".
+    const ShownNumber label = {partTypeLabel(run, type), static_cast<double>(type)};
+    view.partTypes.rows.push_back({label, count(result.finished),
                                    number(result.meanFlowTime()), number(result.maxFlowTime)});
   }
 

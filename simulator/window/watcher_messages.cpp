@@ -35,7 +35,7 @@ enum class Kind : std::uint32_t {
 constexpr std::size_t kDirect = 64 * 1024;
 
 // Every field of these is carried below; one added to them must be carried too.
-static_assert(sizeof(void*) != 8 || sizeof(RunDescription) == 112,
+static_assert(sizeof(void*) != 8 || sizeof(RunDescription) == 136,
               "RunDescription changed: carry the change in the watcher's messages");
 static_assert(sizeof(void*) != 8 || sizeof(RunResults) == 224,
               "RunResults changed: carry the change in the watcher's messages");
@@ -227,12 +227,13 @@ void put(Out& out, const RunDescription& d) {
   out.put(d.meanRepairTime);
   out.put(d.machinesWithoutRate);
   out.put(d.partTypesLeftOut);
+  out.put(d.partTypeParts);
 }
 
 bool get(In& in, RunDescription& d) {
   return in.get(d.partTypes) && in.get(d.machines) && in.get(d.parts) && in.get(d.failureRates) &&
          in.get(d.seed) && in.get(d.workInProcess) && in.get(d.meanRepairTime) &&
-         in.get(d.machinesWithoutRate) && in.get(d.partTypesLeftOut);
+         in.get(d.machinesWithoutRate) && in.get(d.partTypesLeftOut) && in.get(d.partTypeParts);
 }
 
 void put(Out& out, const RunResults& r) {

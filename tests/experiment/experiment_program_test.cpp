@@ -36,6 +36,13 @@ std::map<std::string, QJsonObject> combinations(const QJsonObject& document) {
   return all;
 }
 
+std::size_t occurrences(const std::string& text, const std::string& part) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+    ++n;
+  return n;
+}
+
 // Every file below `folder`, by relative path, with its content.
 std::map<std::string, std::string> tree(const std::string& folder) {
   std::map<std::string, std::string> files;
@@ -297,6 +304,11 @@ TEST_F(DemoPlant, CtrlCStopsCleanlyKeepsTheFinishedRunsAndTheNextRunFinishesTheS
     EXPECT_FALSE(partial["experiment"]["complete"].toBool());
     EXPECT_NE(fileText(stopped + "/experiment.html").find("stopped before all its runs were done"),
               std::string::npos);
+    // Every row of the CSV says so, so that no row passes for a finished result.
+    const std::string csv = fileText(stopped + "/experiment.csv");
+    EXPECT_EQ(occurrences(csv, ",no, stopped before every run was done\r\n"),
+              occurrences(csv, "\r\n") - 1)
+        << csv;
   } else {
     ADD_FAILURE() << "the experiment ended before it could be stopped (exit " << program.exitCode()
                   << ")";

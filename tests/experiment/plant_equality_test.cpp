@@ -72,14 +72,13 @@ TEST(PlantEquality, EveryRunEqualsPlantOnTheFilesTheScreensWriteWithItsSeed) {
       const QJsonObject run = runValue.toObject();
       QProcess plant;
       QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-      // The seed is above 2^53 in general: take it from the text, not through a double.
-      const QByteArray json =
-          QByteArray::fromStdString(fileText(out.toStdString() + "/experiment.json"));
-      const QByteArray key = "\"key\": \"" + run["key"].toString().toLatin1() + "\"";
-      const qsizetype at = json.indexOf(key);
-      ASSERT_GT(at, 0);
-      const qsizetype seedAt = json.lastIndexOf("\"seed\": ", at) + 8;
-      const QByteArray seed = json.mid(seedAt, json.indexOf(',', seedAt) - seedAt);
+      // The seed is above 2^53 in general: it is written as text, so no double rounds it.
+      ASSERT_TRUE(run["seed"].isString());
+      const QByteArray seed = run["seed"].toString().toLatin1();
+      EXPECT_EQ(run["plantCommand"].toString(),
+                QStringLiteral("PLANT_SEED=") + QString::fromLatin1(seed) +
+                    QStringLiteral(" plant inputs/") + name + QStringLiteral("/ ") +
+                    command->arguments.mid(1).join(QLatin1Char(' ')));
       environment.insert(QStringLiteral("PLANT_SEED"), QString::fromLatin1(seed));
       plant.setProcessEnvironment(environment);
       plant.start(QStringLiteral(OSTREVAN_BINARY_DIR "/simulator/plant"),
@@ -105,6 +104,8 @@ TEST(PlantEquality, EveryRunEqualsPlantOnTheFilesTheScreensWriteWithItsSeed) {
         EXPECT_EQ(used[m]["utilisation"].toDouble(), run["machines"][m]["utilisation"].toDouble())
             << m;
         EXPECT_EQ(used[m]["breakdowns"].toInteger(), run["machines"][m]["breakdowns"].toInteger())
+            << m;
+        EXPECT_EQ(used[m]["repairTime"].toDouble(), run["machines"][m]["repairTime"].toDouble())
             << m;
       }
     }

@@ -18,6 +18,7 @@ RunFigures sample(double makespan) {
   f.finished = {334, 333, 333};
   f.totalFlowTime = {0.1 + 0.2, 1e-300, 123456.789012345};
   f.workingTime = {2838.6721883760012, 0, 1.0 / 3};
+  f.repairTime = {17.25, 0, 0.1 + 0.7};
   f.breakdowns = {12, 0, 3};
   return f;
 }
@@ -33,6 +34,7 @@ TEST(RunStore, ReadsBackEveryFigureExactly) {
   EXPECT_EQ(back.finished, f.finished);
   EXPECT_EQ(back.totalFlowTime, f.totalFlowTime);
   EXPECT_EQ(back.workingTime, f.workingTime);
+  EXPECT_EQ(back.repairTime, f.repairTime);
   EXPECT_EQ(back.breakdowns, f.breakdowns);
 }
 

@@ -132,7 +132,8 @@ TEST_F(SimulatorProgram, RetriesStartAFailedRunAgainInAFreshFolder) {
                                          "test ! -e \"$1/left-over\" || exit 9");
   const std::string without = folder_ + "/without", retried = folder_ + "/retried";
   const Ran first = runExperiment(with(args(without, "1", 2), {"--simulator", program}));
-  ASSERT_EQ(first.code, 0) << first.errors;
+  // Every run failed, so no combination could be simulated.
+  ASSERT_EQ(first.code, 1) << first.errors;
   EXPECT_NE(fileText(without + "/experiment.csv").find("exit code 1"), std::string::npos);
 
   fs::remove_all(counts);
