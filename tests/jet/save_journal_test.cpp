@@ -179,9 +179,12 @@ TEST_F(SaveJournalTest, LoggedSaveIsCompletedAndTornRecordIgnored) {
   CloseFile(fd);
 }
 
-// Records are dropped, never played back, when the file they were written for is gone: another
-// file took its name, or it was changed without the journal while the machine ran.
-TEST_F(SaveJournalTest, RecordsOfAnotherFileAreNotPlayedBack) {
+// A file changed in place without the journal after its saves went in (a backup copied over
+// it, as cp does, while the machine ran) is the file as it now is: the records are not played
+// into it. Another file put in its place (renamed over it) gets neither the records nor the
+// loss of them: the play-back refuses, naming both files, and leaves both as they were, on the
+// boot that made the saves and after a restart alike.
+TEST_F(SaveJournalTest, RecordsOfAnotherFileAreNeitherPlayedNorDropped) {
   {
     FileHandle fd = OpenFile(path_);
     auto journal = Journal::Open(path_, true);
@@ -189,7 +192,6 @@ TEST_F(SaveJournalTest, RecordsOfAnotherFileAreNotPlayedBack) {
     ASSERT_TRUE(SaveMark(fd, journal->get(), &locks, 'q', kPages).ok());
     CloseFile(fd);  // left without a checkpoint, as by a writer that died
   }
-  // A backup copied over the file.
   const std::string backup = (dir_ / "backup.mdb").string();
   {
     FileHandle fd = OpenFile(backup, true);
@@ -199,30 +201,48 @@ TEST_F(SaveJournalTest, RecordsOfAnotherFileAreNotPlayedBack) {
     }
     CloseFile(fd);
   }
-  for (bool renamed : {false, true}) {
-    if (renamed) {
-      fs::rename(backup, path_);
-    } else {
-      // Copied over in place, as cp does: the same file with other bytes.
-      jet_test::WriteFileBytes(path_, jet_test::ReadFileBytes(backup));
-    }
+  const std::string journal_path = Journal::PathFor(path_);
+  {
+    jet_test::WriteFileBytes(path_, jet_test::ReadFileBytes(backup));
     FileHandle fd = OpenFile(path_);
     auto journal = Journal::Open(path_, true);
     bool changed = true;
-    ASSERT_TRUE((*journal)->PlayBack(fd, &changed).ok());
+    Status played = (*journal)->PlayBack(fd, &changed);
+    ASSERT_TRUE(played.ok()) << played.message();
     EXPECT_FALSE(changed);
     std::string page(kPageSize, '\0');
     ReadAt(fd, page.data(), kPageSize, 3 * kPageSize);
-    EXPECT_EQ(page, std::string(kPageSize, 'b')) << (renamed ? "renamed" : "copied");
+    EXPECT_EQ(page, std::string(kPageSize, 'b'));
     EXPECT_FALSE(*(*journal)->MayNeedPlayBack(fd));
+    // Records again, of this file.
+    FileLocks locks(fd);
+    ASSERT_TRUE(SaveMark(fd, journal->get(), &locks, 'r', kPages).ok());
     CloseFile(fd);
-    if (!renamed) {
-      // Start the second round with records again.
-      FileHandle again = OpenFile(path_);
-      FileLocks locks(again);
-      ASSERT_TRUE(SaveMark(again, journal->get(), &locks, 'r', kPages).ok());
-      CloseFile(again);
+  }
+  fs::remove(backup);
+  {
+    FileHandle fd = OpenFile(backup, true);
+    for (uint32_t p = 0; p < kPages; ++p) {
+      std::string page(kPageSize, 'o');
+      WriteAt(fd, page.data(), page.size(), p * kPageSize);
     }
+    CloseFile(fd);
+  }
+  fs::rename(backup, path_);
+  const std::vector<uint8_t> file_before = jet_test::ReadFileBytes(path_);
+  const std::vector<uint8_t> journal_before = jet_test::ReadFileBytes(journal_path);
+  for (bool restarted : {false, true}) {
+    SCOPED_TRACE(restarted ? "after a restart" : "on the same boot");
+    if (restarted) Journal::OverrideBootIdForTest(std::string(16, '\x3c'));
+    FileHandle fd = OpenFile(path_);
+    auto journal = Journal::Open(path_, true);
+    Status played = (*journal)->PlayBack(fd, nullptr);
+    EXPECT_EQ(played.code(), ErrorCode::kCorrupt);
+    EXPECT_NE(played.message().find(path_ + ": "), std::string::npos) << played.message();
+    EXPECT_NE(played.message().find(journal_path), std::string::npos) << played.message();
+    CloseFile(fd);
+    EXPECT_EQ(jet_test::ReadFileBytes(path_), file_before);
+    EXPECT_EQ(jet_test::ReadFileBytes(journal_path), journal_before);
   }
 }
 
@@ -368,7 +388,8 @@ TEST_F(SaveJournalTest, KilledWriterLeavesOneWholeSave) {
     const uint64_t counter = *(*journal)->ReadCounter();
     if (counter != last_counter) ++saved_before_kill;
     last_counter = counter;
-    ASSERT_TRUE((*journal)->PlayBack(fd, nullptr).ok());
+    Status played = (*journal)->PlayBack(fd, nullptr);
+    ASSERT_TRUE(played.ok()) << "run " << run << ": " << played.message();
     const uint64_t size = FileSize(fd);
     ASSERT_EQ(size % kPageSize, 0);
     std::string first(kPageSize, '\0');
