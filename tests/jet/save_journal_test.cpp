@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -11,6 +12,7 @@
 #include <thread>
 
 #include "jet/src/file_lock.h"
+#include "jet/src/file_measure.h"
 #include "jet/src/journal.h"
 #include "jet/src/page_changes.h"
 #include "jet/src/platform/file_system.h"
@@ -309,6 +311,83 @@ TEST_F(SaveJournalTest, RecordTheHeaderDoesNotCountIsPlayedAfterARestart) {
   ReadAt(fd, page.data(), kPageSize, 4 * kPageSize);
   EXPECT_EQ(page, std::string(kPageSize, 'n'));
   CloseFile(fd);
+}
+
+// A journal an older build left (its records carry no page sums, only the file's device and
+// inode in the header) is still played onto the file it names, and refused beside any other
+// file rather than dropped. Once played, the journal goes on in the present layout.
+TEST_F(SaveJournalTest, AnOlderBuildsJournalIsPlayedOntoItsFileAndRefusedBesideAnother) {
+  std::string changes;
+  ASSERT_TRUE(
+      AppendPageChange(2, std::string(kPageSize, 'c'), std::string(kPageSize, 'x'), &changes));
+  const uint64_t salt = 0x5151;
+  auto old_journal = [&](const std::string& db_path) {
+    FileHandle fd = OpenFile(db_path);
+    auto id = MeasureWithoutTimes(fd);
+    CloseFile(fd);
+    std::string header(104, '\0');
+    std::memcpy(header.data(), "OSTJRNL2", 8);
+    auto put = [](std::string* b, size_t at, uint64_t v, int n) {
+      for (int i = 0; i < n; ++i) (*b)[at + i] = static_cast<char>(v >> (8 * i));
+    };
+    put(&header, 8, 1, 8);  // counter
+    put(&header, 16, salt, 8);
+    put(&header, 24, 1, 4);  // applying
+    put(&header, 28, kPageSize, 4);
+    put(&header, 32, 4096 + 40 + changes.size(), 8);
+    put(&header, 40, id->size, 8);
+    put(&header, 72, id->device, 8);
+    put(&header, 80, id->inode, 8);
+    put(&header, 96, Checksum64(header.data(), 96), 8);
+    std::string record(40, '\0');
+    std::memcpy(record.data(), "OREC", 4);
+    put(&record, 4, 1, 4);
+    put(&record, 8, salt, 8);
+    put(&record, 16, id->size, 8);
+    put(&record, 24, changes.size(), 8);
+    put(&record, 32, Checksum64(changes.data(), changes.size(), Checksum64(record.data(), 32)), 8);
+    std::string bytes = header + std::string(4096 - header.size(), '\0') + record + changes;
+    jet_test::WriteFileBytes(Journal::PathFor(db_path),
+                             std::vector<uint8_t>(bytes.begin(), bytes.end()));
+  };
+  auto page_2 = [&] {
+    FileHandle fd = OpenFile(path_);
+    std::string page(kPageSize, '\0');
+    ReadAt(fd, page.data(), kPageSize, 2 * kPageSize);
+    CloseFile(fd);
+    return page[0];
+  };
+  // Beside another file: the journal names the file as it was before a copy replaced it.
+  old_journal(path_);
+  const std::string copy = (dir_ / "copy.mdb").string();
+  fs::copy_file(path_, copy);
+  fs::rename(copy, path_);
+  const std::vector<uint8_t> journal_before = jet_test::ReadFileBytes(Journal::PathFor(path_));
+  {
+    FileHandle fd = OpenFile(path_);
+    auto journal = Journal::Open(path_, true);
+    EXPECT_EQ((*journal)->PlayBack(fd, nullptr).code(), ErrorCode::kCorrupt);
+    CloseFile(fd);
+  }
+  EXPECT_EQ(page_2(), 'c');
+  EXPECT_EQ(jet_test::ReadFileBytes(Journal::PathFor(path_)), journal_before);
+  // Beside its own file.
+  old_journal(path_);
+  {
+    FileHandle fd = OpenFile(path_);
+    auto journal = Journal::Open(path_, true);
+    EXPECT_TRUE(*(*journal)->MayNeedPlayBack(fd));
+    bool changed = false;
+    Status played = (*journal)->PlayBack(fd, &changed);
+    ASSERT_TRUE(played.ok()) << played.message();
+    EXPECT_TRUE(changed);
+    FileLocks locks(fd);
+    ASSERT_TRUE(SaveMark(fd, journal->get(), &locks, 'n', kPages).ok());
+    CloseFile(fd);
+  }
+  EXPECT_EQ(page_2(), 'n');
+  const std::vector<uint8_t> now = jet_test::ReadFileBytes(Journal::PathFor(path_));
+  EXPECT_EQ(std::string(now.begin(), now.begin() + 8), "OSTJRNL3");
 }
 
 TEST_F(SaveJournalTest, WritersOnOneFileExcludeEachOtherInOneProcess) {
