@@ -679,15 +679,14 @@ Status Journal::PlayBack(FileHandle database_fd, bool* changed) {
   const uint64_t file_pages = before->size / page_size;
   for (const auto& [page, image] : images) {
     if (!image.summed) continue;
-    if (Fnv(image.after.data(), image.after.size()) != image.last_after) {
+    if (PageChecksum(image.after) != image.last_after) {
       if (!foreign) foreign_page = page;
       foreign = true;
-    } else if (page < file_pages &&
-               (image.now == image.after ||
-                std::find(image.written.begin(), image.written.end(), false) !=
-                    image.written.end() ||
-                std::find(image.states.begin(), image.states.end(),
-                          Fnv(image.now.data(), image.now.size())) != image.states.end())) {
+    } else if (page < file_pages && (image.now == image.after ||
+                                     std::find(image.written.begin(), image.written.end(), false) !=
+                                         image.written.end() ||
+                                     std::find(image.states.begin(), image.states.end(),
+                                               PageChecksum(image.now)) != image.states.end())) {
       ++vouching;
     }
   }
