@@ -693,42 +693,48 @@ Status Journal::PlayBack(FileHandle database_fd, bool* changed) {
 
   bool all_in_file = before->size >= size_after;
   for (const auto& [page, image] : images) all_in_file = all_in_file && image.now == image.after;
+  // Why the records do not fit the file, or empty when they do.
+  std::string misfit;
+  if (h.version < 3) {
+    if (!same_file && h.db.inode != 0) {
+      misfit = "an older version left it for the file of device " + std::to_string(h.db.device) +
+               " and inode " + std::to_string(h.db.inode) +
+               ", and its saves carry nothing else to tell their file by";
+    }
+  } else if (any_record) {
+    if (foreign) {
+      misfit = "page " + std::to_string(foreign_page) +
+               " holds other bytes than the saves it logs found there";
+    } else if (before->size < first_size_before) {
+      misfit = "the file is " + std::to_string(before->size) +
+               " bytes long, shorter than its first save found it (" +
+               std::to_string(first_size_before) + ")";
+    } else if (vouching == 0) {
+      misfit = "none of the pages its saves change is in the file";
+    }
+  }
   if (completed && !all_in_file) {
-    if (!same_file) {
+    if (same_file) {
+      // This very file was changed without the journal after its saves went in: as it is now,
+      // it is the file. It goes onto the disk as it is, and the log starts afresh.
+      if (!writable_) return Status::Ok();
+      if (platform::Error e = platform::Sync(database_fd)) {
+        return IoError(path_, "sync the database file", e);
+      }
+      JET_RETURN_IF_ERROR(StartAfresh(&h));
+      h.db = *before;
+      return WriteHeader(h);
+    }
+    // The same inode on another device, its pages fitting the records: the volume was mounted
+    // again (a removable disk plugged in again) and lost what the page cache held. Any other
+    // file lacking what the saves wrote was put in place of theirs.
+    if (before->inode != h.db.inode || h.version < 3 || !misfit.empty()) {
       return NotThisFilesJournal(
           "its saves went into a file that this one has since replaced, and this file lacks "
           "what they wrote");
     }
-    // This very file was changed without the journal after its saves went in: as it is now, it
-    // is the file. It goes onto the disk as it is, and the log starts afresh.
-    if (!writable_) return Status::Ok();
-    if (platform::Error e = platform::Sync(database_fd)) {
-      return IoError(path_, "sync the database file", e);
-    }
-    JET_RETURN_IF_ERROR(StartAfresh(&h));
-    h.db = *before;
-    return WriteHeader(h);
   }
-  if (!completed && h.version < 3 && !same_file && h.db.inode != 0) {
-    return NotThisFilesJournal("an older version left it for the file of device " +
-                               std::to_string(h.db.device) + " and inode " +
-                               std::to_string(h.db.inode) +
-                               ", and its saves carry nothing else to tell their file by");
-  }
-  if (!completed && h.version >= 3 && any_record) {
-    if (foreign) {
-      return NotThisFilesJournal("page " + std::to_string(foreign_page) +
-                                 " holds other bytes than the saves it logs found there");
-    }
-    if (before->size < first_size_before) {
-      return NotThisFilesJournal("the file is " + std::to_string(before->size) +
-                                 " bytes long, shorter than its first save found it (" +
-                                 std::to_string(first_size_before) + ")");
-    }
-    if (vouching == 0) {
-      return NotThisFilesJournal("none of the pages its saves change is in the file");
-    }
-  }
+  if (!completed && !misfit.empty()) return NotThisFilesJournal(misfit);
 
   bool wrote = false;
   for (const auto& [page, image] : images) {

@@ -120,7 +120,7 @@ Status Pager::RecoverIfAbandoned() {
       if (*alive) return Status::Ok();
       // Compares only: an error when the file lacks a save the journal holds.
       Status compared = journal_->PlayBack(fd_, nullptr);
-      if (compared.ok()) return compared;
+      if (compared.ok() || compared.code() == ErrorCode::kCorrupt) return compared;
       return FileError(ErrorCode::kReadOnly, path_,
                        "a save was left unfinished and must be completed, but the file cannot "
                        "be opened for writing");

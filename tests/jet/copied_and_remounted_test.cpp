@@ -141,32 +141,37 @@ TEST_F(CopiedAndRemounted, ACopyTakenInTheMiddleOfASaveGetsTheWholeSave) {
   }
 }
 
-// Saves a writer made (their records synced) and the file lacks after a power loss: the file
-// system comes back under another device number (a volume mounted through another device). The
-// records are this file's, and the first open after the restart plays them all.
+// Saves a writer made (their records synced) that the file lacks when its volume comes back
+// under another device number: after a power loss and a restart, or on the same boot when a
+// removable disk was pulled and plugged in again (the page cache lost with it). The records are
+// this file's, and the first open plays them all; the file then writes on.
 TEST_F(CopiedAndRemounted, SavesOnlyInTheJournalSurviveAnotherDeviceNumber) {
   if (jet_test::ChildRole() == "writer") Writer(jet_test::ChildArguments());
   if (HasFatalFailure() || IsSkipped()) return;
-  FreshPlant(path_);
-  const int before = SoundRows(path_, "PART", OpenMode::kReadOnly);
-  ASSERT_GE(before, 0);
-  const std::vector<uint8_t> synced = jet_test::ReadFileBytes(path_);
-  jet_test::Child child("writer", {path_, "8", "0"});
-  ASSERT_EQ(child.Wait(), 0);
-  ASSERT_EQ(SoundRows(path_, "PART", OpenMode::kReadOnly), before + 8);
-  // The power loss: none of the file's pages since its last sync reached the disk.
-  jet_test::WriteFileBytes(path_, synced);
-  Journal::OverrideBootIdForTest(std::string(16, '\x47'));
-  ShiftDevicesForTest(1);
-  std::string why;
-  EXPECT_EQ(SoundRows(path_, "PART", OpenMode::kReadOnly, &why), before + 8) << why;
-  // And the file writes on under its new device number.
-  {
-    auto db = Database::Open(path_, OpenMode::kReadWrite);
-    ASSERT_TRUE(db.ok()) << db.status().message();
-    EXPECT_TRUE((*db)->Insert("PART", {{"PART_ID", Value::Int(6000)}}).ok());
+  for (bool restarted : {true, false}) {
+    SCOPED_TRACE(restarted ? "after a restart" : "on the same boot");
+    ShiftDevicesForTest(0);
+    Journal::OverrideBootIdForTest(platform::BootId());
+    FreshPlant(path_);
+    const int before = SoundRows(path_, "PART", OpenMode::kReadOnly);
+    ASSERT_GE(before, 0);
+    const std::vector<uint8_t> synced = jet_test::ReadFileBytes(path_);
+    jet_test::Child child("writer", {path_, "8", "0"});
+    ASSERT_EQ(child.Wait(), 0);
+    ASSERT_EQ(SoundRows(path_, "PART", OpenMode::kReadOnly), before + 8);
+    // None of the file's pages since its last sync reached the disk.
+    jet_test::WriteFileBytes(path_, synced);
+    if (restarted) Journal::OverrideBootIdForTest(std::string(16, '\x47'));
+    ShiftDevicesForTest(1);
+    std::string why;
+    EXPECT_EQ(SoundRows(path_, "PART", OpenMode::kReadOnly, &why), before + 8) << why;
+    {
+      auto db = Database::Open(path_, OpenMode::kReadWrite);
+      ASSERT_TRUE(db.ok()) << db.status().message();
+      EXPECT_TRUE((*db)->Insert("PART", {{"PART_ID", Value::Int(6000)}}).ok());
+    }
+    EXPECT_EQ(SoundRows(path_, "PART", OpenMode::kReadOnly, &why), before + 9) << why;
   }
-  EXPECT_EQ(SoundRows(path_, "PART", OpenMode::kReadOnly, &why), before + 9) << why;
 }
 
 // A journal whose saves do not fit the file beside it (the journal of another file, or one left
