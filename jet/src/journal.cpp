@@ -495,8 +495,9 @@ Result<uint64_t> Journal::Append(std::string_view changes, uint32_t pages, size_
   // page cache holds what a failed write or sync left), and no one can say whether the save
   // will be in the file.
   auto not_made = [&](const Status& failed) {
-    current_.reset();
-    if (!Wipe(h.end)) {
+    const bool wiped = Wipe(h.end);
+    current_.reset();  // `h` with it
+    if (!wiped) {
       return Status(ErrorCode::kUncertain,
                     failed.message() +
                         ", and the record could not be wiped either: the save may be in the "
