@@ -255,7 +255,10 @@ Result<Journal::State> Journal::ReadState() {
 
 struct Journal::Record {
   uint32_t pages = 0;
-  uint64_t size_before = 0;  // 0 in an older build's record
+  // The file's size when the save began (0 in an older build's record): what the record
+  // expects of the file. The play-back goes by the pages: a file shrunk after its saves went in
+  // still fits them.
+  uint64_t size_before = 0;
   uint64_t size_after = 0;
   std::string sums;  // kSumsPerPage bytes a page; empty in an older build's record
   std::string changes;
@@ -616,7 +619,6 @@ Status Journal::PlayBack(FileHandle database_fd, bool* changed) {
   std::map<uint32_t, PageImage> images;
   uint64_t size_after = 0;
   bool any_record = false;
-  uint64_t first_size_before = 0;
   auto measured = JournalSize(fd_, path_);
   if (!measured.ok()) return measured.status();
   const uint64_t journal_size = *measured;
@@ -637,7 +639,6 @@ Status Journal::PlayBack(FileHandle database_fd, bool* changed) {
                                          last = page;
                                        });
     if (!checked.ok() || !inside || count != r.pages) break;
-    if (!any_record) first_size_before = r.size_before;
     Status failed = Status::Ok();
     size_t index = 0;
     last = ~0u;
@@ -706,10 +707,6 @@ Status Journal::PlayBack(FileHandle database_fd, bool* changed) {
     if (foreign) {
       misfit = "page " + std::to_string(foreign_page) +
                " holds other bytes than the saves it logs found there";
-    } else if (before->size < first_size_before) {
-      misfit = "the file is " + std::to_string(before->size) +
-               " bytes long, shorter than its first save found it (" +
-               std::to_string(first_size_before) + ")";
     } else if (vouching == 0) {
       misfit = "none of the pages its saves change is in the file";
     }
