@@ -31,6 +31,16 @@ int Copies(const std::string& path, int64_t id) {
   return n;
 }
 
+// A writable copy of the small plant in `dir`, in place of any before it.
+std::string FreshPlant(const jet_test::ScratchDir& dir) {
+  const std::string path = dir.File("plant.mdb");
+  fs::remove(path);
+  fs::remove(path + "-journal");
+  fs::copy_file(jet_test::Fixture("ostrevan-small.mdb"), path);
+  fs::permissions(path, fs::perms::owner_write, fs::perm_options::add);
+  return path;
+}
+
 struct DiskFault {
   const char* name;
   jet::IoStep step;
@@ -51,11 +61,7 @@ TEST(DiskErrors, TheWritesResultSaysWhetherTheSaveIsInTheFile) {
   int boot = 0;
   for (const DiskFault& f : faults) {
     SCOPED_TRACE(f.name);
-    const std::string path = dir.File("plant.mdb");
-    fs::remove(path);
-    fs::remove(path + "-journal");
-    fs::copy_file(jet_test::Fixture("ostrevan-small.mdb"), path);
-    fs::permissions(path, fs::perms::owner_write, fs::perm_options::add);
+    const std::string path = FreshPlant(dir);
     {
       auto db = jet::Database::Open(path, jet::OpenMode::kReadWrite);
       ASSERT_TRUE(db.ok()) << db.status().message();
@@ -117,11 +123,7 @@ TEST(DiskErrors, ASaveTheDiskMayHoldIsReportedAsInDoubtNeverAsNotMade) {
   jet_test::ScratchDir dir;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string path = dir.File("plant.mdb");
-    fs::remove(path);
-    fs::remove(path + "-journal");
-    fs::copy_file(jet_test::Fixture("ostrevan-small.mdb"), path);
-    fs::permissions(path, fs::perms::owner_write, fs::perm_options::add);
+    const std::string path = FreshPlant(dir);
     auto db = jet::Database::Open(path, jet::OpenMode::kReadWrite);
     ASSERT_TRUE(db.ok()) << db.status().message();
     if (!c.first_record) {
