@@ -1,9 +1,13 @@
 // File measures without times; see file_measure.h.
 #include "file_measure.h"
 
+#include <atomic>
+
 namespace jet {
 
 namespace {
+
+std::atomic<uint64_t> device_shift{0};
 
 Result<FileIdentity> Identity(platform::Error error, const platform::FileInfo& info,
                               const std::string& path) {
@@ -11,10 +15,16 @@ Result<FileIdentity> Identity(platform::Error error, const platform::FileInfo& i
   if (error != 0) {
     return Status(ErrorCode::kIo, "cannot measure a file: " + platform::ErrorText(error));
   }
-  return FileIdentity{info.device, info.id, info.size, info.links};
+  return FileIdentity{DeviceSeen(info.device), info.id, info.size, info.links};
 }
 
 }  // namespace
+
+void ShiftDevicesForTest(uint64_t shift) { device_shift = shift; }
+
+uint64_t DeviceSeen(uint64_t device) {
+  return device + device_shift.load(std::memory_order_relaxed);
+}
 
 Result<FileIdentity> MeasureWithoutTimes(platform::FileHandle file) {
   platform::FileInfo info;

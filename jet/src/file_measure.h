@@ -28,6 +28,13 @@ struct FileIdentity {
   }
 };
 
+// Tests act out a file system that comes back under another device number (the same volume
+// mounted again through another device, a disk enumerated in another order) by adding `shift`
+// to every device number measured here and by DeviceSeen.
+void ShiftDevicesForTest(uint64_t shift);
+// A device number as the engine sees it (shifted for tests).
+uint64_t DeviceSeen(uint64_t device);
+
 // kIo with the system's reason when the file cannot be measured.
 Result<FileIdentity> MeasureWithoutTimes(platform::FileHandle file);
 // The file a path names now (following symbolic links); kNotFound when there is none.

@@ -17,10 +17,14 @@ namespace jet {
 
 namespace {
 
-constexpr char kMagic[8] = {'O', 'S', 'T', 'J', 'R', 'N', 'L', '2'};
-constexpr char kRecordMagic[4] = {'O', 'R', 'E', 'C'};
+constexpr char kMagic[8] = {'O', 'S', 'T', 'J', 'R', 'N', 'L', '3'};
+constexpr char kOldMagic[8] = {'O', 'S', 'T', 'J', 'R', 'N', 'L', '2'};
+constexpr char kRecordMagic[4] = {'O', 'R', 'C', '3'};
+constexpr char kOldRecordMagic[4] = {'O', 'R', 'E', 'C'};
 constexpr size_t kHeaderSize = 104;
-constexpr size_t kRecordHeaderSize = 40;
+constexpr size_t kRecordHeaderSize = 48;
+constexpr size_t kOldRecordHeaderSize = 40;
+constexpr size_t kSumsPerPage = 16;
 constexpr uint64_t kFirstRecord = 4096;
 constexpr uint32_t kIdle = 0;
 constexpr uint32_t kApplying = 1;
@@ -28,18 +32,8 @@ constexpr uint32_t kApplying = 1;
 constexpr uint64_t kCapacity = 1 << 20;
 constexpr uint32_t kMaxPagesInRecord = 1u << 22;
 
-// A 64-bit checksum, eight bytes at a time (FNV-1a style mixing of words): enough to tell a
-// record torn by a crash from a whole one.
-uint64_t Fnv(const char* data, size_t n, uint64_t h = 1469598103934665603ull) {
-  size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    uint64_t word;
-    std::memcpy(&word, data + i, 8);
-    h = (h ^ word) * 1099511628211ull;
-    h ^= h >> 29;
-  }
-  for (; i < n; ++i) h = (h ^ static_cast<uint8_t>(data[i])) * 1099511628211ull;
-  return h;
+uint64_t Fnv(const char* data, size_t n, uint64_t h = kChecksumSeed) {
+  return Checksum64(data, n, h);
 }
 
 using platform::FileHandle;
@@ -131,7 +125,7 @@ Status Journal::OpenAtPath(bool create) {
                                                 "that is not a regular file");
   }
   fd_ = fd;
-  fd_device_ = info.device;
+  fd_device_ = DeviceSeen(info.device);
   fd_inode_ = info.id;
   return Status::Ok();
 }
@@ -166,7 +160,14 @@ Result<bool> Journal::ReadHeader(Header* out, bool* torn) {
   char b[kHeaderSize];
   auto got = ReadSome(fd_, b, kHeaderSize, 0, path_);
   if (!got.ok()) return got.status();
-  if (*got < kHeaderSize || std::memcmp(b, kMagic, 8) != 0) return false;
+  if (*got < kHeaderSize) return false;
+  if (std::memcmp(b, kMagic, 8) == 0) {
+    out->version = 3;
+  } else if (std::memcmp(b, kOldMagic, 8) == 0) {
+    out->version = 2;
+  } else {
+    return false;
+  }
   if (Fnv(b, kHeaderSize - 8) != GetU64(AsBytes(b + kHeaderSize - 8))) {
     // Read while a writer rewrote it, or damaged.
     if (torn != nullptr) *torn = true;
@@ -206,6 +207,7 @@ Status Journal::WriteHeader(const Header& h) {
 
 // Forgets the records: a new salt, so that none of them is read again, and the log empty.
 Status Journal::StartAfresh(Header* h) {
+  h->version = 3;
   h->salt = NewSalt();
   h->end = kFirstRecord;
   h->state = kIdle;
@@ -251,33 +253,84 @@ Result<Journal::State> Journal::ReadState() {
   return State{h.counter, torn || (*got && h.state == kApplying)};
 }
 
-Result<bool> Journal::HoldsUncountedRecord(const Header& h) {
+struct Journal::Record {
+  uint32_t pages = 0;
+  // The file's size when the save began (0 in an older build's record): what the record
+  // expects of the file. The play-back goes by the pages: a file shrunk after its saves went in
+  // still fits them.
+  uint64_t size_before = 0;
+  uint64_t size_after = 0;
+  std::string sums;  // kSumsPerPage bytes a page; empty in an older build's record
+  std::string changes;
+  uint64_t next = 0;  // where the record after it begins
+};
+
+Result<bool> Journal::ReadRecord(const Header& h, uint64_t at, uint64_t journal_size, Record* out) {
+  const bool old = h.version < 3;
+  const size_t head_size = old ? kOldRecordHeaderSize : kRecordHeaderSize;
+  if (journal_size != 0 && at + head_size > journal_size) return false;
   char head[kRecordHeaderSize];
-  auto read = ReadSome(fd_, head, kRecordHeaderSize, static_cast<uint64_t>(h.end), path_);
+  auto read = ReadSome(fd_, head, head_size, at, path_);
   if (!read.ok()) return read.status();
-  if (*read != kRecordHeaderSize || std::memcmp(head, kRecordMagic, 4) != 0 ||
+  if (*read != head_size || std::memcmp(head, old ? kOldRecordMagic : kRecordMagic, 4) != 0 ||
       GetU64(AsBytes(head + 8)) != h.salt) {
     return false;
   }
+  if (journal_size == 0) {
+    // Measured only now: most looks find no record, and a save looks once.
+    auto size = JournalSize(fd_, path_);
+    if (!size.ok()) return size.status();
+    journal_size = *size;
+    if (at + head_size > journal_size) return false;
+  }
+  out->pages = GetU32(AsBytes(head + 4));
+  out->size_after = GetU64(AsBytes(head + 16));
   const uint64_t length = GetU64(AsBytes(head + 24));
-  auto size = JournalSize(fd_, path_);
-  if (!size.ok()) return size.status();
-  if (length > *size - std::min(*size, h.end + kRecordHeaderSize)) return false;
-  std::string changes(length, '\0');
-  read = ReadSome(fd_, changes.data(), length, static_cast<uint64_t>(h.end + kRecordHeaderSize),
-                  path_);
+  out->size_before = old ? 0 : GetU64(AsBytes(head + 32));
+  const uint64_t sums = old ? 0 : uint64_t{out->pages} * kSumsPerPage;
+  const uint64_t room = journal_size - at - head_size;
+  if (out->pages > kMaxPagesInRecord || length > room || sums > room - length) return false;
+  out->sums.assign(sums, '\0');
+  out->changes.assign(length, '\0');
+  read = ReadSome(fd_, out->sums.data(), sums, at + head_size, path_);
   if (!read.ok()) return read.status();
-  return *read == length &&
-         Fnv(changes.data(), length, Fnv(head, 32)) == GetU64(AsBytes(head + 32));
+  if (*read != sums) return false;
+  read = ReadSome(fd_, out->changes.data(), length, at + head_size + sums, path_);
+  if (!read.ok()) return read.status();
+  if (*read != length) return false;
+  const uint64_t sum =
+      Fnv(out->changes.data(), length, Fnv(out->sums.data(), sums, Fnv(head, head_size - 8)));
+  if (sum != GetU64(AsBytes(head + head_size - 8))) return false;  // torn
+  out->next = at + head_size + sums + length;
+  return true;
 }
 
-void Journal::Wipe(uint64_t at) {
+Result<bool> Journal::HoldsUncountedRecord(const Header& h) {
+  Record record;
+  return ReadRecord(h, h.end, 0, &record);
+}
+
+bool Journal::Wipe(uint64_t at) {
   const char zeros[kRecordHeaderSize] = {};
-  if (!WriteAll(fd_, zeros, kRecordHeaderSize, static_cast<uint64_t>(at), path_).ok()) {
-    untrusted_ = true;
-    return;
-  }
-  (void)platform::Sync(fd_);
+  const bool wiped = !IoFails(IoStep::kJournalWipe) &&
+                     WriteAll(fd_, zeros, kRecordHeaderSize, at, path_).ok() &&
+                     platform::Sync(fd_) == 0;
+  if (!wiped) untrusted_ = true;
+  return wiped;
+}
+
+std::string Journal::database_path() const {
+  return path_.substr(0, path_.size() - std::string_view("-journal").size());
+}
+
+Status Journal::NotThisFilesJournal(const std::string& why) const {
+  return Status(ErrorCode::kCorrupt,
+                database_path() + ": the journal beside it, " + path_ +
+                    ", does not belong to this file: " + why +
+                    ". Neither file was changed. If this file was put in place of the one the "
+                    "journal was made for (a restored backup, another database), move the "
+                    "journal away; if the journal was copied or moved without its file, put "
+                    "it back beside that file");
 }
 
 Result<bool> Journal::IsApplying() {
@@ -324,8 +377,43 @@ Result<bool> Journal::MayNeedPlayBack(FileHandle database_fd) {
   return !(*now == h.db);
 }
 
+namespace {
+
+// The PageSums of every page `changes` changes, in their order, from the pages as `database`
+// holds them now (zeros past its end).
+Status SumsFromFile(std::string_view changes, uint32_t pages, size_t page_size, FileHandle database,
+                    std::string* sums) {
+  std::vector<std::pair<std::string, std::string>> touched;  // before and after, in order
+  std::vector<uint32_t> numbers;
+  Status failed = Status::Ok();
+  JET_RETURN_IF_ERROR(ForEachPageChange(
+      changes, pages, page_size, [&](uint32_t page, size_t offset, std::string_view bytes) {
+        if (numbers.empty() || numbers.back() != page) {
+          numbers.push_back(page);
+          std::string before(page_size, '\0');
+          auto read = ReadSome(database, before.data(), page_size, uint64_t{page} * page_size,
+                               "the database file");
+          if (!read.ok()) failed = read.status();
+          touched.emplace_back(before, before);
+        }
+        std::memcpy(touched.back().second.data() + offset, bytes.data(), bytes.size());
+      }));
+  JET_RETURN_IF_ERROR(failed);
+  for (const auto& [before, after] : touched) {
+    const PageSums sum = SumPage(before, after);
+    char bytes[kSumsPerPage];
+    PutU64(AsBytes(bytes), sum.before);
+    PutU64(AsBytes(bytes + 8), sum.after);
+    sums->append(bytes, kSumsPerPage);
+  }
+  return Status::Ok();
+}
+
+}  // namespace
+
 Result<uint64_t> Journal::Append(std::string_view changes, uint32_t pages, size_t page_size,
-                                 uint64_t new_size, FileHandle database_fd, Status* trouble) {
+                                 uint64_t new_size, FileHandle database_fd, Status* trouble,
+                                 std::string_view sums) {
   if (!writable_) return Status(ErrorCode::kReadOnly, path_ + ": journal opened read-only");
   if (untrusted_) {
     return Status(ErrorCode::kIo, path_ +
@@ -336,7 +424,12 @@ Result<uint64_t> Journal::Append(std::string_view changes, uint32_t pages, size_
   const std::unique_ptr<Snapshot> snapshot = std::move(snapshot_);
   after_.reset();
   const bool made_now = fd_ == kNoFile;  // BeginSave found no journal to read
-  if (made_now) JET_RETURN_IF_ERROR(OpenAtPath(true));
+  if (made_now) {
+    JET_RETURN_IF_ERROR(OpenAtPath(true));
+    // The journal's name must reach the disk no later than its first record: on some file
+    // systems a file's own sync does not carry its new name in the folder.
+    if (!IoFails(IoStep::kJournalFolderSync)) platform::SyncFolderOf(path_);
+  }
   current_ = std::make_unique<Header>();
   Header& h = *current_;
   Result<bool> got = false;
@@ -347,6 +440,8 @@ Result<uint64_t> Journal::Append(std::string_view changes, uint32_t pages, size_
     got = ReadHeader(&h);
     if (!got.ok()) return got.status();
   }
+  auto now = snapshot ? Result<FileState>(snapshot->database) : Stat(database_fd);
+  if (!now.ok()) return now.status();
   // A new salt must reach the disk no later than the first record that carries it.
   bool new_salt = false;
   if (!*got || h.page_size != page_size) {
@@ -354,18 +449,30 @@ Result<uint64_t> Journal::Append(std::string_view changes, uint32_t pages, size_
     h.page_size = static_cast<uint32_t>(page_size);
     JET_RETURN_IF_ERROR(StartAfresh(&h));
     new_salt = true;
-  } else if (h.end > kFirstRecord) {
-    auto now = snapshot ? Result<FileState>(snapshot->database) : Stat(database_fd);
-    if (!now.ok()) return now.status();
-    if (!(*now == h.db)) {
-      // The file changed since the last save without the journal: the records describe a
-      // file that is gone.
-      JET_RETURN_IF_ERROR(StartAfresh(&h));
-      new_salt = true;
+  } else if (h.end > kFirstRecord && (h.version < 3 || !(*now == h.db))) {
+    // Records every one of which is in the file (a save still going in was completed before
+    // the save began), but in a log this build does not append to, or of a file someone
+    // changed since without the journal: the file as it is goes onto the disk, and the log
+    // starts afresh.
+    if (platform::Error e = platform::Sync(database_fd)) {
+      return IoError(path_, "sync the database file", e);
     }
+    JET_RETURN_IF_ERROR(StartAfresh(&h));
+    new_salt = true;
+  } else if (h.version < 3) {
+    JET_RETURN_IF_ERROR(StartAfresh(&h));
+    new_salt = true;
   }
   JET_RETURN_IF_ERROR(Reserve());
-  const size_t size = kRecordHeaderSize + changes.size();
+  std::string computed;
+  if (sums.empty()) {
+    JET_RETURN_IF_ERROR(SumsFromFile(changes, pages, page_size, database_fd, &computed));
+    sums = computed;
+  }
+  if (sums.size() != uint64_t{pages} * kSumsPerPage) {
+    return Status(ErrorCode::kCorrupt, path_ + ": a save's page sums do not match its pages");
+  }
+  const size_t size = kRecordHeaderSize + sums.size() + changes.size();
   if (h.end > kFirstRecord && h.end + size > kCapacity) {
     // The log is full: the file gets every save so far onto the disk, and the log starts again.
     if (platform::Error e = platform::Sync(database_fd)) {
@@ -374,47 +481,61 @@ Result<uint64_t> Journal::Append(std::string_view changes, uint32_t pages, size_
     JET_RETURN_IF_ERROR(StartAfresh(&h));
     new_salt = true;
   }
-  char head[kRecordHeaderSize] = {};
-  std::memcpy(head, kRecordMagic, 4);
-  PutU32(AsBytes(head + 4), pages);
-  PutU64(AsBytes(head + 8), h.salt);
-  PutU64(AsBytes(head + 16), new_size);
-  PutU64(AsBytes(head + 24), changes.size());
-  PutU64(AsBytes(head + 32), Fnv(changes.data(), changes.size(), Fnv(head, 32)));
-  // Not made: the record, whole or in part, is wiped so that no one ever plays it.
-  auto not_made = [&](const char* what, platform::Error error) {
-    Status failed = IoError(path_, what, error);
-    Wipe(h.end);
-    current_.reset();
+  // The record's header and its sums, one buffer; the changes follow them.
+  std::string head(kRecordHeaderSize, '\0');
+  head.append(sums);
+  std::memcpy(head.data(), kRecordMagic, 4);
+  PutU32(AsBytes(head.data() + 4), pages);
+  PutU64(AsBytes(head.data() + 8), h.salt);
+  PutU64(AsBytes(head.data() + 16), new_size);
+  PutU64(AsBytes(head.data() + 24), changes.size());
+  PutU64(AsBytes(head.data() + 32), now->size);
+  PutU64(AsBytes(head.data() + 40),
+         Fnv(changes.data(), changes.size(),
+             Fnv(sums.data(), sums.size(), Fnv(head.data(), kRecordHeaderSize - 8))));
+  // Not made: the record, whole or in part, is wiped so that no one ever plays it. When even
+  // that cannot be made sure of, the record may be whole where the next open reads it (the
+  // page cache holds what a failed write or sync left), and no one can say whether the save
+  // will be in the file.
+  auto not_made = [&](const Status& failed) {
+    const bool wiped = Wipe(h.end);
+    current_.reset();  // `h` with it
+    if (!wiped) {
+      return Status(ErrorCode::kUncertain,
+                    failed.message() +
+                        ", and the record could not be wiped either: the save may be in the "
+                        "file or not (the next open of the file completes it if the disk holds "
+                        "its record whole); open the file again to see which");
+    }
     return Status(failed.code(), failed.message() + "; the save is not made");
   };
+  const bool write_fails = IoFails(IoStep::kJournalRecordWrite);
   if (h.end == kFirstRecord) {
     // The first record of a log: the header with the log's salt goes to the disk with it, so
     // that a record is never read under a salt the disk does not hold.
-    if (platform::Error e = platform::WriteAt(fd_, head, kRecordHeaderSize, h.end)) {
-      return not_made("write the journal", e);
+    if (write_fails) return not_made(IoError(path_, "write the journal", platform::DiskFailure()));
+    if (platform::Error e = platform::WriteAt(fd_, head.data(), head.size(), h.end)) {
+      return not_made(IoError(path_, "write the journal", e));
     }
     if (platform::Error e =
-            platform::WriteAt(fd_, changes.data(), changes.size(), h.end + kRecordHeaderSize)) {
-      return not_made("write the journal", e);
+            platform::WriteAt(fd_, changes.data(), changes.size(), h.end + head.size())) {
+      return not_made(IoError(path_, "write the journal", e));
     }
     if (new_salt) {
-      if (Status written = WriteHeader(h); !written.ok()) {
-        Wipe(h.end);
-        current_.reset();
-        return Status(written.code(), written.message() + "; the save is not made");
-      }
+      if (Status written = WriteHeader(h); !written.ok()) return not_made(written);
     }
     const platform::Error synced =
         IoFails(IoStep::kJournalSync) ? platform::DiskFailure() : platform::Sync(fd_);
-    if (synced != 0) return not_made("sync the journal", synced);
+    if (synced != 0) return not_made(IoError(path_, "sync the journal", synced));
   } else {
     // Any later record: its own bytes alone go to the disk, not the header's block, which every
-    // save rewrites and the background writeback carries (see platform::WriteDurably).
+    // save rewrites and the background writeback carries (see platform::WriteDurably). A fault
+    // acted out here leaves the bytes written, as a failed durable write leaves them in the
+    // page cache.
     platform::Error failed =
-        platform::WriteDurably(fd_, std::string_view(head, kRecordHeaderSize), changes, h.end);
+        write_fails ? platform::DiskFailure() : platform::WriteDurably(fd_, head, changes, h.end);
     if (failed == 0 && IoFails(IoStep::kJournalSync)) failed = platform::DiskFailure();
-    if (failed != 0) return not_made("write and sync the journal", failed);
+    if (failed != 0) return not_made(IoError(path_, "write and sync the journal", failed));
   }
   // The save is made. The header says so only now, so that a crash before never leaves a
   // header that counts a record the disk may not hold. A writer that dies before this line, or
@@ -466,80 +587,152 @@ Status Journal::PlayBack(FileHandle database_fd, bool* changed) {
     if (!uncounted.ok()) return uncounted.status();
     settled = !*uncounted;
   }
-  if (same_boot && settled && h.end <= kFirstRecord) return Status::Ok();
+  // Every record went into the file the header notes, and the machine has not stopped since:
+  // what they wrote is in that file, on the disk or in the page cache.
+  const bool completed = settled && same_boot;
+  if (completed && h.end <= kFirstRecord) return Status::Ok();
   auto before = Stat(database_fd);
   if (!before.ok()) return before.status();
-  const bool other_file =
-      h.db.inode != 0 && (before->inode != h.db.inode || before->device != h.db.device);
-  if (other_file || (settled && same_boot)) {
-    if (!other_file && *before == h.db) return Status::Ok();
-    // Another file by that name, or this one changed without the journal while the machine
-    // ran: the records are not this file's, and playing them back would damage it.
-    if (!writable_) return Status::Ok();
-    JET_RETURN_IF_ERROR(StartAfresh(&h));
-    h.db = *before;
-    return WriteHeader(h);
-  }
+  const bool same_file =
+      h.db.inode != 0 && before->inode == h.db.inode && before->device == h.db.device;
+  if (completed && same_file && before->size == h.db.size) return Status::Ok();
+  const size_t page_size = h.page_size;
+  if (page_size == 0 || page_size > 65535) return Status::Ok();
 
   // Every page the records change: its bytes in the file now, and with every record applied
-  // in turn; and the size the last record leaves the file.
+  // in turn; and the size the last record leaves the file. Whatever state between the first
+  // save and the last the file's page is in (or torn between two of them by a power loss), the
+  // bytes no record writes are the same in all of them, and the records' bytes written over it
+  // in order give the page as the last save left it, whose sum that save's record holds. A
+  // page that does not come out so is another file's page, or this one's changed without the
+  // journal. A page inside the file that also shows it is this one (bytes no record writes to
+  // compare, or the page as one of the saves found it or left it) vouches for the journal; pages
+  // past the file's end, read as zeros, and pages the saves wrote whole, vouch for nothing by what
+  // comes out.
   struct PageImage {
     std::string now, after;
+    std::vector<bool> written;     // the bytes a record writes
+    std::vector<uint64_t> states;  // its sums before and after each save that changes it
+    uint64_t last_after = 0;       // after the last
+    bool summed = false;           // the records carry sums
   };
   std::map<uint32_t, PageImage> images;
   uint64_t size_after = 0;
+  bool any_record = false;
   auto measured = JournalSize(fd_, path_);
   if (!measured.ok()) return measured.status();
   const uint64_t journal_size = *measured;
-  const size_t page_size = h.page_size;
-  if (page_size == 0 || page_size > 65535) return Status::Ok();
-  Status failed = Status::Ok();
-  uint64_t at = kFirstRecord;
-  while (at + kRecordHeaderSize <= journal_size && failed.ok()) {
-    char head[kRecordHeaderSize];
-    auto read = ReadSome(fd_, head, kRecordHeaderSize, static_cast<uint64_t>(at), path_);
-    if (!read.ok()) return read.status();
-    if (*read != kRecordHeaderSize || std::memcmp(head, kRecordMagic, 4) != 0) break;
-    const uint64_t pages = GetU32(AsBytes(head + 4));
-    const uint64_t length = GetU64(AsBytes(head + 24));
-    if (GetU64(AsBytes(head + 8)) != h.salt || pages > kMaxPagesInRecord ||
-        length > journal_size - at)
-      break;
-    std::string changes(length, '\0');
-    read =
-        ReadSome(fd_, changes.data(), length, static_cast<uint64_t>(at + kRecordHeaderSize), path_);
-    if (!read.ok()) return read.status();
-    if (*read != length) break;
-    if (Fnv(changes.data(), length, Fnv(head, 32)) != GetU64(AsBytes(head + 32))) break;  // torn
+  for (uint64_t at = kFirstRecord;;) {
+    Record r;
+    auto whole = ReadRecord(h, at, journal_size, &r);
+    if (!whole.ok()) return whole.status();
+    if (!*whole) break;
     // Never the header page, never past the size the save gives the file.
-    const uint64_t size = GetU64(AsBytes(head + 16));
     bool inside = true;
-    Status checked = ForEachPageChange(changes, static_cast<uint32_t>(pages), page_size,
+    uint32_t count = 0;
+    uint32_t last = ~0u;
+    Status checked = ForEachPageChange(r.changes, r.pages, page_size,
                                        [&](uint32_t page, size_t, std::string_view) {
-                                         if (page == 0 || (page + 1ull) * page_size > size)
+                                         if (page == 0 || (page + 1ull) * page_size > r.size_after)
                                            inside = false;
+                                         if (page != last) ++count;
+                                         last = page;
                                        });
-    if (!checked.ok() || !inside) break;
-    Status walked = ForEachPageChange(
-        changes, static_cast<uint32_t>(pages), page_size,
-        [&](uint32_t page, size_t offset, std::string_view bytes) {
+    if (!checked.ok() || !inside || count != r.pages) break;
+    Status failed = Status::Ok();
+    size_t index = 0;
+    last = ~0u;
+    (void)ForEachPageChange(
+        r.changes, r.pages, page_size, [&](uint32_t page, size_t offset, std::string_view bytes) {
           auto it = images.find(page);
           if (it == images.end()) {
-            PageImage image{std::string(page_size, '\0'), {}};
+            PageImage image;
+            image.now.assign(page_size, '\0');
+            image.written.assign(page_size, false);
             auto got = ReadSome(database_fd, image.now.data(), page_size,
-                                static_cast<uint64_t>(page) * static_cast<uint64_t>(page_size),
-                                "the database file");
+                                uint64_t{page} * uint64_t{page_size}, "the database file");
             if (!got.ok()) failed = got.status();
             image.after = image.now;
             it = images.emplace(page, std::move(image)).first;
           }
-          std::memcpy(it->second.after.data() + offset, bytes.data(), bytes.size());
+          PageImage& image = it->second;
+          if (page != last && !r.sums.empty()) {
+            const char* sums = r.sums.data() + index * kSumsPerPage;
+            image.states.push_back(GetU64(AsBytes(sums)));
+            image.states.push_back(GetU64(AsBytes(sums + 8)));
+            image.last_after = GetU64(AsBytes(sums + 8));
+            image.summed = true;
+          }
+          if (page != last) ++index;
+          last = page;
+          std::memcpy(image.after.data() + offset, bytes.data(), bytes.size());
+          std::fill(image.written.begin() + static_cast<std::ptrdiff_t>(offset),
+                    image.written.begin() + static_cast<std::ptrdiff_t>(offset + bytes.size()),
+                    true);
         });
-    if (!walked.ok()) break;
-    size_after = size;
-    at += kRecordHeaderSize + length;
+    JET_RETURN_IF_ERROR(failed);
+    size_after = r.size_after;
+    any_record = true;
+    at = r.next;
   }
-  JET_RETURN_IF_ERROR(failed);
+  bool foreign = false;
+  uint32_t foreign_page = 0;
+  uint64_t vouching = 0;
+  const uint64_t file_pages = before->size / page_size;
+  for (const auto& [page, image] : images) {
+    if (!image.summed) continue;
+    if (PageChecksum(image.after) != image.last_after) {
+      if (!foreign) foreign_page = page;
+      foreign = true;
+    } else if (page < file_pages && (image.now == image.after ||
+                                     std::find(image.written.begin(), image.written.end(), false) !=
+                                         image.written.end() ||
+                                     std::find(image.states.begin(), image.states.end(),
+                                               PageChecksum(image.now)) != image.states.end())) {
+      ++vouching;
+    }
+  }
+
+  bool all_in_file = before->size >= size_after;
+  for (const auto& [page, image] : images) all_in_file = all_in_file && image.now == image.after;
+  // Why the records do not fit the file, or empty when they do.
+  std::string misfit;
+  if (h.version < 3) {
+    if (!same_file && h.db.inode != 0) {
+      misfit = "an older version left it for the file of device " + std::to_string(h.db.device) +
+               " and inode " + std::to_string(h.db.inode) +
+               ", and its saves carry nothing else to tell their file by";
+    }
+  } else if (any_record) {
+    if (foreign) {
+      misfit = "page " + std::to_string(foreign_page) +
+               " holds other bytes than the saves it logs found there";
+    } else if (vouching == 0) {
+      misfit = "none of the pages its saves change is in the file";
+    }
+  }
+  if (completed && !all_in_file) {
+    if (same_file) {
+      // This very file was changed without the journal after its saves went in: as it is now,
+      // it is the file. It goes onto the disk as it is, and the log starts afresh.
+      if (!writable_) return Status::Ok();
+      if (platform::Error e = platform::Sync(database_fd)) {
+        return IoError(path_, "sync the database file", e);
+      }
+      JET_RETURN_IF_ERROR(StartAfresh(&h));
+      h.db = *before;
+      return WriteHeader(h);
+    }
+    // The same inode on another device, its pages fitting the records: the volume was mounted
+    // again (a removable disk plugged in again) and lost what the page cache held. Any other
+    // file lacking what the saves wrote was put in place of theirs.
+    if (before->inode != h.db.inode || h.version < 3 || !misfit.empty()) {
+      return NotThisFilesJournal(
+          "its saves went into a file that this one has since replaced, and this file lacks "
+          "what they wrote");
+    }
+  }
+  if (!completed && !misfit.empty()) return NotThisFilesJournal(misfit);
 
   bool wrote = false;
   for (const auto& [page, image] : images) {
@@ -588,12 +781,16 @@ Status Journal::Checkpoint(FileHandle database_fd) {
   auto got = ReadHeader(&h);
   if (!got.ok()) return got.status();
   if (!*got || h.state != kIdle || h.end <= kFirstRecord) return Status::Ok();
+  // Only the records of this file as the last save left it: a log noting another file (one
+  // that has since taken the name, with saves of its own) or this one changed since without the
+  // journal is left for the next open to look at.
+  auto now = Stat(database_fd);
+  if (!now.ok()) return now.status();
+  if (!(*now == h.db)) return Status::Ok();
   if (platform::Error e = platform::Sync(database_fd)) {
     return IoError(path_, "sync the database file", e);
   }
   JET_RETURN_IF_ERROR(StartAfresh(&h));
-  auto now = Stat(database_fd);
-  if (!now.ok()) return now.status();
   h.db = *now;
   return WriteHeader(h);
 }

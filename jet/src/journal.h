@@ -31,20 +31,43 @@
 // header's end: its sync succeeded but the header could not say so (the writer died, or the
 // header's write failed).
 //
-// EndApply also notes the database file's identity and size and the machine's boot. At open,
-// records since the last checkpoint are played back when the machine has started since they
-// were written (a power loss may have cost the file their pages). When the file is not the size
-// the last save left although the machine ran on, or it is another file by that name, someone
-// changed it without the journal: the records are dropped rather than played into a file they
-// do not belong to.
+// A journal belongs to its file by what the two hold, not by where the file lies: each record
+// keeps, for every page it changes, the sums of the whole page before the save and after it
+// (page_changes.h), and the database's size before the save. A file copied with its journal,
+// moved to another disk, restored from a backup of both, or found under another device number
+// after a restart (a disk enumerated in another order, a volume mounted again) is another
+// inode or device, but the same pages. Its records are set against the file page by page:
+// whatever state between the first save and the last a page is in, even torn between two by a
+// power loss, the bytes no record writes are the same in all of them, so the records' bytes
+// written over the page in order give it as the last save left it, and that save's sum says
+// whether they do. A journal whose records fit the file so is played onto it, and a copy taken
+// in the middle of a save is completed as the original would be. A journal whose records do
+// not fit (another file's, or this one changed without the journal), or that nothing in the
+// file vouches for, is neither played nor dropped: the open refuses, naming both files, and
+// leaves both as they are. The sums cost a save 16 bytes a page in the one record it writes,
+// and no other disk write.
 //
-// Header (first 512 bytes, little-endian): magic "OSTJRNL2" (8), change counter (8), salt (8),
+// EndApply also notes the database file's device, inode and size and the machine's boot: a
+// hint, not a proof. A header that says every record went into the file (idle, on the boot that
+// wrote it) while the file is the one noted, of the size noted, needs no look at the pages. A
+// file of another size but the same device and inode, on the same boot, was changed without
+// the journal after its saves went in (they were in this very file): it is synced as it is and
+// the log starts afresh. In every other case the pages decide. At open, records since the last
+// checkpoint are set against the file when the machine has started since they were written (a
+// power loss may have cost the file their pages) or the header says a save was going in.
+//
+// Header (first 512 bytes, little-endian): magic "OSTJRNL3" (8), change counter (8), salt (8),
 // state 0 idle / 1 applying (4), page size (4), end of the last record (8), database size after
 // the last save (8), zero (8), boot id (16), database device (8) and inode (8), checksum of the
 // fields before it (8).
-// Record (from byte 4096 on, one after another): magic "OREC" (4), page count (4), salt (8),
-// database size after the save (8), length of the changes (8), checksum of the fields before it
-// and of the changes (8); then the changes of its pages (page_changes.h).
+// Record (from byte 4096 on, one after another): magic "ORC3" (4), page count (4), salt (8),
+// database size after the save (8), length of the changes (8), database size before the save
+// (8), checksum of the fields before it, of the sums and of the changes (8); then for each
+// changed page, in the order of the changes, its sum before the save (8) and after it (8); then
+// the changes of its pages (page_changes.h).
+// Journals of older builds (magic "OSTJRNL2", records "OREC" of 40 bytes without the size before
+// and the sums) are still read: their records are played onto the file they note (device and
+// inode), since nothing else tells their file; beside any other file they are refused.
 #pragma once
 
 #include <cstdint>
@@ -97,13 +120,18 @@ class Journal {
   Result<bool> MayNeedPlayBack(platform::FileHandle database_fd);
 
   // Step 1: the record of a save: `changes` (see page_changes.h) of `pages` pages, leaving the
-  // database `new_size` bytes long; synced before it returns. A full log is checkpointed first,
-  // which syncs `database_fd`; records of a file changed since without the journal are dropped.
-  // Returns the new change counter once the save is made; an error means it is not (and its
-  // record is wiped). Trouble after the sync (the header could not be written) goes to
-  // `trouble`: the save is made, and the file is to be completed by PlayBack.
+  // database `new_size` bytes long; synced before it returns. `sums` holds the PageSums of the
+  // pages in the order of `changes` (8 bytes before, 8 kept, each); when empty they are taken
+  // from the pages in `database_fd`. A full log is checkpointed first, which syncs
+  // `database_fd`; so is a log of a file changed since its last save without the journal.
+  // Returns the new change counter once the save is made. An error means it is not (its record
+  // is wiped, and the wipe synced), except kUncertain: the record could be neither synced nor
+  // wiped, and the save may or may not be played into the file by the next open. Trouble after
+  // the sync (the header could not be written) goes to `trouble`: the save is made, and the
+  // file is to be completed by PlayBack.
   Result<uint64_t> Append(std::string_view changes, uint32_t pages, size_t page_size,
-                          uint64_t new_size, platform::FileHandle database_fd, Status* trouble);
+                          uint64_t new_size, platform::FileHandle database_fd, Status* trouble,
+                          std::string_view sums = {});
   // Step 3: the header says "idle" and notes the file as it is now.
   Status EndApply(platform::FileHandle database_fd);
   // Forgets the save Append began, when it is to be completed by PlayBack instead of EndApply.
@@ -115,13 +143,16 @@ class Journal {
   // Plays every record since the last checkpoint into `database_fd` where the file differs
   // from it, syncs the file when anything was written, and checkpoints. `changed` (may be null)
   // tells whether the file was written. Needs a journal opened for writing when the file
-  // differs; a read-only journal only compares.
+  // differs; a read-only journal only compares. kCorrupt, with nothing written to either file,
+  // when the records do not fit the file (see above).
   Status PlayBack(platform::FileHandle database_fd, bool* changed);
   // Syncs `database_fd` and starts the log afresh; nothing when it holds no records.
   Status Checkpoint(platform::FileHandle database_fd);
 
   // Tests act out a restart of the machine by giving the boot another name (16 bytes).
   static void OverrideBootIdForTest(const std::string& id);
+  // The database's name, from the journal's.
+  std::string database_path() const;
 
  private:
   Journal(std::string path, platform::FileHandle fd, bool writable)
@@ -134,6 +165,7 @@ class Journal {
 
  private:
   struct Header {
+    uint32_t version = 3;  // 2: written by an older build (no sums in its records)
     uint64_t counter = 0;
     uint64_t salt = 0;
     uint32_t state = 0;  // 0 idle, 1 applying
@@ -149,8 +181,15 @@ class Journal {
   Result<bool> Applying(const Header& header, bool read);
   // Whether a whole record of the header's salt lies at the header's end.
   Result<bool> HoldsUncountedRecord(const Header& header);
-  // A record at `at` whose sync failed is made unreadable.
-  void Wipe(uint64_t at);
+  struct Record;
+  // The record at `at` when a whole one of the header's salt and version lies there, in a
+  // journal of `journal_size` bytes (0: measured when a record's head is found).
+  Result<bool> ReadRecord(const Header& header, uint64_t at, uint64_t journal_size, Record* out);
+  // A record at `at` whose sync failed is made unreadable, on the disk; false when that could
+  // not be made sure of (then the record may still be played).
+  bool Wipe(uint64_t at);
+  // The refusal of a journal whose records do not fit the file.
+  Status NotThisFilesJournal(const std::string& why) const;
   Status WriteHeader(const Header& header);
   Status StartAfresh(Header* header);
   Status Reserve();

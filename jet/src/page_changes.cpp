@@ -68,7 +68,8 @@ bool AppendPageChange(uint32_t page, std::string_view before, std::string_view a
   }
   if (at < n) {
     uint64_t last = 0;
-    for (size_t j = at; j < n; ++j) last |= static_cast<uint64_t>(before[j] != after[j]) << (j - at);
+    for (size_t j = at; j < n; ++j)
+      last |= static_cast<uint64_t>(before[j] != after[j]) << (j - at);
     differ[words - 1] = last;
   }
   // Bit p: bytes p to p + kRun - 1 are all equal, the bytes past the page counting as equal.
@@ -165,6 +166,35 @@ Status ForEachPageChange(
       return Status(ErrorCode::kCorrupt, "page changes followed by other bytes");
   }
   return Status::Ok();
+}
+
+uint64_t Checksum64(const char* data, size_t n, uint64_t h) {
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, data + i, 8);
+    h = (h ^ word) * 1099511628211ull;
+    h ^= h >> 29;
+  }
+  for (; i < n; ++i) h = (h ^ static_cast<uint8_t>(data[i])) * 1099511628211ull;
+  return h;
+}
+
+uint64_t PageChecksum(std::string_view page) {
+  uint64_t lane[4] = {kChecksumSeed, kChecksumSeed ^ 1, kChecksumSeed ^ 2, kChecksumSeed ^ 3};
+  const char* data = page.data();
+  const size_t n = page.size();
+  size_t i = 0;
+  for (; i + 32 <= n; i += 32) {
+    for (int k = 0; k < 4; ++k) {
+      uint64_t word;
+      std::memcpy(&word, data + i + 8 * k, 8);
+      lane[k] = (lane[k] ^ word) * 1099511628211ull;
+      lane[k] ^= lane[k] >> 29;
+    }
+  }
+  return Checksum64(data + i, n - i,
+                    Checksum64(reinterpret_cast<const char*>(lane), sizeof lane, n));
 }
 
 }  // namespace jet

@@ -29,4 +29,24 @@ Status ForEachPageChange(
     std::string_view body, uint32_t pages, size_t page_size,
     const std::function<void(uint32_t page, size_t offset, std::string_view bytes)>& apply);
 
+// A 64-bit checksum (FNV-1a style mixing, eight bytes at a time): enough to tell a journal
+// record torn by a crash from a whole one, and a file's page from another one.
+inline constexpr uint64_t kChecksumSeed = 1469598103934665603ull;
+uint64_t Checksum64(const char* data, size_t n, uint64_t seed = kChecksumSeed);
+
+// A 64-bit sum of a page's bytes, mixed as Checksum64 does but in four lanes of one word each,
+// so that summing a save's pages costs it well under a microsecond a page.
+uint64_t PageChecksum(std::string_view page);
+
+// What a journal record keeps of each page it changes, so that a play-back can tell whether a
+// file's page is one the change was made for: the sums of the whole page before the change and
+// after it.
+struct PageSums {
+  uint64_t before = 0;
+  uint64_t after = 0;
+};
+inline PageSums SumPage(std::string_view before, std::string_view after) {
+  return PageSums{PageChecksum(before), PageChecksum(after)};
+}
+
 }  // namespace jet

@@ -55,7 +55,7 @@ Pager::Pager(std::string path, OpenMode mode, platform::FileHandle fd)
 Pager::~Pager() {
   // A writer leaving puts every save onto the disk and empties the journal, so that a file
   // copied or restored after the program ends has no records waiting beside it.
-  if (mode_ == OpenMode::kReadWrite && journal_ && locks_ && !locks_->holds_writer()) {
+  if (mode_ == OpenMode::kReadWrite && opened_ && journal_ && locks_ && !locks_->holds_writer()) {
     auto mine = locks_->TryLockWriter();
     if (mine.ok() && *mine) {
       if (locks_->LockPagesExclusive(std::chrono::milliseconds(500)).ok()) {
@@ -100,6 +100,7 @@ Result<std::unique_ptr<Pager>> Pager::Open(const std::string& path, OpenMode mod
   if (!counter.ok()) return counter.status();
   pager->seen_counter_ = *counter;
   JET_RETURN_IF_ERROR(pager->Measure());
+  pager->opened_ = true;
   return pager;
 }
 
@@ -119,7 +120,7 @@ Status Pager::RecoverIfAbandoned() {
       if (*alive) return Status::Ok();
       // Compares only: an error when the file lacks a save the journal holds.
       Status compared = journal_->PlayBack(fd_, nullptr);
-      if (compared.ok()) return compared;
+      if (compared.ok() || compared.code() == ErrorCode::kCorrupt) return compared;
       return FileError(ErrorCode::kReadOnly, path_,
                        "a save was left unfinished and must be completed, but the file cannot "
                        "be opened for writing");
@@ -172,8 +173,9 @@ Status Pager::BeginSave() {
                            " names (hard links); it is written only through a single name, "
                            "since saves through another name would not share its journal");
     }
+    if (pass == 0) JET_RETURN_IF_ERROR(StillAtPath(info));
     uint64_t counter = 0;
-    const FileIdentity now{info.device, info.id, info.size, info.links};
+    const FileIdentity now{DeviceSeen(info.device), info.id, info.size, info.links};
     auto applying = journal_->BeginSave(now, &counter);
     if (!applying.ok()) {
       return FileError(applying.status().code(), path_, applying.status().message());
@@ -206,6 +208,21 @@ Status Pager::BeginSave() {
   }
   in_save_ = true;
   return Status::Ok();
+}
+
+Status Pager::StillAtPath(const platform::FileInfo& info) {
+  auto at_path = MeasurePathWithoutTimes(path_);
+  if (at_path.ok() && at_path->device == DeviceSeen(info.device) && at_path->inode == info.id) {
+    return Status::Ok();
+  }
+  if (!at_path.ok() && at_path.status().code() != ErrorCode::kNotFound) {
+    return FileError(ErrorCode::kIo, path_, at_path.status().message());
+  }
+  return FileError(ErrorCode::kReadOnly, path_,
+                   std::string(at_path.ok() ? "another file has taken this name"
+                                            : "the file no longer has this name") +
+                       " since this handle opened it (renamed, moved or removed), and a save "
+                       "would go into a file no one finds by it; open the file again to write");
 }
 
 void Pager::EndSave() {

@@ -126,6 +126,9 @@ class Pager {
   Pager(std::string path, OpenMode mode, platform::FileHandle fd);
   // Measures the file, with its times.
   Status Measure();
+  // Whether the path still names the file this handle has open (measured as `info`): a save
+  // into a file another has replaced at the path would be lost to everyone who opens the path.
+  Status StillAtPath(const platform::FileInfo& info);
   // Completes a save left unfinished, takes the journal's counter as seen and drops the cache.
   Status TakeChanges();
   // The same, with the journal now at its path.
@@ -147,6 +150,7 @@ class Pager {
   static constexpr std::chrono::milliseconds kTimedCheckEvery{500};
   uint64_t seen_counter_ = 0;
   bool in_save_ = false;  // between BeginSave and EndSave
+  bool opened_ = false;   // Open completed: a handle refused at open checkpoints nothing
   std::unique_ptr<Journal> journal_;
   std::unique_ptr<FileLocks> locks_;
   std::vector<PageRef> cache_;

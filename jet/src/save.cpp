@@ -7,6 +7,7 @@
 #include <new>
 #include <vector>
 
+#include "bytes.h"
 #include "file_measure.h"
 #include "io_fault.h"
 #include "page_changes.h"
@@ -132,10 +133,18 @@ Status Save::Commit(platform::FileHandle fd, Journal* journal, FileLocks* locks,
   uint32_t pages = 0;
   std::vector<const std::pair<const uint32_t, std::string>*> to_write;
   std::string zeros;  // what a page past the file's old end is diffed against
+  // For each changed page, what the journal needs to tell this file's page from another's.
+  std::string sums;
   for (const auto& entry : changed_) {
     bool differs = false;
     auto diff = [&](std::string_view before) {
       differs = AppendPageChange(entry.first, before, entry.second, &changes);
+      if (!differs) return;
+      const PageSums sum = SumPage(before, entry.second);
+      char bytes[16];
+      PutU64(AsBytes(bytes), sum.before);
+      PutU64(AsBytes(bytes + 8), sum.after);
+      sums.append(bytes, sizeof bytes);
     };
     if (entry.first < original_count_) {
       JET_RETURN_IF_ERROR(LookAtFilePage(entry.first, diff));
@@ -171,7 +180,7 @@ Status Save::Commit(platform::FileHandle fd, Journal* journal, FileLocks* locks,
   JET_RETURN_IF_ERROR(locks->LockPagesExclusive(kReaderPatience));
   auto make = [&]() -> Status {
     Status trouble;
-    auto next = journal->Append(changes, pages, page_size_, new_size, fd, &trouble);
+    auto next = journal->Append(changes, pages, page_size_, new_size, fd, &trouble, sums);
     if (!next.ok()) return next.status();
     // The save is made: should what follows fail or the process die, the record is played into
     // the file at the next read or open.

@@ -28,6 +28,9 @@ struct CommandRegistration {
 
 // Writes "ostrevan-mdb: <message>" to stderr and returns the exit code for a failure.
 int Fail(const std::string& message);
+// The exit code of a write the disk may or may not hold (the engine's kUncertain): neither
+// made nor refused, so that no script takes it for either and writes it again, or not at all.
+inline constexpr int kUncertainExit = 3;
 // Writes the command's usage line to stderr and returns the exit code for a usage error.
 int UsageError(const std::string& command);
 

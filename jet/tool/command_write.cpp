@@ -3,6 +3,8 @@
 //                                 or none; says how many rows went into which table
 //   update FILE TABLE N OBJECT    sets the object's columns of the N-th row in table order
 //   delete FILE TABLE N           deletes the N-th row in table order (rows counted from 1)
+// Exit codes: 0 the write is made, 1 it is not, 2 a usage error, 3 (kUncertainExit) the disk
+// failed so that it cannot be told whether the write is in the file.
 #include <charconv>
 #include <cstdio>
 #include <string>
@@ -27,6 +29,14 @@ void PrintWarnings(jet::Database& db) {
   for (const std::string& w : db.TakeWarnings()) {
     std::fprintf(stderr, "ostrevan-mdb: warning: %s\n", w.c_str());
   }
+}
+
+// The failure of a write: exit code kUncertainExit, and the message as it is, when the disk may
+// hold the save; else `refused` with the usual code.
+int FailWrite(const jet::Status& s, const std::string& refused) {
+  if (s.code() != jet::ErrorCode::kUncertain) return Fail(refused);
+  std::fprintf(stderr, "ostrevan-mdb: %s\n", s.message().c_str());
+  return kUncertainExit;
 }
 
 // The RowId of the n-th row (from 1) in table order; false with a message when there is none.
@@ -90,6 +100,9 @@ int RunInsert(const std::vector<std::string>& args) {
   PrintWarnings(**db);
   if (!inserted.ok()) {
     const std::string why = input_error.empty() ? inserted.status().message() : input_error;
+    if (inserted.status().code() == jet::ErrorCode::kUncertain) {
+      return FailWrite(inserted.status(), why);  // not "no row was inserted": they may be in it
+    }
     return Fail((input_read ? "" : "line " + std::to_string(line_number) + ": ") + why +
                 "; no row was inserted");
   }
@@ -114,7 +127,7 @@ int RunUpdate(const std::vector<std::string>& args) {
   if (!FindRow(**db, args[1], n, &id, &error)) return Fail(error);
   jet::Status s = (*db)->Update(args[1], id, values);
   PrintWarnings(**db);
-  return s.ok() ? 0 : Fail(s.message());
+  return s.ok() ? 0 : FailWrite(s, s.message());
 }
 
 int RunDelete(const std::vector<std::string>& args) {
@@ -129,7 +142,7 @@ int RunDelete(const std::vector<std::string>& args) {
   if (!FindRow(**db, args[1], n, &id, &error)) return Fail(error);
   jet::Status s = (*db)->Delete(args[1], id);
   PrintWarnings(**db);
-  return s.ok() ? 0 : Fail(s.message());
+  return s.ok() ? 0 : FailWrite(s, s.message());
 }
 
 const CommandRegistration kInsert("insert", "FILE TABLE",

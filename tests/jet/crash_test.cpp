@@ -16,9 +16,11 @@
 #include <thread>
 #include <vector>
 
+#include "io_fault.h"
 #include "jet/database.h"
 #include "jet_child.h"
 #include "jet_test_support.h"
+#include "journal.h"
 
 namespace jet {
 namespace {
@@ -166,6 +168,134 @@ TEST(Crash, KilledWriterLeavesEverySaveWholeOrAbsent) {
     if (HasFailure()) return;
   }
   EXPECT_GT(interrupted, runs / 2) << "too few kills landed after a save";
+}
+
+// The PART rows of the file at `path`; empty with `why` set when it does not open or its check
+// finds a fault.
+std::vector<Part> SoundParts(const std::string& path, std::string* why) {
+  std::vector<Part> rows;
+  auto db = Database::Open(path, OpenMode::kReadOnly);
+  if (!db.ok()) {
+    *why = db.status().message();
+    return rows;
+  }
+  auto faults = (*db)->Check();
+  if (!faults.ok() || !faults->empty()) {
+    *why = faults.ok() ? (*faults)[0] : faults.status().message();
+    return rows;
+  }
+  auto c = (*db)->OpenCursor("PART");
+  for (; !(*c)->at_end(); (void)(*c)->MoveNext()) {
+    auto d = (*c)->Get(1);
+    rows.push_back({(*c)->Get(0)->int_value(), d->is_null() ? "" : d->text()});
+  }
+  return rows;
+}
+
+// The crash-point writer: the first kCrashSaves saves of the sequence, each noted in a file
+// beside once it is made, dying the `nth` time it reaches `step`.
+constexpr int kCrashSaves = 6;
+[[noreturn]] void CrashingWriter(const std::vector<std::string>& args) {
+  const std::string& path = args.at(0);
+  CrashAtForTest(static_cast<IoStep>(std::atoi(args.at(1).c_str())), std::atoi(args.at(2).c_str()));
+  auto db = Database::Open(path, OpenMode::kReadWrite);
+  if (!db.ok()) std::_Exit(3);
+  std::vector<RowId> ids;
+  std::vector<Part> model;
+  for (int n = 0; n < kCrashSaves; ++n) {
+    Status s;
+    if (n % 4 == 3 && !model.empty()) {
+      const size_t at = n % model.size();
+      s = (*db)->Delete("PART", ids[at]);
+      ids.erase(ids.begin() + static_cast<long>(at));
+    } else if (n % 4 == 2 && !model.empty()) {
+      const size_t at = n % model.size();
+      s = (*db)->Update("PART", ids[at],
+                        {{"PART_DESCRIPTION", Value::Text(std::string(n % 50, 'u'))}});
+    } else {
+      auto id =
+          (*db)->Insert("PART", {{"PART_ID", Value::Int(1000 + n)},
+                                 {"PART_DESCRIPTION", Value::Text("part " + std::to_string(n))}});
+      s = id.status();
+      if (id.ok()) ids.push_back(*id);
+    }
+    if (!s.ok()) std::_Exit(4);
+    Apply(n, &model);
+    std::ofstream(path + ".made") << n + 1;
+  }
+  std::_Exit(0);
+}
+
+// A writer that dies at each step of its save path in turn (before a journal record's write,
+// after the write and sync of a record, at each write of the journal's header and of the
+// file's pages): every save it made is in the file, and the one it was making is whole or
+// absent. So again after a power loss at that instant: the file keeps none of its pages since
+// its last sync, the journal its synced records, and the machine starts again. The records after
+// a log's first are written and synced by one call (RWF_DSYNC where the system has it); a
+// crash right after that call leaves their save made, and it must be in the file both ways.
+TEST(Crash, EveryCrashPointOfTheSavePathLeavesEverySaveWholeOrAbsent) {
+  if (jet_test::ChildRole() == "crasher") CrashingWriter(jet_test::ChildArguments());
+  REQUIRE_FIXTURES();
+  jet_test::ScratchDir dir;
+  const std::string path = dir.File("plant.mdb");
+  std::vector<Part> fixture_rows;
+  {
+    std::string why;
+    fixture_rows = SoundParts(jet_test::Fixture("ostrevan-small.mdb"), &why);
+    ASSERT_FALSE(fixture_rows.empty()) << why;
+  }
+  auto after_saves = [&](int saves) {
+    std::vector<Part> model;
+    for (int n = 0; n < saves; ++n) Apply(n, &model);
+    std::vector<Part> rows = fixture_rows;
+    rows.insert(rows.end(), model.begin(), model.end());
+    return rows;
+  };
+  const IoStep steps[] = {IoStep::kJournalRecordWrite, IoStep::kJournalSync,
+                          IoStep::kJournalHeaderWrite, IoStep::kDatabaseWrite};
+  int points = 0;
+  for (IoStep step : steps) {
+    for (int nth = 1;; ++nth) {
+      SCOPED_TRACE(std::string(kIoStepNames[static_cast<int>(step)]) + " #" + std::to_string(nth));
+      fs::remove(path);
+      fs::remove(path + "-journal");
+      fs::remove(path + ".made");
+      fs::copy_file(jet_test::Fixture("ostrevan-small.mdb"), path);
+      fs::permissions(path, fs::perms::owner_write, fs::perm_options::add);
+      const std::vector<uint8_t> synced = jet_test::ReadFileBytes(path);
+      jet_test::Child child("crasher",
+                            {path, std::to_string(static_cast<int>(step)), std::to_string(nth)});
+      const int code = child.Wait();
+      if (code == 0) break;  // the saves reach the step fewer times
+      ASSERT_EQ(code, kCrashedForTest);
+      ++points;
+      int made = 0;
+      std::ifstream(path + ".made") >> made;
+      // The save being made when the crash came is made once its record is synced.
+      const bool record_synced = step == IoStep::kJournalSync && nth > 1;
+      const std::vector<uint8_t> journal = jet_test::ReadFileBytes(path + "-journal");
+      for (bool power_lost : {false, true}) {
+        if (power_lost) {
+          // The same two files after a power loss at the crash: the file as last synced, the
+          // journal as written, on the next boot.
+          jet_test::WriteFileBytes(path, synced);
+          jet_test::WriteFileBytes(path + "-journal", journal);
+          Journal::OverrideBootIdForTest(std::string(16, static_cast<char>(nth)));
+        }
+        std::string why;
+        const std::vector<Part> rows = SoundParts(path, &why);
+        Journal::OverrideBootIdForTest(platform::BootId());
+        ASSERT_TRUE(why.empty()) << (power_lost ? "after a power loss: " : "") << why;
+        const bool whole = rows == after_saves(made + 1);
+        EXPECT_TRUE(whole || (!record_synced && rows == after_saves(made)))
+            << (power_lost ? "after a power loss: " : "") << rows.size() << " rows after " << made
+            << " saves made";
+      }
+      if (HasFailure()) return;
+    }
+  }
+  std::fprintf(stderr, "note: %d crash points\n", points);
+  EXPECT_GT(points, 4 * kCrashSaves);
 }
 
 // The rows of PROCESS_PLAN_STEP, each as its JSON Lines form.

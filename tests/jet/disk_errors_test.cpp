@@ -31,6 +31,16 @@ int Copies(const std::string& path, int64_t id) {
   return n;
 }
 
+// A writable copy of the small plant in `dir`, in place of any before it.
+std::string FreshPlant(const jet_test::ScratchDir& dir) {
+  const std::string path = dir.File("plant.mdb");
+  fs::remove(path);
+  fs::remove(path + "-journal");
+  fs::copy_file(jet_test::Fixture("ostrevan-small.mdb"), path);
+  fs::permissions(path, fs::perms::owner_write, fs::perm_options::add);
+  return path;
+}
+
 struct DiskFault {
   const char* name;
   jet::IoStep step;
@@ -51,11 +61,7 @@ TEST(DiskErrors, TheWritesResultSaysWhetherTheSaveIsInTheFile) {
   int boot = 0;
   for (const DiskFault& f : faults) {
     SCOPED_TRACE(f.name);
-    const std::string path = dir.File("plant.mdb");
-    fs::remove(path);
-    fs::remove(path + "-journal");
-    fs::copy_file(jet_test::Fixture("ostrevan-small.mdb"), path);
-    fs::permissions(path, fs::perms::owner_write, fs::perm_options::add);
+    const std::string path = FreshPlant(dir);
     {
       auto db = jet::Database::Open(path, jet::OpenMode::kReadWrite);
       ASSERT_TRUE(db.ok()) << db.status().message();
@@ -95,3 +101,52 @@ TEST(DiskErrors, TheWritesResultSaysWhetherTheSaveIsInTheFile) {
 }
 
 }  // namespace
+
+// A record whose sync fails on a disk that then fails every write (a failing device, a file
+// system gone read-only) cannot be wiped: the page cache holds it whole, and the next open
+// plays it. The write says exactly that (kUncertain), never "not made", and the next open shows
+// the save once; where the wipe succeeds the save is not made, and no open ever shows it. The
+// same for the first record of a log and for a later one (written and synced by one call).
+TEST(DiskErrors, ASaveTheDiskMayHoldIsReportedAsInDoubtNeverAsNotMade) {
+  REQUIRE_FIXTURES();
+  struct Case {
+    const char* name;
+    bool first_record;
+    bool wipe_fails;
+  };
+  const Case cases[] = {
+      {"a later record, wiped", false, false},
+      {"a later record, the wipe fails", false, true},
+      {"the first record, wiped", true, false},
+      {"the first record, the wipe fails", true, true},
+  };
+  jet_test::ScratchDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = FreshPlant(dir);
+    auto db = jet::Database::Open(path, jet::OpenMode::kReadWrite);
+    ASSERT_TRUE(db.ok()) << db.status().message();
+    if (!c.first_record) {
+      ASSERT_TRUE((*db)->Insert("PART", {{"PART_ID", jet::Value::Int(500)}}).ok());
+    }
+    jet::FailIoForTest(jet::IoStep::kJournalSync, 1);
+    jet::FailIoForTest(jet::IoStep::kJournalWipe, c.wipe_fails ? 1 : 0);
+    jet::Status s = (*db)->Insert("PART", {{"PART_ID", jet::Value::Int(501)}}).status();
+    jet::FailIoForTest(jet::IoStep::kJournalSync, 0);
+    jet::FailIoForTest(jet::IoStep::kJournalWipe, 0);
+    if (c.wipe_fails) {
+      EXPECT_EQ(s.code(), jet::ErrorCode::kUncertain) << s.message();
+      EXPECT_EQ(s.message().find("not made"), std::string::npos) << s.message();
+      EXPECT_NE(s.message().find("may be in the file or not"), std::string::npos) << s.message();
+      // The handle writes no more: what it knows of the file is in doubt.
+      EXPECT_FALSE((*db)->Insert("PART", {{"PART_ID", jet::Value::Int(502)}}).ok());
+    } else {
+      EXPECT_EQ(s.code(), jet::ErrorCode::kIo);
+      EXPECT_NE(s.message().find("the save is not made"), std::string::npos) << s.message();
+    }
+    db->reset();
+    EXPECT_EQ(Copies(path, 501), c.wipe_fails ? 1 : 0);
+    jet::Journal::OverrideBootIdForTest(std::string(16, c.first_record ? 'x' : 'y'));
+    EXPECT_EQ(Copies(path, 501), c.wipe_fails ? 1 : 0);
+  }
+}

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "io_fault.h"
 #include "jet/database.h"
 #include "jet_test_support.h"
 
@@ -91,6 +92,70 @@ TEST_F(FileNames, AFileWithTwoNamesIsNotWritten) {
   auto again = jet::Database::Open(path_, jet::OpenMode::kReadWrite);
   ASSERT_TRUE(again.ok()) << again.status().message();
   EXPECT_TRUE(InsertPart(**again, 2).ok());
+}
+
+// A handle opened before its file lost its name goes on saving into a file no one finds by that
+// name: every save first checks that the path still names the handle's file, and refuses
+// otherwise. The file that has the name now, and the one that lost it, are left as they were.
+TEST_F(FileNames, AHandleWhoseFileLostItsNameSavesNothing) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows neither renames over nor removes a file a handle has open";
+#endif
+  enum class Change { kReplaced, kRenamedAway, kRemoved };
+  const Change changes[] = {Change::kReplaced, Change::kRenamedAway, Change::kRemoved};
+  for (Change change : changes) {
+    SCOPED_TRACE(static_cast<int>(change));
+    fs::remove(path_);
+    fs::remove(path_ + "-journal");
+    fs::copy_file(jet_test::Fixture("ostrevan-small.mdb"), path_);
+    fs::permissions(path_, fs::perms::owner_write, fs::perm_options::add);
+    const size_t before = PartRows();
+    auto opened = jet::Database::Open(path_, jet::OpenMode::kReadWrite);
+    ASSERT_TRUE(opened.ok());
+    ASSERT_TRUE(InsertPart(**opened, 1).ok());
+    const std::string away = dir_.File("away.mdb");
+    fs::remove(away);
+    if (change == Change::kRemoved) {
+      fs::remove(path_);
+    } else {
+      fs::rename(path_, away);
+    }
+    if (change == Change::kReplaced) {
+      fs::copy_file(jet_test::Fixture("ostrevan-small.mdb"), path_);
+      fs::permissions(path_, fs::perms::owner_write, fs::perm_options::add);
+    }
+    jet::Status s = InsertPart(**opened, 2);
+    EXPECT_EQ(s.code(), jet::ErrorCode::kReadOnly) << s.message();
+    EXPECT_NE(s.message().find(path_), std::string::npos) << s.message();
+    EXPECT_NE(s.message().find("open the file again"), std::string::npos) << s.message();
+    opened->reset();
+    if (change == Change::kReplaced) {
+      EXPECT_EQ(PartRows(), before);
+    }
+    if (change != Change::kRemoved) {
+      fs::rename(away, path_);
+      EXPECT_EQ(PartRows(), before + 1);
+    }
+  }
+}
+
+// A new journal's name is made durable (its folder synced) when the journal is made, and at no
+// other save: without it, a power loss could take the name, and with it every save of its
+// first log, on file systems that do not carry a new name with the file's own sync.
+TEST_F(FileNames, TheJournalsFolderIsSyncedWhenTheJournalIsMade) {
+  auto db = jet::Database::Open(path_, jet::OpenMode::kReadWrite);
+  ASSERT_TRUE(db.ok());
+  const int before = jet::IoReachedForTest(jet::IoStep::kJournalFolderSync);
+  ASSERT_TRUE(InsertPart(**db, 1).ok());
+  EXPECT_EQ(jet::IoReachedForTest(jet::IoStep::kJournalFolderSync), before + 1);
+  for (int i = 2; i < 12; ++i) ASSERT_TRUE(InsertPart(**db, i).ok());
+  EXPECT_EQ(jet::IoReachedForTest(jet::IoStep::kJournalFolderSync), before + 1);
+  db->reset();
+  fs::remove(path_ + "-journal");
+  db = jet::Database::Open(path_, jet::OpenMode::kReadWrite);
+  ASSERT_TRUE(db.ok());
+  ASSERT_TRUE(InsertPart(**db, 12).ok());
+  EXPECT_EQ(jet::IoReachedForTest(jet::IoStep::kJournalFolderSync), before + 2);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // ostrevan-mdb insert as one save: every line read and checked first, then all rows or none.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -80,6 +82,61 @@ TEST(MdbToolInsert, ARefusedLineAnywhereLeavesTheTableAsItWas) {
     EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("no row was inserted"), std::string::npos) << r.out;
     EXPECT_EQ(Dump(path, c.table), before);
+    int checked = -1;
+    (void)jet_test::RunProgram(kTool, {"check", path}, &checked);
+    EXPECT_EQ(checked, 0);
+    fs::remove(path);
+    fs::remove(path + "-journal");
+  }
+}
+
+// Faults acted out in the tool's process (see jet/src/io_fault.h); empty: none.
+void FaultsForTool(const std::string& faults) {
+#ifdef _WIN32
+  _putenv_s("OSTREVAN_IO_FAULTS_FOR_TEST", faults.c_str());
+#else
+  if (faults.empty()) {
+    unsetenv("OSTREVAN_IO_FAULTS_FOR_TEST");
+  } else {
+    setenv("OSTREVAN_IO_FAULTS_FOR_TEST", faults.c_str(), 1);
+  }
+#endif
+}
+
+// The record of an insert fails its sync: where the record could be wiped the rows are not
+// inserted (exit code 1), and a retry inserts them once; where even the wipe failed, the disk
+// may hold them, and the tool says so with an exit code of its own (3) and never "no row was
+// inserted": the next open shows them, once.
+TEST(MdbToolInsert, ARecordTheDiskMayHoldHasAnExitCodeOfItsOwn) {
+  REQUIRE_FIXTURES();
+  jet_test::ScratchDir dir;
+  struct Case {
+    const char* faults;
+    int code;
+    int rows_after;  // of the insert's 30, once the file is opened again
+  };
+  const Case cases[] = {
+      {"fail:journal-sync:1", 1, 0},
+      {"fail:journal-sync:1,fail:journal-wipe:1", 3, 30},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.faults);
+    const std::string path = Plant(dir, "plant.mdb");
+    const std::string before = Dump(path, "PROCESS_PLAN_STEP");
+    const size_t lines_before = std::count(before.begin(), before.end(), '\n');
+    FaultsForTool(c.faults);
+    const InsertRun r = Insert(dir, path, "PROCESS_PLAN_STEP", Steps(30));
+    FaultsForTool("");
+    EXPECT_EQ(r.code, c.code) << r.out;
+    if (c.code == 3) {
+      EXPECT_EQ(r.out.find("no row was inserted"), std::string::npos) << r.out;
+      EXPECT_EQ(r.out.find("not made"), std::string::npos) << r.out;
+      EXPECT_NE(r.out.find("may be in the file or not"), std::string::npos) << r.out;
+    } else {
+      EXPECT_NE(r.out.find("no row was inserted"), std::string::npos) << r.out;
+    }
+    const std::string after = Dump(path, "PROCESS_PLAN_STEP");
+    EXPECT_EQ(std::count(after.begin(), after.end(), '\n'), lines_before + c.rows_after);
     int checked = -1;
     (void)jet_test::RunProgram(kTool, {"check", path}, &checked);
     EXPECT_EQ(checked, 0);

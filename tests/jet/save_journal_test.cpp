@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -11,6 +12,7 @@
 #include <thread>
 
 #include "jet/src/file_lock.h"
+#include "jet/src/file_measure.h"
 #include "jet/src/journal.h"
 #include "jet/src/page_changes.h"
 #include "jet/src/platform/file_system.h"
@@ -179,9 +181,12 @@ TEST_F(SaveJournalTest, LoggedSaveIsCompletedAndTornRecordIgnored) {
   CloseFile(fd);
 }
 
-// Records are dropped, never played back, when the file they were written for is gone: another
-// file took its name, or it was changed without the journal while the machine ran.
-TEST_F(SaveJournalTest, RecordsOfAnotherFileAreNotPlayedBack) {
+// A file changed in place without the journal after its saves went in (a backup copied over
+// it, as cp does, while the machine ran) is the file as it now is: the records are not played
+// into it. Another file put in its place (renamed over it) gets neither the records nor the
+// loss of them: the play-back refuses, naming both files, and leaves both as they were, on the
+// boot that made the saves and after a restart alike.
+TEST_F(SaveJournalTest, RecordsOfAnotherFileAreNeitherPlayedNorDropped) {
   {
     FileHandle fd = OpenFile(path_);
     auto journal = Journal::Open(path_, true);
@@ -189,7 +194,6 @@ TEST_F(SaveJournalTest, RecordsOfAnotherFileAreNotPlayedBack) {
     ASSERT_TRUE(SaveMark(fd, journal->get(), &locks, 'q', kPages).ok());
     CloseFile(fd);  // left without a checkpoint, as by a writer that died
   }
-  // A backup copied over the file.
   const std::string backup = (dir_ / "backup.mdb").string();
   {
     FileHandle fd = OpenFile(backup, true);
@@ -199,30 +203,48 @@ TEST_F(SaveJournalTest, RecordsOfAnotherFileAreNotPlayedBack) {
     }
     CloseFile(fd);
   }
-  for (bool renamed : {false, true}) {
-    if (renamed) {
-      fs::rename(backup, path_);
-    } else {
-      // Copied over in place, as cp does: the same file with other bytes.
-      jet_test::WriteFileBytes(path_, jet_test::ReadFileBytes(backup));
-    }
+  const std::string journal_path = Journal::PathFor(path_);
+  {
+    jet_test::WriteFileBytes(path_, jet_test::ReadFileBytes(backup));
     FileHandle fd = OpenFile(path_);
     auto journal = Journal::Open(path_, true);
     bool changed = true;
-    ASSERT_TRUE((*journal)->PlayBack(fd, &changed).ok());
+    Status played = (*journal)->PlayBack(fd, &changed);
+    ASSERT_TRUE(played.ok()) << played.message();
     EXPECT_FALSE(changed);
     std::string page(kPageSize, '\0');
     ReadAt(fd, page.data(), kPageSize, 3 * kPageSize);
-    EXPECT_EQ(page, std::string(kPageSize, 'b')) << (renamed ? "renamed" : "copied");
+    EXPECT_EQ(page, std::string(kPageSize, 'b'));
     EXPECT_FALSE(*(*journal)->MayNeedPlayBack(fd));
+    // Records again, of this file.
+    FileLocks locks(fd);
+    ASSERT_TRUE(SaveMark(fd, journal->get(), &locks, 'r', kPages).ok());
     CloseFile(fd);
-    if (!renamed) {
-      // Start the second round with records again.
-      FileHandle again = OpenFile(path_);
-      FileLocks locks(again);
-      ASSERT_TRUE(SaveMark(again, journal->get(), &locks, 'r', kPages).ok());
-      CloseFile(again);
+  }
+  fs::remove(backup);
+  {
+    FileHandle fd = OpenFile(backup, true);
+    for (uint32_t p = 0; p < kPages; ++p) {
+      std::string page(kPageSize, 'o');
+      WriteAt(fd, page.data(), page.size(), p * kPageSize);
     }
+    CloseFile(fd);
+  }
+  fs::rename(backup, path_);
+  const std::vector<uint8_t> file_before = jet_test::ReadFileBytes(path_);
+  const std::vector<uint8_t> journal_before = jet_test::ReadFileBytes(journal_path);
+  for (bool restarted : {false, true}) {
+    SCOPED_TRACE(restarted ? "after a restart" : "on the same boot");
+    if (restarted) Journal::OverrideBootIdForTest(std::string(16, '\x3c'));
+    FileHandle fd = OpenFile(path_);
+    auto journal = Journal::Open(path_, true);
+    Status played = (*journal)->PlayBack(fd, nullptr);
+    EXPECT_EQ(played.code(), ErrorCode::kCorrupt);
+    EXPECT_NE(played.message().find(path_ + ": "), std::string::npos) << played.message();
+    EXPECT_NE(played.message().find(journal_path), std::string::npos) << played.message();
+    CloseFile(fd);
+    EXPECT_EQ(jet_test::ReadFileBytes(path_), file_before);
+    EXPECT_EQ(jet_test::ReadFileBytes(journal_path), journal_before);
   }
 }
 
@@ -289,6 +311,83 @@ TEST_F(SaveJournalTest, RecordTheHeaderDoesNotCountIsPlayedAfterARestart) {
   ReadAt(fd, page.data(), kPageSize, 4 * kPageSize);
   EXPECT_EQ(page, std::string(kPageSize, 'n'));
   CloseFile(fd);
+}
+
+// A journal an older build left (its records carry no page sums, only the file's device and
+// inode in the header) is still played onto the file it names, and refused beside any other
+// file rather than dropped. Once played, the journal goes on in the present layout.
+TEST_F(SaveJournalTest, AnOlderBuildsJournalIsPlayedOntoItsFileAndRefusedBesideAnother) {
+  std::string changes;
+  ASSERT_TRUE(
+      AppendPageChange(2, std::string(kPageSize, 'c'), std::string(kPageSize, 'x'), &changes));
+  const uint64_t salt = 0x5151;
+  auto old_journal = [&](const std::string& db_path) {
+    FileHandle fd = OpenFile(db_path);
+    auto id = MeasureWithoutTimes(fd);
+    CloseFile(fd);
+    std::string header(104, '\0');
+    std::memcpy(header.data(), "OSTJRNL2", 8);
+    auto put = [](std::string* b, size_t at, uint64_t v, int n) {
+      for (int i = 0; i < n; ++i) (*b)[at + i] = static_cast<char>(v >> (8 * i));
+    };
+    put(&header, 8, 1, 8);  // counter
+    put(&header, 16, salt, 8);
+    put(&header, 24, 1, 4);  // applying
+    put(&header, 28, kPageSize, 4);
+    put(&header, 32, 4096 + 40 + changes.size(), 8);
+    put(&header, 40, id->size, 8);
+    put(&header, 72, id->device, 8);
+    put(&header, 80, id->inode, 8);
+    put(&header, 96, Checksum64(header.data(), 96), 8);
+    std::string record(40, '\0');
+    std::memcpy(record.data(), "OREC", 4);
+    put(&record, 4, 1, 4);
+    put(&record, 8, salt, 8);
+    put(&record, 16, id->size, 8);
+    put(&record, 24, changes.size(), 8);
+    put(&record, 32, Checksum64(changes.data(), changes.size(), Checksum64(record.data(), 32)), 8);
+    std::string bytes = header + std::string(4096 - header.size(), '\0') + record + changes;
+    jet_test::WriteFileBytes(Journal::PathFor(db_path),
+                             std::vector<uint8_t>(bytes.begin(), bytes.end()));
+  };
+  auto page_2 = [&] {
+    FileHandle fd = OpenFile(path_);
+    std::string page(kPageSize, '\0');
+    ReadAt(fd, page.data(), kPageSize, 2 * kPageSize);
+    CloseFile(fd);
+    return page[0];
+  };
+  // Beside another file: the journal names the file as it was before a copy replaced it.
+  old_journal(path_);
+  const std::string copy = (dir_ / "copy.mdb").string();
+  fs::copy_file(path_, copy);
+  fs::rename(copy, path_);
+  const std::vector<uint8_t> journal_before = jet_test::ReadFileBytes(Journal::PathFor(path_));
+  {
+    FileHandle fd = OpenFile(path_);
+    auto journal = Journal::Open(path_, true);
+    EXPECT_EQ((*journal)->PlayBack(fd, nullptr).code(), ErrorCode::kCorrupt);
+    CloseFile(fd);
+  }
+  EXPECT_EQ(page_2(), 'c');
+  EXPECT_EQ(jet_test::ReadFileBytes(Journal::PathFor(path_)), journal_before);
+  // Beside its own file.
+  old_journal(path_);
+  {
+    FileHandle fd = OpenFile(path_);
+    auto journal = Journal::Open(path_, true);
+    EXPECT_TRUE(*(*journal)->MayNeedPlayBack(fd));
+    bool changed = false;
+    Status played = (*journal)->PlayBack(fd, &changed);
+    ASSERT_TRUE(played.ok()) << played.message();
+    EXPECT_TRUE(changed);
+    FileLocks locks(fd);
+    ASSERT_TRUE(SaveMark(fd, journal->get(), &locks, 'n', kPages).ok());
+    CloseFile(fd);
+  }
+  EXPECT_EQ(page_2(), 'n');
+  const std::vector<uint8_t> now = jet_test::ReadFileBytes(Journal::PathFor(path_));
+  EXPECT_EQ(std::string(now.begin(), now.begin() + 8), "OSTJRNL3");
 }
 
 TEST_F(SaveJournalTest, WritersOnOneFileExcludeEachOtherInOneProcess) {
@@ -368,7 +467,8 @@ TEST_F(SaveJournalTest, KilledWriterLeavesOneWholeSave) {
     const uint64_t counter = *(*journal)->ReadCounter();
     if (counter != last_counter) ++saved_before_kill;
     last_counter = counter;
-    ASSERT_TRUE((*journal)->PlayBack(fd, nullptr).ok());
+    Status played = (*journal)->PlayBack(fd, nullptr);
+    ASSERT_TRUE(played.ok()) << "run " << run << ": " << played.message();
     const uint64_t size = FileSize(fd);
     ASSERT_EQ(size % kPageSize, 0);
     std::string first(kPageSize, '\0');

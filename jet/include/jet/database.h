@@ -9,6 +9,19 @@
 // - A handle sees what another handle (in this process or another) saved at its next read.
 // - Indexes stay true; a table whose indexes the engine cannot maintain is read-only.
 // - A damaged file gives a Status naming the file, the page and what was wrong, never a crash.
+// - A file's saves live in the file and in its journal beside it ("<file>-journal") until a
+//   writer closes the file, which puts them all into the file and empties the journal. A user
+//   may copy, move, back up and restore the file together with its journal, at any instant,
+//   even while a save is going in or after a power loss, to another folder or disk, under
+//   another device number or inode: the first open of the pair (read-only too) completes every
+//   save the journal holds. The file alone may be copied, moved or restored once no writer has
+//   it open. A journal beside a file it does not belong to (another file's, or one left when
+//   the file was replaced) is neither played onto it nor dropped: every open refuses with
+//   kCorrupt, naming both files, and leaves both as they are; moving the journal away (or back
+//   beside its own file) ends the refusal.
+// - A write that fails with kUncertain may or may not be in the file (the disk failed so that
+//   its journal record could be neither synced nor wiped): the next open shows which. Any other
+//   failed write is not in the file.
 #pragma once
 
 #include <cstdint>

@@ -25,6 +25,8 @@ enum class ErrorCode {
   kInvalidValue,       // a value the column cannot take; the message names column and value
   kConstraint,         // a write would break a unique index or primary key
   kUnsupported,        // a feature of the format the engine does not implement
+  kUncertain,          // a write whose save the disk may or may not hold: it could neither be
+                       // made sure of nor undone (a failing disk); the next open tells
 };
 
 class Status {
