@@ -67,8 +67,12 @@ else()
   endif()
   set(OSTREVAN_SOURCE_DATE_EPOCH ${commit_time})
 endif()
-# string(TIMESTAMP) below reads it from the environment.
+# string(TIMESTAMP) below reads it from the environment; cpack reads the file when it starts.
+# The file changes only with the epoch, and the manual pages are made again when it does.
 set(ENV{SOURCE_DATE_EPOCH} ${OSTREVAN_SOURCE_DATE_EPOCH})
+set(OSTREVAN_DATES_FILE ${PROJECT_BINARY_DIR}/packaging/cpack_dates.cmake)
+file(CONFIGURE OUTPUT ${OSTREVAN_DATES_FILE}
+     CONTENT "set(ENV{SOURCE_DATE_EPOCH} \"@OSTREVAN_SOURCE_DATE_EPOCH@\")\n" @ONLY)
 
 # A manual page for every program, made by help2man from the program's own --help and
 # --version, so the two never tell different stories. plant and clear are not commands on the
@@ -105,7 +109,7 @@ if(HELP2MAN_PROGRAM AND NOT CMAKE_CROSSCOMPILING)
               --source=Ostrevan-Sim ${version_option} --output=${page}
               $<TARGET_FILE:${program}>
       COMMAND ${GZIP_PROGRAM} -9nf ${page}
-      DEPENDS ${program}
+      DEPENDS ${program} ${OSTREVAN_DATES_FILE}
       COMMENT "Manual page ${program}(${section})"
       VERBATIM)
     list(APPEND man_pages ${page}.gz)
@@ -167,8 +171,6 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${deb_architecture})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_FILE_NAME ${OSTREVAN_PACKAGE_NAME}_${PROJECT_VERSION}_${deb_architecture}.deb)
-# cpack reads this file when it starts: the package's file times are the build's date.
-set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/packaging/cpack_dates.cmake)
-file(WRITE ${CPACK_PROJECT_CONFIG_FILE}
-     "set(ENV{SOURCE_DATE_EPOCH} \"${OSTREVAN_SOURCE_DATE_EPOCH}\")\n")
+# The package's file times are the build's date.
+set(CPACK_PROJECT_CONFIG_FILE ${OSTREVAN_DATES_FILE})
 include(CPack)
