@@ -82,7 +82,7 @@ function(ostrevan_layer_check)
   # (a build without the desktop program, the tests, the benchmarks or plant's window leaves
   # their files out on purpose).
   set(listed_folders "")
-  if(OSTREVAN_BUILD_GUI AND OSTREVAN_BUILD_TESTS AND TARGET plant_window
+  if(OSTREVAN_BUILD_DESKTOP AND OSTREVAN_BUILD_TESTS AND TARGET plant_window
      AND NOT OSTREVAN_FUZZ)
     set(folders base data records simulation app tools experiment simulator jet tests)
     if(TARGET bench_jet_scan)

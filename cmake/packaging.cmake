@@ -41,6 +41,39 @@ install(FILES ${PROJECT_SOURCE_DIR}/simulator/README.md DESTINATION ${OSTREVAN_D
 
 find_program(GZIP_PROGRAM gzip REQUIRED)
 
+# A reproducible package: every date in it (the files' times, the changelog's date, the manual
+# pages' dates) is SOURCE_DATE_EPOCH, the date of the last commit unless the environment gives
+# one, so the same commit packaged twice gives the same bytes. Without git (a source archive)
+# the changelog's own time stands in. A new commit configures the build again.
+if(DEFINED ENV{SOURCE_DATE_EPOCH})
+  set(OSTREVAN_SOURCE_DATE_EPOCH $ENV{SOURCE_DATE_EPOCH})
+else()
+  find_package(Git QUIET)
+  set(commit_time "")
+  if(Git_FOUND)
+    execute_process(COMMAND ${GIT_EXECUTABLE} log -1 --format=%ct
+                    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+                    OUTPUT_VARIABLE commit_time OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+    execute_process(COMMAND ${GIT_EXECUTABLE} rev-parse --path-format=absolute
+                            --git-path logs/HEAD
+                    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+                    OUTPUT_VARIABLE head_log OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+    if(head_log AND EXISTS ${head_log})
+      set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${head_log})
+    endif()
+  endif()
+  if(NOT commit_time MATCHES "^[0-9]+$")
+    file(TIMESTAMP ${PROJECT_SOURCE_DIR}/packaging/changelog commit_time "%s" UTC)
+  endif()
+  set(OSTREVAN_SOURCE_DATE_EPOCH ${commit_time})
+endif()
+# string(TIMESTAMP) below reads it from the environment; cpack reads the file when it starts.
+# The file changes only with the epoch, and the manual pages are made again when it does.
+set(ENV{SOURCE_DATE_EPOCH} ${OSTREVAN_SOURCE_DATE_EPOCH})
+set(OSTREVAN_DATES_FILE ${PROJECT_BINARY_DIR}/packaging/cpack_dates.cmake)
+file(CONFIGURE OUTPUT ${OSTREVAN_DATES_FILE}
+     CONTENT "set(ENV{SOURCE_DATE_EPOCH} \"@OSTREVAN_SOURCE_DATE_EPOCH@\")\n" @ONLY)
+
 # A manual page for every program, made by help2man from the program's own --help and
 # --version, so the two never tell different stories. plant and clear are not commands on the
 # PATH and their names are taken by other manual pages (clear(1) is the terminal's): their pages
@@ -72,11 +105,11 @@ if(HELP2MAN_PROGRAM AND NOT CMAKE_CROSSCOMPILING)
       OUTPUT ${page}.gz
       COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/man
       COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
-              ${HELP2MAN_PROGRAM} --no-info --section=${section} --name=${summary}
+              SOURCE_DATE_EPOCH=${OSTREVAN_SOURCE_DATE_EPOCH} ${HELP2MAN_PROGRAM} --no-info --section=${section} --name=${summary}
               --source=Ostrevan-Sim ${version_option} --output=${page}
               $<TARGET_FILE:${program}>
       COMMAND ${GZIP_PROGRAM} -9nf ${page}
-      DEPENDS ${program}
+      DEPENDS ${program} ${OSTREVAN_DATES_FILE}
       COMMENT "Manual page ${program}(${section})"
       VERBATIM)
     list(APPEND man_pages ${page}.gz)
@@ -138,4 +171,6 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${deb_architecture})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_FILE_NAME ${OSTREVAN_PACKAGE_NAME}_${PROJECT_VERSION}_${deb_architecture}.deb)
+# The package's file times are the build's date.
+set(CPACK_PROJECT_CONFIG_FILE ${OSTREVAN_DATES_FILE})
 include(CPack)

@@ -12,7 +12,10 @@ namespace experiment {
 
 std::string scenarioName(const std::vector<int>& parts) {
   std::string name;
-  for (std::size_t i = 0; i < parts.size(); ++i) name += (i ? "-" : "") + std::to_string(parts[i]);
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) name += "-";
+    name += std::to_string(parts[i]);
+  }
   return name;
 }
 

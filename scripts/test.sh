@@ -14,7 +14,8 @@ if [ -f tests/readers/package.json ]; then
 fi
 
 jobs=$(nproc)
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
+# Every build here fails on a warning in the project's own code.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DOSTREVAN_WARNINGS_AS_ERRORS=ON
 cmake --build build -j"$jobs"
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir build --output-on-failure -j"$jobs" --timeout 600
@@ -26,7 +27,8 @@ scripts/windows_tests.sh build-win build
 # UndefinedBehaviorSanitizer, seeded with the fixtures (files larger than 512 KB are left out of
 # the seeds to keep each run fast). Any crash, hang or sanitizer report fails the test command.
 fixtures=../shared/fixtures/jet4
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -DOSTREVAN_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -DOSTREVAN_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DOSTREVAN_WARNINGS_AS_ERRORS=ON
 cmake --build build-fuzz -j"$jobs" --target jet_read_fuzzer
 fuzz_dir=$(mktemp -d)
 mkdir -p "$fuzz_dir/corpus" "$fuzz_dir/seeds"

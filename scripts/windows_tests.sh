@@ -12,7 +12,8 @@ linux_tool=$(realpath -m "${2:-build}/jet/ostrevan-mdb")
 jobs=$(nproc)
 
 cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-  -DCMAKE_BUILD_TYPE=Release -DOSTREVAN_BUILD_GUI=OFF -DOSTREVAN_BUILD_BENCH=OFF \
+  -DCMAKE_BUILD_TYPE=Release -DOSTREVAN_BUILD_DESKTOP=OFF -DOSTREVAN_BUILD_QT_TOOLS=OFF \
+  -DOSTREVAN_BUILD_BENCH=OFF -DOSTREVAN_WARNINGS_AS_ERRORS=ON \
   -DOSTREVAN_LINUX_MDB_TOOL="$linux_tool"
 wine=$(sed -n 's/^WINE_PROGRAM:FILEPATH=//p' "$build/CMakeCache.txt")
 if [ -z "$wine" ] || [ ! -x "$wine" ]; then

@@ -9,6 +9,8 @@
 
 namespace simulator {
 
+// The page arithmetic serves only the systems that can fault pages in ahead.
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
 namespace {
 
 constexpr std::uintptr_t kPage = 4096;
@@ -20,6 +22,7 @@ std::uintptr_t roundUp(std::uintptr_t value, std::uintptr_t to) {
 std::uintptr_t roundDown(std::uintptr_t value, std::uintptr_t to) { return value / to * to; }
 
 }  // namespace
+#endif
 
 PrefaultedMemory::PrefaultedMemory([[maybe_unused]] void* data,
                                    [[maybe_unused]] std::size_t bytes) {

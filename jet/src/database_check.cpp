@@ -87,7 +87,8 @@ void CheckLongValueMaps(const std::string& where, const TableLayout& layout, Pag
   for (const LongValueMapsLayout& m : layout.long_value_maps) {
     const int pos = layout.PositionOfNumber(m.column_number);
     const std::string column =
-        pos < 0 ? "#" + std::to_string(m.column_number) : layout.columns[pos].name;
+        pos < 0 ? std::string("#").append(std::to_string(m.column_number))
+                : layout.columns[pos].name;
     for (const RowPointer map_row : {m.usage_map, m.free_space_map}) {
       if (map_row.raw() == 0) continue;
       UsageMapEdit map;

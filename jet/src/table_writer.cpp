@@ -52,7 +52,11 @@ std::string ValueText(const Value& v) {
       const uint64_t m = t < 0 ? 0 - static_cast<uint64_t>(t) : static_cast<uint64_t>(t);
       std::string frac = std::to_string(m % 10000);
       frac.insert(0, 4 - frac.size(), '0');
-      return (t < 0 ? "-" : "") + std::to_string(m / 10000) + "." + frac;
+      std::string text = t < 0 ? "-" : "";
+      text += std::to_string(m / 10000);
+      text += '.';
+      text += frac;
+      return text;
     }
     case Value::Kind::kDouble:
     case Value::Kind::kDateTime: {
@@ -108,7 +112,9 @@ std::string TableWriter::Describe(const WriteIndex& index, const std::vector<Val
   for (size_t i = 0; i < index.positions.size(); ++i) {
     if (i > 0) out += ", ";
     const int pos = index.positions[i];
-    out += table_.columns[pos].name + " = " + ValueText(values[pos]);
+    out += table_.columns[pos].name;
+    out += " = ";
+    out += ValueText(values[pos]);
   }
   return out + "; the row is not written";
 }

@@ -33,7 +33,7 @@ std::string IndexNames(const TableLayout& layout, size_t real) {
     if (!names.empty()) names += "/";
     names += li.name;
   }
-  return names.empty() ? "#" + std::to_string(real) : names;
+  return names.empty() ? std::string("#").append(std::to_string(real)) : names;
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ class NavigationBarTest : public QObject {
     for (int i = 1; i <= 3; ++i)
       db_->insert(schema::kMachine,
                   {{schema::kMachineId, jet::Value::Int(i)},
-                   {schema::kMachineName, jet::Value::Text("M" + std::to_string(i))}});
+                   {schema::kMachineName, jet::Value::Text(std::string("M").append(std::to_string(i)))}});
     QVERIFY2(db_->ok(), db_->error().c_str());
     screen_ = std::make_unique<QWidget>();
     name_ = new QLineEdit(screen_.get());

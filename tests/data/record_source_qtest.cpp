@@ -51,7 +51,7 @@ class RecordSourceTest : public QObject {
   bool plantWithMachines(int count) {
     db_ = std::make_unique<PlantDatabase>();
     for (int i = 1; i <= count; ++i) {
-      const std::string name = "M" + std::to_string(i);
+      const std::string name = std::string("M").append(std::to_string(i));
       db_->insert(schema::kMachine, machine(i, name.c_str(), 10 * i));
     }
     if (!db_->ok()) qWarning("%s", db_->error().c_str());

@@ -26,7 +26,7 @@ inline void addPlant(PlantDatabase& db, const std::vector<double>& rates,
   using jet::Value;
   for (std::size_t m = 0; m < rates.size(); ++m) {
     db.insert("MACHINE", {{"MACHINE_ID", Value::Int(static_cast<int>(m) + 1)},
-                          {"MACHINE_NAME", Value::Text("M" + std::to_string(m + 1))},
+                          {"MACHINE_NAME", Value::Text(std::string("M").append(std::to_string(m + 1)))},
                           {"Failure_rate", Value::Double(rates[m])}});
   }
   for (const auto& [cell, machines] : cells) {

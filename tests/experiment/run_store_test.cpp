@@ -71,7 +71,9 @@ TEST(RunStore, AStoppedFileFinishedLaterEqualsOneWrittenInOneGo) {
   ASSERT_TRUE(store.load());
   EXPECT_EQ(store.size(), 1u);
   for (char c : {'a', 'c', 'b'}) {
-    if (!store.find(std::string(32, c))) ASSERT_TRUE(store.add(std::string(32, c), sample(c)));
+    if (!store.find(std::string(32, c))) {
+      ASSERT_TRUE(store.add(std::string(32, c), sample(c)));
+    }
   }
   RunStore reread(twice);
   ASSERT_TRUE(reread.load());

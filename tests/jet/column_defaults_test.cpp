@@ -183,7 +183,8 @@ class DefaultsInFiles : public ::testing::Test {
       std::string line;
       for (size_t i = 0; i < c.table().columns.size(); ++i) {
         auto v = c.Get(static_cast<int>(i));
-        line += (i ? "," : "") + (v.ok() ? Show(*v) : "?");
+        if (i > 0) line += ",";
+        line += v.ok() ? Show(*v) : "?";
       }
       rows.push_back(line);
     }

@@ -179,14 +179,18 @@ TEST(ColumnProperties, EveryCutAndChangedByteOfARealBlobIsHandled) {
     auto parsed = TableProperties::Parse(blob.substr(0, cut), "Table1");
     // Only a cut between chunks leaves a whole (shorter) blob.
     EXPECT_EQ(parsed.ok(), chunk_ends.count(cut) == 1 || cut == 4) << "cut at " << cut;
-    if (!parsed.ok()) EXPECT_NE(parsed.status().message().find("Table1"), std::string::npos);
+    if (!parsed.ok()) {
+      EXPECT_NE(parsed.status().message().find("Table1"), std::string::npos);
+    }
   }
   for (size_t at = 0; at < blob.size(); ++at) {
     for (char bad : {'\x00', '\xFF', '\x7F'}) {
       std::string changed = blob;
       changed[at] = bad;
       auto parsed = TableProperties::Parse(changed, "Table1");
-      if (!parsed.ok()) EXPECT_EQ(parsed.status().code(), jet::ErrorCode::kCorrupt);
+      if (!parsed.ok()) {
+        EXPECT_EQ(parsed.status().code(), jet::ErrorCode::kCorrupt);
+      }
     }
   }
 }

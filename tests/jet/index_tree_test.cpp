@@ -90,7 +90,9 @@ void ExpectTreeEquals(IndexTree* tree, const std::set<IndexEntry>& model) {
     held = tree->FindKey(it->key, first, &found);
     ASSERT_TRUE(held.ok());
     EXPECT_EQ(*held, std::next(it) != next) << "key of entry " << first;
-    if (*held) EXPECT_EQ(found, std::next(it)->page << 8 | std::next(it)->slot);
+    if (*held) {
+      EXPECT_EQ(found, std::next(it)->page << 8 | std::next(it)->slot);
+    }
     held = tree->FindKey(it->key + '\0', ~0u);
     ASSERT_TRUE(held.ok());
     EXPECT_FALSE(*held);

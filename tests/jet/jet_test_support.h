@@ -123,7 +123,7 @@ inline std::string RunProgram(const std::string& program, const std::vector<std:
     return result + "'";
   };
   std::string command = quoted(program);
-  for (const std::string& argument : arguments) command += " " + quoted(argument);
+  for (const std::string& argument : arguments) command.append(" ").append(quoted(argument));
   int status = -1;
   out = Shell(command + " <" + quoted(input_file.string()) + " 2>&1", &status);
   *exit_code = ExitCode(status);

@@ -68,7 +68,8 @@ TEST(MdbToolDump, NumbersOnEitherSideOfEachPowerOfTen) {
                           : k % 2 == 0                            ? 32767
                                                                   : -32768;
     rows.push_back({{"I", jet::Value::Int(small)}, {"L", jet::Value::Int(longs[k])}});
-    want += "[" + std::to_string(small) + "," + std::to_string(longs[k]) + "]\n";
+    want.append("[").append(std::to_string(small)).append(",").append(std::to_string(longs[k]));
+    want += "]\n";
   }
   // Then stretches of several of the dump's writing blocks (128 rows) each: small numbers
   // without nulls, with some, numbers of up to five digits, and a block where a longer number
@@ -79,8 +80,8 @@ TEST(MdbToolDump, NumbersOnEitherSideOfEachPowerOfTen) {
     const int64_t l = k < 1024 ? 7999 - i : (k * 7919) % 65536 + (k == 1599 ? 100000 : 0);
     rows.push_back(
         {{"I", null ? jet::Value::Null() : jet::Value::Int(i)}, {"L", jet::Value::Int(l)}});
-    want +=
-        "[" + (null ? std::string("null") : std::to_string(i)) + "," + std::to_string(l) + "]\n";
+    want.append("[").append(null ? std::string("null") : std::to_string(i)).append(",");
+    want.append(std::to_string(l)).append("]\n");
   }
   ASSERT_TRUE((*db)->InsertMany("P", rows).ok());
   db->reset();
@@ -100,7 +101,7 @@ TEST(MdbToolDump, RowsOfOneAndOfManyValues) {
     jet::TableSpec table{"W", {}, {}};
     std::string want = "[";
     for (int c = 0; c < width; ++c) {
-      const std::string name = "C" + std::to_string(c);
+      const std::string name = std::string("C").append(std::to_string(c));
       table.columns.push_back({name, c == 4 ? jet::ColumnType::kBoolean : jet::ColumnType::kLong});
       want += (c > 0 ? ",\"" : "\"") + name + "\"";
     }
@@ -112,7 +113,7 @@ TEST(MdbToolDump, RowsOfOneAndOfManyValues) {
       jet::NamedValues row;
       std::string line = "[";
       for (int c = 0; c < width; ++c) {
-        const std::string name = "C" + std::to_string(c);
+        const std::string name = std::string("C").append(std::to_string(c));
         if (c > 0) line += ",";
         if (c == 4) {
           row.push_back({name, jet::Value::Bool(k % 3 == 0)});

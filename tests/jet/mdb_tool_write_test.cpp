@@ -273,7 +273,7 @@ TEST(MdbToolWrites, TextIsReadAlikeWhereverItsEscapesAndBadBytesFall) {
       const std::string text = std::string(offset, 'x') + special + "yz";
       input +=
           "{\"PART_ID\": " + std::to_string(id) + ", \"PART_DESCRIPTION\": \"" + text + "\"}\n";
-      expected += "[" + std::to_string(id) + ",\"" + text + "\"]\n";
+      expected.append("[").append(std::to_string(id)).append(",\"").append(text).append("\"]\n");
       ++id;
     }
   }

@@ -2,6 +2,7 @@
 // variable values, damaged offsets.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -42,9 +43,9 @@ ColumnLayout Variable(const char* name, uint16_t number, uint16_t var_index) {
 // end of the values, the variable count, and the null mask (bit n set: column n has a value).
 std::vector<uint8_t> BuildRow(uint16_t column_count, const std::vector<uint8_t>& fixed,
                               const std::vector<std::vector<uint8_t>>& vars, uint32_t mask) {
-  std::vector<uint8_t> row(2);
+  std::vector<uint8_t> row(2 + fixed.size());
   jet::PutU16(row.data(), column_count);
-  row.insert(row.end(), fixed.begin(), fixed.end());
+  std::copy(fixed.begin(), fixed.end(), row.begin() + 2);
   std::vector<uint16_t> offsets;
   for (const auto& v : vars) {
     offsets.push_back(static_cast<uint16_t>(row.size()));

@@ -2,11 +2,14 @@
 # The Debian package: CPack builds it from this build, it unpacks into a temporary root with the
 # files in their places and the dependencies declared, its programs run from there, its set-up
 # step puts the stand-in simulator in place without ever replacing another one, and lintian
-# finds no error and no warning in it. Exits 77 (skipped) where dpkg-deb or lintian is missing.
-# Usage: debian_package_test.sh BUILD_DIR VERSION
+# finds no error and no warning in it. Made again, it is the same file byte for byte, and every
+# date in it is the build's SOURCE_DATE_EPOCH. Exits 77 (skipped) where dpkg-deb or lintian is
+# missing.
+# Usage: debian_package_test.sh BUILD_DIR VERSION SOURCE_DATE_EPOCH
 set -euo pipefail
 build=$1
 version=$2
+epoch=$3
 for tool in dpkg-deb lintian cpack; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
@@ -19,6 +22,15 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 arch=$(dpkg --print-architecture)
 deb="$work/out/ostrevan-sim_${version}_${arch}.deb"
 [ -f "$deb" ] || fail "no $(basename "$deb") in: $(ls "$work/out")"
+
+# Reproducible: a second package, made a second later, has the same bytes, and no date in it
+# is the clock's: the files' times, the changelog's and the manual pages' are the epoch's.
+sleep 1
+(cd "$work" && cpack --config "$build/CPackConfig.cmake" -B "$work/again" >"$work/cpack.log" 2>&1) ||
+  { cat "$work/cpack.log"; fail "cpack failed the second time"; }
+cmp "$deb" "$work/again/$(basename "$deb")" || fail "the package made twice differs"
+times=$(dpkg-deb --fsys-tarfile "$deb" | tar -tv --full-time --utc | awk '{print $4 " " $5}' | sort -u)
+[ "$times" = "$(date -u -d "@$epoch" '+%F %T')" ] || fail "file times other than the epoch: $times"
 
 depends=$(dpkg-deb -f "$deb" Depends)
 for library in libc6 libstdc++6 libqt6core6 libqt6widgets6; do
@@ -37,6 +49,13 @@ for file in usr/bin/ostrevan usr/bin/ostrevan-mdb usr/bin/ostrevan-initdb usr/bi
             usr/share/man/man1/plant.1ostrevan.gz usr/share/man/man1/clear.1ostrevan.gz; do
   [ -e "$root/$file" ] || fail "$file is not in the package"
 done
+month=$(LC_ALL=C date -u -d "@$epoch" '+%B %Y')
+for page in "$root"/usr/share/man/man1/*.gz; do
+  zcat "$page" | grep -q "^\.TH .*\"$month\"" || fail "$(basename "$page") is not dated $month"
+done
+zcat "$root/usr/share/doc/ostrevan-sim/changelog.gz" |
+  grep -q "$(LC_ALL=C date -u -d "@$epoch" '+%a, %d %b %Y %H:%M:%S') +0000" ||
+  fail "the changelog is not dated by the epoch"
 # The desktop entry starts a program of the package, with an icon of the package.
 desktop="$root/usr/share/applications/ostrevan.desktop"
 exec_name=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")

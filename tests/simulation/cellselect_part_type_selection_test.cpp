@@ -65,7 +65,7 @@ TEST(CellselectSelection, SubmitComparesTheCountAsWrittenWithTheListEntries) {
 
 TEST(CellselectSelection, ChoosingTheLastPartTypeCompletesTheCombination) {
   PartTypeSelection state;
-  state.selectCell(scanOf({3, 5}, {3, 5, 7}), s("1"));
+  ASSERT_TRUE(state.selectCell(scanOf({3, 5}, {3, 5, 7}), s("1")).ok());
   EXPECT_TRUE(state.buttons().submit);
   ASSERT_TRUE(state.submit(s("3"), 3).ok());
   for (const char* part : {"3", "5"}) {
@@ -91,14 +91,14 @@ TEST(CellselectSelection, ChoosingTheLastPartTypeCompletesTheCombination) {
 
 TEST(CellselectSelection, ClearZeroesTheChoicesAndKeepsEverythingElse) {
   PartTypeSelection state;
-  state.selectCell(scanOf({3}, {3, 5}), s("1"));
-  state.submit(s("2"), 2);
-  state.selectPartType(s("5"));
+  ASSERT_TRUE(state.selectCell(scanOf({3}, {3, 5}), s("1")).ok());
+  ASSERT_TRUE(state.submit(s("2"), 2).ok());
+  ASSERT_TRUE(state.selectPartType(s("5")).ok());
   state.clear();  // in the middle of a combination
   EXPECT_EQ(state.chosenCount(), 1);
   EXPECT_EQ(state.chosenText(), s("5"));
   EXPECT_TRUE(state.buttons().selectPartType);
-  state.selectPartType(s("3"));
+  ASSERT_TRUE(state.selectPartType(s("3")).ok());
   EXPECT_EQ(state.combination(), (std::vector<int16_t>{0, 3}));
   EXPECT_EQ(state.chosenText(), s("5,3"));
   EXPECT_TRUE(state.buttons().createInputs);
@@ -110,9 +110,9 @@ TEST(CellselectSelection, ClearZeroesTheChoicesAndKeepsEverythingElse) {
 
 TEST(CellselectSelection, SelectCellAfterSubmitReplacesOnlyTheList) {
   PartTypeSelection state;
-  state.selectCell(scanOf({3}, {3, 5}), s("1"));
-  state.submit(s("2"), 2);
-  state.selectPartType(s("5"));
+  ASSERT_TRUE(state.selectCell(scanOf({3}, {3, 5}), s("1")).ok());
+  ASSERT_TRUE(state.submit(s("2"), 2).ok());
+  ASSERT_TRUE(state.selectPartType(s("5")).ok());
   ASSERT_TRUE(state.selectCell(scanOf({4}, {8}), s("2")).ok());
   EXPECT_EQ(state.legalPartTexts(), QStringList{s("8")});
   EXPECT_EQ(state.partTypeCount(), 2);
@@ -124,8 +124,8 @@ TEST(CellselectSelection, SelectCellAfterSubmitReplacesOnlyTheList) {
 TEST(CellselectSelection, PartTypeThatIsNoNumberIsRefusedAndChangesNothing) {
   for (const char* text : {"Parts List", "", "abc", "40000"}) {
     PartTypeSelection state;
-    state.selectCell(scanOf({3}, {3}), s("1"));
-    state.submit(s("1"), 1);
+    ASSERT_TRUE(state.selectCell(scanOf({3}, {3}), s("1")).ok());
+    ASSERT_TRUE(state.submit(s("1"), 1).ok());
     const Outcome<> outcome = state.selectPartType(s(text));
     EXPECT_FALSE(outcome.ok()) << text;
     EXPECT_TRUE(outcome.message().contains(s("is not a part number"))) << text;
@@ -135,7 +135,7 @@ TEST(CellselectSelection, PartTypeThatIsNoNumberIsRefusedAndChangesNothing) {
   }
   // A typed number is taken whether or not it is listed, rounded as every whole number is.
   PartTypeSelection state;
-  state.submit(s("1"), 1);
+  ASSERT_TRUE(state.submit(s("1"), 1).ok());
   EXPECT_TRUE(state.selectPartType(s("12.5")).ok());
   EXPECT_EQ(state.combination(), (std::vector<int16_t>{12}));
   EXPECT_EQ(state.chosenText(), s("12.5"));
@@ -144,7 +144,7 @@ TEST(CellselectSelection, PartTypeThatIsNoNumberIsRefusedAndChangesNothing) {
 TEST(CellselectSelection, CountOfZeroOrLessNeverCompletesAndStopsAtTheTenthChoice) {
   for (const char* count : {"0", "-1"}) {
     PartTypeSelection state;
-    state.selectCell(scanOf({3}, {3}), s("1"));
+    ASSERT_TRUE(state.selectCell(scanOf({3}, {3}), s("1")).ok());
     ASSERT_TRUE(state.submit(s(count), 1).ok());
     for (int i = 1; i <= 10; ++i) {
       ASSERT_TRUE(state.selectPartType(QString::number(i)).ok());
@@ -174,8 +174,8 @@ TEST(CellselectSelection, SelectCellBeyondTheListsOrWithAReadErrorKeepsEverythin
   };
   for (const Case& c : cases) {
     PartTypeSelection state;
-    state.selectCell(scanOf({1}, {4, 6}), s("2"));
-    state.submit(s("1"), 2);
+    ASSERT_TRUE(state.selectCell(scanOf({1}, {4, 6}), s("2")).ok());
+    ASSERT_TRUE(state.submit(s("1"), 2).ok());
     const Outcome<> outcome = state.selectCell(c.scan, s("5"));
     EXPECT_FALSE(outcome.ok()) << c.says;
     EXPECT_TRUE(outcome.message().contains(s(c.says))) << outcome.message().toStdString();

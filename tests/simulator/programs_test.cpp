@@ -275,7 +275,7 @@ int runProgram(const std::string& program, const std::vector<std::string>& argum
     return result + "'";
   };
   std::string command = quoted(program);
-  for (const std::string& argument : arguments) command += " " + quoted(argument);
+  for (const std::string& argument : arguments) command.append(" ").append(quoted(argument));
   command += (stream == 1 ? " >" : " 2>") + quoted(output);
   const int status = std::system(command.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;

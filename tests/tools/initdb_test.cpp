@@ -99,8 +99,10 @@ TEST_F(InitDbTest, TheDemoPlantReadsBackTheSameInEveryReader) {
     auto cursor = (*opened)->OpenCursor(table);
     ASSERT_TRUE(cursor.ok());
     while (!(*cursor)->at_end()) {
-      for (size_t i = 0; i < def->columns.size(); ++i)
-        engine += (i ? "|" : "") + ExportText(*(*cursor)->Get(static_cast<int>(i)));
+      for (size_t i = 0; i < def->columns.size(); ++i) {
+        if (i > 0) engine += "|";
+        engine += ExportText(*(*cursor)->Get(static_cast<int>(i)));
+      }
       engine += "\n";
       ASSERT_TRUE((*cursor)->MoveNext().ok());
     }
