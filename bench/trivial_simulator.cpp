@@ -15,7 +15,8 @@ int main(int argc, char** argv) {
     std::fprintf(out, "%s{\"finished\": 3333, \"totalFlowTime\": 123456.75}", k ? ", " : "");
   std::fputs("], \"machines\": [", out);
   for (int i = 0; i < 10; ++i)
-    std::fprintf(out, "%s{\"workingTime\": 20000.25, \"breakdowns\": 17}", i ? ", " : "");
+    std::fprintf(out, "%s{\"workingTime\": 20000.25, \"repairTime\": 1500.5, \"breakdowns\": 17}",
+                 i ? ", " : "");
   std::fputs("]}\n", out);
   return std::fclose(out) == 0 ? 0 : 2;
 }
