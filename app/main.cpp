@@ -9,7 +9,7 @@
 #include "app/mainscreen.h"
 #include "app/maximized.h"
 #include "app/screens.h"
-#include "data/engine_warning_messages.h"
+#include "forms/engine_warning_messages.h"
 
 namespace {
 

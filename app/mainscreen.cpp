@@ -5,7 +5,7 @@
 
 #include "app/screens.h"
 #include "app/wrapping_button.h"
-#include "data/form_metrics.h"
+#include "forms/form_metrics.h"
 
 namespace {
 

@@ -19,10 +19,10 @@
 
 #include "app/screens.h"
 #include "base/paths.h"
-#include "data/navigation_bar.h"
+#include "forms/navigation_bar.h"
 #include "experiment/window/part_mix_window.h"
 #include "jet/database.h"
-#include "simulation/cellselect.h"
+#include "selection_screens/cellselect.h"
 #include "tools/demo_database.h"
 
 namespace {

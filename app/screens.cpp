@@ -2,12 +2,12 @@
 
 #include "app/maximized.h"
 #include "base/paths.h"
-#include "data/screen_sources.h"
+#include "forms/screen_sources.h"
 #include "records/createcell.h"
 #include "records/createmachine.h"
 #include "records/createpart.h"
-#include "simulation/cellselect.h"
-#include "simulation/createtextfiles.h"
+#include "selection_screens/cellselect.h"
+#include "selection_screens/createtextfiles.h"
 #ifdef OSTREVAN_PART_MIX_WINDOW
 #include "experiment/window/part_mix_window.h"
 #endif

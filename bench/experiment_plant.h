@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "data/ostrevan_schema.h"
-#include "data/schema_names.h"
+#include "schema/ostrevan_schema.h"
+#include "schema/schema_names.h"
 #include "experiment/plant_scenarios.h"
 #include "experiment/replication_runner.h"
 #include "experiment/replication_seed.h"

@@ -10,12 +10,12 @@
 #include <QTemporaryDir>
 
 #include "base/paths.h"
-#include "data/messages.h"
-#include "data/record_source.h"
-#include "data/schema_names.h"
-#include "simulation/cellselect.h"
-#include "simulation/legal_parts.h"
-#include "simulation/run_table_generation.h"
+#include "forms/messages.h"
+#include "record_source/record_source.h"
+#include "schema/schema_names.h"
+#include "selection_screens/cellselect.h"
+#include "plant_run/legal_parts.h"
+#include "plant_run/run_table_generation.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <memory>
 
 #include "base/paths.h"
-#include "data/messages.h"
-#include "data/record_source.h"
+#include "forms/messages.h"
+#include "record_source/record_source.h"
 #include "records/createpart.h"
 #include "records/step_list.h"
 

@@ -3,9 +3,9 @@
 #include <QString>
 #include <functional>
 
-#include "data/id_text_match.h"
-#include "data/schema_names.h"
-#include "data/whole_number.h"
+#include "values/id_text_match.h"
+#include "schema/schema_names.h"
+#include "values/whole_number.h"
 #include "jet/database.h"
 
 namespace experiment {

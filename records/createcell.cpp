@@ -7,10 +7,10 @@
 #include <QListWidget>
 #include <QPushButton>
 
-#include "data/form_metrics.h"
-#include "data/messages.h"
-#include "data/record_source.h"
-#include "data/schema_names.h"
+#include "forms/form_metrics.h"
+#include "forms/messages.h"
+#include "record_source/record_source.h"
+#include "schema/schema_names.h"
 #include "records/cell_machines.h"
 #include "records/machine_assignment.h"
 #include "records/record_editing_pattern.h"

@@ -5,8 +5,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "data/form_metrics.h"
-#include "data/schema_names.h"
+#include "forms/form_metrics.h"
+#include "schema/schema_names.h"
 #include "records/record_editing_pattern.h"
 #include "records/screen_controls.h"
 

@@ -8,10 +8,10 @@
 #include <QScrollBar>
 #include <QStringListModel>
 
-#include "data/form_metrics.h"
-#include "data/messages.h"
-#include "data/record_source.h"
-#include "data/schema_names.h"
+#include "forms/form_metrics.h"
+#include "forms/messages.h"
+#include "record_source/record_source.h"
+#include "schema/schema_names.h"
 #include "records/new_part_id.h"
 #include "records/record_editing_pattern.h"
 #include "records/screen_controls.h"

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "data/record_source.h"
-#include "data/schema_names.h"
-#include "data/typed_value.h"
+#include "record_source/record_source.h"
+#include "schema/schema_names.h"
+#include "values/typed_value.h"
 #include "records/cell_machines.h"
 #include "records/machine_choice.h"
 

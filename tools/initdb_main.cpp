@@ -15,7 +15,7 @@
 #include <string>
 #include <system_error>
 
-#include "data/ostrevan_schema.h"
+#include "schema/ostrevan_schema.h"
 #include "jet/database.h"
 #include "tools/database_path.h"
 #include "tools/demo_database.h"

@@ -14,7 +14,7 @@
 #include "app/mainscreen.h"
 #include "app/screens.h"
 #include "base/paths.h"
-#include "data/messages.h"
+#include "forms/messages.h"
 #include "jet/database.h"
 #include "support/plant_database.h"
 

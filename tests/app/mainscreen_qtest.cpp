@@ -14,14 +14,14 @@
 #include "app/mainscreen.h"
 #include "app/screens.h"
 #include "base/paths.h"
-#include "data/messages.h"
-#include "data/ostrevan_schema.h"
+#include "forms/messages.h"
+#include "schema/ostrevan_schema.h"
 #include "jet/database.h"
 #include "records/createcell.h"
 #include "records/createmachine.h"
 #include "records/createpart.h"
-#include "simulation/cellselect.h"
-#include "simulation/createtextfiles.h"
+#include "selection_screens/cellselect.h"
+#include "selection_screens/createtextfiles.h"
 
 class MainScreenTest : public QObject {
   Q_OBJECT

@@ -16,10 +16,10 @@
 #include <QtTest>
 
 #include "app/screens.h"
-#include "data/messages.h"
+#include "forms/messages.h"
 #include "experiment/experiment_program.h"
 #include "experiment/window/part_mix_window.h"
-#include "simulation/cellselect.h"
+#include "selection_screens/cellselect.h"
 #include "support/plant_database.h"
 
 namespace {

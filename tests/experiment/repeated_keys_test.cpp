@@ -5,7 +5,7 @@
 
 #include <QTemporaryDir>
 
-#include "data/ostrevan_schema.h"
+#include "schema/ostrevan_schema.h"
 #include "experiment_plant.h"
 #include "jet/database.h"
 

@@ -16,7 +16,7 @@
 
 #include "jet/database.h"
 #include "platform/file_system.h"
-#include "simulation/windows_command_line.h"
+#include "command_line/windows_command_line.h"
 
 #ifdef _WIN32
 #include <windows.h>

@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QTest>
 
-#include "data/form_metrics.h"
+#include "forms/form_metrics.h"
 #include "record_screen_support.h"
 #include "records/createmachine.h"
 #include "support/plant_database.h"

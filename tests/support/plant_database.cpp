@@ -4,8 +4,8 @@
 #include <QFile>
 
 #include "base/paths.h"
-#include "data/ostrevan_schema.h"
-#include "data/whole_number.h"
+#include "schema/ostrevan_schema.h"
+#include "values/whole_number.h"
 #include "jet/database.h"
 
 namespace {

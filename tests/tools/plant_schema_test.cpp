@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "data/ostrevan_schema.h"
+#include "schema/ostrevan_schema.h"
 #include "jet/database.h"
 #include "jet/jet_test_support.h"
 
