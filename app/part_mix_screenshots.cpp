@@ -19,8 +19,8 @@
 
 #include "app/screens.h"
 #include "base/paths.h"
-#include "forms/navigation_bar.h"
 #include "experiment/window/part_mix_window.h"
+#include "forms/navigation_bar.h"
 #include "jet/database.h"
 #include "selection_screens/cellselect.h"
 #include "tools/demo_database.h"

@@ -11,11 +11,11 @@
 
 #include "base/paths.h"
 #include "forms/messages.h"
+#include "plant_run/legal_parts.h"
+#include "plant_run/run_table_generation.h"
 #include "record_source/record_source.h"
 #include "schema/schema_names.h"
 #include "selection_screens/cellselect.h"
-#include "plant_run/legal_parts.h"
-#include "plant_run/run_table_generation.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <QString>
 #include <functional>
 
-#include "values/id_text_match.h"
-#include "schema/schema_names.h"
-#include "values/whole_number.h"
 #include "jet/database.h"
+#include "schema/schema_names.h"
+#include "values/id_text_match.h"
+#include "values/whole_number.h"
 
 namespace experiment {
 

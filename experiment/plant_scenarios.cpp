@@ -6,10 +6,6 @@
 #include <filesystem>
 #include <set>
 
-#include "values/id_text_match.h"
-#include "schema/plant_keys.h"
-#include "schema/schema_names.h"
-#include "values/whole_number.h"
 #include "experiment/run_table_cursor.h"
 #include "jet/database.h"
 #include "plant_run/final_table.h"
@@ -19,8 +15,12 @@
 #include "plant_run/plant_run.h"
 #include "plant_run/run_table_generation.h"
 #include "plant_run/simulator_command.h"
+#include "schema/plant_keys.h"
+#include "schema/schema_names.h"
 #include "simulator/run_arguments.h"
 #include "simulator/run_preparation.h"
+#include "values/id_text_match.h"
+#include "values/whole_number.h"
 
 namespace experiment {
 
@@ -129,7 +129,7 @@ Outcome<int> partsCount(const std::string& given) {
   auto arguments =
       simulator::parseRunArguments({"./", "1", "1", text(whole::toText(values->parts)), "0"});
   if (!arguments) return failure("--parts " + given + ": " + arguments.message());
-  const auto oneStepFiles = [](const std::string& path) -> simulator::Outcome<std::string> {
+  const auto oneStepFiles = [](const std::string& path) -> simulator::ValueOrFailure<std::string> {
     return std::string(path.find("state") != std::string::npos ? "10,0,11,1,99,0\r\n"
                                                                : "10,11,1,11,99,10\r\n");
   };

@@ -2,8 +2,8 @@
 
 #include <QTimer>
 
-#include "values/engine_warnings.h"
 #include "forms/messages.h"
+#include "values/engine_warnings.h"
 
 namespace enginewarnings {
 

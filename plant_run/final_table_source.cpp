@@ -1,9 +1,9 @@
 #include "plant_run/final_table_source.h"
 
 #include "base/sentence.h"
+#include "jet/database.h"
 #include "schema/schema_names.h"
 #include "values/typed_value.h"
-#include "jet/database.h"
 
 namespace finaltable {
 

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "values/id_text_match.h"
-#include "schema/key_encoding.h"
-#include "schema/schema_names.h"
-#include "values/whole_number.h"
 #include "jet/database.h"
 #include "plant_run/whole_column.h"
+#include "schema/key_encoding.h"
+#include "schema/schema_names.h"
+#include "values/id_text_match.h"
+#include "values/whole_number.h"
 
 namespace legalparts {
 

@@ -2,11 +2,11 @@
 
 #include <memory>
 
-#include "schema/schema_names.h"
 #include "plant_run/final_table_source.h"
 #include "plant_run/input_files.h"
 #include "plant_run/run_table_generation.h"
 #include "plant_run/simulator_launch.h"
+#include "schema/schema_names.h"
 
 namespace plantrun {
 

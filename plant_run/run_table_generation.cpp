@@ -1,12 +1,12 @@
 #include "plant_run/run_table_generation.h"
 
 #include "base/sentence.h"
-#include "values/engine_warnings.h"
-#include "values/plant_database.h"
-#include "schema/schema_names.h"
 #include "jet/database.h"
 #include "plant_run/column_fit.h"
 #include "plant_run/run_table_plan.h"
+#include "schema/schema_names.h"
+#include "values/engine_warnings.h"
+#include "values/plant_database.h"
 
 namespace runtable {
 

@@ -4,10 +4,10 @@
 #include <bitset>
 #include <memory>
 
-#include "schema/key_encoding.h"
-#include "schema/schema_names.h"
 #include "jet/database.h"
 #include "plant_run/whole_column.h"
+#include "schema/key_encoding.h"
+#include "schema/schema_names.h"
 
 namespace runtable {
 

@@ -3,10 +3,10 @@
 #include <QEvent>
 #include <QKeyEvent>
 
-#include "values/engine_warnings.h"
-#include "values/plant_database.h"
 #include "record_source/record_source_messages.h"
 #include "record_source/record_source_state.h"
+#include "values/engine_warnings.h"
+#include "values/plant_database.h"
 #include "values/typed_value.h"
 #include "values/whole_number.h"
 

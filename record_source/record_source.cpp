@@ -5,8 +5,8 @@
 
 #include <QMetaMethod>
 
-#include "values/plant_database.h"
 #include "record_source/record_source_state.h"
+#include "values/plant_database.h"
 #include "values/typed_value.h"
 #include "values/whole_number.h"
 

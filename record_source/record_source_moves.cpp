@@ -1,8 +1,8 @@
 // The record source's moves and deletion: each move first leaves the record (writing what was
 // typed into it), then moves the place kept by RecordPosition, then refreshes the bound boxes.
-#include "values/engine_warnings.h"
 #include "record_source/record_source.h"
 #include "record_source/record_source_state.h"
+#include "values/engine_warnings.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 // The inner state of a RecordSource, shared by the files that implement it: opening and fields
 // (record_source.cpp), moves and deletion (record_source_moves.cpp), new records
-// (record_source_writes.cpp) and bound text boxes (bound_fields.cpp). Not for use outside record_source/.
+// (record_source_writes.cpp) and bound text boxes (bound_fields.cpp). Not for use outside
+// record_source/.
 #pragma once
 
 #include <QLineEdit>
@@ -10,9 +11,9 @@
 #include <optional>
 #include <vector>
 
+#include "jet/database.h"
 #include "record_source/record_position.h"
 #include "record_source/record_source.h"
-#include "jet/database.h"
 
 // One text box bound to one field. The typed text is kept here as well as in the box, so that
 // edits still reach the table when the box is destroyed before its source closes.

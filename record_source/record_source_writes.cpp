@@ -1,10 +1,10 @@
 // The record source's writes of whole records: a new record begun by addNew() and stored by
 // save() or on leaving it, and the replacement of the whole table.
-#include "values/engine_warnings.h"
-#include "values/plant_database.h"
 #include "record_source/record_source.h"
 #include "record_source/record_source_messages.h"
 #include "record_source/record_source_state.h"
+#include "values/engine_warnings.h"
+#include "values/plant_database.h"
 #include "values/typed_value.h"
 #include "values/whole_number.h"
 

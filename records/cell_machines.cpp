@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "values/id_text_match.h"
 #include "schema/schema_names.h"
+#include "values/id_text_match.h"
 #include "values/whole_number.h"
 
 jet::Status findMachinesOfCell(jet::Cursor& xref, const QString& cellIdText, CellMachines* out) {

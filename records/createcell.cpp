@@ -10,11 +10,11 @@
 #include "forms/form_metrics.h"
 #include "forms/messages.h"
 #include "record_source/record_source.h"
-#include "schema/schema_names.h"
 #include "records/cell_machines.h"
 #include "records/machine_assignment.h"
 #include "records/record_editing_pattern.h"
 #include "records/screen_controls.h"
+#include "schema/schema_names.h"
 
 using namespace screencontrols;
 

@@ -6,9 +6,9 @@
 #include <QPushButton>
 
 #include "forms/form_metrics.h"
-#include "schema/schema_names.h"
 #include "records/record_editing_pattern.h"
 #include "records/screen_controls.h"
+#include "schema/schema_names.h"
 
 using namespace screencontrols;
 

@@ -11,12 +11,12 @@
 #include "forms/form_metrics.h"
 #include "forms/messages.h"
 #include "record_source/record_source.h"
-#include "schema/schema_names.h"
 #include "records/new_part_id.h"
 #include "records/record_editing_pattern.h"
 #include "records/screen_controls.h"
 #include "records/step_list.h"
 #include "records/step_writer.h"
+#include "schema/schema_names.h"
 
 using namespace screencontrols;
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "record_source/record_source.h"
-#include "schema/schema_names.h"
-#include "values/typed_value.h"
 #include "records/cell_machines.h"
 #include "records/machine_choice.h"
+#include "schema/schema_names.h"
+#include "values/typed_value.h"
 
 Outcome<Assignment> assignMachines(RecordSource& xref, const QString& cellIdText,
                                    const std::vector<int16_t>& chosen) {

@@ -6,8 +6,8 @@
 
 #include "forms/messages.h"
 #include "forms/navigation_bar.h"
-#include "record_source/record_source.h"
 #include "forms/screen_sources.h"
+#include "record_source/record_source.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "values/id_text_match.h"
 #include "schema/schema_names.h"
+#include "values/id_text_match.h"
 #include "values/typed_value.h"
 #include "values/whole_number.h"
 

@@ -11,11 +11,11 @@
 #include "forms/form_metrics.h"
 #include "forms/messages.h"
 #include "forms/navigation_bar.h"
-#include "record_source/record_source.h"
-#include "schema/schema_names.h"
 #include "forms/screen_sources.h"
 #include "plant_run/legal_parts.h"
 #include "plant_run/run_table_generation.h"
+#include "record_source/record_source.h"
+#include "schema/schema_names.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 
 #include "forms/form_metrics.h"
 #include "forms/messages.h"
-#include "record_source/record_source.h"
-#include "schema/schema_names.h"
 #include "forms/screen_sources.h"
 #include "plant_run/final_table_source.h"
 #include "plant_run/plant_run.h"
+#include "record_source/record_source.h"
+#include "schema/schema_names.h"
 
 namespace {
 

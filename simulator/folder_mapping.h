@@ -8,14 +8,14 @@
 
 #include <string>
 
-#include "simulator/outcome.h"
+#include "simulator/value_or_failure.h"
 
 namespace simulator {
 
 // The local folder for `given`, ending in a separator.
-Outcome<std::string> localFolder(const std::string& given);
+ValueOrFailure<std::string> localFolder(const std::string& given);
 
 // The folder the desktop program's "c:/files/" stands for on this system.
-Outcome<std::string> defaultFolder();
+ValueOrFailure<std::string> defaultFolder();
 
 }  // namespace simulator

@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "simulator/cell.h"
-#include "simulator/outcome.h"
+#include "simulator/value_or_failure.h"
 
 namespace simulator {
 
@@ -28,20 +28,22 @@ std::string processPlanFileName(int partType);  // "partprocessplan<k>.txt"
 // Checks both files' contents and builds the part type. The names are used in messages. A part
 // type without steps (plant-state "10,0,99,0" and an empty process plan) has no plans; an empty
 // process plan beside a plant state that lists steps is refused.
-Outcome<PartType> readPartType(std::string_view plantState, const std::string& plantStateName,
-                               std::string_view processPlan, const std::string& processPlanName,
-                               int machines);
+ValueOrFailure<PartType> readPartType(std::string_view plantState,
+                                      const std::string& plantStateName,
+                                      std::string_view processPlan,
+                                      const std::string& processPlanName, int machines);
 
 // Gives the content of the input file at `path`, or why it cannot be had.
-using InputFileReader = std::function<Outcome<std::string>(const std::string& path)>;
+using InputFileReader = std::function<ValueOrFailure<std::string>(const std::string& path)>;
 
 // Reads a whole input file from the disk (refusing one far too long to be an input file).
-Outcome<std::string> readInputFile(const std::string& path);
+ValueOrFailure<std::string> readInputFile(const std::string& path);
 
 // Reads part types 1..count from `folder` (ending in a separator) through `read`: from the disk
 // by default, or from contents held elsewhere (an experiment keeps each combination's files in
 // memory), the paths then only naming the files in messages.
-Outcome<std::vector<PartType>> readPartTypes(const std::string& folder, int count, int machines,
-                                             const InputFileReader& read = readInputFile);
+ValueOrFailure<std::vector<PartType>> readPartTypes(const std::string& folder, int count,
+                                                    int machines,
+                                                    const InputFileReader& read = readInputFile);
 
 }  // namespace simulator

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "values/decimal_text.h"
+#include "values/decimal_reading.h"
 
 namespace typed {
 
@@ -13,14 +13,14 @@ namespace {
 QString quoted(const QString& text) { return QLatin1Char('"') + text + QLatin1Char('"'); }
 
 Converted wholeNumber(const QString& text, int64_t minimum, int64_t maximum) {
-  const decimaltext::Whole read = decimaltext::readWhole(text, minimum, maximum);
-  switch (read.outcome) {
-    case decimaltext::Outcome::kOk:
+  const decimalreading::Whole read = decimalreading::readWhole(text, minimum, maximum);
+  switch (read.status) {
+    case decimalreading::ReadStatus::kOk:
       return jet::Value::Int(read.value);
-    case decimaltext::Outcome::kEmpty:
-    case decimaltext::Outcome::kNotANumber:
+    case decimalreading::ReadStatus::kEmpty:
+    case decimalreading::ReadStatus::kNotANumber:
       return fail(quoted(text) + QStringLiteral(" is not a number"));
-    case decimaltext::Outcome::kOutOfRange:
+    case decimalreading::ReadStatus::kOutOfRange:
       break;
   }
   return fail(

@@ -1,19 +1,19 @@
 #include "values/whole_number.h"
 
-#include "values/decimal_text.h"
+#include "values/decimal_reading.h"
 
 namespace whole {
 
 Conversion fromText(const QString& text) {
-  const decimaltext::Whole read = decimaltext::readWhole(text, INT16_MIN, INT16_MAX);
-  switch (read.outcome) {
-    case decimaltext::Outcome::kOk:
+  const decimalreading::Whole read = decimalreading::readWhole(text, INT16_MIN, INT16_MAX);
+  switch (read.status) {
+    case decimalreading::ReadStatus::kOk:
       return {static_cast<int16_t>(read.value), Failure::kNone};
-    case decimaltext::Outcome::kEmpty:
+    case decimalreading::ReadStatus::kEmpty:
       return {std::nullopt, Failure::kEmpty};
-    case decimaltext::Outcome::kNotANumber:
+    case decimalreading::ReadStatus::kNotANumber:
       return {std::nullopt, Failure::kNotANumber};
-    case decimaltext::Outcome::kOutOfRange:
+    case decimalreading::ReadStatus::kOutOfRange:
       break;
   }
   return {std::nullopt, Failure::kOutOfRange};

@@ -17,9 +17,9 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "forms/messages.h"
 #include "experiment/plant_names.h"
 #include "experiment/window/part_mix_charts.h"
+#include "forms/messages.h"
 #include "jet/database.h"
 #include "plant_run/plant_run.h"
 

@@ -15,11 +15,11 @@
 #include "app/screens.h"
 #include "base/paths.h"
 #include "forms/messages.h"
-#include "schema/ostrevan_schema.h"
 #include "jet/database.h"
 #include "records/createcell.h"
 #include "records/createmachine.h"
 #include "records/createpart.h"
+#include "schema/ostrevan_schema.h"
 #include "selection_screens/cellselect.h"
 #include "selection_screens/createtextfiles.h"
 

@@ -16,9 +16,9 @@
 #include <QtTest>
 
 #include "app/screens.h"
-#include "forms/messages.h"
 #include "experiment/experiment_program.h"
 #include "experiment/window/part_mix_window.h"
+#include "forms/messages.h"
 #include "selection_screens/cellselect.h"
 #include "support/plant_database.h"
 

@@ -9,9 +9,9 @@
 #include <memory>
 #include <string>
 
-#include "record_source/record_source.h"
 #include "plant_run/final_table_source.h"
 #include "plant_run/input_files.h"
+#include "record_source/record_source.h"
 #include "support/plant_database.h"
 
 namespace {

@@ -7,8 +7,8 @@
 
 #include <QFile>
 
-#include "values/plant_database.h"
 #include "support/plant_database.h"
+#include "values/plant_database.h"
 
 namespace {
 

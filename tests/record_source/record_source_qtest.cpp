@@ -12,9 +12,9 @@
 #include "base/paths.h"
 #include "forms/messages.h"
 #include "forms/navigation_bar.h"
+#include "forms/screen_sources.h"
 #include "record_source/record_source.h"
 #include "schema/schema_names.h"
-#include "forms/screen_sources.h"
 #include "support/plant_database.h"
 
 namespace {

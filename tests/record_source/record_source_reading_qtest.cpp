@@ -7,9 +7,9 @@
 
 #include "base/paths.h"
 #include "forms/messages.h"
+#include "forms/screen_sources.h"
 #include "record_source/record_source.h"
 #include "schema/schema_names.h"
-#include "forms/screen_sources.h"
 
 class RecordSourceReadingTest : public QObject {
   Q_OBJECT

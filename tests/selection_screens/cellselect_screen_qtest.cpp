@@ -12,10 +12,10 @@
 #include "base/paths.h"
 #include "forms/messages.h"
 #include "forms/navigation_bar.h"
-#include "record_source/record_source.h"
 #include "jet/database.h"
-#include "selection_screens/cellselect.h"
 #include "plant_run/run_table_generation.h"
+#include "record_source/record_source.h"
+#include "selection_screens/cellselect.h"
 #include "support/plant_database.h"
 
 namespace {

@@ -14,9 +14,9 @@
 
 #include "base/paths.h"
 #include "forms/messages.h"
+#include "plant_run/run_table_generation.h"
 #include "record_source/record_source.h"
 #include "selection_screens/createtextfiles.h"
-#include "plant_run/run_table_generation.h"
 #include "support/plant_database.h"
 
 namespace {

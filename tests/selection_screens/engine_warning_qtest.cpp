@@ -7,11 +7,11 @@
 #include <QtTest>
 
 #include "forms/engine_warning_messages.h"
-#include "values/engine_warnings.h"
 #include "forms/messages.h"
 #include "io_fault.h"
 #include "selection_screens/cellselect.h"
 #include "support/plant_database.h"
+#include "values/engine_warnings.h"
 
 using jet::Value;
 

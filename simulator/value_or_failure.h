@@ -1,4 +1,4 @@
-// A value or the message that says why there is none.
+// ValueOrFailure: a value, or the message that says why there is none.
 //
 // The simulator reports every failure as a value: the programs turn a message into a line on
 // standard error and in the run's log, and nothing throws across the library's boundary.
@@ -15,10 +15,10 @@ struct Failure {
 };
 
 template <class T>
-class Outcome {
+class ValueOrFailure {
  public:
-  Outcome(T value) : state_(std::move(value)) {}
-  Outcome(Failure failure) : state_(std::move(failure)) {}
+  ValueOrFailure(T value) : state_(std::move(value)) {}
+  ValueOrFailure(Failure failure) : state_(std::move(failure)) {}
 
   bool ok() const { return std::holds_alternative<T>(state_); }
   explicit operator bool() const { return ok(); }

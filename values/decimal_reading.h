@@ -5,13 +5,13 @@
 #include <QString>
 #include <cstdint>
 
-namespace decimaltext {
+namespace decimalreading {
 
-enum class Outcome { kOk, kEmpty, kNotANumber, kOutOfRange };
+enum class ReadStatus { kOk, kEmpty, kNotANumber, kOutOfRange };
 
 struct Whole {
   int64_t value = 0;
-  Outcome outcome = Outcome::kOk;
+  ReadStatus status = ReadStatus::kOk;
 };
 
 // Reads `text` as a decimal number: blanks (spaces, tabs) around it ignored, an optional sign,
@@ -20,4 +20,4 @@ struct Whole {
 // outside [minimum, maximum] gives kOutOfRange.
 Whole readWhole(const QString& text, int64_t minimum, int64_t maximum);
 
-}  // namespace decimaltext
+}  // namespace decimalreading

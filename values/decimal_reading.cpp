@@ -1,6 +1,6 @@
-#include "values/decimal_text.h"
+#include "values/decimal_reading.h"
 
-namespace decimaltext {
+namespace decimalreading {
 
 namespace {
 
@@ -18,7 +18,7 @@ Whole readWhole(const QString& text, int64_t minimum, int64_t maximum) {
   qsizetype end = text.size();
   while (begin < end && isBlank(text.at(begin))) ++begin;
   while (end > begin && isBlank(text.at(end - 1))) --end;
-  if (begin == end) return {0, Outcome::kEmpty};
+  if (begin == end) return {0, ReadStatus::kEmpty};
 
   qsizetype i = begin;
   bool negative = false;
@@ -59,14 +59,14 @@ Whole readWhole(const QString& text, int64_t minimum, int64_t maximum) {
       }
     }
   }
-  if (i != end || !anyDigit) return {0, Outcome::kNotANumber};
-  if (overflow) return {0, Outcome::kOutOfRange};
+  if (i != end || !anyDigit) return {0, ReadStatus::kNotANumber};
+  if (overflow) return {0, ReadStatus::kOutOfRange};
 
   const bool up = firstFraction > 5 || (firstFraction == 5 && (restNonZero || magnitude % 2 != 0));
   if (up) ++magnitude;
   const int64_t value = negative ? -magnitude : magnitude;
-  if (value < minimum || value > maximum) return {value, Outcome::kOutOfRange};
-  return {value, Outcome::kOk};
+  if (value < minimum || value > maximum) return {value, ReadStatus::kOutOfRange};
+  return {value, ReadStatus::kOk};
 }
 
-}  // namespace decimaltext
+}  // namespace decimalreading
