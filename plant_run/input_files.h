@@ -1,11 +1,6 @@
-// The simulator's input files: for each part type k a plant-state file
-// "c:\files\partplantstate<k>.txt" and a process-plan file "c:\files\partprocessplan<k>.txt".
-//
-// Both number the states of a part type alike: 10 is the entry state, step i is state 10 + i,
-// 99 is the exit state. The plant-state file lists (state, machine mask) pairs; the process-plan
-// file lists (from, to, time) transitions, each unbroken run of steps with one plan number being
-// one route from the entry state through its steps to the exit state. Each file is one line of
-// comma-separated decimal numbers ended by CR LF.
+// Writing the simulator's input files, a plant-state and a process-plan file for each part type
+// in "c:\files". Their names and format, which the simulator's reader (simulator/input_files.h)
+// holds them to, are written once, in docs/input-files.md.
 #pragma once
 
 #include <QByteArray>

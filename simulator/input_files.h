@@ -1,10 +1,7 @@
-// Reading and checking one part type's two input files.
-//
-// The plant-state file lists (state, machine mask) pairs: (10, 0), then (10 + i, mask of step
-// i's machine) for each step, then (99, 0). The process-plan file lists (from, to, time)
-// transitions, plan after plan: each plan leaves 10, goes through its step states one after
-// another and ends with a transition into 99. Everything that a simulation relies on is checked
-// here, so that the simulation itself never meets a state, machine or time it cannot handle.
+// Reading and checking one part type's two input files, whose names and format are written once,
+// with the desktop program's writer (plant_run/input_files.h), in docs/input-files.md.
+// Everything that a simulation relies on is checked here, so that the simulation itself never
+// meets a state, machine or time it cannot handle.
 #pragma once
 
 #include <functional>
