@@ -57,8 +57,8 @@ void noSetup(QWidget*) {}
 
 }  // namespace
 
-cellselect* Screens::openCellSelection() {
-  return open(cellSelection_, [this](cellselect* screen) {
+CellSelectionScreen* Screens::openCellSelection() {
+  return open(cellSelection_, [this](CellSelectionScreen* screen) {
     screen->setRunSimulationOpener([this] { openRunSimulation(); });
 #ifdef OSTREVAN_PART_MIX_WINDOW
     // Each "COMPARE PART MIXES..." opens a window of its own, for the cell then selected.
@@ -74,7 +74,7 @@ cellselect* Screens::openCellSelection() {
   });
 }
 
-Createtextfiles* Screens::openRunSimulation() { return open(runSimulation_, noSetup); }
-Createpart* Screens::openParts() { return open(parts_, noSetup); }
-createmachine* Screens::openMachines() { return open(machines_, noSetup); }
-Createcell* Screens::openCells() { return open(cells_, noSetup); }
+RunSimulationScreen* Screens::openRunSimulation() { return open(runSimulation_, noSetup); }
+PartScreen* Screens::openParts() { return open(parts_, noSetup); }
+MachineScreen* Screens::openMachines() { return open(machines_, noSetup); }
+CellScreen* Screens::openCells() { return open(cells_, noSetup); }

@@ -66,7 +66,7 @@ void BM_SelectCellClick(benchmark::State& state) {
   QStringList shown;
   messages::setSink([&](const QString& text) { shown << text; });
   {
-    cellselect screen;
+    CellSelectionScreen screen;
     auto* button = screen.findChild<QPushButton*>(QStringLiteral("Command1"));
     for (auto _ : state) button->click();
     state.counters["messages"] = static_cast<double>(shown.size());

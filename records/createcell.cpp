@@ -36,7 +36,7 @@ RecordSource* hiddenSource(QWidget* screen, const char* table, const char* name)
 
 }  // namespace
 
-Createcell::Createcell(QWidget* parent) : QWidget(parent, Qt::Window) {
+CellScreen::CellScreen(QWidget* parent) : QWidget(parent, Qt::Window) {
   setObjectName(QStringLiteral("Createcell"));
   setWindowTitle(QStringLiteral("Form3"));
 
@@ -101,18 +101,18 @@ Createcell::Createcell(QWidget* parent) : QWidget(parent, Qt::Window) {
   Data2 = hiddenSource(this, schema::kMachineCellXref, "Data2");
   Data3 = hiddenSource(this, schema::kMachine, "Data3");
 
-  connect(pattern_, &RecordEditingPattern::editModeEntered, this, &Createcell::enterEditMode);
+  connect(pattern_, &RecordEditingPattern::editModeEntered, this, &CellScreen::enterEditMode);
   connect(pattern_, &RecordEditingPattern::browseModeEntered, this,
-          &Createcell::returnToBrowseMode);
-  connect(Command6, &QPushButton::clicked, this, &Createcell::selectMachine);
-  connect(Command7, &QPushButton::clicked, this, &Createcell::confirmMachines);
-  connect(Command5, &QPushButton::clicked, this, &Createcell::refreshMachineList);
+          &CellScreen::returnToBrowseMode);
+  connect(Command6, &QPushButton::clicked, this, &CellScreen::selectMachine);
+  connect(Command7, &QPushButton::clicked, this, &CellScreen::confirmMachines);
+  connect(Command5, &QPushButton::clicked, this, &CellScreen::refreshMachineList);
 
   pattern_->open({Data2, Data3});
   Text1->setFocus();
 }
 
-void Createcell::enterEditMode() {
+void CellScreen::enterEditMode() {
   showPicker(true);
   fillMachineList();
   chosen_.clear();
@@ -120,9 +120,9 @@ void Createcell::enterEditMode() {
   Text3->clear();
 }
 
-void Createcell::returnToBrowseMode() { showPicker(false); }
+void CellScreen::returnToBrowseMode() { showPicker(false); }
 
-void Createcell::showPicker(bool shown) {
+void CellScreen::showPicker(bool shown) {
   Command6->setVisible(shown);
   Combo1->setVisible(shown);
   Label5->setVisible(shown);
@@ -134,7 +134,7 @@ void Createcell::showPicker(bool shown) {
 
 // One entry per machine in table order. Filling the list leaves its text as it was: adding the
 // first entry would otherwise show that entry.
-void Createcell::fillMachineList() {
+void CellScreen::fillMachineList() {
   const QString text = Combo1->currentText();
   Combo1->clear();
   QStringList entries;
@@ -150,7 +150,7 @@ void Createcell::fillMachineList() {
   Combo1->setEditText(text);
 }
 
-void Createcell::selectMachine() {
+void CellScreen::selectMachine() {
   const Outcome<> chosen = chosen_.choose(Combo1->currentText());
   if (!chosen) {
     messages::show(this, chosen.message());
@@ -160,7 +160,7 @@ void Createcell::selectMachine() {
   Command7->setEnabled(true);
 }
 
-void Createcell::confirmMachines() {
+void CellScreen::confirmMachines() {
   const Outcome<Assignment> assigned = assignMachines(*Data2, Text1->text(), chosen_.machines());
   if (!assigned)
     messages::show(this, assigned.message());
@@ -168,7 +168,7 @@ void Createcell::confirmMachines() {
     messages::show(this, assigned->notice);
 }
 
-void Createcell::refreshMachineList() {
+void CellScreen::refreshMachineList() {
   List1->clear();
   jet::Cursor* cursor = Data2->cursor();
   if (!cursor) return;
@@ -181,7 +181,7 @@ void Createcell::refreshMachineList() {
   }
 }
 
-void Createcell::closeEvent(QCloseEvent* event) {
+void CellScreen::closeEvent(QCloseEvent* event) {
   pattern_->close();
   event->accept();
 }

@@ -19,11 +19,11 @@ class QPushButton;
 class RecordEditingPattern;
 class RecordSource;
 
-class Createcell : public QWidget {
+class CellScreen : public QWidget {
   Q_OBJECT
 
  public:
-  explicit Createcell(QWidget* parent = nullptr);
+  explicit CellScreen(QWidget* parent = nullptr);
 
   const ChosenMachines& chosenMachines() const { return chosen_; }
 

@@ -12,7 +12,7 @@
 
 using namespace screencontrols;
 
-createmachine::createmachine(QWidget* parent) : QWidget(parent, Qt::Window) {
+MachineScreen::MachineScreen(QWidget* parent) : QWidget(parent, Qt::Window) {
   setObjectName(QStringLiteral("createmachine"));
   setWindowTitle(QStringLiteral("Create Machine"));
 
@@ -57,7 +57,7 @@ createmachine::createmachine(QWidget* parent) : QWidget(parent, Qt::Window) {
   Text1->setFocus();
 }
 
-void createmachine::closeEvent(QCloseEvent* event) {
+void MachineScreen::closeEvent(QCloseEvent* event) {
   pattern_->close();
   event->accept();
 }

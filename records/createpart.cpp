@@ -45,7 +45,7 @@ void append(QListView* list, const QString& text) {
 
 }  // namespace
 
-Createpart::Createpart(QWidget* parent) : QWidget(parent, Qt::Window) {
+PartScreen::PartScreen(QWidget* parent) : QWidget(parent, Qt::Window) {
   setObjectName(QStringLiteral("Createpart"));
   setWindowTitle(QStringLiteral("Form2"));
 
@@ -119,12 +119,12 @@ Createpart::Createpart(QWidget* parent) : QWidget(parent, Qt::Window) {
   pps = new RecordSource(QString::fromLatin1(schema::kProcessPlanStep), this);
   pps->setObjectName(QStringLiteral("pps"));
 
-  connect(Text1, &QLineEdit::textChanged, this, &Createpart::refillStepLists);
-  connect(pattern_, &RecordEditingPattern::editModeEntered, this, &Createpart::enterEditMode);
+  connect(Text1, &QLineEdit::textChanged, this, &PartScreen::refillStepLists);
+  connect(pattern_, &RecordEditingPattern::editModeEntered, this, &PartScreen::enterEditMode);
   connect(pattern_, &RecordEditingPattern::browseModeEntered, this,
           [this] { showStepEntry(false); });
   pattern_->setBeforeDone([this] { return writeSteps(); });
-  connect(Command5, &QPushButton::clicked, this, &Createpart::addStep);
+  connect(Command5, &QPushButton::clicked, this, &PartScreen::addStep);
 
   pattern_->open({pps});
   // A first part whose ID text is empty changes nothing in Text1; the lists then show the
@@ -132,7 +132,7 @@ Createpart::Createpart(QWidget* parent) : QWidget(parent, Qt::Window) {
   Text1->setFocus();
 }
 
-void Createpart::refillStepLists() {
+void PartScreen::refillStepLists() {
   StepRows rows;
   jet::Status status;
   if (jet::Cursor* cursor = pps->cursor()) {
@@ -149,7 +149,7 @@ void Createpart::refillStepLists() {
   }
 }
 
-void Createpart::enterEditMode(bool newRecord) {
+void PartScreen::enterEditMode(bool newRecord) {
   if (newRecord) {
     // A new part and its steps are entered together: Data1 stays on the new part until DONE.
     pattern_->source()->setEnabled(false);
@@ -158,7 +158,7 @@ void Createpart::enterEditMode(bool newRecord) {
   pending_.clear();
 }
 
-void Createpart::addStep() {
+void PartScreen::addStep() {
   const StepTexts typed{Text3->text(), Text4->text(), Text5->text(), Text6->text()};
   const Outcome<> taken = pending_.add(typed);
   if (!taken) {
@@ -178,7 +178,7 @@ void Createpart::addStep() {
 // Runs when DONE is clicked, before the screen returns to browse mode: writes the pending
 // steps under the part ID now in Text1. If they cannot all be written the screen stays in
 // edit mode with the rest still pending, and the user has been told why.
-bool Createpart::writeSteps() {
+bool PartScreen::writeSteps() {
   const Outcome<> stored = storePendingSteps();
   if (!stored) {
     messages::show(this, stored.message());
@@ -192,7 +192,7 @@ bool Createpart::writeSteps() {
 // will face has passed: its ID is one the steps can carry and no stored part has, and every
 // field typed for it is one the part table takes. Otherwise nothing is written, since a part
 // the table refused (and the user then gave up) would leave its steps without it.
-Outcome<> Createpart::storePendingSteps() {
+Outcome<> PartScreen::storePendingSteps() {
   if (pending_.empty()) return {};
   if (Outcome<> id = checkPartIdOfSteps(*pps, Text1->text(), pending_.count()); !id) return id;
   if (jet::Database* db = pps->database()) {
@@ -210,7 +210,7 @@ Outcome<> Createpart::storePendingSteps() {
   return written;
 }
 
-void Createpart::showStepEntry(bool shown) {
+void PartScreen::showStepEntry(bool shown) {
   for (QWidget* w :
        {static_cast<QWidget*>(Label5), static_cast<QWidget*>(Label6), static_cast<QWidget*>(Text3),
         static_cast<QWidget*>(Text4), static_cast<QWidget*>(Text5), static_cast<QWidget*>(Text6),
@@ -219,7 +219,7 @@ void Createpart::showStepEntry(bool shown) {
   }
 }
 
-void Createpart::closeEvent(QCloseEvent* event) {
+void PartScreen::closeEvent(QCloseEvent* event) {
   // Closing while a new part's steps are pending writes them, as closing writes the part's own
   // typing: a part is not stored without the steps entered with it.
   if (!pending_.empty()) {

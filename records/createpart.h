@@ -19,11 +19,11 @@ class QPushButton;
 class RecordEditingPattern;
 class RecordSource;
 
-class Createpart : public QWidget {
+class PartScreen : public QWidget {
   Q_OBJECT
 
  public:
-  explicit Createpart(QWidget* parent = nullptr);
+  explicit PartScreen(QWidget* parent = nullptr);
 
   // The steps entered since edit mode began and not yet written.
   const PendingSteps& pendingSteps() const { return pending_; }

@@ -71,7 +71,7 @@ RecordSource* source(QWidget* screen, const char* table, const char* name) {
 
 }  // namespace
 
-cellselect::cellselect(QWidget* parent) : QWidget(parent, Qt::Window) {
+CellSelectionScreen::CellSelectionScreen(QWidget* parent) : QWidget(parent, Qt::Window) {
   setObjectName(QStringLiteral("cellselect"));
   setWindowTitle(QStringLiteral("Cell / Part-Type Selection"));
   buildControls();
@@ -79,7 +79,7 @@ cellselect::cellselect(QWidget* parent) : QWidget(parent, Qt::Window) {
   showButtons();
 }
 
-void cellselect::buildControls() {
+void CellSelectionScreen::buildControls() {
   Label1 = named(new QLabel(QStringLiteral("Please Select  a Cell "), this), "Label1");
   Label1->setFont(form::font(kArial, 14, true));
   form::placeLabel(Label1, kLabelLeft, 32, 400, 32);
@@ -146,21 +146,21 @@ void cellselect::buildControls() {
   setTabOrder(Command5, Command4);
   setTabOrder(Command4, ComparePartMixes);
 
-  connect(Command1, &QPushButton::clicked, this, &cellselect::selectCell);
-  connect(Command2, &QPushButton::clicked, this, &cellselect::submitCount);
-  connect(Command3, &QPushButton::clicked, this, &cellselect::selectPartType);
-  connect(Command5, &QPushButton::clicked, this, &cellselect::clearCombination);
-  connect(Command4, &QPushButton::clicked, this, &cellselect::createInputs);
-  connect(ComparePartMixes, &QPushButton::clicked, this, &cellselect::comparePartMixes);
+  connect(Command1, &QPushButton::clicked, this, &CellSelectionScreen::selectCell);
+  connect(Command2, &QPushButton::clicked, this, &CellSelectionScreen::submitCount);
+  connect(Command3, &QPushButton::clicked, this, &CellSelectionScreen::selectPartType);
+  connect(Command5, &QPushButton::clicked, this, &CellSelectionScreen::clearCombination);
+  connect(Command4, &QPushButton::clicked, this, &CellSelectionScreen::createInputs);
+  connect(ComparePartMixes, &QPushButton::clicked, this, &CellSelectionScreen::comparePartMixes);
 }
 
 // Each source opens the database by itself; when they cannot, the screen says so once and then
 // works on empty tables, and the run table is left alone.
-void cellselect::openSources() {
+void CellSelectionScreen::openSources() {
   screensources::open(this, {Cell, processplanstep, cellxmachine, final_});
 }
 
-void cellselect::showButtons() {
+void CellSelectionScreen::showButtons() {
   const selection::Buttons b = state_.buttons();
   Command2->setEnabled(b.submit);
   Command3->setEnabled(b.selectPartType);
@@ -170,26 +170,26 @@ void cellselect::showButtons() {
   ComparePartMixes->setEnabled(!state_.legalPartTexts().isEmpty());
 }
 
-void cellselect::setPartMixOpener(std::function<void(const PartMixRequest&)> open) {
+void CellSelectionScreen::setPartMixOpener(std::function<void(const PartMixRequest&)> open) {
   openPartMix_ = std::move(open);
   ComparePartMixes->setVisible(static_cast<bool>(openPartMix_));
 }
 
-void cellselect::comparePartMixes() {
+void CellSelectionScreen::comparePartMixes() {
   if (!openPartMix_ || state_.legalPartTexts().isEmpty()) return;
   PartMixRequest request;
   request.cell = Text1->text();
   request.description = Text2->text();
   request.legalParts = state_.legalPartTexts();
   request.typedCount = Text3->text();
-  QPointer<cellselect> screen(this);
+  QPointer<CellSelectionScreen> screen(this);
   request.useMix = [screen](const std::vector<int16_t>& parts) {
     if (screen) screen->useMix(parts);
   };
   openPartMix_(request);
 }
 
-void cellselect::useMix(const std::vector<int16_t>& parts) {
+void CellSelectionScreen::useMix(const std::vector<int16_t>& parts) {
   Text3->setText(QString::number(parts.size()));
   submitCount();
   if (state_.countRefused()) return;
@@ -201,7 +201,7 @@ void cellselect::useMix(const std::vector<int16_t>& parts) {
   activateWindow();
 }
 
-void cellselect::selectCell() {
+void CellSelectionScreen::selectCell() {
   const QString cellText = Text1->text();
   const Outcome<> selected = state_.selectCell(scanCell(cellText), cellText);
   if (!selected) {
@@ -217,7 +217,7 @@ void cellselect::selectCell() {
   showButtons();
 }
 
-void cellselect::submitCount() {
+void CellSelectionScreen::submitCount() {
   const Outcome<> submitted = state_.submit(Text3->text(), Combo1->count());
   if (!submitted) {
     messages::show(this, submitted.message());
@@ -227,7 +227,7 @@ void cellselect::submitCount() {
   showButtons();
 }
 
-void cellselect::selectPartType() {
+void CellSelectionScreen::selectPartType() {
   const Outcome<> chosen = state_.selectPartType(Combo1->currentText());
   if (!chosen) {
     messages::show(this, chosen.message());
@@ -237,11 +237,11 @@ void cellselect::selectPartType() {
   showButtons();
 }
 
-void cellselect::clearCombination() { state_.clear(); }
+void CellSelectionScreen::clearCombination() { state_.clear(); }
 
 // The legal parts of the cell shown, through the screen's sources on MACHINE_CELL_XREF and
 // PROCESS_PLAN_STEP.
-Outcome<legalparts::CellScan> cellselect::scanCell(const QString& cellText) {
+Outcome<legalparts::CellScan> CellSelectionScreen::scanCell(const QString& cellText) {
   for (RecordSource* s : {cellxmachine, processplanstep}) {
     if (s->cursor()) continue;
     return fail(s->errorText().isEmpty() ? QStringLiteral("%1 is not open").arg(s->table())
@@ -250,7 +250,7 @@ Outcome<legalparts::CellScan> cellselect::scanCell(const QString& cellText) {
   return legalparts::scanCell(*cellxmachine->cursor(), *processplanstep->cursor(), cellText);
 }
 
-void cellselect::createInputs() {
+void CellSelectionScreen::createInputs() {
   const Outcome<int> written = writeRunTable();
   if (!written) {
     messages::show(this, written.message());
@@ -262,7 +262,7 @@ void cellselect::createInputs() {
 
 // The run table of the chosen combination, read through the steps' source and written through
 // the run table's, which then stands on its first record again.
-Outcome<int> cellselect::writeRunTable() {
+Outcome<int> CellSelectionScreen::writeRunTable() {
   for (RecordSource* s : {processplanstep, final_}) {
     if (s->cursor() && s->database()) continue;
     return runtable::notWritten(s->errorText().isEmpty()
@@ -275,7 +275,7 @@ Outcome<int> cellselect::writeRunTable() {
   return written;
 }
 
-void cellselect::closeEvent(QCloseEvent* event) {
+void CellSelectionScreen::closeEvent(QCloseEvent* event) {
   screensources::close(this, {Cell, processplanstep, cellxmachine, final_});
   QWidget::closeEvent(event);
 }

@@ -19,11 +19,11 @@ class QLineEdit;
 class QPushButton;
 class RecordSource;
 
-class cellselect : public QWidget {
+class CellSelectionScreen : public QWidget {
   Q_OBJECT
 
  public:
-  explicit cellselect(QWidget* parent = nullptr);
+  explicit CellSelectionScreen(QWidget* parent = nullptr);
 
   // How the screen shows the Run Simulation screen once it has written the run table.
   void setRunSimulationOpener(std::function<void()> open) { openRunSimulation_ = std::move(open); }

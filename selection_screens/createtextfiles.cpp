@@ -29,7 +29,7 @@ RecordSource* hiddenSource(const char* table, const char* name, QWidget* screen)
 
 }  // namespace
 
-Createtextfiles::Createtextfiles(QWidget* parent) : QWidget(parent, Qt::Window) {
+RunSimulationScreen::RunSimulationScreen(QWidget* parent) : QWidget(parent, Qt::Window) {
   setObjectName(QStringLiteral("Createtextfiles"));
   setWindowTitle(QStringLiteral("Run Simulation"));
 
@@ -63,30 +63,30 @@ Createtextfiles::Createtextfiles(QWidget* parent) : QWidget(parent, Qt::Window) 
   setTabOrder(Command1, Command3);
   setTabOrder(Command3, Command2);
 
-  connect(Command1, &QPushButton::clicked, this, &Createtextfiles::createTextFiles);
-  connect(Command3, &QPushButton::clicked, this, &Createtextfiles::runSimulation);
-  connect(Command2, &QPushButton::clicked, this, &Createtextfiles::cancel);
+  connect(Command1, &QPushButton::clicked, this, &RunSimulationScreen::createTextFiles);
+  connect(Command3, &QPushButton::clicked, this, &RunSimulationScreen::runSimulation);
+  connect(Command2, &QPushButton::clicked, this, &RunSimulationScreen::cancel);
 
   Data1 = hiddenSource(schema::kFinal, "Data1", this);
   Data3 = hiddenSource(schema::kMachine, "Data3", this);
   screensources::open(this, {Data1, Data3});
 }
 
-void Createtextfiles::closeEvent(QCloseEvent* event) {
+void RunSimulationScreen::closeEvent(QCloseEvent* event) {
   screensources::close(this, {Data1, Data3});
   event->accept();
 }
 
 // A hidden source that failed to open with the screen is opened again, so that a file put right
 // meanwhile is picked up at the next press; its cursor, or why the table cannot be read.
-Outcome<jet::Cursor*> Createtextfiles::cursorOf(RecordSource& source) {
+Outcome<jet::Cursor*> RunSimulationScreen::cursorOf(RecordSource& source) {
   if (!source.isOpen() && !source.open())
     return finaltable::readFailure(source.table(), source.errorText());
   return source.cursor();
 }
 
 // Writes the input files of every part type of FINAL; says nothing when all went well.
-void Createtextfiles::createTextFiles() {
+void RunSimulationScreen::createTextFiles() {
   const Outcome<jet::Cursor*> final = cursorOf(*Data1);
   const Outcome<QStringList> written =
       final ? plantrun::createTextFiles(**final)
@@ -95,7 +95,7 @@ void Createtextfiles::createTextFiles() {
 }
 
 // Gathers the command line, starts "clear" and then the simulator, and closes the screen.
-void Createtextfiles::runSimulation() {
+void RunSimulationScreen::runSimulation() {
   const Outcome<jet::Cursor*> final = cursorOf(*Data1);
   const Outcome<simcommand::Command> command =
       final ? plantrun::simulatorCommand(
@@ -113,4 +113,4 @@ void Createtextfiles::runSimulation() {
   close();
 }
 
-void Createtextfiles::cancel() { close(); }
+void RunSimulationScreen::cancel() { close(); }

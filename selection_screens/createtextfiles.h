@@ -20,11 +20,11 @@ namespace jet {
 class Cursor;
 }
 
-class Createtextfiles : public QWidget {
+class RunSimulationScreen : public QWidget {
   Q_OBJECT
 
  public:
-  explicit Createtextfiles(QWidget* parent = nullptr);
+  explicit RunSimulationScreen(QWidget* parent = nullptr);
 
  protected:
   // Closes the record sources with the screen.

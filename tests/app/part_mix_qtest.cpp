@@ -101,7 +101,7 @@ class PartMixTest : public QObject {
     fillPlant(db);
     QVERIFY2(db.ok(), db.error().c_str());
     Screens screens;
-    cellselect* screen = screens.openCellSelection();
+    CellSelectionScreen* screen = screens.openCellSelection();
     QPushButton* compare = control<QPushButton>(screen, "ComparePartMixes");
     QCOMPARE(compare->text(), QStringLiteral("COMPARE PART MIXES..."));
     QVERIFY(compare->isVisible());
@@ -124,7 +124,7 @@ class PartMixTest : public QObject {
     fillPlant(db);
     QVERIFY2(db.ok(), db.error().c_str());
     Screens screens;
-    cellselect* screen = screens.openCellSelection();
+    CellSelectionScreen* screen = screens.openCellSelection();
     click(screen, "Command1");
     control<QLineEdit>(screen, "Text3")->setText(QStringLiteral("2"));
     const QByteArray before = contents(db.databasePath());
@@ -203,7 +203,7 @@ class PartMixTest : public QObject {
     fillPlant(db);
     QVERIFY2(db.ok(), db.error().c_str());
     Screens screens;
-    cellselect* screen = screens.openCellSelection();
+    CellSelectionScreen* screen = screens.openCellSelection();
     click(screen, "Command1");
     click(screen, "ComparePartMixes");
     PartMixWindow* window = partMixWindow();

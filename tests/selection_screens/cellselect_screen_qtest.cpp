@@ -82,7 +82,7 @@ class Screen {
  public:
   Screen() {
     messages::setSink([this](const QString& text) { messages << text; });
-    screen = new cellselect;
+    screen = new CellSelectionScreen;
     screen->setAttribute(Qt::WA_DeleteOnClose);
     screen->setRunSimulationOpener([this] { ++runSimulationOpened; });
     screen->show();
@@ -134,7 +134,7 @@ class Screen {
     }
   }
 
-  QPointer<cellselect> screen;
+  QPointer<CellSelectionScreen> screen;
   QStringList messages;
   int runSimulationOpened = 0;
 };

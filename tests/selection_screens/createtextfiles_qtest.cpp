@@ -80,8 +80,8 @@ class CreatetextfilesTest : public QObject {
   }
 
   // Opens the screen as the main screen does.
-  static Createtextfiles* openScreen() {
-    auto* screen = new Createtextfiles();
+  static RunSimulationScreen* openScreen() {
+    auto* screen = new RunSimulationScreen();
     screen->setAttribute(Qt::WA_DeleteOnClose);
     screen->show();
     return screen;
@@ -103,7 +103,7 @@ class CreatetextfilesTest : public QObject {
   void opensWithItsControls() {
     PlantDatabase db;
     QVERIFY2(db.ok(), db.error().c_str());
-    QPointer<Createtextfiles> screen = openScreen();
+    QPointer<RunSimulationScreen> screen = openScreen();
     QCOMPARE(screen->windowTitle(), QStringLiteral("Run Simulation"));
     QCOMPARE(screen->findChild<QLabel*>("Label2")->text(), QStringLiteral("Run Simulation"));
     QCOMPARE(screen->findChild<QLabel*>("Label1")->text(),
@@ -144,7 +144,7 @@ class CreatetextfilesTest : public QObject {
     PlantDatabase db;
     db.insert("FINAL", finalRow(101, 1, 5));
     QVERIFY2(db.ok(), db.error().c_str());
-    QPointer<Createtextfiles> screen = openScreen();
+    QPointer<RunSimulationScreen> screen = openScreen();
 
     click(screen, "Command1");
     QCOMPARE(read("partplantstate1.txt"), QByteArray("10,0,11,1,99,0\r\n"));
@@ -176,7 +176,7 @@ class CreatetextfilesTest : public QObject {
     db.insert("FINAL", finalRow(101, 1, 5));
     db.insert("FINAL", finalRow(201, 12, 5));
     QVERIFY2(db.ok(), db.error().c_str());
-    QPointer<Createtextfiles> screen = openScreen();
+    QPointer<RunSimulationScreen> screen = openScreen();
     click(screen, "Command1");
     QCOMPARE(shown_, QStringList{QStringLiteral(
                          "Record 2 of the run table FINAL has MACHINE_ID 12; the machines of "
@@ -194,7 +194,7 @@ class CreatetextfilesTest : public QObject {
     db.insert("MACHINE", machineRow(9, jet::Value::Double(0.05)));
     db.insert("MACHINE", machineRow(10, jet::Value::Double(0.5)));
     QVERIFY2(db.ok(), db.error().c_str());
-    QPointer<Createtextfiles> screen = openScreen();
+    QPointer<RunSimulationScreen> screen = openScreen();
 
     // Nothing typed: refused, nothing started, the screen stays.
     click(screen, "Command3");
@@ -232,7 +232,7 @@ class CreatetextfilesTest : public QObject {
     QVERIFY2(db.ok(), db.error().c_str());
     install("clear");
     install("plant");
-    QPointer<Createtextfiles> screen = openScreen();
+    QPointer<RunSimulationScreen> screen = openScreen();
     QTest::keyClicks(screen->findChild<QLineEdit*>("Text1"), QStringLiteral("100"));
     click(screen, "Command3");
     QCOMPARE(shown_.size(), 1);
@@ -273,7 +273,7 @@ class CreatetextfilesTest : public QObject {
         qputenv("XDG_DATA_HOME", userDataHome);
     });
 
-    QPointer<Createtextfiles> screen = openScreen();
+    QPointer<RunSimulationScreen> screen = openScreen();
     click(screen, "Command1");
     QTest::keyClicks(screen->findChild<QLineEdit*>("Text1"), QStringLiteral("50"));
     click(screen, "Command3");
@@ -289,7 +289,7 @@ class CreatetextfilesTest : public QObject {
     QVERIFY(QFile::remove(QString::fromStdString(db.databasePath())));
     install("clear");
     install("plant");
-    QPointer<Createtextfiles> screen = openScreen();
+    QPointer<RunSimulationScreen> screen = openScreen();
     const int atOpening = shown_.size();
     QVERIFY(atOpening <= 1);
 
@@ -314,7 +314,7 @@ class CreatetextfilesTest : public QObject {
     QVERIFY2(db.ok(), db.error().c_str());
     install("clear");
     install("plant");
-    QPointer<Createtextfiles> screen = openScreen();
+    QPointer<RunSimulationScreen> screen = openScreen();
     QTest::keyClicks(screen->findChild<QLineEdit*>("Text1"), QStringLiteral("10"));
     const QStringList before = QDir(folder()).entryList(QDir::Files);
     click(screen, "Command2");

@@ -51,7 +51,7 @@ class EngineWarningTest : public QObject {
                                     {"MACHINE_TIME", Value::Int(7)},
                                     {"PART_ID", Value::Int(1)}});
     QVERIFY2(db.ok(), db.error().c_str());
-    auto* screen = new cellselect;
+    auto* screen = new CellSelectionScreen;
     screen->setAttribute(Qt::WA_DeleteOnClose);
     screen->show();
     const auto click = [&](const char* name) {
