@@ -9,7 +9,7 @@
 #include "app/mainscreen.h"
 #include "app/maximized.h"
 #include "app/screens.h"
-#include "data/engine_warning_messages.h"
+#include "forms/engine_warning_messages.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
   enginewarnings::showInMessages();
   Screens screens;
-  auto* main = new mainscreen(screens);
+  auto* main = new MainScreen(screens);
   main->setAttribute(Qt::WA_DeleteOnClose);
   showScreenMaximized(main);
   return application.exec();

@@ -5,7 +5,7 @@
 
 #include "app/screens.h"
 #include "app/wrapping_button.h"
-#include "data/form_metrics.h"
+#include "forms/form_metrics.h"
 
 namespace {
 
@@ -23,13 +23,13 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& captio
 
 }  // namespace
 
-mainscreen::mainscreen(Screens& screens, QWidget* parent)
+MainScreen::MainScreen(Screens& screens, QWidget* parent)
     : QWidget(parent, Qt::Window), screens_(screens) {
   setObjectName(QStringLiteral("mainscreen"));
   setWindowTitle(QStringLiteral("Ostrevan-Sim Main Screen"));
   buildControls();
   setFocusOrder();
-  connect(SSTab1, &QTabWidget::currentChanged, this, &mainscreen::showButtonsOfTab);
+  connect(SSTab1, &QTabWidget::currentChanged, this, &MainScreen::showButtonsOfTab);
   showButtonsOfTab(kRunSimulationTab);
 
   connect(Command1, &QPushButton::clicked, this, [this] { screens_.openCellSelection(); });
@@ -40,7 +40,7 @@ mainscreen::mainscreen(Screens& screens, QWidget* parent)
   connect(Command5, &QPushButton::clicked, this, &QWidget::close);
 }
 
-void mainscreen::buildControls() {
+void MainScreen::buildControls() {
   const QFont title = form::font("Times New Roman", 24, true, true);
 
   Label1 = new QLabel(QStringLiteral("OSTREVAN"), this);
@@ -90,7 +90,7 @@ void mainscreen::buildControls() {
   form::place(Command5, 352, 576, 321, 49);
 }
 
-void mainscreen::setFocusOrder() {
+void MainScreen::setFocusOrder() {
   Label1->setFocusPolicy(Qt::NoFocus);
   Label2->setFocusPolicy(Qt::NoFocus);
   QWidget::setTabOrder(Command5, SSTab1);
@@ -104,7 +104,7 @@ void mainscreen::setFocusOrder() {
   setFocusProxy(nullptr);
 }
 
-void mainscreen::showButtonsOfTab(int tab) {
+void MainScreen::showButtonsOfTab(int tab) {
   for (QPushButton* button : {Command1, Command2}) {
     button->setVisible(tab == kRunSimulationTab);
     button->raise();

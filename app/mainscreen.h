@@ -9,11 +9,11 @@ class QPushButton;
 class QTabWidget;
 class Screens;
 
-class mainscreen : public QWidget {
+class MainScreen : public QWidget {
   Q_OBJECT
 
  public:
-  explicit mainscreen(Screens& screens, QWidget* parent = nullptr);
+  explicit MainScreen(Screens& screens, QWidget* parent = nullptr);
 
  private:
   void buildControls();

@@ -19,10 +19,10 @@
 
 #include "app/screens.h"
 #include "base/paths.h"
-#include "data/navigation_bar.h"
 #include "experiment/window/part_mix_window.h"
+#include "forms/navigation_bar.h"
 #include "jet/database.h"
-#include "simulation/cellselect.h"
+#include "selection_screens/cellselect.h"
 #include "tools/demo_database.h"
 
 namespace {
@@ -88,7 +88,7 @@ int main(int argc, char* argv[]) {
   if (!demo::CreateDemoDatabase(database, false).ok()) return 1;
 
   Screens screens;
-  cellselect* screen = screens.openCellSelection();
+  CellSelectionScreen* screen = screens.openCellSelection();
   for (int i = 0; i < 3; ++i) screen->findChild<NavigationBar*>()->nextButton()->click();  // cell 4
   click(screen, "Command1");
   const auto openWindow = [&]() -> PartMixWindow* {

@@ -2,12 +2,12 @@
 
 #include "app/maximized.h"
 #include "base/paths.h"
-#include "data/screen_sources.h"
+#include "forms/screen_sources.h"
 #include "records/createcell.h"
 #include "records/createmachine.h"
 #include "records/createpart.h"
-#include "simulation/cellselect.h"
-#include "simulation/createtextfiles.h"
+#include "selection_screens/cellselect.h"
+#include "selection_screens/createtextfiles.h"
 #ifdef OSTREVAN_PART_MIX_WINDOW
 #include "experiment/window/part_mix_window.h"
 #endif
@@ -57,8 +57,8 @@ void noSetup(QWidget*) {}
 
 }  // namespace
 
-cellselect* Screens::openCellSelection() {
-  return open(cellSelection_, [this](cellselect* screen) {
+CellSelectionScreen* Screens::openCellSelection() {
+  return open(cellSelection_, [this](CellSelectionScreen* screen) {
     screen->setRunSimulationOpener([this] { openRunSimulation(); });
 #ifdef OSTREVAN_PART_MIX_WINDOW
     // Each "COMPARE PART MIXES..." opens a window of its own, for the cell then selected.
@@ -74,7 +74,7 @@ cellselect* Screens::openCellSelection() {
   });
 }
 
-Createtextfiles* Screens::openRunSimulation() { return open(runSimulation_, noSetup); }
-Createpart* Screens::openParts() { return open(parts_, noSetup); }
-createmachine* Screens::openMachines() { return open(machines_, noSetup); }
-Createcell* Screens::openCells() { return open(cells_, noSetup); }
+RunSimulationScreen* Screens::openRunSimulation() { return open(runSimulation_, noSetup); }
+PartScreen* Screens::openParts() { return open(parts_, noSetup); }
+MachineScreen* Screens::openMachines() { return open(machines_, noSetup); }
+CellScreen* Screens::openCells() { return open(cells_, noSetup); }

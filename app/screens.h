@@ -11,11 +11,11 @@
 #include <QPointer>
 #include <QWidget>
 
-class cellselect;
-class Createtextfiles;
-class Createpart;
-class createmachine;
-class Createcell;
+class CellSelectionScreen;
+class RunSimulationScreen;
+class PartScreen;
+class MachineScreen;
+class CellScreen;
 
 class Screens {
  public:
@@ -23,16 +23,16 @@ class Screens {
   Screens(const Screens&) = delete;
   Screens& operator=(const Screens&) = delete;
 
-  cellselect* openCellSelection();
-  Createtextfiles* openRunSimulation();
-  Createpart* openParts();
-  createmachine* openMachines();
-  Createcell* openCells();
+  CellSelectionScreen* openCellSelection();
+  RunSimulationScreen* openRunSimulation();
+  PartScreen* openParts();
+  MachineScreen* openMachines();
+  CellScreen* openCells();
 
  private:
-  QPointer<cellselect> cellSelection_;
-  QPointer<Createtextfiles> runSimulation_;
-  QPointer<Createpart> parts_;
-  QPointer<createmachine> machines_;
-  QPointer<Createcell> cells_;
+  QPointer<CellSelectionScreen> cellSelection_;
+  QPointer<RunSimulationScreen> runSimulation_;
+  QPointer<PartScreen> parts_;
+  QPointer<MachineScreen> machines_;
+  QPointer<CellScreen> cells_;
 };

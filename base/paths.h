@@ -1,10 +1,9 @@
 // The program's fixed paths, and where they lie on this system.
 //
-// The paths are literals, written as a Windows user of the program knows them. On Windows they
-// are used as they stand. Elsewhere drive C is the folder "Ostrevan/drive_c" in the user's
-// generic application data folder (on Linux usually ~/.local/share/Ostrevan/drive_c), and the
-// rest of each path maps beneath it with "/" for "\". Tests point the drive at a temporary
-// folder with setDriveRoot(); the program itself never changes it.
+// The paths are literals, written as a Windows user of the program knows them. Where drive C
+// lies, for this program and for the simulator (simulator/folder_mapping.h), and where the two
+// differ, is written once in docs/drive-c.md. Tests point the drive at a temporary folder with
+// setDriveRoot(); the program itself never changes it.
 #pragma once
 
 #include <QString>

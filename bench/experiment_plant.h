@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "data/ostrevan_schema.h"
-#include "data/schema_names.h"
 #include "experiment/plant_scenarios.h"
 #include "experiment/replication_runner.h"
 #include "experiment/replication_seed.h"
 #include "jet/database.h"
+#include "schema/ostrevan_schema.h"
+#include "schema/schema_names.h"
 
 namespace benchplant {
 

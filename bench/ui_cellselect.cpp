@@ -10,12 +10,12 @@
 #include <QTemporaryDir>
 
 #include "base/paths.h"
-#include "data/messages.h"
-#include "data/record_source.h"
-#include "data/schema_names.h"
-#include "simulation/cellselect.h"
-#include "simulation/legal_parts.h"
-#include "simulation/run_table_generation.h"
+#include "forms/messages.h"
+#include "plant_run/legal_parts.h"
+#include "plant_run/run_table_generation.h"
+#include "record_source/record_source.h"
+#include "schema/schema_names.h"
+#include "selection_screens/cellselect.h"
 
 namespace {
 
@@ -66,7 +66,7 @@ void BM_SelectCellClick(benchmark::State& state) {
   QStringList shown;
   messages::setSink([&](const QString& text) { shown << text; });
   {
-    cellselect screen;
+    CellSelectionScreen screen;
     auto* button = screen.findChild<QPushButton*>(QStringLiteral("Command1"));
     for (auto _ : state) button->click();
     state.counters["messages"] = static_cast<double>(shown.size());

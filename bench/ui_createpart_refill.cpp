@@ -14,8 +14,8 @@
 #include <memory>
 
 #include "base/paths.h"
-#include "data/messages.h"
-#include "data/record_source.h"
+#include "forms/messages.h"
+#include "record_source/record_source.h"
 #include "records/createpart.h"
 #include "records/step_list.h"
 
@@ -68,7 +68,7 @@ void Keystroke(benchmark::State& state) {
     return;
   }
   messages::setSink([&state](const QString& text) { state.SkipWithError(qPrintable(text)); });
-  auto screen = std::make_unique<Createpart>();
+  auto screen = std::make_unique<PartScreen>();
   QLineEdit* text1 = screen->findChild<QLineEdit*>(QStringLiteral("Text1"));
   // The first part's ID with a 2 typed after it, and erased again: each change is one refill.
   const QString shown = text1->text();

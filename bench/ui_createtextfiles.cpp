@@ -6,9 +6,9 @@
 #include <QTemporaryDir>
 
 #include "base/paths.h"
-#include "simulation/final_table.h"
-#include "simulation/input_files.h"
-#include "simulation/simulator_command.h"
+#include "plant_run/final_table.h"
+#include "plant_run/input_files.h"
+#include "plant_run/simulator_command.h"
 
 namespace {
 

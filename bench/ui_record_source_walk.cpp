@@ -7,9 +7,9 @@
 #include <QTemporaryDir>
 
 #include "base/paths.h"
-#include "data/messages.h"
-#include "data/record_source.h"
-#include "data/schema_names.h"
+#include "forms/messages.h"
+#include "record_source/record_source.h"
+#include "schema/schema_names.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #     build on (a lower layer reaching up, or across),
 #   - a file includes a header of the project that no target lists, outside its own folder,
 #   - a source file of the product, the tests or the benchmarks is listed by no target.
-# Includes are the quoted ones ("data/record_source.h"), found from the project's root, from
+# Includes are the quoted ones ("record_source/record_source.h"), found from the project's root, from
 # the including file's folder or from the engine's include folder.
 cmake_minimum_required(VERSION 3.25)
 if(NOT MANIFEST)

@@ -3,10 +3,10 @@
 #include <QString>
 #include <functional>
 
-#include "data/id_text_match.h"
-#include "data/schema_names.h"
-#include "data/whole_number.h"
 #include "jet/database.h"
+#include "schema/schema_names.h"
+#include "values/id_text_match.h"
+#include "values/whole_number.h"
 
 namespace experiment {
 

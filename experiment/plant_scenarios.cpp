@@ -6,21 +6,21 @@
 #include <filesystem>
 #include <set>
 
-#include "data/id_text_match.h"
-#include "data/plant_keys.h"
-#include "data/schema_names.h"
-#include "data/whole_number.h"
 #include "experiment/run_table_cursor.h"
 #include "jet/database.h"
-#include "simulation/final_table.h"
-#include "simulation/final_table_source.h"
-#include "simulation/input_files.h"
-#include "simulation/part_type_selection.h"
-#include "simulation/plant_run.h"
-#include "simulation/run_table_generation.h"
-#include "simulation/simulator_command.h"
+#include "plant_run/final_table.h"
+#include "plant_run/final_table_source.h"
+#include "plant_run/input_files.h"
+#include "plant_run/part_type_selection.h"
+#include "plant_run/plant_run.h"
+#include "plant_run/run_table_generation.h"
+#include "plant_run/simulator_command.h"
+#include "schema/plant_keys.h"
+#include "schema/schema_names.h"
 #include "simulator/run_arguments.h"
 #include "simulator/run_preparation.h"
+#include "values/id_text_match.h"
+#include "values/whole_number.h"
 
 namespace experiment {
 
@@ -129,7 +129,7 @@ Outcome<int> partsCount(const std::string& given) {
   auto arguments =
       simulator::parseRunArguments({"./", "1", "1", text(whole::toText(values->parts)), "0"});
   if (!arguments) return failure("--parts " + given + ": " + arguments.message());
-  const auto oneStepFiles = [](const std::string& path) -> simulator::Outcome<std::string> {
+  const auto oneStepFiles = [](const std::string& path) -> simulator::ValueOrFailure<std::string> {
     return std::string(path.find("state") != std::string::npos ? "10,0,11,1,99,0\r\n"
                                                                : "10,11,1,11,99,10\r\n");
   };

@@ -9,7 +9,7 @@
 
 #include "base/paths.h"
 #include "experiment/program_results.h"
-#include "simulation/simulator_launch.h"
+#include "plant_run/simulator_launch.h"
 #include "simulator/programs.h"
 
 namespace experiment {

@@ -47,7 +47,7 @@ Outcome<SimulatorInput> simulatorInput(const Scenario& scenario) {
   arguments.insert(arguments.end(), scenario.arguments.begin(), scenario.arguments.end());
   auto parsed = simulator::parseRunArguments(arguments);
   if (!parsed) return failure(parsed.message());
-  const auto read = [&](const std::string& path) -> simulator::Outcome<std::string> {
+  const auto read = [&](const std::string& path) -> simulator::ValueOrFailure<std::string> {
     const std::string name = path.substr(folder.size());
     for (std::size_t k = 0; k < scenario.plantStateFiles.size(); ++k) {
       const int type = static_cast<int>(k) + 1;

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "data/id_text_match.h"
-#include "data/schema_names.h"
-#include "data/whole_number.h"
+#include "schema/schema_names.h"
+#include "values/id_text_match.h"
+#include "values/whole_number.h"
 
 jet::Status findMachinesOfCell(jet::Cursor& xref, const QString& cellIdText, CellMachines* out) {
   const jet::TableDef& table = xref.table();

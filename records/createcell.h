@@ -19,11 +19,11 @@ class QPushButton;
 class RecordEditingPattern;
 class RecordSource;
 
-class Createcell : public QWidget {
+class CellScreen : public QWidget {
   Q_OBJECT
 
  public:
-  explicit Createcell(QWidget* parent = nullptr);
+  explicit CellScreen(QWidget* parent = nullptr);
 
   const ChosenMachines& chosenMachines() const { return chosen_; }
 
@@ -38,25 +38,35 @@ class Createcell : public QWidget {
   void refreshMachineList();
 
  private:
+  // The constructor's steps, in order: the controls, the record editing pattern on CELL with the
+  // boxes it binds, the focus order, the picker hidden, then the record sources opened and the
+  // signals connected.
+  void buildControls();
+  void setUpRecordEditing();
+  void setFocusOrder();
+  void openSources();
+
   void fillMachineList();
   void showPicker(bool shown);
 
   RecordEditingPattern* pattern_;
-  RecordSource* Data2;  // MACHINE_CELL_XREF
-  RecordSource* Data3;  // MACHINE
+  RecordSource* assignmentSource_;  // "Data2", on MACHINE_CELL_XREF
+  RecordSource* machineSource_;     // "Data3", on MACHINE
   ChosenMachines chosen_;
 
-  QLabel* Label1;
-  QLabel* Label2;
-  QLabel* Label3;
-  QLabel* Label4;
-  QLabel* Label5;
-  QLineEdit* Text1;  // CELL_ID
-  QLineEdit* Text2;  // CELL_DESCRIPTION
-  QLineEdit* Text3;  // the chosen machine numbers
-  QComboBox* Combo1;
-  QPushButton* Command5;  // "REFRESH"
-  QPushButton* Command6;  // "Select  ->"
-  QPushButton* Command7;  // "CONFIRM"
-  QListWidget* List1;
+  // The controls, each made under its object name ("Text1" and so on), which the focus order
+  // and the tests go by.
+  QLabel* titleLabel_;                // Label1
+  QLabel* cellIdLabel_;               // Label2
+  QLabel* descriptionLabel_;          // Label3
+  QLabel* refreshLabel_;              // Label4, under "REFRESH"
+  QLabel* pickerLabel_;               // Label5, beside the machine picker
+  QLineEdit* cellIdBox_;              // Text1: CELL_ID
+  QLineEdit* descriptionBox_;         // Text2: CELL_DESCRIPTION
+  QLineEdit* chosenMachinesBox_;      // Text3: the chosen machine numbers
+  QComboBox* machinePicker_;          // Combo1
+  QPushButton* refreshButton_;        // Command5: "REFRESH"
+  QPushButton* selectMachineButton_;  // Command6: "Select  ->"
+  QPushButton* confirmButton_;        // Command7: "CONFIRM"
+  QListWidget* assignedMachineList_;  // List1: the machines assigned to the cell shown
 };

@@ -5,14 +5,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "data/form_metrics.h"
-#include "data/schema_names.h"
+#include "forms/form_metrics.h"
 #include "records/record_editing_pattern.h"
 #include "records/screen_controls.h"
+#include "schema/schema_names.h"
 
 using namespace screencontrols;
 
-createmachine::createmachine(QWidget* parent) : QWidget(parent, Qt::Window) {
+MachineScreen::MachineScreen(QWidget* parent) : QWidget(parent, Qt::Window) {
   setObjectName(QStringLiteral("createmachine"));
   setWindowTitle(QStringLiteral("Create Machine"));
 
@@ -57,7 +57,7 @@ createmachine::createmachine(QWidget* parent) : QWidget(parent, Qt::Window) {
   Text1->setFocus();
 }
 
-void createmachine::closeEvent(QCloseEvent* event) {
+void MachineScreen::closeEvent(QCloseEvent* event) {
   pattern_->close();
   event->accept();
 }

@@ -9,11 +9,11 @@ class QLabel;
 class QLineEdit;
 class RecordEditingPattern;
 
-class createmachine : public QWidget {
+class MachineScreen : public QWidget {
   Q_OBJECT
 
  public:
-  explicit createmachine(QWidget* parent = nullptr);
+  explicit MachineScreen(QWidget* parent = nullptr);
 
  protected:
   void closeEvent(QCloseEvent* event) override;

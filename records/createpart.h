@@ -19,11 +19,11 @@ class QPushButton;
 class RecordEditingPattern;
 class RecordSource;
 
-class Createpart : public QWidget {
+class PartScreen : public QWidget {
   Q_OBJECT
 
  public:
-  explicit Createpart(QWidget* parent = nullptr);
+  explicit PartScreen(QWidget* parent = nullptr);
 
   // The steps entered since edit mode began and not yet written.
   const PendingSteps& pendingSteps() const { return pending_; }
@@ -37,30 +37,39 @@ class Createpart : public QWidget {
   void addStep();
 
  private:
+  // The constructor's steps, in order: the controls, the record editing pattern on PART with the
+  // boxes it binds, the focus order, then the record sources opened and the signals connected.
+  void buildControls();
+  void setUpRecordEditing();
+  void setFocusOrder();
+  void openSources();
+
   bool writeSteps();
   Outcome<> storePendingSteps();
   void showStepEntry(bool shown);
 
   RecordEditingPattern* pattern_;
-  RecordSource* pps;
+  RecordSource* stepSource_;  // pps, on PROCESS_PLAN_STEP
   PendingSteps pending_;
   StepTableCopy steps_;  // the stored steps in memory, read again after any save
 
-  QLabel* Label1;
-  QLabel* Label2;
-  QLabel* Label3;
-  QLabel* Label4;
-  QLabel* Label5;
-  QLabel* Label6;
-  QLineEdit* Text1;       // PART_ID
-  QLineEdit* Text2;       // PART_DESCRIPTION
-  QLineEdit* Text3;       // process plan ID of a new step
-  QLineEdit* Text4;       // operation number
-  QLineEdit* Text5;       // machine ID
-  QLineEdit* Text6;       // machine time
-  QPushButton* Command5;  // "Add Step"
-  QListView* List1;
-  QListView* List2;
-  QListView* List3;
-  QListView* List4;
+  // The controls, each made under its object name ("Text1" and so on), which the focus order
+  // and the tests go by.
+  QLabel* titleLabel_;           // Label1
+  QLabel* partIdLabel_;          // Label2
+  QLabel* descriptionLabel_;     // Label3
+  QLabel* stepListsLabel_;       // Label4, above the four step lists
+  QLabel* stepEntryLabel_;       // Label5, above the step entry boxes
+  QLabel* machineTimeLabel_;     // Label6
+  QLineEdit* partIdBox_;         // Text1: PART_ID
+  QLineEdit* descriptionBox_;    // Text2: PART_DESCRIPTION
+  QLineEdit* stepPlanBox_;       // Text3: process plan ID of a new step
+  QLineEdit* stepOperationBox_;  // Text4: operation number
+  QLineEdit* stepMachineBox_;    // Text5: machine ID
+  QLineEdit* stepTimeBox_;       // Text6: machine time
+  QPushButton* addStepButton_;   // Command5: "Add Step"
+  QListView* planList_;          // List1: the stored steps' process plan IDs
+  QListView* operationList_;     // List2: their operations
+  QListView* machineList_;       // List3: their machines
+  QListView* machineTimeList_;   // List4: their machine times
 };

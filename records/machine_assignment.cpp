@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "data/record_source.h"
-#include "data/schema_names.h"
-#include "data/typed_value.h"
+#include "record_source/record_source.h"
 #include "records/cell_machines.h"
 #include "records/machine_choice.h"
+#include "schema/schema_names.h"
+#include "values/typed_value.h"
 
 Outcome<Assignment> assignMachines(RecordSource& xref, const QString& cellIdText,
                                    const std::vector<int16_t>& chosen) {

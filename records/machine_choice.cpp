@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "data/schema_names.h"
-#include "data/whole_number.h"
+#include "schema/schema_names.h"
+#include "values/whole_number.h"
 
 QString machineEntry(const QString& machineIdText, const QString& descriptionText) {
   return machineIdText + QLatin1Char(',') + descriptionText;

@@ -1,7 +1,7 @@
 #include "records/new_part_id.h"
 
-#include "data/schema_names.h"
-#include "data/typed_value.h"
+#include "schema/schema_names.h"
+#include "values/typed_value.h"
 
 namespace {
 

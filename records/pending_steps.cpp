@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "data/whole_number.h"
+#include "values/whole_number.h"
 
 Outcome<> PendingSteps::add(const StepTexts& texts) {
   if (count() >= kCapacity) {

@@ -4,10 +4,10 @@
 #include <QPushButton>
 #include <QWidget>
 
-#include "data/messages.h"
-#include "data/navigation_bar.h"
-#include "data/record_source.h"
-#include "data/screen_sources.h"
+#include "forms/messages.h"
+#include "forms/navigation_bar.h"
+#include "forms/screen_sources.h"
+#include "record_source/record_source.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "data/form_metrics.h"
+#include "forms/form_metrics.h"
 
 namespace screencontrols {
 

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "data/id_text_match.h"
-#include "data/schema_names.h"
-#include "data/typed_value.h"
-#include "data/whole_number.h"
+#include "schema/schema_names.h"
+#include "values/id_text_match.h"
+#include "values/typed_value.h"
+#include "values/whole_number.h"
 
 void StepTableCopy::Column::clear() {
   numbers.clear();

@@ -1,8 +1,8 @@
 #include "records/step_writer.h"
 
-#include "data/record_source.h"
-#include "data/schema_names.h"
-#include "data/typed_value.h"
+#include "record_source/record_source.h"
+#include "schema/schema_names.h"
+#include "values/typed_value.h"
 
 namespace {
 

@@ -39,7 +39,7 @@ bool sameFileAsPath(HANDLE file, const std::string& path) {
 // was waiting for the lock may then hold it on the removed file while a newcomer makes a new
 // one: so a lock counts only once the file locked is the one at the path. On Windows a file
 // about to vanish may also refuse to be opened for a moment, which a waiting acquire rides out.
-Outcome<FolderLock> FolderLock::acquire(const std::string& folder, Wait wait) {
+ValueOrFailure<FolderLock> FolderLock::acquire(const std::string& folder, Wait wait) {
   const std::string path = folder + kLockFileName;
 #ifdef _WIN32
   for (;;) {

@@ -10,7 +10,7 @@
 #include <string>
 #include <utility>
 
-#include "simulator/outcome.h"
+#include "simulator/value_or_failure.h"
 
 namespace simulator {
 
@@ -22,7 +22,7 @@ class FolderLock {
 
   // Locks `folder` (ending in a separator). With Wait::No a lock held elsewhere gives a Failure
   // whose message is kLockBusy.
-  static Outcome<FolderLock> acquire(const std::string& folder, Wait wait);
+  static ValueOrFailure<FolderLock> acquire(const std::string& folder, Wait wait);
 
   FolderLock(FolderLock&& other) noexcept;
   FolderLock& operator=(FolderLock&&) = delete;

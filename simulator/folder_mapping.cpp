@@ -13,7 +13,7 @@ bool hasDriveLetter(const std::string& path) {
          ((path[0] >= 'a' && path[0] <= 'z') || (path[0] >= 'A' && path[0] <= 'Z'));
 }
 
-Outcome<std::string> driveRoot() {
+ValueOrFailure<std::string> driveRoot() {
   const char* dataHome = std::getenv("XDG_DATA_HOME");
   std::string base;
   if (dataHome != nullptr && dataHome[0] == '/') {
@@ -36,7 +36,7 @@ std::string withSeparator(std::string path) {
 
 }  // namespace
 
-Outcome<std::string> localFolder(const std::string& given) {
+ValueOrFailure<std::string> localFolder(const std::string& given) {
   if (given.empty()) return Failure{"the folder is empty"};
 #ifdef _WIN32
   return withSeparator(given);
@@ -61,6 +61,6 @@ Outcome<std::string> localFolder(const std::string& given) {
 #endif
 }
 
-Outcome<std::string> defaultFolder() { return localFolder("c:/files/"); }
+ValueOrFailure<std::string> defaultFolder() { return localFolder("c:/files/"); }
 
 }  // namespace simulator

@@ -19,8 +19,8 @@ struct StateMachines {
   int steps = 0;               // n
 };
 
-Outcome<StateMachines> checkPlantState(const std::vector<NumberAt>& numbers,
-                                       const std::string& name, int machines) {
+ValueOrFailure<StateMachines> checkPlantState(const std::vector<NumberAt>& numbers,
+                                              const std::string& name, int machines) {
   if (numbers.size() < 4 || numbers.size() % 2 != 0) {
     return Failure{name + ": " + std::to_string(numbers.size()) +
                    " numbers; the file holds (state, machine mask) pairs, from (10,0) to (99,0)"};
@@ -67,8 +67,9 @@ Outcome<StateMachines> checkPlantState(const std::vector<NumberAt>& numbers,
   return result;
 }
 
-Outcome<PartType> checkProcessPlan(const std::vector<NumberAt>& numbers, const std::string& name,
-                                   const StateMachines& states, const std::string& plantStateName) {
+ValueOrFailure<PartType> checkProcessPlan(const std::vector<NumberAt>& numbers,
+                                          const std::string& name, const StateMachines& states,
+                                          const std::string& plantStateName) {
   if (numbers.empty()) {
     return Failure{name + ": no plan leads from state 10 to state 99 (the line is empty)"};
   }
@@ -148,7 +149,7 @@ Outcome<PartType> checkProcessPlan(const std::vector<NumberAt>& numbers, const s
 
 }  // namespace
 
-Outcome<std::string> readInputFile(const std::string& path) {
+ValueOrFailure<std::string> readInputFile(const std::string& path) {
   std::error_code error;
   if (!std::filesystem::exists(path, error)) return Failure{path + ": the file is missing"};
   if (!std::filesystem::is_regular_file(path, error)) return Failure{path + ": is not a file"};
@@ -175,9 +176,10 @@ std::string processPlanFileName(int partType) {
   return "partprocessplan" + std::to_string(partType) + ".txt";
 }
 
-Outcome<PartType> readPartType(std::string_view plantState, const std::string& plantStateName,
-                               std::string_view processPlan, const std::string& processPlanName,
-                               int machines) {
+ValueOrFailure<PartType> readPartType(std::string_view plantState,
+                                      const std::string& plantStateName,
+                                      std::string_view processPlan,
+                                      const std::string& processPlanName, int machines) {
   auto stateNumbers = readNumberLine(plantState, plantStateName);
   if (!stateNumbers) return Failure{stateNumbers.message()};
   auto states = checkPlantState(stateNumbers.value(), plantStateName, machines);
@@ -189,8 +191,8 @@ Outcome<PartType> readPartType(std::string_view plantState, const std::string& p
   return checkProcessPlan(planNumbers.value(), processPlanName, states.value(), plantStateName);
 }
 
-Outcome<std::vector<PartType>> readPartTypes(const std::string& folder, int count, int machines,
-                                             const InputFileReader& read) {
+ValueOrFailure<std::vector<PartType>> readPartTypes(const std::string& folder, int count,
+                                                    int machines, const InputFileReader& read) {
   std::vector<PartType> types;
   for (int k = 1; k <= count; ++k) {
     const std::string statePath = folder + plantStateFileName(k);

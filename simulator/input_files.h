@@ -1,10 +1,7 @@
-// Reading and checking one part type's two input files.
-//
-// The plant-state file lists (state, machine mask) pairs: (10, 0), then (10 + i, mask of step
-// i's machine) for each step, then (99, 0). The process-plan file lists (from, to, time)
-// transitions, plan after plan: each plan leaves 10, goes through its step states one after
-// another and ends with a transition into 99. Everything that a simulation relies on is checked
-// here, so that the simulation itself never meets a state, machine or time it cannot handle.
+// Reading and checking one part type's two input files, whose names and format are written once,
+// with the desktop program's writer (plant_run/input_files.h), in docs/input-files.md.
+// Everything that a simulation relies on is checked here, so that the simulation itself never
+// meets a state, machine or time it cannot handle.
 #pragma once
 
 #include <functional>
@@ -12,7 +9,7 @@
 #include <string_view>
 
 #include "simulator/cell.h"
-#include "simulator/outcome.h"
+#include "simulator/value_or_failure.h"
 
 namespace simulator {
 
@@ -28,20 +25,22 @@ std::string processPlanFileName(int partType);  // "partprocessplan<k>.txt"
 // Checks both files' contents and builds the part type. The names are used in messages. A part
 // type without steps (plant-state "10,0,99,0" and an empty process plan) has no plans; an empty
 // process plan beside a plant state that lists steps is refused.
-Outcome<PartType> readPartType(std::string_view plantState, const std::string& plantStateName,
-                               std::string_view processPlan, const std::string& processPlanName,
-                               int machines);
+ValueOrFailure<PartType> readPartType(std::string_view plantState,
+                                      const std::string& plantStateName,
+                                      std::string_view processPlan,
+                                      const std::string& processPlanName, int machines);
 
 // Gives the content of the input file at `path`, or why it cannot be had.
-using InputFileReader = std::function<Outcome<std::string>(const std::string& path)>;
+using InputFileReader = std::function<ValueOrFailure<std::string>(const std::string& path)>;
 
 // Reads a whole input file from the disk (refusing one far too long to be an input file).
-Outcome<std::string> readInputFile(const std::string& path);
+ValueOrFailure<std::string> readInputFile(const std::string& path);
 
 // Reads part types 1..count from `folder` (ending in a separator) through `read`: from the disk
 // by default, or from contents held elsewhere (an experiment keeps each combination's files in
 // memory), the paths then only naming the files in messages.
-Outcome<std::vector<PartType>> readPartTypes(const std::string& folder, int count, int machines,
-                                             const InputFileReader& read = readInputFile);
+ValueOrFailure<std::vector<PartType>> readPartTypes(const std::string& folder, int count,
+                                                    int machines,
+                                                    const InputFileReader& read = readInputFile);
 
 }  // namespace simulator

@@ -29,8 +29,8 @@ std::string numberPosition(const std::string& fileName, std::size_t index, const
          std::to_string(number.column) + ")";
 }
 
-Outcome<std::vector<NumberAt>> readNumberLine(std::string_view content,
-                                              const std::string& fileName) {
+ValueOrFailure<std::vector<NumberAt>> readNumberLine(std::string_view content,
+                                                     const std::string& fileName) {
   const std::size_t end = content.find("\r\n");
   if (end == std::string_view::npos) {
     const std::size_t lf = content.find('\n');

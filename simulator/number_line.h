@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "simulator/outcome.h"
+#include "simulator/value_or_failure.h"
 
 namespace simulator {
 
@@ -21,8 +21,8 @@ struct NumberAt {
 };
 
 // `content` is the whole file; `fileName` names it in messages.
-Outcome<std::vector<NumberAt>> readNumberLine(std::string_view content,
-                                              const std::string& fileName);
+ValueOrFailure<std::vector<NumberAt>> readNumberLine(std::string_view content,
+                                                     const std::string& fileName);
 
 // "FILE, number N (column C)" for messages about one number of a line.
 std::string numberPosition(const std::string& fileName, std::size_t index, const NumberAt& number);

@@ -27,7 +27,7 @@ constexpr int kBadInput = 1;
 constexpr int kCannotWork = 2;
 constexpr int kNothingToSimulate = 3;
 
-Outcome<std::uint64_t> seedFromEnvironment() {
+ValueOrFailure<std::uint64_t> seedFromEnvironment() {
   const char* text = std::getenv(kSeedVariable);
   if (text == nullptr || text[0] == '\0') return kDefaultSeed;
   const std::string value(text);

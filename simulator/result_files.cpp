@@ -14,8 +14,8 @@ std::vector<std::string> resultFileNames() {
   return names;
 }
 
-Outcome<Done> writeResultFile(const std::string& folder, const std::string& name,
-                              const std::string& content) {
+ValueOrFailure<Done> writeResultFile(const std::string& folder, const std::string& name,
+                                     const std::string& content) {
   const std::string path = folder + name;
   const std::string temporary = path + kTemporarySuffix;
   {
@@ -34,7 +34,7 @@ Outcome<Done> writeResultFile(const std::string& folder, const std::string& name
   return Done{};
 }
 
-Outcome<std::vector<std::string>> removeResults(
+ValueOrFailure<std::vector<std::string>> removeResults(
     const std::string& folder, std::optional<std::chrono::system_clock::time_point> olderThan) {
   std::vector<std::string> removed;
   const std::string suffix = kTemporarySuffix;

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "simulator/outcome.h"
+#include "simulator/value_or_failure.h"
 
 namespace simulator {
 
@@ -24,13 +24,13 @@ inline constexpr char kTemporarySuffix[] = ".writing";
 std::vector<std::string> resultFileNames();
 
 // Writes `content` to folder/name through a temporary name.
-Outcome<Done> writeResultFile(const std::string& folder, const std::string& name,
-                              const std::string& content);
+ValueOrFailure<Done> writeResultFile(const std::string& folder, const std::string& name,
+                                     const std::string& content);
 
 // Removes the previous run's results from `folder`; returns the names it removed. With
 // `olderThan`, results written at or after that moment stay (temporaries always go: the
 // caller holds the folder lock, so no run is writing them).
-Outcome<std::vector<std::string>> removeResults(
+ValueOrFailure<std::vector<std::string>> removeResults(
     const std::string& folder,
     std::optional<std::chrono::system_clock::time_point> olderThan = std::nullopt);
 

@@ -26,8 +26,9 @@ std::string argumentName(std::size_t index, const std::string& what) {
 }
 
 // A whole number between `low` and `high`, with a message naming the argument.
-Outcome<std::int64_t> parseCount(const std::vector<std::string>& args, std::size_t index,
-                                 const std::string& what, std::int64_t low, std::int64_t high) {
+ValueOrFailure<std::int64_t> parseCount(const std::vector<std::string>& args, std::size_t index,
+                                        const std::string& what, std::int64_t low,
+                                        std::int64_t high) {
   const std::string& text = args[index];
   const std::string name = argumentName(index, what);
   const bool negative = !text.empty() && text[0] == '-';
@@ -51,7 +52,7 @@ Outcome<std::int64_t> parseCount(const std::vector<std::string>& args, std::size
 
 }  // namespace
 
-Outcome<double> parseRate(const std::string& text) {
+ValueOrFailure<double> parseRate(const std::string& text) {
   if (text.empty()) return Failure{"the rate is empty"};
   std::size_t i = 0;
   if (text[0] == '-' || text[0] == '+') ++i;
@@ -83,7 +84,7 @@ Outcome<double> parseRate(const std::string& text) {
   return value == 0 ? 0.0 : value;  // no negative zero in reports
 }
 
-Outcome<RunArguments> parseRunArguments(const std::vector<std::string>& args) {
+ValueOrFailure<RunArguments> parseRunArguments(const std::vector<std::string>& args) {
   const char* usage = "usage: plant DIR NTYPES NMACHINES NPARTS RATE1 ... RATEn (n = NMACHINES)";
   if (args.size() < 4) {
     return Failure{"expected at least 4 arguments, got " + std::to_string(args.size()) + "; " +

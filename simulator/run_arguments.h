@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "simulator/outcome.h"
+#include "simulator/value_or_failure.h"
 
 namespace simulator {
 
@@ -28,11 +28,11 @@ struct RunArguments {
 };
 
 // `args` excludes the program name. Messages name the argument by its position.
-Outcome<RunArguments> parseRunArguments(const std::vector<std::string>& args);
+ValueOrFailure<RunArguments> parseRunArguments(const std::vector<std::string>& args);
 
 // A failure rate as the desktop program writes it: a decimal number with "." or "," as the
 // separator (the user's locale decides), optionally with an exponent ("1E-05"). Negative
 // numbers, infinities and anything else are refused.
-Outcome<double> parseRate(const std::string& text);
+ValueOrFailure<double> parseRate(const std::string& text);
 
 }  // namespace simulator

@@ -45,8 +45,8 @@ std::string partTypeLabel(const RunDescription& run, int partType) {
   return std::to_string(partType) + " = part " + run.partTypeParts[k];
 }
 
-Outcome<PreparedRun> prepareRun(const RunArguments& arguments, const std::string& folder,
-                                std::uint64_t seed, const InputFileReader& read) {
+ValueOrFailure<PreparedRun> prepareRun(const RunArguments& arguments, const std::string& folder,
+                                       std::uint64_t seed, const InputFileReader& read) {
   PreparedRun run;
   RunDescription& description = run.description;
   description.partTypes = arguments.partTypes;

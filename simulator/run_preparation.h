@@ -18,9 +18,9 @@
 
 #include "simulator/cell.h"
 #include "simulator/input_files.h"
-#include "simulator/outcome.h"
 #include "simulator/run_arguments.h"
 #include "simulator/run_description.h"
+#include "simulator/value_or_failure.h"
 
 namespace simulator {
 
@@ -35,8 +35,9 @@ struct PreparedRun {
 // Reads and checks the input files of `arguments` in `folder` (the local folder, ending in a
 // separator) through `read` (from the disk unless told otherwise). A Failure is a refusal of a
 // file; "nothing to simulate" is a PreparedRun.
-Outcome<PreparedRun> prepareRun(const RunArguments& arguments, const std::string& folder,
-                                std::uint64_t seed, const InputFileReader& read = readInputFile);
+ValueOrFailure<PreparedRun> prepareRun(const RunArguments& arguments, const std::string& folder,
+                                       std::uint64_t seed,
+                                       const InputFileReader& read = readInputFile);
 
 // "3", "3 and 5", "1, 2 and 4".
 std::string listedNumbers(const std::vector<int>& numbers);

@@ -4,10 +4,10 @@
 #include <map>
 #include <random>
 
-#include "data/ostrevan_schema.h"
-#include "data/schema_names.h"
 #include "jet/database.h"
 #include "platform/file_system.h"
+#include "schema/ostrevan_schema.h"
+#include "schema/schema_names.h"
 #include "tools/demo_plant.h"
 
 namespace demo {

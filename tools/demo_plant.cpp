@@ -1,7 +1,7 @@
 // The demo plant's rows; see demo_plant.h.
 #include "tools/demo_plant.h"
 
-#include "data/schema_names.h"
+#include "schema/schema_names.h"
 
 namespace demo {
 

@@ -15,8 +15,8 @@
 #include <string>
 #include <system_error>
 
-#include "data/ostrevan_schema.h"
 #include "jet/database.h"
+#include "schema/ostrevan_schema.h"
 #include "tools/database_path.h"
 #include "tools/demo_database.h"
 #include "tools/stand_in_simulator.h"

@@ -17,11 +17,11 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "data/messages.h"
 #include "experiment/plant_names.h"
 #include "experiment/window/part_mix_charts.h"
+#include "forms/messages.h"
 #include "jet/database.h"
-#include "simulation/plant_run.h"
+#include "plant_run/plant_run.h"
 
 namespace {
 

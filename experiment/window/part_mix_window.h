@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "experiment/experiment_session.h"
-#include "simulation/part_mix_request.h"
+#include "plant_run/part_mix_request.h"
 
 class QComboBox;
 class QLabel;

@@ -1,12 +1,13 @@
 // `plant`'s window in a process of its own, beside the run in the process the caller started.
 //
 // A window's start-up and drawing change its process's memory mappings many times, and every
-// change interrupts each thread of the process to flush its address cache: a run on a thread
-// beside them took about a tenth longer than alone. So the window goes in a copy of the process,
-// made before the window system is reached, and the run stays where it was started and goes on
-// as a run without a window does, from the first moment. Its reports cross a pipe
-// (watcher_messages.h); its progress counters and stop request lie in memory both processes
-// share, so the window reads and stops it as it would a run on a thread.
+// change interrupts each thread of the process to flush its address cache, so a run on a thread
+// beside them is slowed (bench/plant_window_compare.sh measures what the window costs a run).
+// So the window goes in a copy of the process, made before the window system is reached, and the
+// run stays where it was started and goes on as a run without a window does, from the first
+// moment. Its reports cross a pipe (watcher_messages.h); its progress counters and stop request
+// lie in memory both processes share, so the window reads and stops it as it would a run on a
+// thread.
 //
 // The run's process waits for the window to be done with the run (closed by the user, or closing
 // by itself at the run's end) and then ends with the run's exit code, without waiting for the

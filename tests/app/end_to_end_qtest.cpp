@@ -14,7 +14,7 @@
 #include "app/mainscreen.h"
 #include "app/screens.h"
 #include "base/paths.h"
-#include "data/messages.h"
+#include "forms/messages.h"
 #include "jet/database.h"
 #include "support/plant_database.h"
 
@@ -111,7 +111,7 @@ class EndToEndTest : public QObject {
     QStringList shown;
     messages::setSink([&](const QString& text) { shown << text; });
     Screens screens;
-    auto* main = new mainscreen(screens);
+    auto* main = new MainScreen(screens);
     main->setAttribute(Qt::WA_DeleteOnClose);
     main->show();
 
@@ -173,7 +173,7 @@ class EndToEndTest : public QObject {
     QStringList shown;
     messages::setSink([&](const QString& text) { shown << text; });
     Screens screens;
-    auto* main = new mainscreen(screens);
+    auto* main = new MainScreen(screens);
     main->setAttribute(Qt::WA_DeleteOnClose);
     main->show();
 

@@ -14,14 +14,14 @@
 #include "app/mainscreen.h"
 #include "app/screens.h"
 #include "base/paths.h"
-#include "data/messages.h"
-#include "data/ostrevan_schema.h"
+#include "forms/messages.h"
 #include "jet/database.h"
 #include "records/createcell.h"
 #include "records/createmachine.h"
 #include "records/createpart.h"
-#include "simulation/cellselect.h"
-#include "simulation/createtextfiles.h"
+#include "schema/ostrevan_schema.h"
+#include "selection_screens/cellselect.h"
+#include "selection_screens/createtextfiles.h"
 
 class MainScreenTest : public QObject {
   Q_OBJECT
@@ -50,10 +50,10 @@ class MainScreenTest : public QObject {
     return found;
   }
 
-  static QList<createmachine*> machineScreens() {
-    QList<createmachine*> found;
+  static QList<MachineScreen*> machineScreens() {
+    QList<MachineScreen*> found;
     for (QWidget* window : QApplication::topLevelWidgets())
-      if (auto* screen = qobject_cast<createmachine*>(window)) found << screen;
+      if (auto* screen = qobject_cast<MachineScreen*>(window)) found << screen;
     return found;
   }
 
@@ -75,7 +75,7 @@ class MainScreenTest : public QObject {
   std::unique_ptr<QTemporaryDir> drive_;  // a fresh drive C for each test
   QStringList messages_;
   Screens* screens_ = nullptr;
-  mainscreen* main_ = nullptr;
+  MainScreen* main_ = nullptr;
 };
 
 void MainScreenTest::init() {
@@ -85,7 +85,7 @@ void MainScreenTest::init() {
   messages_.clear();
   messages::setSink([this](const QString& text) { messages_ << text; });
   screens_ = new Screens;
-  main_ = new mainscreen(*screens_);
+  main_ = new MainScreen(*screens_);
   main_->setAttribute(Qt::WA_DeleteOnClose);
   main_->showMaximized();
   QApplication::setActiveWindow(main_);
@@ -237,9 +237,9 @@ void MainScreenTest::openingAnOpenScreenBringsTheSameOneToFront() {
   createDatabase();
   child<QTabWidget>("SSTab1")->setCurrentIndex(1);
   QTest::mouseClick(child<QPushButton>("Command4"), Qt::LeftButton);
-  const QList<createmachine*> opened = machineScreens();
+  const QList<MachineScreen*> opened = machineScreens();
   QCOMPARE(opened.size(), 1);
-  QPointer<createmachine> first = opened.front();
+  QPointer<MachineScreen> first = opened.front();
   QCOMPARE(screens_->openMachines(), first.data());
   QVERIFY(first->isVisible());
   QVERIFY(first->windowState() & Qt::WindowMaximized);
@@ -289,7 +289,7 @@ void MainScreenTest::withoutADatabaseNoScreenStaysAndTheNextOpeningLooksAgain() 
 // A screen the user restored to a smaller window comes back to the front in that state.
 void MainScreenTest::reopeningARestoredScreenKeepsItRestored() {
   createDatabase();
-  QPointer<createmachine> machines = screens_->openMachines();
+  QPointer<MachineScreen> machines = screens_->openMachines();
   QVERIFY(machines->windowState() & Qt::WindowMaximized);
   machines->showNormal();
   QTRY_VERIFY(!(machines->windowState() & Qt::WindowMaximized));
@@ -312,20 +312,20 @@ void MainScreenTest::reopeningARestoredScreenKeepsItRestored() {
 
 void MainScreenTest::aClosedScreenLoadsAnew() {
   createDatabase();
-  QPointer<createmachine> first = screens_->openMachines();
+  QPointer<MachineScreen> first = screens_->openMachines();
   first->setProperty("leftByUser", 42);
   first->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   QVERIFY(first.isNull());
 
-  createmachine* second = screens_->openMachines();
+  MachineScreen* second = screens_->openMachines();
   QVERIFY(second);
   QVERIFY(!second->property("leftByUser").isValid());
 }
 
 void MainScreenTest::exitLeavesOtherScreensOpenUntilTheyClose() {
   createDatabase();
-  QPointer<createmachine> machines = screens_->openMachines();
+  QPointer<MachineScreen> machines = screens_->openMachines();
   QTest::mouseClick(child<QPushButton>("Command5"), Qt::LeftButton);
   QTRY_COMPARE(visibleWindows(), 1);
   QVERIFY(machines && machines->isVisible() && machines->isEnabled());

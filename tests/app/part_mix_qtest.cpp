@@ -16,10 +16,10 @@
 #include <QtTest>
 
 #include "app/screens.h"
-#include "data/messages.h"
 #include "experiment/experiment_program.h"
 #include "experiment/window/part_mix_window.h"
-#include "simulation/cellselect.h"
+#include "forms/messages.h"
+#include "selection_screens/cellselect.h"
 #include "support/plant_database.h"
 
 namespace {
@@ -101,7 +101,7 @@ class PartMixTest : public QObject {
     fillPlant(db);
     QVERIFY2(db.ok(), db.error().c_str());
     Screens screens;
-    cellselect* screen = screens.openCellSelection();
+    CellSelectionScreen* screen = screens.openCellSelection();
     QPushButton* compare = control<QPushButton>(screen, "ComparePartMixes");
     QCOMPARE(compare->text(), QStringLiteral("COMPARE PART MIXES..."));
     QVERIFY(compare->isVisible());
@@ -124,7 +124,7 @@ class PartMixTest : public QObject {
     fillPlant(db);
     QVERIFY2(db.ok(), db.error().c_str());
     Screens screens;
-    cellselect* screen = screens.openCellSelection();
+    CellSelectionScreen* screen = screens.openCellSelection();
     click(screen, "Command1");
     control<QLineEdit>(screen, "Text3")->setText(QStringLiteral("2"));
     const QByteArray before = contents(db.databasePath());
@@ -203,7 +203,7 @@ class PartMixTest : public QObject {
     fillPlant(db);
     QVERIFY2(db.ok(), db.error().c_str());
     Screens screens;
-    cellselect* screen = screens.openCellSelection();
+    CellSelectionScreen* screen = screens.openCellSelection();
     click(screen, "Command1");
     click(screen, "ComparePartMixes");
     PartMixWindow* window = partMixWindow();

@@ -12,10 +12,10 @@
 #include <QTemporaryDir>
 
 #include "base/paths.h"
-#include "data/plant_database.h"
 #include "experiment_plant.h"
-#include "simulation/plant_run.h"
+#include "plant_run/plant_run.h"
 #include "tools/demo_database.h"
+#include "values/plant_database.h"
 
 namespace experimenttest {
 namespace {

@@ -5,9 +5,9 @@
 
 #include <QTemporaryDir>
 
-#include "data/ostrevan_schema.h"
 #include "experiment_plant.h"
 #include "jet/database.h"
+#include "schema/ostrevan_schema.h"
 
 namespace experimenttest {
 namespace {

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "simulation/windows_command_line.h"
+#include "command_line/windows_command_line.h"
 
 #ifdef _WIN32
 #include <windows.h>

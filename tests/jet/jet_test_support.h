@@ -14,9 +14,9 @@
 #include <system_error>
 #include <vector>
 
+#include "command_line/windows_command_line.h"
 #include "jet/database.h"
 #include "platform/file_system.h"
-#include "simulation/windows_command_line.h"
 
 #ifdef _WIN32
 #include <windows.h>

@@ -105,7 +105,7 @@ class CreatecellTest : public QObject {
   }
 
   void opensInBrowseModeWithConfirmDisabled() {
-    Createcell screen;
+    CellScreen screen;
     QVERIFY(showActive(&screen));
     QCOMPARE(screen.windowTitle(), QStringLiteral("Form3"));
     QCOMPARE(box(&screen, "Text1")->text(), QStringLiteral("4"));
@@ -123,7 +123,7 @@ class CreatecellTest : public QObject {
   }
 
   void editFillsTheMachineListOnceInTableOrder() {
-    Createcell screen;
+    CellScreen screen;
     QVERIFY(showActive(&screen));
     const QStringList all = {"1,Lathe", "2,Mill",    "3,Drill", "4,Grinder",
                              "5,Saw",   "10,Deburr", "12,Hone"};
@@ -142,7 +142,7 @@ class CreatecellTest : public QObject {
   }
 
   void confirmWritesTheChosenMachinesInTheOrderChosen() {
-    Createcell screen;
+    CellScreen screen;
     QVERIFY(showActive(&screen));
     click(&screen, "Command1");
     choose(&screen, "3,Drill");
@@ -156,7 +156,7 @@ class CreatecellTest : public QObject {
 
   // Machines 10 and up are chosen as themselves, read from the number before the comma.
   void machinesWithTwoDigitNumbersAreChosenWhole() {
-    Createcell screen;
+    CellScreen screen;
     QVERIFY(showActive(&screen));
     click(&screen, "Command1");
     choose(&screen, "10,Deburr");
@@ -167,7 +167,7 @@ class CreatecellTest : public QObject {
   }
 
   void aTextThatNamesNoMachineChoosesNothing() {
-    Createcell screen;
+    CellScreen screen;
     QVERIFY(showActive(&screen));
     click(&screen, "Command1");
     for (const char* text : {"Machine List", "Lathe", ""}) {
@@ -185,7 +185,7 @@ class CreatecellTest : public QObject {
     addCell(big, 7, "Big");
     for (int m = 1; m <= 11; ++m) addMachine(big, m, "M");
     QVERIFY2(big.ok(), big.error().c_str());
-    Createcell screen;
+    CellScreen screen;
     QVERIFY(showActive(&screen));
     click(&screen, "Command1");
     for (int m = 1; m <= 11; ++m) choose(&screen, QString::number(m) + ",M");
@@ -208,7 +208,7 @@ class CreatecellTest : public QObject {
 
   // A new cell's machines carry its typed ID; the cell itself is stored when Data1 leaves it.
   void addNewThenConfirmUsesTheTypedCellId() {
-    Createcell screen;
+    CellScreen screen;
     QVERIFY(showActive(&screen));
     click(&screen, "Command2");
     QCOMPARE(box(&screen, "Text1")->text(), QString());
@@ -226,7 +226,7 @@ class CreatecellTest : public QObject {
   // Each machine-cell pair is stored once: a second CONFIRM adds nothing and says so, while
   // CONFIRM on another cell assigns the chosen machines to that cell.
   void aMachineIsAssignedToACellOnce() {
-    Createcell screen;
+    CellScreen screen;
     QVERIFY(showActive(&screen));
     click(&screen, "Command1");
     choose(&screen, "3,Drill");
@@ -248,7 +248,7 @@ class CreatecellTest : public QObject {
   }
 
   void aCellIdTheDatabaseCannotTakeWritesNothing() {
-    Createcell screen;
+    CellScreen screen;
     QVERIFY(showActive(&screen));
     click(&screen, "Command2");
     type(&screen, "Text1", "six");
@@ -263,7 +263,7 @@ class CreatecellTest : public QObject {
   }
 
   void refreshListsTheMachinesOfTheCellShownComparedAsText() {
-    Createcell screen;
+    CellScreen screen;
     QVERIFY(showActive(&screen));
     bar(&screen, "next");
     click(&screen, "Command5");
@@ -281,7 +281,7 @@ class CreatecellTest : public QObject {
   }
 
   void aClickInTheMachineListChangesNoRecord() {
-    Createcell screen;
+    CellScreen screen;
     QVERIFY(showActive(&screen));
     bar(&screen, "next");
     click(&screen, "Command5");
@@ -298,7 +298,7 @@ class CreatecellTest : public QObject {
   void withoutADatabaseFileTheScreenSaysSoOnce() {
     QFile::remove(QString::fromStdString(db_->databasePath()));
     log_->texts.clear();
-    Createcell screen;
+    CellScreen screen;
     QVERIFY(showActive(&screen));
     QCOMPARE(log_->texts.size(), 1);
     QVERIFY2(log_->texts[0].contains("could not be opened"), qPrintable(log_->texts[0]));

@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QTest>
 
-#include "data/form_metrics.h"
+#include "forms/form_metrics.h"
 #include "record_screen_support.h"
 #include "records/createmachine.h"
 #include "support/plant_database.h"
@@ -60,7 +60,7 @@ class CreatemachineTest : public QObject {
   }
 
   void opensInBrowseModeOnTheFirstMachineAsDesigned() {
-    createmachine screen;
+    MachineScreen screen;
     QVERIFY(showActive(&screen));
     QCOMPARE(screen.windowTitle(), QStringLiteral("Create Machine"));
     QVERIFY(browseMode(&screen));
@@ -105,7 +105,7 @@ class CreatemachineTest : public QObject {
 
   // "Edit" has no size, so only the keyboard reaches it: Tab from Text3, then space.
   void tabFromText3ReachesTheInvisibleEditAndSpaceEntersEditMode() {
-    createmachine screen;
+    MachineScreen screen;
     QVERIFY(showActive(&screen));
     QStringList order;
     for (int i = 0; i < 6; ++i) {
@@ -125,7 +125,7 @@ class CreatemachineTest : public QObject {
   }
 
   void theMouseAloneCannotEditAnExistingMachine() {
-    createmachine screen;
+    MachineScreen screen;
     QVERIFY(showActive(&screen));
     click(&screen, "Command1");
     QVERIFY(browseMode(&screen));
@@ -135,7 +135,7 @@ class CreatemachineTest : public QObject {
 
   void addNewThenDoneWithNothingTypedAddsNoRecord() {
     {
-      createmachine screen;
+      MachineScreen screen;
       QVERIFY(showActive(&screen));
       click(&screen, "Command2");
       QVERIFY(editMode(&screen));
@@ -151,7 +151,7 @@ class CreatemachineTest : public QObject {
 
   // DONE writes nothing: the typed machine stays pending, shown locked, until the screen closes.
   void aMachineTypedAfterAddNewIsStoredWhenTheScreenCloses() {
-    createmachine screen;
+    MachineScreen screen;
     QVERIFY(showActive(&screen));
     click(&screen, "Command2");
     type(&screen, "Text1", "3");
@@ -171,7 +171,7 @@ class CreatemachineTest : public QObject {
   }
 
   void movingOnInEditModeStoresTheNewMachineAndShowsTheNextUnlocked() {
-    createmachine screen;
+    MachineScreen screen;
     QVERIFY(showActive(&screen));
     click(&screen, "Command2");
     type(&screen, "Text1", "3");
@@ -193,7 +193,7 @@ class CreatemachineTest : public QObject {
 
   void reopeningStartsInBrowseModeOnTheFirstRecord() {
     {
-      createmachine screen;
+      MachineScreen screen;
       QVERIFY(showActive(&screen));
       box(&screen, "Text3")->setFocus();
       QTest::keyClick(box(&screen, "Text3"), Qt::Key_Tab);
@@ -201,7 +201,7 @@ class CreatemachineTest : public QObject {
       bar(&screen, "last");
       screen.close();
     }
-    createmachine again;
+    MachineScreen again;
     QVERIFY(showActive(&again));
     QVERIFY(browseMode(&again));
     QCOMPARE(box(&again, "Text1")->text(), QStringLiteral("1"));
@@ -211,7 +211,7 @@ class CreatemachineTest : public QObject {
   void withoutADatabaseFileTheScreenSaysSoOnce() {
     QFile::remove(QString::fromStdString(db_->databasePath()));
     log_->texts.clear();
-    createmachine screen;
+    MachineScreen screen;
     QVERIFY(showActive(&screen));
     QCOMPARE(log_->texts.size(), 1);
     QVERIFY2(log_->texts[0].contains("could not be opened"), qPrintable(log_->texts[0]));

@@ -108,7 +108,7 @@ class CreatepartTest : public QObject {
   }
 
   void opensOnTheFirstPartWithItsStepsListedInTableOrder() {
-    Createpart screen;
+    PartScreen screen;
     QVERIFY(showActive(&screen));
     QCOMPARE(screen.windowTitle(), QStringLiteral("Form2"));
     QCOMPARE(box(&screen, "Text1")->text(), QStringLiteral("1"));
@@ -128,7 +128,7 @@ class CreatepartTest : public QObject {
   }
 
   void movingToAPartWithoutStepsEmptiesTheLists() {
-    Createpart screen;
+    PartScreen screen;
     QVERIFY(showActive(&screen));
     bar(&screen, "next");
     QCOMPARE(box(&screen, "Text1")->text(), QStringLiteral("3"));
@@ -139,7 +139,7 @@ class CreatepartTest : public QObject {
 
   // Every keystroke refills; the IDs are compared as text.
   void typingIntoTheIdListsTheStepsOfEachTextInTurn() {
-    Createpart screen;
+    PartScreen screen;
     QVERIFY(showActive(&screen));
     click(&screen, "Command2");
     QCOMPARE(stepRows(&screen), QStringList());
@@ -159,7 +159,7 @@ class CreatepartTest : public QObject {
     const std::string path = db_->databasePath();
     const auto settled = std::filesystem::file_time_type::clock::now() - std::chrono::minutes(1);
     std::filesystem::last_write_time(path, settled);
-    Createpart screen;
+    PartScreen screen;
     QVERIFY(showActive(&screen));
     click(&screen, "Command2");
     type(&screen, "Text1", "3");
@@ -177,7 +177,7 @@ class CreatepartTest : public QObject {
   }
 
   void addNewGreysTheBarUntilDoneWhileEditLeavesItUsable() {
-    Createpart screen;
+    PartScreen screen;
     QVERIFY(showActive(&screen));
     click(&screen, "Command2");
     QVERIFY(!navigationBar(&screen)->isEnabled());
@@ -199,7 +199,7 @@ class CreatepartTest : public QObject {
   // The entered steps are listed as typed and written, converted, in the order entered with the
   // part ID typed at DONE.
   void doneWritesTheEnteredStepsInOrderUnderThePartIdTyped() {
-    Createpart screen;
+    PartScreen screen;
     QVERIFY(showActive(&screen));
     click(&screen, "Command2");
     enterStep(&screen, "701", "1", "3", "25");
@@ -218,7 +218,7 @@ class CreatepartTest : public QObject {
   }
 
   void doneWithoutStepsOrAfterEditWritesNoStep() {
-    Createpart screen;
+    PartScreen screen;
     QVERIFY(showActive(&screen));
     click(&screen, "Command2");
     click(&screen, "Command4");
@@ -235,7 +235,7 @@ class CreatepartTest : public QObject {
   }
 
   void tenStepsAreWrittenAndAnEleventhIsRefused() {
-    Createpart screen;
+    PartScreen screen;
     QVERIFY(showActive(&screen));
     click(&screen, "Command2");
     type(&screen, "Text1", "9");
@@ -273,7 +273,7 @@ class CreatepartTest : public QObject {
                           {"701", "1", "3", "99999", "Machine Time"}};
     for (const Case& c : cases) {
       log_->texts.clear();
-      Createpart screen;
+      PartScreen screen;
       QVERIFY(showActive(&screen));
       click(&screen, "Command2");
       enterStep(&screen, c.plan, c.op, c.machine, c.time);
@@ -292,7 +292,7 @@ class CreatepartTest : public QObject {
   // A part ID the column cannot take, none, or one a stored part has, writes no step: the
   // screen stays in edit mode with the steps pending until the ID is corrected.
   void aPartIdTheDatabaseCannotTakeWritesNoStepAndKeepsThem() {
-    Createpart screen;
+    PartScreen screen;
     QVERIFY(showActive(&screen));
     click(&screen, "Command2");
     enterStep(&screen, "701", "1", "3", "25");
@@ -328,7 +328,7 @@ class CreatepartTest : public QObject {
   // longer than the column's 50 characters) writes no step at DONE either: given up with
   // Escape, it would leave the steps without their part.
   void aPartTheTableWouldRefuseWritesNoStep() {
-    Createpart screen;
+    PartScreen screen;
     QVERIFY(showActive(&screen));
     click(&screen, "Command2");
     type(&screen, "Text1", "8");
@@ -361,7 +361,7 @@ class CreatepartTest : public QObject {
   // Closing the screen writes the new part's typing, and so its entered steps as well.
   void closingInEditModeWritesThePendingSteps() {
     {
-      Createpart screen;
+      PartScreen screen;
       QVERIFY(showActive(&screen));
       click(&screen, "Command2");
       type(&screen, "Text1", "5");
@@ -376,7 +376,7 @@ class CreatepartTest : public QObject {
   void withoutADatabaseFileTheScreenSaysSoOnce() {
     QFile::remove(QString::fromStdString(db_->databasePath()));
     log_->texts.clear();
-    Createpart screen;
+    PartScreen screen;
     QVERIFY(showActive(&screen));
     QCOMPARE(log_->texts.size(), 1);
     QVERIFY2(log_->texts[0].contains("could not be opened"), qPrintable(log_->texts[0]));

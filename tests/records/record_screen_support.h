@@ -10,8 +10,8 @@
 #include <QToolButton>
 #include <QWidget>
 
-#include "data/messages.h"
-#include "data/navigation_bar.h"
+#include "forms/messages.h"
+#include "forms/navigation_bar.h"
 
 // Collects the messages shown while it lives, instead of modal boxes.
 class MessageLog {

@@ -10,8 +10,8 @@ namespace {
 
 std::string line(const std::string& numbers) { return numbers + "\r\n"; }
 
-Outcome<PartType> read(const std::string& plantState, const std::string& processPlan,
-                       int machines = 4) {
+ValueOrFailure<PartType> read(const std::string& plantState, const std::string& processPlan,
+                              int machines = 4) {
   return readPartType(line(plantState), "state.txt", line(processPlan), "plan.txt", machines);
 }
 

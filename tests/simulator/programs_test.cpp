@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "simulation/windows_command_line.h"
+#include "command_line/windows_command_line.h"
 #include "simulator/folder_lock.h"
 #include "simulator/folder_mapping.h"
 #include "simulator/plant_folder.h"

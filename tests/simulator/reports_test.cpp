@@ -50,7 +50,7 @@ TEST(PlantReports, APartTypeFileNamesThePartOfEachPartType) {
                                                  {"2 Bushing\r\n", false},
                                                  {"", false}}) {
     SCOPED_TRACE(mapping);
-    const auto read = [&](const std::string& path) -> Outcome<std::string> {
+    const auto read = [&](const std::string& path) -> ValueOrFailure<std::string> {
       if (path == std::string("in/") + kPartTypeFileName && !mapping.empty()) return mapping;
       const auto it = files.find(path);
       if (it == files.end()) return Failure{path + ": the file is missing"};

@@ -4,9 +4,9 @@
 #include <QFile>
 
 #include "base/paths.h"
-#include "data/ostrevan_schema.h"
-#include "data/whole_number.h"
 #include "jet/database.h"
+#include "schema/ostrevan_schema.h"
+#include "values/whole_number.h"
 
 namespace {
 

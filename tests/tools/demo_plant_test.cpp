@@ -8,8 +8,8 @@
 #include <map>
 #include <set>
 
-#include "data/ostrevan_schema.h"
-#include "data/schema_names.h"
+#include "schema/ostrevan_schema.h"
+#include "schema/schema_names.h"
 
 namespace {
 

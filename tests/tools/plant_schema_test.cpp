@@ -8,9 +8,9 @@
 #include <sstream>
 #include <string>
 
-#include "data/ostrevan_schema.h"
 #include "jet/database.h"
 #include "jet/jet_test_support.h"
+#include "schema/ostrevan_schema.h"
 
 namespace fs = std::filesystem;
 
