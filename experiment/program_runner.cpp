@@ -3,9 +3,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcessEnvironment>
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "base/paths.h"
 #include "experiment/program_results.h"
@@ -50,6 +53,22 @@ struct Attempt {
   std::optional<RunFigures> figures;  // nothing: stopped
   std::string failure;                // when figures is a failed run: why, without the folder
 };
+
+// Whether a program ended by signal `signal` was cut short rather than crashed. Cancelling a
+// Slurm task signals every process of the task, the simulator as well as this one; the simulator
+// may end before this process's own handler has set `stop`. A signal that is sent (not one a
+// fault raises) followed by this process's stop within a moment means the run was cut short: it
+// is left to be done again, not reported as a crash.
+bool cutShortFromOutside(int signal, const std::atomic<bool>& stop) {
+#ifdef _WIN32
+  (void)signal;
+#else
+  if (signal != SIGTERM && signal != SIGKILL && signal != SIGINT && signal != SIGHUP) return false;
+  for (int i = 0; i < 100 && !stop.load(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+#endif
+  return stop.load();
+}
 
 Attempt attempt(const SimulatorProgram& simulator, const Scenario& scenario, const PlannedRun& run,
                 const fs::path& folder, const std::atomic<bool>& stop) {
@@ -109,6 +128,7 @@ Attempt attempt(const SimulatorProgram& simulator, const Scenario& scenario, con
       return failed("the simulator did not finish within " +
                     std::to_string(simulator.timeoutSeconds) + " s and was stopped" + tail);
     case simlaunch::RunEnd::Kind::kCrashed:
+      if (cutShortFromOutside(end.exitCode, stop)) return result;
       return failed("the simulator crashed" + tail);
     case simlaunch::RunEnd::Kind::kExited:
       break;
