@@ -20,6 +20,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <thread>
 
 #include "experiment/experiment_program.h"
@@ -34,7 +35,11 @@ QTemporaryDir* folder = nullptr;
 std::string database;
 
 double commandSeconds(int round, int replications) {
-  const std::string out = folder->path().toStdString() + "/out" + std::to_string(round);
+  // A folder of its own per experiment size too: a folder left by a smaller experiment holds its
+  // runs in its run store, which the command takes instead of making them again.
+  const std::string out = folder->path().toStdString() + "/out" + std::to_string(replications) +
+                          "-" + std::to_string(round);
+  if (std::filesystem::exists(out)) std::abort();
   std::FILE* sink = std::tmpfile();
   const auto start = std::chrono::steady_clock::now();
   int code = 0;
