@@ -142,7 +142,7 @@ for run in 1 2 3; do
     < "$work/rows.jsonl" > "$work/inserted" 2> /dev/null
 done
 read -r seconds user kb < <(sort -n "$work/insert.time" | sed -n 2p)
-printf '  %s rows in %.2f s (%.0f rows/s; %.2f s CPU), peak memory %s KB; ratio to the goal of 3 s: %.2f\n' \
+printf '  %s in %.2f s (%.0f rows/s; %.2f s CPU), peak memory %s KB; ratio to the goal of 3 s: %.2f\n' \
   "$(cat "$work/inserted")" "$seconds" "$(python3 -c "print(1e6/$seconds)")" "$user" "$kb" \
   "$(python3 -c "print($seconds/3)")"
 echo
