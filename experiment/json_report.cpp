@@ -7,6 +7,7 @@
 #include "experiment/experiment_results.h"
 #include "experiment/plant_names.h"
 #include "experiment/selection_report.h"
+#include "simulator/json_text.h"
 #include "simulator/number_text.h"
 #include "simulator/version.h"
 
@@ -14,37 +15,7 @@ namespace experiment {
 
 namespace {
 
-std::string text(const std::string& value) {
-  std::string out = "\"";
-  for (unsigned char c : value) {
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      default:
-        if (c < 0x20) {
-          char buffer[8];
-          std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
-          out += buffer;
-        } else {
-          out += static_cast<char>(c);
-        }
-    }
-  }
-  return out + "\"";
-}
+std::string text(const std::string& value) { return simulator::jsonText(value); }
 
 std::string number(double value) { return simulator::exactText(value); }  // null when undefined
 

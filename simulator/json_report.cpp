@@ -1,9 +1,9 @@
 // The JSON report: the same figures as the text report, with numbers in full precision. The
 // fields ostrevan-experiment --simulator reads from it are a contract with other simulators:
 // docs/simulator-programs.md.
-#include <cstdio>
 #include <sstream>
 
+#include "simulator/json_text.h"
 #include "simulator/number_text.h"
 #include "simulator/reports.h"
 
@@ -16,24 +16,6 @@ std::string numberList(const std::vector<int>& numbers) {
   for (std::size_t i = 0; i < numbers.size(); ++i)
     text += (i ? ", " : "") + std::to_string(numbers[i]);
   return text + "]";
-}
-
-// A JSON string: quotes, backslashes and control characters escaped.
-std::string quotedText(const std::string& text) {
-  std::string out = "\"";
-  for (unsigned char c : text) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c < 0x20) {
-      char buffer[8];
-      std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
-      out += buffer;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out + "\"";
 }
 
 }  // namespace
@@ -53,7 +35,7 @@ std::string jsonReport(const RunDescription& run, const RunResults& results) {
   if (!run.partTypeParts.empty()) {
     out << "  \"partTypeParts\": [";
     for (std::size_t k = 0; k < run.partTypeParts.size(); ++k)
-      out << (k ? ", " : "") << quotedText(run.partTypeParts[k]);
+      out << (k ? ", " : "") << jsonText(run.partTypeParts[k]);
     out << "],\n";
   }
   out << "  \"stopped\": " << (results.stopped ? "true" : "false") << ",\n";
