@@ -99,7 +99,7 @@ void CheckLongValueMaps(const std::string& where, const TableLayout& layout, Pag
       for (uint32_t p : map.Pages()) {
         std::string bytes;
         if (p >= page_count || !pages->Read(p, &bytes).ok() || bytes[0] != kDataPageType ||
-            bytes.compare(4, 4, "LVAL") != 0) {
+            GetU32(bytes, DataPage::kOwnerOffset) != kLongValueOwner) {
           faults->push_back(where + ": the long value map of column " + column + " lists page " +
                             std::to_string(p) + ", which is not a long value page");
           continue;
