@@ -123,10 +123,7 @@ Status RowPage::DecodeFrom(const std::string& bytes, uint32_t number, RowPage* o
     return Corrupt(number, "not a data page");
   }
   RowPage page;
-  page.owner = static_cast<uint32_t>(static_cast<uint8_t>(bytes[4])) |
-               static_cast<uint32_t>(static_cast<uint8_t>(bytes[5])) << 8 |
-               static_cast<uint32_t>(static_cast<uint8_t>(bytes[6])) << 16 |
-               static_cast<uint32_t>(static_cast<uint8_t>(bytes[7])) << 24;
+  page.owner = GetU32(bytes, DataPage::kOwnerOffset);
   const uint16_t count = GetU16(bytes, DataPage::kRowCountOffset);
   if (kDataPageHeader + 2u * count > bytes.size()) return Corrupt(number, "too many slots");
   page.rows.resize(count);

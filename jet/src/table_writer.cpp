@@ -68,12 +68,11 @@ constexpr uint32_t kRowCountOffset = 0x10;
 
 // The live slots of a data page (none marked deleted), counted up to `enough`.
 uint32_t LiveSlots(const std::string& page, uint32_t enough) {
-  const uint16_t count =
-      static_cast<uint16_t>(static_cast<uint8_t>(page[12]) | static_cast<uint8_t>(page[13]) << 8);
+  const uint16_t count = GetU16(page, DataPage::kRowCountOffset);
   uint32_t live = 0;
-  for (uint16_t s = 0; s < count && live < enough && 14u + 2u * s + 1 < page.size(); ++s) {
-    const uint16_t word = static_cast<uint16_t>(static_cast<uint8_t>(page[14 + 2 * s]) |
-                                                static_cast<uint8_t>(page[15 + 2 * s]) << 8);
+  for (uint16_t s = 0; s < count && live < enough && kDataPageHeader + 2u * s + 1 < page.size();
+       ++s) {
+    const uint16_t word = GetU16(page, kDataPageHeader + 2u * s);
     if (!(word & kSlotDeleted)) ++live;
   }
   return live;
@@ -305,14 +304,13 @@ Status TableWriter::Compact(uint32_t page, RowPage* content) {
 Status TableWriter::WriteDataPage(uint32_t page, const RowPage& content) {
   const std::string bytes = content.EncodeTo(save_->page_size());
   JET_RETURN_IF_ERROR(save_->Write(page, bytes));
-  free_space_[page] = static_cast<uint8_t>(bytes[2]) | static_cast<uint8_t>(bytes[3]) << 8;
+  free_space_[page] = GetU16(bytes, DataPage::kFreeSpaceOffset);
   if (tail_ && tail_->first == page) tail_->second = content;
   return Status::Ok();
 }
 
 Status TableWriter::WriteDataBytes(uint32_t page, std::string bytes) {
-  const size_t free_space =
-      bytes.size() < 4 ? 0 : static_cast<uint8_t>(bytes[2]) | static_cast<uint8_t>(bytes[3]) << 8;
+  const size_t free_space = bytes.size() < 4 ? 0 : GetU16(bytes, DataPage::kFreeSpaceOffset);
   JET_RETURN_IF_ERROR(save_->WriteTaking(page, &bytes));
   free_space_[page] = free_space;
   if (tail_ && tail_->first == page) tail_.reset();
@@ -475,8 +473,7 @@ Status TableWriter::Locate(RowId row, Located* out) {
       GetU32(page, DataPage::kOwnerOffset) != table_.definition_page) {
     return Status(ErrorCode::kNotFound, missing);
   }
-  const uint16_t count =
-      static_cast<uint16_t>(static_cast<uint8_t>(page[12]) | static_cast<uint8_t>(page[13]) << 8);
+  const uint16_t count = GetU16(page, DataPage::kRowCountOffset);
   if (row.slot >= count) return Status(ErrorCode::kNotFound, missing);
   PageRow slot;
   JET_RETURN_IF_ERROR(RowAt(page, row.page, row.slot, &slot));
@@ -830,15 +827,10 @@ Status TableWriter::Update(RowId row, const NamedValues& changes) {
   bool placed_in_page = false;
   if (raw.size() == save_->page_size() && ReadPacked(raw, &packed) && at.data.slot < packed.count) {
     const size_t offset_word = kDataPageHeader + 2u * at.data.slot;
-    const uint16_t word = static_cast<uint16_t>(static_cast<uint8_t>(raw[offset_word]) |
-                                                static_cast<uint8_t>(raw[offset_word + 1]) << 8);
+    const uint16_t word = GetU16(raw, offset_word);
     const size_t start = word & kSlotOffsetMask;
     const size_t end =
-        at.data.slot == 0
-            ? raw.size()
-            : (static_cast<uint16_t>(static_cast<uint8_t>(raw[offset_word - 2]) |
-                                     static_cast<uint8_t>(raw[offset_word - 1]) << 8) &
-               kSlotOffsetMask);
+        at.data.slot == 0 ? raw.size() : (GetU16(raw, offset_word - 2) & kSlotOffsetMask);
     const size_t used =
         2u * packed.count + (raw.size() - packed.low) - (end - start) + bytes->size();
     if (kDataPageHeader + used <= save_->page_size()) {
