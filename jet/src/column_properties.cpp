@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+#include "coding.h"
 #include "text_codec.h"
 
 namespace jet {
@@ -17,13 +18,6 @@ namespace {
 constexpr size_t kChunkHeading = 6;  // length (4), kind (2)
 constexpr size_t kOwnerHeading = 6;  // heading length (4), name length (2)
 constexpr size_t kEntryHeading = 8;  // length (2), DDL (1), kind (1), name (2), value length (2)
-
-uint16_t Get16(std::string_view b, size_t at) {
-  return static_cast<uint16_t>(static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8);
-}
-uint32_t Get32(std::string_view b, size_t at) {
-  return static_cast<uint32_t>(Get16(b, at)) | static_cast<uint32_t>(Get16(b, at + 2)) << 16;
-}
 
 std::string Utf8(std::string_view utf16) {
   return DecodeStoredText(reinterpret_cast<const uint8_t*>(utf16.data()), utf16.size());
@@ -43,8 +37,8 @@ class BlobReader {
     size_t at = sizeof TableProperties::kMagic;
     while (at < blob_.size()) {
       if (blob_.size() - at < kChunkHeading) return Damaged(at, "a chunk heading is cut off");
-      const uint32_t length = Get32(blob_, at);
-      const uint16_t kind = Get16(blob_, at + 4);
+      const uint32_t length = GetU32(blob_, at);
+      const uint16_t kind = GetU16(blob_, at + 4);
       if (length < kChunkHeading || length > blob_.size() - at) {
         return Damaged(at, "a chunk claims " + std::to_string(length) + " bytes, " +
                                std::to_string(blob_.size() - at) + " are left");
@@ -73,7 +67,7 @@ class BlobReader {
     size_t at = kChunkHeading;
     while (at < chunk.size()) {
       if (chunk.size() - at < 2) return Damaged(base + at, "a property name's length is cut off");
-      const uint16_t length = Get16(chunk, at);
+      const uint16_t length = GetU16(chunk, at);
       if (length > chunk.size() - at - 2)
         return Damaged(base + at, "a property name runs past its chunk");
       names_.push_back(Utf8(chunk.substr(at + 2, length)));
@@ -86,8 +80,8 @@ class BlobReader {
   Status ReadProperties(std::string_view chunk, size_t base, bool column, TableProperties* out) {
     if (chunk.size() < kChunkHeading + kOwnerHeading)
       return Damaged(base, "a properties chunk is cut off");
-    const uint32_t heading = Get32(chunk, kChunkHeading);
-    const uint16_t name_length = Get16(chunk, kChunkHeading + 4);
+    const uint32_t heading = GetU32(chunk, kChunkHeading);
+    const uint16_t name_length = GetU16(chunk, kChunkHeading + 4);
     if (heading < kOwnerHeading || heading > chunk.size() - kChunkHeading ||
         name_length > heading - kOwnerHeading) {
       return Damaged(base + kChunkHeading, "the owner's name runs past its chunk");
@@ -98,10 +92,10 @@ class BlobReader {
     while (at < chunk.size()) {
       if (chunk.size() - at < kEntryHeading)
         return Damaged(base + at, "a property's heading is cut off");
-      const uint16_t length = Get16(chunk, at);
+      const uint16_t length = GetU16(chunk, at);
       const uint8_t kind = static_cast<uint8_t>(chunk[at + 3]);
-      const uint16_t name = Get16(chunk, at + 4);
-      const uint16_t value_length = Get16(chunk, at + 6);
+      const uint16_t name = GetU16(chunk, at + 4);
+      const uint16_t value_length = GetU16(chunk, at + 6);
       if (length < kEntryHeading || length > chunk.size() - at) {
         return Damaged(base + at, "a property claims " + std::to_string(length) + " bytes, " +
                                       std::to_string(chunk.size() - at) + " are left in its chunk");
@@ -162,19 +156,9 @@ const ColumnProperties* TableProperties::Find(std::string_view name) const {
 
 namespace {
 
-void Put16(std::string* out, size_t v) {
-  out->push_back(static_cast<char>(v & 0xFF));
-  out->push_back(static_cast<char>((v >> 8) & 0xFF));
-}
-
-void Put32(std::string* out, size_t v) {
-  Put16(out, v & 0xFFFF);
-  Put16(out, v >> 16);
-}
-
 void PutChunk(std::string* out, uint16_t kind, const std::string& body) {
-  Put32(out, kChunkHeading + body.size());
-  Put16(out, kind);
+  AppendU32(*out, static_cast<uint32_t>(kChunkHeading + body.size()));
+  AppendU16(*out, kind);
   *out += body;
 }
 
@@ -192,11 +176,11 @@ std::string TableProperties::Encode() const {
   for (const ColumnProperties& c : columns) {
     std::string entries;
     auto put = [&](const char* name, uint8_t kind, const std::string& value) {
-      Put16(&entries, kEntryHeading + value.size());
+      AppendU16(entries, static_cast<uint16_t>(kEntryHeading + value.size()));
       entries.push_back(1);  // the engine's own property
       entries.push_back(static_cast<char>(kind));
-      Put16(&entries, name_of(name));
-      Put16(&entries, value.size());
+      AppendU16(entries, static_cast<uint16_t>(name_of(name)));
+      AppendU16(entries, static_cast<uint16_t>(value.size()));
       entries += value;
     };
     if (c.default_value) put("DefaultValue", kMemoValue, EncodeUtf16(*c.default_value));
@@ -206,8 +190,8 @@ std::string TableProperties::Encode() const {
     if (entries.empty()) continue;
     const std::string owner = EncodeUtf16(c.column);
     std::string body;
-    Put32(&body, kOwnerHeading + owner.size());
-    Put16(&body, owner.size());
+    AppendU32(body, static_cast<uint32_t>(kOwnerHeading + owner.size()));
+    AppendU16(body, static_cast<uint16_t>(owner.size()));
     body += owner;
     chunks.push_back(body + entries);
   }
@@ -215,7 +199,7 @@ std::string TableProperties::Encode() const {
   std::string names_body;
   for (const std::string& n : names) {
     const std::string utf16 = EncodeUtf16(n);
-    Put16(&names_body, utf16.size());
+    AppendU16(names_body, static_cast<uint16_t>(utf16.size()));
     names_body += utf16;
   }
   std::string out(kMagic, sizeof kMagic);

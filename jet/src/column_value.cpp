@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-#include "bytes.h"
+#include "coding.h"
 #include "errors.h"
 #include "long_value.h"
 #include "text_codec.h"

@@ -1,7 +1,8 @@
 // Page 0 of a new Jet 4 file: the database definition page.
 #pragma once
 
-#include "create_bytes.h"
+#include "coding.h"
+#include "page_format.h"
 
 namespace jet::create {
 

@@ -4,12 +4,13 @@
 // zero), the row count (u16) and the row offsets (u16 each); rows fill the page from its end.
 #include "create_pages.h"
 
+#include "data_page.h"
+
 namespace jet::create {
 
 namespace {
 
-constexpr uint8_t kDataPageType = 0x01;
-constexpr size_t kDataHeaderSize = 14;
+constexpr size_t kDataHeaderSize = DataPage::kSlotTableOffset;
 constexpr size_t kMapBitmapSize = 64;
 
 }  // namespace
@@ -31,10 +32,11 @@ PageImage DataPageBuilder::Finish() const {
   PutU8(page, 0, kDataPageType);
   PutU8(page, 1, 0x01);
   const size_t top = offsets_.empty() ? kPageSize : offsets_.back();
-  PutU16(page, 2, static_cast<uint16_t>(top - kDataHeaderSize - 2 * offsets_.size()));
-  PutU32(page, 4, owner_);
+  PutU16(page, DataPage::kFreeSpaceOffset,
+         static_cast<uint16_t>(top - kDataHeaderSize - 2 * offsets_.size()));
+  PutU32(page, DataPage::kOwnerOffset, owner_);
   PutU32(page, 8, 0);
-  PutU16(page, 12, static_cast<uint16_t>(offsets_.size()));
+  PutU16(page, DataPage::kRowCountOffset, static_cast<uint16_t>(offsets_.size()));
   for (size_t i = 0; i < offsets_.size(); ++i) PutU16(page, kDataHeaderSize + 2 * i, offsets_[i]);
   return page;
 }

@@ -5,8 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "create_bytes.h"
+#include "coding.h"
 #include "jet/status.h"
+#include "page_format.h"
 
 namespace jet::create {
 

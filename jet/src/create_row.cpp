@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "text_codec.h"
+
 namespace jet::create {
 
 namespace {

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "text_codec.h"
+
 namespace jet::create {
 
 namespace {

@@ -5,9 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "create_bytes.h"
+#include "coding.h"
 #include "jet/status.h"
 #include "jet/value.h"
+#include "page_format.h"
 
 namespace jet::create {
 

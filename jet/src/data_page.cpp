@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "bytes.h"
+#include "coding.h"
 #include "errors.h"
 
 namespace jet {

@@ -2,10 +2,11 @@
 // finds them.
 //
 // Layout (Jet 4):
-//   0x00  1 byte   page type 0x01
+//   0x00  1 byte   page type 0x01 (kDataPageType)
 //   0x01  1 byte   always 1
 //   0x02  2 bytes  free space on the page, in bytes
 //   0x04  4 bytes  owner: the table definition page of the table, or "LVAL" on long value pages
+//                  (kLongValueOwner)
 //   0x08  4 bytes  unknown
 //   0x0C  2 bytes  number of slots
 //   0x0E  2 bytes per slot: the row's start on the page, with flags in the top bits
@@ -16,10 +17,17 @@
 #include <cstdint>
 #include <string_view>
 
+#include "coding.h"
 #include "jet/status.h"
+#include "page_format.h"
 #include "pager.h"
 
 namespace jet {
+
+// The type byte of a data page.
+inline constexpr uint8_t kDataPageType = static_cast<uint8_t>(PageType::kData);
+// "LVAL" read as a little-endian word: the owner of a page of long values.
+inline constexpr uint32_t kLongValueOwner = 0x4C41564C;
 
 struct DataPage {
   static constexpr size_t kFreeSpaceOffset = 0x02;
@@ -33,9 +41,6 @@ struct DataPage {
   // The row's start on the page; 13 bits cover 4096 bytes.
   static constexpr uint16_t kOffsetMask = 0x1FFF;
 
-  // "LVAL" as the owner marks a page of long values.
-  static constexpr uint32_t kLongValueOwner = 0x4C41564C;
-
   struct Slot {
     uint16_t start = 0;  // first byte of the row on the page
     uint16_t end = 0;    // one past its last byte
@@ -43,12 +48,7 @@ struct DataPage {
     bool overflow = false;
   };
 
-  static uint32_t Owner(const Page& page) {
-    return static_cast<uint32_t>(page.bytes[kOwnerOffset]) |
-           (static_cast<uint32_t>(page.bytes[kOwnerOffset + 1]) << 8) |
-           (static_cast<uint32_t>(page.bytes[kOwnerOffset + 2]) << 16) |
-           (static_cast<uint32_t>(page.bytes[kOwnerOffset + 3]) << 24);
-  }
+  static uint32_t Owner(const Page& page) { return GetU32(page.bytes + kOwnerOffset); }
 
   // Number of slots, checked against the page: the slot table must fit before the rows.
   static Status SlotCount(const Page& page, std::string_view path, uint16_t* count);
@@ -61,13 +61,12 @@ struct DataPage {
   static bool ReadSlot(const Page& page, uint16_t count, uint16_t slot, Slot* out,
                        bool bounds_when_deleted = false) {
     const uint8_t* table = page.bytes + kSlotTableOffset;
-    const uint16_t raw = static_cast<uint16_t>(table[2 * slot] | (table[2 * slot + 1] << 8));
+    const uint16_t raw = GetU16(table + 2 * slot);
     out->deleted = (raw & kDeletedFlag) != 0;
     out->overflow = (raw & kOverflowFlag) != 0;
     out->start = raw & kOffsetMask;
     out->end = slot == 0 ? static_cast<uint16_t>(kPageSize)
-                         : static_cast<uint16_t>(
-                               (table[2 * slot - 2] | (table[2 * slot - 1] << 8)) & kOffsetMask);
+                         : static_cast<uint16_t>(GetU16(table + 2 * slot - 2) & kOffsetMask);
     // Offsets have 13 bits, so they can point past the 4096-byte page: refuse those too.
     return !((!out->deleted || bounds_when_deleted) &&
              (out->start < kSlotTableOffset + 2u * count || out->start > out->end ||

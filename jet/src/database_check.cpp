@@ -99,7 +99,7 @@ void CheckLongValueMaps(const std::string& where, const TableLayout& layout, Pag
       for (uint32_t p : map.Pages()) {
         std::string bytes;
         if (p >= page_count || !pages->Read(p, &bytes).ok() || bytes[0] != kDataPageType ||
-            bytes.compare(4, 4, "LVAL") != 0) {
+            GetU32(bytes, DataPage::kOwnerOffset) != kLongValueOwner) {
           faults->push_back(where + ": the long value map of column " + column + " lists page " +
                             std::to_string(p) + ", which is not a long value page");
           continue;
@@ -168,9 +168,7 @@ Result<std::vector<std::string>> FileDatabase::Check(std::vector<std::string>* n
       in_use.insert(p);
       std::string bytes;
       JET_RETURN_IF_ERROR(pages.Read(p, &bytes));
-      const uint32_t owner = static_cast<uint8_t>(bytes[4]) | static_cast<uint8_t>(bytes[5]) << 8 |
-                             static_cast<uint8_t>(bytes[6]) << 16 |
-                             static_cast<uint32_t>(static_cast<uint8_t>(bytes[7])) << 24;
+      const uint32_t owner = GetU32(bytes, DataPage::kOwnerOffset);
       if (bytes[0] != kDataPageType || (owner != t.definition_page && owner != kLongValueOwner)) {
         faults.push_back(where + ": usage map lists page " + std::to_string(p) +
                          ", which is not a data page of the table");
@@ -192,9 +190,7 @@ Result<std::vector<std::string>> FileDatabase::Check(std::vector<std::string>* n
             faults.push_back(where + ": row " + RowText(p, slot) + ": overflow pointer cut short");
             continue;
           }
-          const uint32_t target = static_cast<uint8_t>(row[0]) | static_cast<uint8_t>(row[1]) << 8 |
-                                  static_cast<uint8_t>(row[2]) << 16 |
-                                  static_cast<uint32_t>(static_cast<uint8_t>(row[3])) << 24;
+          const uint32_t target = GetU32(row, 0);
           std::string tp;
           PageRow data;
           Status read = (target >> 8) < pager.page_count()

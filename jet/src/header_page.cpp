@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "bytes.h"
+#include "coding.h"
 #include "errors.h"
 #include "rc4.h"
 

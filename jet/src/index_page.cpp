@@ -5,6 +5,8 @@
 #include <array>
 #include <cstring>
 
+#include "coding.h"
+
 namespace jet {
 
 namespace {
@@ -19,30 +21,6 @@ constexpr size_t kLevelOffset = kIndexLevelOffset;
 constexpr size_t kEntryMapOffset = kIndexEntryMapOffset;
 constexpr size_t kRowPointerSize = kIndexRowPointerSize;
 constexpr size_t kChildSize = kIndexChildSize;
-
-uint32_t Get32(const std::string& b, size_t at) {
-  return static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8 |
-         static_cast<uint8_t>(b[at + 2]) << 16 |
-         static_cast<uint32_t>(static_cast<uint8_t>(b[at + 3])) << 24;
-}
-uint16_t Get16(const std::string& b, size_t at) {
-  return static_cast<uint16_t>(static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8);
-}
-void Put32(std::string* b, size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) (*b)[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-}
-void Put16(std::string* b, size_t at, uint16_t v) {
-  (*b)[at] = static_cast<char>(v & 0xFF);
-  (*b)[at + 1] = static_cast<char>(v >> 8);
-}
-uint32_t GetBig(const std::string& b, size_t at, int n) {
-  uint32_t v = 0;
-  for (int i = 0; i < n; ++i) v = v << 8 | static_cast<uint8_t>(b[at + i]);
-  return v;
-}
-void PutBig(std::string* b, size_t at, uint32_t v, int n) {
-  for (int i = 0; i < n; ++i) (*b)[at + i] = static_cast<char>((v >> (8 * (n - 1 - i))) & 0xFF);
-}
 
 // The prefix entries [from, to) share, limited to their keys (the row pointers differ).
 size_t SharedPrefix(const std::vector<IndexEntry>& entries, size_t from, size_t to) {
@@ -101,12 +79,12 @@ Status IndexPage::DecodeFrom(const std::string& bytes, uint32_t number, IndexPag
   }
   IndexPage page;
   page.leaf = type == kIndexLeafPage;
-  page.table_page = Get32(bytes, kTablePageOffset);
-  page.prev = Get32(bytes, kPrevOffset);
-  page.next = Get32(bytes, kNextOffset);
-  page.tail = Get32(bytes, kTailOffset);
+  page.table_page = GetU32(bytes, kTablePageOffset);
+  page.prev = GetU32(bytes, kPrevOffset);
+  page.next = GetU32(bytes, kNextOffset);
+  page.tail = GetU32(bytes, kTailOffset);
   page.level = static_cast<uint8_t>(bytes[kLevelOffset]);
-  const size_t prefix = Get16(bytes, kPrefixOffset);
+  const size_t prefix = GetU16(bytes, kPrefixOffset);
   const size_t pointer = kRowPointerSize + (page.leaf ? 0 : kChildSize);
   const size_t map_bytes = kIndexEntriesStart - kEntryMapOffset;
   const auto* map = reinterpret_cast<const uint8_t*>(bytes.data()) + kEntryMapOffset;
@@ -162,12 +140,12 @@ std::string IndexPage::EncodeTo(size_t page_size) const {
   std::string b(page_size, '\0');
   b[0] = static_cast<char>(leaf ? kIndexLeafPage : kIndexNodePage);
   b[1] = 0x01;
-  Put32(&b, kTablePageOffset, table_page);
-  Put32(&b, kPrevOffset, prev);
-  Put32(&b, kNextOffset, next);
-  Put32(&b, kTailOffset, tail);
+  PutU32(b, kTablePageOffset, table_page);
+  PutU32(b, kPrevOffset, prev);
+  PutU32(b, kNextOffset, next);
+  PutU32(b, kTailOffset, tail);
   const size_t prefix = SharedPrefix(entries, 0, entries.size());
-  Put16(&b, kPrefixOffset, static_cast<uint16_t>(prefix));
+  PutU16(b, kPrefixOffset, static_cast<uint16_t>(prefix));
   b[kLevelOffset] = static_cast<char>(level);
   size_t at = kIndexEntriesStart;
   for (size_t i = 0; i < entries.size(); ++i) {
@@ -175,18 +153,18 @@ std::string IndexPage::EncodeTo(size_t page_size) const {
     const size_t skip = i > 0 ? prefix : 0;
     std::memcpy(&b[at], e.key.data() + skip, e.key.size() - skip);
     at += e.key.size() - skip;
-    PutBig(&b, at, e.page, 3);
+    PutBig(b, at, e.page, 3);
     b[at + 3] = static_cast<char>(e.slot);
     at += kRowPointerSize;
     if (!leaf) {
-      PutBig(&b, at, e.child, 4);
+      PutBig(b, at, e.child, 4);
       at += kChildSize;
     }
     const size_t bit = at - kIndexEntriesStart;
     b[kEntryMapOffset + bit / 8] =
         static_cast<char>(b[kEntryMapOffset + bit / 8] | (1 << (bit % 8)));
   }
-  Put16(&b, kFreeSpaceOffset, static_cast<uint16_t>(page_size - at));
+  PutU16(b, kFreeSpaceOffset, static_cast<uint16_t>(page_size - at));
   return b;
 }
 

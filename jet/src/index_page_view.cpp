@@ -5,33 +5,11 @@
 #include <bit>
 #include <cstring>
 
+#include "coding.h"
+
 namespace jet {
 
 namespace {
-
-uint32_t Get32(const std::string& b, size_t at) {
-  return static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8 |
-         static_cast<uint8_t>(b[at + 2]) << 16 |
-         static_cast<uint32_t>(static_cast<uint8_t>(b[at + 3])) << 24;
-}
-uint16_t Get16(const std::string& b, size_t at) {
-  return static_cast<uint16_t>(static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8);
-}
-uint32_t GetBig(const std::string& b, size_t at, int n) {
-  uint32_t v = 0;
-  for (int i = 0; i < n; ++i) v = v << 8 | static_cast<uint8_t>(b[at + i]);
-  return v;
-}
-void Put32(std::string* b, size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) (*b)[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-}
-void Put16(std::string* b, size_t at, uint16_t v) {
-  (*b)[at] = static_cast<char>(v & 0xFF);
-  (*b)[at + 1] = static_cast<char>(v >> 8);
-}
-void PutBig(std::string* b, size_t at, uint32_t v, int n) {
-  for (int i = 0; i < n; ++i) (*b)[at + i] = static_cast<char>((v >> (8 * (n - 1 - i))) & 0xFF);
-}
 
 // `n` bytes as 64-bit words, low byte first (the rest of the last word zero), and back.
 void LoadWords(const char* bytes, size_t n, uint64_t* words) {
@@ -67,12 +45,12 @@ bool IndexPageView::Open(const std::string& bytes) {
   const uint8_t type = static_cast<uint8_t>(bytes[0]);
   if (type != kIndexNodePage && type != kIndexLeafPage) return false;
   leaf_ = type == kIndexLeafPage;
-  table_page_ = Get32(bytes, kIndexTablePageOffset);
-  prev_ = Get32(bytes, kIndexPrevOffset);
-  next_ = Get32(bytes, kIndexNextOffset);
-  tail_ = Get32(bytes, kIndexTailOffset);
+  table_page_ = GetU32(bytes, kIndexTablePageOffset);
+  prev_ = GetU32(bytes, kIndexPrevOffset);
+  next_ = GetU32(bytes, kIndexNextOffset);
+  tail_ = GetU32(bytes, kIndexTailOffset);
   level_ = static_cast<uint8_t>(bytes[kIndexLevelOffset]);
-  prefix_ = Get16(bytes, kIndexPrefixOffset);
+  prefix_ = GetU16(bytes, kIndexPrefixOffset);
   pointer_size_ = kIndexRowPointerSize + (leaf_ ? 0 : kIndexChildSize);
   // The fewest stored bytes of an entry: the first holds its whole key (one byte at least);
   // the others hold their row pointer whole after the shared prefix, and a key of one byte
@@ -315,14 +293,14 @@ bool IndexPageView::WriteLeaf(size_t count, size_t prefix, const EntryOf& entry_
     }
     std::memcpy(&b[at], k.rest + skip, k.rest_size - skip);
     at += k.rest_size - skip;
-    PutBig(&b, at, entry.page, 3);
+    PutBig(b, at, entry.page, 3);
     b[at + 3] = static_cast<char>(entry.slot);
     at += kIndexRowPointerSize;
     const size_t bit = at - kIndexEntriesStart;
     b[kIndexEntryMapOffset + bit / 8] =
         static_cast<char>(b[kIndexEntryMapOffset + bit / 8] | (1 << (bit % 8)));
   }
-  Put16(&b, kIndexFreeSpaceOffset, static_cast<uint16_t>(page_size - at));
+  PutU16(b, kIndexFreeSpaceOffset, static_cast<uint16_t>(page_size - at));
   return true;
 }
 
@@ -405,8 +383,8 @@ bool IndexPageView::EncodeWithRemoved(size_t pos, size_t page_size, std::string*
     std::memcpy(&b[from], src + to, last - to);
     MoveMapBits(src + kIndexEntryMapOffset, from - kIndexEntriesStart, to - kIndexEntriesStart,
                 -static_cast<long>(to - from), 0, &b[kIndexEntryMapOffset]);
-    Put16(&b, kIndexFreeSpaceOffset,
-          static_cast<uint16_t>(page_size - (kIndexEntriesStart + total)));
+    PutU16(b, kIndexFreeSpaceOffset,
+           static_cast<uint16_t>(page_size - (kIndexEntriesStart + total)));
     return true;
   }
   return WriteLeaf(
@@ -421,7 +399,7 @@ bool IndexPageView::EncodeWithRemoved(size_t pos, size_t page_size, std::string*
 bool IndexPageView::FollowInserted(size_t pos, const IndexEntry& e, const std::string& bytes) {
   const bool spliced = leaf_ && pos > 0 && pos <= count_ && count_ + 1 < kMostEntries &&
                        bytes.size() > kIndexEntriesStart && e.key.size() >= prefix_ &&
-                       Get16(bytes, kIndexPrefixOffset) == prefix_;
+                       GetU16(bytes, kIndexPrefixOffset) == prefix_;
   if (!spliced) return Open(bytes);
   const size_t added = e.key.size() - prefix_ + kIndexRowPointerSize;
   for (size_t i = count_; i > pos; --i) ends_[i] = static_cast<uint16_t>(ends_[i - 1] + added);
@@ -438,7 +416,7 @@ bool IndexPageView::FollowRemoved(size_t pos, const std::string& bytes) {
   // first and the prefix it writes is the one the page had.
   const bool spliced = leaf_ && pos > 0 && pos < count_ && count_ >= 2 &&
                        bytes.size() > kIndexEntriesStart &&
-                       Get16(bytes, kIndexPrefixOffset) == prefix_;
+                       GetU16(bytes, kIndexPrefixOffset) == prefix_;
   if (!spliced) return Open(bytes);
   const size_t removed = ends_[pos] - ends_[pos - 1];
   for (size_t i = pos; i + 1 < count_; ++i) {
@@ -457,7 +435,7 @@ bool IndexPageView::LaidOutAsEncoded() const {
     // free space count is written anew by every edit.
     const std::string& b = *bytes_;
     const size_t last = count_ == 0 ? kIndexEntriesStart : ends_[count_ - 1];
-    bool encoded = leaf_ && b[1] == 0x01 && Get32(b, 0x08) == 0;
+    bool encoded = leaf_ && b[1] == 0x01 && GetU32(b, 0x08) == 0;
     for (size_t at = last; encoded && at < b.size(); ++at) encoded = b[at] == 0;
     as_encoded_ = encoded ? 2 : 1;
   }
@@ -486,11 +464,11 @@ void IndexPageView::InsertInPlace(size_t pos, const IndexEntry& e, std::string* 
   const size_t added = stored + kIndexRowPointerSize;
   std::memmove(&b[at + added], &b[at], last - at);
   std::memcpy(&b[at], e.key.data() + prefix_, stored);
-  PutBig(&b, at + stored, e.page, 3);
+  PutBig(b, at + stored, e.page, 3);
   b[at + stored + 3] = static_cast<char>(e.slot);
   const size_t split = at - kIndexEntriesStart;
   ShiftMapBitsUp(&b[kIndexEntryMapOffset], split, added, last + added - kIndexEntriesStart);
-  Put16(&b, kIndexFreeSpaceOffset, static_cast<uint16_t>(b.size() - (last + added)));
+  PutU16(b, kIndexFreeSpaceOffset, static_cast<uint16_t>(b.size() - (last + added)));
   for (size_t i = count_; i > pos; --i) ends_[i] = static_cast<uint16_t>(ends_[i - 1] + added);
   ends_[pos] = static_cast<uint16_t>(at + added);
   ++count_;
@@ -532,11 +510,11 @@ void IndexPageView::StartLeaf(size_t prefix, size_t page_size, std::string* out)
   b.assign(page_size, '\0');
   b[0] = static_cast<char>(kIndexLeafPage);
   b[1] = 0x01;
-  Put32(&b, kIndexTablePageOffset, table_page_);
-  Put32(&b, kIndexPrevOffset, prev_);
-  Put32(&b, kIndexNextOffset, next_);
-  Put32(&b, kIndexTailOffset, tail_);
-  Put16(&b, kIndexPrefixOffset, static_cast<uint16_t>(prefix));
+  PutU32(b, kIndexTablePageOffset, table_page_);
+  PutU32(b, kIndexPrevOffset, prev_);
+  PutU32(b, kIndexNextOffset, next_);
+  PutU32(b, kIndexTailOffset, tail_);
+  PutU16(b, kIndexPrefixOffset, static_cast<uint16_t>(prefix));
   b[kIndexLevelOffset] = static_cast<char>(level_);
 }
 
@@ -555,13 +533,13 @@ bool IndexPageView::SpliceInserted(size_t pos, const IndexEntry& e, size_t page_
   const char* src = bytes_->data();
   std::memcpy(&b[kIndexEntriesStart], src + kIndexEntriesStart, at - kIndexEntriesStart);
   std::memcpy(&b[at], e.key.data() + prefix_, e.key.size() - prefix_);
-  PutBig(&b, at + e.key.size() - prefix_, e.page, 3);
+  PutBig(b, at + e.key.size() - prefix_, e.page, 3);
   b[at + e.key.size() - prefix_ + 3] = static_cast<char>(e.slot);
   std::memcpy(&b[at + added], src + at, last - at);
   const size_t split = at - kIndexEntriesStart;
   MoveMapBits(src + kIndexEntryMapOffset, split, split, static_cast<long>(added), split + added,
               &b[kIndexEntryMapOffset]);
-  Put16(&b, kIndexFreeSpaceOffset, static_cast<uint16_t>(page_size - (last + added)));
+  PutU16(b, kIndexFreeSpaceOffset, static_cast<uint16_t>(page_size - (last + added)));
   return true;
 }
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <random>
 
-#include "bytes.h"
+#include "coding.h"
 #include "file_measure.h"
 #include "io_fault.h"
 #include "page_changes.h"

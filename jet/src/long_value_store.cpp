@@ -3,6 +3,7 @@
 
 #include <set>
 
+#include "coding.h"
 #include "row_page.h"
 #include "usage_map_edit.h"
 
@@ -16,16 +17,6 @@ constexpr uint32_t kLengthMask = 0x3FFFFFFFu;
 constexpr size_t kReferenceSize = 12;
 constexpr size_t kChainPointer = 4;
 constexpr int kMaxChain = 1 << 18;
-
-uint32_t Get32(const std::string& b, size_t at) {
-  return static_cast<uint32_t>(static_cast<uint8_t>(b[at])) |
-         static_cast<uint32_t>(static_cast<uint8_t>(b[at + 1])) << 8 |
-         static_cast<uint32_t>(static_cast<uint8_t>(b[at + 2])) << 16 |
-         static_cast<uint32_t>(static_cast<uint8_t>(b[at + 3])) << 24;
-}
-void Append32(std::string* b, uint32_t v) {
-  for (int i = 0; i < 4; ++i) b->push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-}
 
 // The most a long value page holds in its one row.
 size_t RowCapacity(size_t page_size) { return page_size - kDataPageHeader - 2; }
@@ -45,7 +36,7 @@ Status ReadLongValueRow(PageStore* store, uint32_t pointer, std::string* out) {
   JET_RETURN_IF_ERROR(store->Read(pointer >> 8, &page));
   PageRow row;
   JET_RETURN_IF_ERROR(RowAt(page, pointer >> 8, pointer & 0xFF, &row));
-  if (Get32(page, 4) != kLongValueOwner) {
+  if (GetU32(page, DataPage::kOwnerOffset) != kLongValueOwner) {
     return Status(ErrorCode::kCorrupt,
                   "page " + std::to_string(pointer >> 8) + " is not a long value page");
   }
@@ -64,18 +55,18 @@ Result<std::string> WriteLongValue(PageStore* store, const std::string& bytes, s
   std::string ref;
   const uint32_t length = static_cast<uint32_t>(bytes.size());
   if (kReferenceSize + bytes.size() <= room && bytes.size() <= 1024) {
-    Append32(&ref, length | kInline);
-    Append32(&ref, 0);
-    Append32(&ref, 0);
+    AppendU32(ref, length | kInline);
+    AppendU32(ref, 0);
+    AppendU32(ref, 0);
     return ref + bytes;
   }
   const size_t capacity = RowCapacity(store->page_size());
   if (bytes.size() <= capacity) {
     auto page = NewLongValuePage(store, bytes, usage_map);
     if (!page.ok()) return page.status();
-    Append32(&ref, length | kSinglePage);
-    Append32(&ref, *page << 8);
-    Append32(&ref, 0);
+    AppendU32(ref, length | kSinglePage);
+    AppendU32(ref, *page << 8);
+    AppendU32(ref, 0);
     return ref;
   }
   // A chain: each row holds the pointer to the next row, then its part of the bytes. Written
@@ -85,15 +76,15 @@ Result<std::string> WriteLongValue(PageStore* store, const std::string& bytes, s
   uint32_t next = 0;
   for (size_t k = parts; k-- > 0;) {
     std::string row;
-    Append32(&row, next);
+    AppendU32(row, next);
     row += bytes.substr(k * part, part);
     auto page = NewLongValuePage(store, row, usage_map);
     if (!page.ok()) return page.status();
     next = *page << 8;
   }
-  Append32(&ref, length);
-  Append32(&ref, next);
-  Append32(&ref, 0);
+  AppendU32(ref, length);
+  AppendU32(ref, next);
+  AppendU32(ref, 0);
   return ref;
 }
 
@@ -101,7 +92,7 @@ Status ReadLongValueBytes(PageStore* store, const std::string& field, std::strin
   out->clear();
   if (field.size() < kReferenceSize)
     return Status(ErrorCode::kCorrupt, "long value reference too short");
-  const uint32_t word = Get32(field, 0);
+  const uint32_t word = GetU32(field, 0);
   const size_t length = word & kLengthMask;
   if (word & kInline) {
     if (field.size() < kReferenceSize + length)
@@ -109,7 +100,7 @@ Status ReadLongValueBytes(PageStore* store, const std::string& field, std::strin
     *out = field.substr(kReferenceSize, length);
     return Status::Ok();
   }
-  uint32_t pointer = Get32(field, 4);
+  uint32_t pointer = GetU32(field, 4);
   if (word & kSinglePage) {
     std::string row;
     JET_RETURN_IF_ERROR(ReadLongValueRow(store, pointer, &row));
@@ -121,7 +112,7 @@ Status ReadLongValueBytes(PageStore* store, const std::string& field, std::strin
     JET_RETURN_IF_ERROR(ReadLongValueRow(store, pointer, &row));
     if (row.size() < kChainPointer) return Status(ErrorCode::kCorrupt, "long value row too short");
     *out += row.substr(kChainPointer);
-    pointer = Get32(row, 0);
+    pointer = GetU32(row, 0);
   }
   if (out->size() < length) return Status(ErrorCode::kCorrupt, "long value chain ends early");
   out->resize(length);
@@ -131,9 +122,9 @@ Status ReadLongValueBytes(PageStore* store, const std::string& field, std::strin
 Status FreeLongValue(PageStore* store, const std::string& field, uint32_t usage_map,
                      uint32_t free_space_map) {
   if (field.size() < kReferenceSize) return Status::Ok();
-  const uint32_t word = Get32(field, 0);
+  const uint32_t word = GetU32(field, 0);
   if (word & kInline) return Status::Ok();
-  uint32_t pointer = Get32(field, 4);
+  uint32_t pointer = GetU32(field, 4);
   std::set<uint32_t> seen;
   for (int hop = 0; pointer != 0 && hop < kMaxChain && seen.insert(pointer).second; ++hop) {
     const uint32_t page_no = pointer >> 8;
@@ -161,7 +152,7 @@ Status FreeLongValue(PageStore* store, const std::string& field, uint32_t usage_
       JET_RETURN_IF_ERROR(store->Free(page_no, usage_map));
     }
     if (word & kSinglePage || row.size() < kChainPointer) break;
-    pointer = Get32(row, 0);
+    pointer = GetU32(row, 0);
   }
   return Status::Ok();
 }

@@ -9,11 +9,10 @@
 
 #include <string>
 
+#include "data_page.h"
 #include "page_store.h"
 
 namespace jet {
-
-inline constexpr uint32_t kLongValueOwner = 0x4C41564C;  // "LVAL" read as a little-endian word
 
 // Writes `bytes` and returns the reference (with the bytes after it when kept in the row).
 // `room`: bytes the row can spare; `usage_map`: the map that owns the column's pages (0: none).

@@ -10,7 +10,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "bytes.h"
+#include "coding.h"
 
 namespace jet {
 

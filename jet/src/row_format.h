@@ -18,7 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "bytes.h"
+#include "coding.h"
 
 namespace jet {
 

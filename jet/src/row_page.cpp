@@ -3,17 +3,11 @@
 
 #include <cstring>
 
+#include "coding.h"
+
 namespace jet {
 
 namespace {
-
-uint16_t Get16(const std::string& b, size_t at) {
-  return static_cast<uint16_t>(static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8);
-}
-void Put16(std::string* b, size_t at, uint16_t v) {
-  (*b)[at] = static_cast<char>(v & 0xFF);
-  (*b)[at + 1] = static_cast<char>(v >> 8);
-}
 
 Status Corrupt(uint32_t number, const std::string& what) {
   return Status(ErrorCode::kCorrupt, "data page " + std::to_string(number) + ": " + what);
@@ -25,14 +19,14 @@ Status RowAt(const std::string& page, uint32_t number, uint16_t slot, PageRow* o
   if (page.size() < kDataPageHeader || static_cast<uint8_t>(page[0]) != kDataPageType) {
     return Corrupt(number, "not a data page");
   }
-  const uint16_t count = Get16(page, 0x0C);
+  const uint16_t count = GetU16(page, DataPage::kRowCountOffset);
   if (slot >= count || kDataPageHeader + 2u * count > page.size()) {
     return Corrupt(number, "no slot " + std::to_string(slot));
   }
-  const uint16_t word = Get16(page, kDataPageHeader + 2u * slot);
+  const uint16_t word = GetU16(page, kDataPageHeader + 2u * slot);
   const size_t start = word & kSlotOffsetMask;
   const size_t end =
-      slot == 0 ? page.size() : (Get16(page, kDataPageHeader + 2u * (slot - 1)) & kSlotOffsetMask);
+      slot == 0 ? page.size() : (GetU16(page, kDataPageHeader + 2u * (slot - 1)) & kSlotOffsetMask);
   out->flags = word & (kSlotDeleted | kSlotPointer);
   if (start > end || end > page.size() || start < kDataPageHeader + 2u * count) {
     if (out->deleted()) {  // a deleted row's bounds do not matter
@@ -50,13 +44,13 @@ bool ReadPacked(const std::string& page, PackedRows* out) {
       page[1] != 0x01 || page[8] != 0 || page[9] != 0 || page[10] != 0 || page[11] != 0) {
     return false;
   }
-  const uint16_t count = Get16(page, 0x0C);
+  const uint16_t count = GetU16(page, DataPage::kRowCountOffset);
   const size_t slots_end = kDataPageHeader + 2u * count;
   if (slots_end > page.size()) return false;
   // Row i ends where row i - 1 starts; EncodeTo keeps only the offset and the two flags.
   size_t low = page.size();
   for (uint16_t i = 0; i < count; ++i) {
-    const uint16_t word = Get16(page, kDataPageHeader + 2u * i);
+    const uint16_t word = GetU16(page, kDataPageHeader + 2u * i);
     const size_t start = word & kSlotOffsetMask;
     if ((word & ~(kSlotOffsetMask | kSlotDeleted | kSlotPointer)) != 0) return false;
     if (start > low || start < slots_end) return false;
@@ -72,7 +66,7 @@ bool ReadPacked(const std::string& page, PackedRows* out) {
   for (; at < low; ++at) {
     if (page[at] != 0) return false;
   }
-  if (Get16(page, 0x02) != low - slots_end) return false;
+  if (GetU16(page, DataPage::kFreeSpaceOffset) != low - slots_end) return false;
   out->count = count;
   out->low = low;
   return true;
@@ -83,9 +77,10 @@ void AddRowInPlace(std::string* page, const PackedRows& packed, uint16_t flags,
   std::string& b = *page;
   const size_t start = packed.low - row.size();
   std::memcpy(&b[start], row.data(), row.size());
-  Put16(&b, kDataPageHeader + 2u * packed.count, static_cast<uint16_t>(start | flags));
-  Put16(&b, 0x0C, static_cast<uint16_t>(packed.count + 1));
-  Put16(&b, 0x02, static_cast<uint16_t>(start - (kDataPageHeader + 2u * (packed.count + 1))));
+  PutU16(b, kDataPageHeader + 2u * packed.count, static_cast<uint16_t>(start | flags));
+  PutU16(b, DataPage::kRowCountOffset, static_cast<uint16_t>(packed.count + 1));
+  PutU16(b, DataPage::kFreeSpaceOffset,
+         static_cast<uint16_t>(start - (kDataPageHeader + 2u * (packed.count + 1))));
 }
 
 std::string WithRowAdded(const std::string& page, const PackedRows& packed, uint16_t flags,
@@ -99,7 +94,7 @@ std::string WithRowReplaced(const std::string& page, const PackedRows& packed, u
                             uint16_t flags, const std::string& row) {
   std::string b = page;
   auto offset = [&page](uint16_t i) {
-    return static_cast<size_t>(Get16(page, kDataPageHeader + 2u * i) & kSlotOffsetMask);
+    return static_cast<size_t>(GetU16(page, kDataPageHeader + 2u * i) & kSlotOffsetMask);
   };
   const size_t end = slot == 0 ? page.size() : offset(static_cast<uint16_t>(slot - 1));
   const size_t start = offset(slot);
@@ -111,14 +106,15 @@ std::string WithRowReplaced(const std::string& page, const PackedRows& packed, u
   std::memmove(&b[new_low], page.data() + low, start - low);
   if (new_low > low) std::memset(&b[low], 0, new_low - low);
   std::memcpy(&b[end - row.size()], row.data(), row.size());
-  Put16(&b, kDataPageHeader + 2u * slot, static_cast<uint16_t>((end - row.size()) | flags));
+  PutU16(b, kDataPageHeader + 2u * slot, static_cast<uint16_t>((end - row.size()) | flags));
   for (uint16_t i = static_cast<uint16_t>(slot + 1); i < packed.count; ++i) {
-    const uint16_t word = Get16(page, kDataPageHeader + 2u * i);
+    const uint16_t word = GetU16(page, kDataPageHeader + 2u * i);
     const size_t moved = (word & kSlotOffsetMask) + old_size - row.size();
-    Put16(&b, kDataPageHeader + 2u * i,
-          static_cast<uint16_t>(moved | (word & (kSlotDeleted | kSlotPointer))));
+    PutU16(b, kDataPageHeader + 2u * i,
+           static_cast<uint16_t>(moved | (word & (kSlotDeleted | kSlotPointer))));
   }
-  Put16(&b, 0x02, static_cast<uint16_t>(new_low - (kDataPageHeader + 2u * packed.count)));
+  PutU16(b, DataPage::kFreeSpaceOffset,
+         static_cast<uint16_t>(new_low - (kDataPageHeader + 2u * packed.count)));
   return b;
 }
 
@@ -127,11 +123,8 @@ Status RowPage::DecodeFrom(const std::string& bytes, uint32_t number, RowPage* o
     return Corrupt(number, "not a data page");
   }
   RowPage page;
-  page.owner = static_cast<uint32_t>(static_cast<uint8_t>(bytes[4])) |
-               static_cast<uint32_t>(static_cast<uint8_t>(bytes[5])) << 8 |
-               static_cast<uint32_t>(static_cast<uint8_t>(bytes[6])) << 16 |
-               static_cast<uint32_t>(static_cast<uint8_t>(bytes[7])) << 24;
-  const uint16_t count = Get16(bytes, 0x0C);
+  page.owner = GetU32(bytes, DataPage::kOwnerOffset);
+  const uint16_t count = GetU16(bytes, DataPage::kRowCountOffset);
   if (kDataPageHeader + 2u * count > bytes.size()) return Corrupt(number, "too many slots");
   page.rows.resize(count);
   for (uint16_t i = 0; i < count; ++i) JET_RETURN_IF_ERROR(RowAt(bytes, number, i, &page.rows[i]));
@@ -150,16 +143,17 @@ std::string RowPage::EncodeTo(size_t page_size) const {
   b[0] = static_cast<char>(kDataPageType);
   b[1] = 0x01;
   for (int i = 0; i < 4; ++i) b[4 + i] = static_cast<char>((owner >> (8 * i)) & 0xFF);
-  Put16(&b, 0x0C, static_cast<uint16_t>(rows.size()));
+  PutU16(b, DataPage::kRowCountOffset, static_cast<uint16_t>(rows.size()));
   size_t end = page_size;
   for (size_t i = 0; i < rows.size(); ++i) {
     const auto& r = rows[i];
     const size_t start = end - r.bytes.size();
     std::memcpy(&b[start], r.bytes.data(), r.bytes.size());
-    Put16(&b, kDataPageHeader + 2 * i, static_cast<uint16_t>(start | r.flags));
+    PutU16(b, kDataPageHeader + 2 * i, static_cast<uint16_t>(start | r.flags));
     end = start;
   }
-  Put16(&b, 0x02, static_cast<uint16_t>(end - (kDataPageHeader + 2 * rows.size())));
+  PutU16(b, DataPage::kFreeSpaceOffset,
+         static_cast<uint16_t>(end - (kDataPageHeader + 2 * rows.size())));
   return b;
 }
 

@@ -15,17 +15,17 @@
 #include <string>
 #include <vector>
 
+#include "data_page.h"
 #include "jet/status.h"
 
 namespace jet {
 
-inline constexpr uint8_t kDataPageType = 0x01;
 inline constexpr uint16_t kSlotDeleted = 0x8000;  // with kSlotPointer: deleted; alone: moved data
 inline constexpr uint16_t kSlotPointer = 0x4000;
 inline constexpr uint16_t kSlotDeletedRow =
     kSlotDeleted | kSlotPointer;  // how a delete marks a slot
 inline constexpr uint16_t kSlotOffsetMask = 0x1FFF;
-inline constexpr size_t kDataPageHeader = 0x0E;
+inline constexpr size_t kDataPageHeader = DataPage::kSlotTableOffset;  // where the slots start
 
 struct PageRow {
   uint16_t flags = 0;  // kSlotDeleted and kSlotPointer

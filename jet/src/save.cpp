@@ -7,7 +7,7 @@
 #include <new>
 #include <vector>
 
-#include "bytes.h"
+#include "coding.h"
 #include "file_measure.h"
 #include "io_fault.h"
 #include "page_changes.h"

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <limits>
 
-#include "bytes.h"
+#include "coding.h"
 #include "column_value.h"
 #include "data_page.h"
 #include "errors.h"

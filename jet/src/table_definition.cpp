@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string>
 
-#include "bytes.h"
+#include "coding.h"
 #include "errors.h"
 #include "text_codec.h"
 

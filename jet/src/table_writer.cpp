@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "coding.h"
 #include "column_rules.h"
 #include "index_tree.h"
 #include "long_value_store.h"
@@ -24,18 +25,9 @@ constexpr size_t kMaxSlots = 255;
 // move to an overflow row, which some readers show out of table order).
 constexpr size_t kUpdateSlack = 256;
 
-uint32_t Get32(const std::string& b, size_t at) {
-  return static_cast<uint32_t>(static_cast<uint8_t>(b[at])) |
-         static_cast<uint32_t>(static_cast<uint8_t>(b[at + 1])) << 8 |
-         static_cast<uint32_t>(static_cast<uint8_t>(b[at + 2])) << 16 |
-         static_cast<uint32_t>(static_cast<uint8_t>(b[at + 3])) << 24;
-}
-void Put32(std::string* b, size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) (*b)[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-}
 std::string Pointer(RowId id) {
   std::string p(4, '\0');
-  Put32(&p, 0, id.page << 8 | id.slot);
+  PutU32(p, 0, id.page << 8 | id.slot);
   return p;
 }
 
@@ -76,12 +68,11 @@ constexpr uint32_t kRowCountOffset = 0x10;
 
 // The live slots of a data page (none marked deleted), counted up to `enough`.
 uint32_t LiveSlots(const std::string& page, uint32_t enough) {
-  const uint16_t count =
-      static_cast<uint16_t>(static_cast<uint8_t>(page[12]) | static_cast<uint8_t>(page[13]) << 8);
+  const uint16_t count = GetU16(page, DataPage::kRowCountOffset);
   uint32_t live = 0;
-  for (uint16_t s = 0; s < count && live < enough && 14u + 2u * s + 1 < page.size(); ++s) {
-    const uint16_t word = static_cast<uint16_t>(static_cast<uint8_t>(page[14 + 2 * s]) |
-                                                static_cast<uint8_t>(page[15 + 2 * s]) << 8);
+  for (uint16_t s = 0; s < count && live < enough && kDataPageHeader + 2u * s + 1 < page.size();
+       ++s) {
+    const uint16_t word = GetU16(page, kDataPageHeader + 2u * s);
     if (!(word & kSlotDeleted)) ++live;
   }
   return live;
@@ -164,7 +155,7 @@ Status TableWriter::FillAutonumber(std::vector<Value>* values, const std::vector
     if (!c.autonumber || (given[i] && !(*values)[i].is_null())) continue;
     if (definition.empty()) JET_RETURN_IF_ERROR(save_->Read(table_.definition_page, &definition));
     // The definition keeps the last number given out.
-    const int64_t next = static_cast<int64_t>(Get32(definition, kAutonumberOffset)) + 1;
+    const int64_t next = static_cast<int64_t>(GetU32(definition, kAutonumberOffset)) + 1;
     if (next > 2147483647LL) {
       return Status(ErrorCode::kInvalidValue, "column " + c.name + ": the autonumbers are used up");
     }
@@ -241,7 +232,7 @@ Result<std::vector<uint32_t>> TableWriter::TablePages() {
 Result<bool> TableWriter::HasLiveRow(uint32_t page, std::string* bytes) {
   JET_RETURN_IF_ERROR(save_->Read(page, bytes));
   if (static_cast<uint8_t>((*bytes)[0]) != kDataPageType ||
-      Get32(*bytes, 4) != table_.definition_page) {
+      GetU32(*bytes, DataPage::kOwnerOffset) != table_.definition_page) {
     return false;
   }
   return LiveSlots(*bytes, 1) > 0;
@@ -255,7 +246,7 @@ Status TableWriter::CountRowsAfresh() {
   for (uint32_t p : *pages) {
     JET_RETURN_IF_ERROR(save_->Read(p, &bytes));
     if (static_cast<uint8_t>(bytes[0]) != kDataPageType ||
-        Get32(bytes, 4) != table_.definition_page) {
+        GetU32(bytes, DataPage::kOwnerOffset) != table_.definition_page) {
       continue;  // a long value page
     }
     // Every live slot is one row: the target of an overflow pointer is marked deleted.
@@ -263,8 +254,8 @@ Status TableWriter::CountRowsAfresh() {
   }
   std::string page;
   JET_RETURN_IF_ERROR(save_->Read(table_.definition_page, &page));
-  if (Get32(page, kRowCountOffset) == rows) return Status::Ok();
-  Put32(&page, kRowCountOffset, rows);
+  if (GetU32(page, kRowCountOffset) == rows) return Status::Ok();
+  PutU32(page, kRowCountOffset, rows);
   return save_->Write(table_.definition_page, page);
 }
 
@@ -277,12 +268,12 @@ Status TableWriter::CollectOverflowTargets() {
     std::string bytes;
     JET_RETURN_IF_ERROR(save_->Read(p, &bytes));
     if (static_cast<uint8_t>(bytes[0]) != kDataPageType ||
-        Get32(bytes, 4) != table_.definition_page)
+        GetU32(bytes, DataPage::kOwnerOffset) != table_.definition_page)
       continue;
     RowPage content;
     JET_RETURN_IF_ERROR(RowPage::DecodeFrom(bytes, p, &content));
     for (const auto& r : content.rows) {
-      if (r.pointer() && !r.deleted() && r.bytes.size() >= 4) targets.insert(Get32(r.bytes, 0));
+      if (r.pointer() && !r.deleted() && r.bytes.size() >= 4) targets.insert(GetU32(r.bytes, 0));
     }
   }
   overflow_targets_ = std::move(targets);
@@ -313,14 +304,13 @@ Status TableWriter::Compact(uint32_t page, RowPage* content) {
 Status TableWriter::WriteDataPage(uint32_t page, const RowPage& content) {
   const std::string bytes = content.EncodeTo(save_->page_size());
   JET_RETURN_IF_ERROR(save_->Write(page, bytes));
-  free_space_[page] = static_cast<uint8_t>(bytes[2]) | static_cast<uint8_t>(bytes[3]) << 8;
+  free_space_[page] = GetU16(bytes, DataPage::kFreeSpaceOffset);
   if (tail_ && tail_->first == page) tail_->second = content;
   return Status::Ok();
 }
 
 Status TableWriter::WriteDataBytes(uint32_t page, std::string bytes) {
-  const size_t free_space =
-      bytes.size() < 4 ? 0 : static_cast<uint8_t>(bytes[2]) | static_cast<uint8_t>(bytes[3]) << 8;
+  const size_t free_space = bytes.size() < 4 ? 0 : GetU16(bytes, DataPage::kFreeSpaceOffset);
   JET_RETURN_IF_ERROR(save_->WriteTaking(page, &bytes));
   free_space_[page] = free_space;
   if (tail_ && tail_->first == page) tail_.reset();
@@ -380,8 +370,8 @@ Result<RowId> TableWriter::Place(const std::string& bytes, uint16_t flags) {
       RowPage& cached = tail_->second;
       const size_t count = cached.rows.size();
       if (raw != nullptr && raw->size() == save_->page_size() &&
-          (Get32(*raw, 0x0C) & 0xFFFF) == count) {
-        const size_t free = Get32(*raw, 0x02) & 0xFFFF;
+          (GetU16(*raw, DataPage::kRowCountOffset)) == count) {
+        const size_t free = GetU16(*raw, DataPage::kFreeSpaceOffset);
         const size_t used = save_->page_size() - kDataPageHeader - free;  // slots and rows
         const size_t needed =
             kDataPageHeader + used + 2 + bytes.size() + (used > 2 * count ? kUpdateSlack : 0);
@@ -391,7 +381,7 @@ Result<RowId> TableWriter::Place(const std::string& bytes, uint16_t flags) {
           packed.low = kDataPageHeader + 2 * count + free;
           AddRowInPlace(raw, packed, flags, bytes);
           cached.rows.push_back(PageRow{flags, bytes});
-          free_space_[number] = Get32(*raw, 0x02) & 0xFFFF;
+          free_space_[number] = GetU16(*raw, DataPage::kFreeSpaceOffset);
           last_live_ = i;
           return RowId{number, static_cast<uint16_t>(count)};
         }
@@ -403,7 +393,8 @@ Result<RowId> TableWriter::Place(const std::string& bytes, uint16_t flags) {
     } else {
       std::string raw;
       JET_RETURN_IF_ERROR(save_->Read(number, &raw));
-      if (static_cast<uint8_t>(raw[0]) != kDataPageType || Get32(raw, 4) != table_.definition_page)
+      if (static_cast<uint8_t>(raw[0]) != kDataPageType ||
+          GetU32(raw, DataPage::kOwnerOffset) != table_.definition_page)
         continue;
       // The common case, the row fitting the last page with a live row, without decoding it.
       PackedRows packed;
@@ -478,11 +469,11 @@ Status TableWriter::Locate(RowId row, Located* out) {
     return Status(ErrorCode::kNotFound, missing);
   JET_RETURN_IF_ERROR(save_->Read(row.page, &out->slot_page));
   const std::string& page = out->slot_page;
-  if (static_cast<uint8_t>(page[0]) != kDataPageType || Get32(page, 4) != table_.definition_page) {
+  if (static_cast<uint8_t>(page[0]) != kDataPageType ||
+      GetU32(page, DataPage::kOwnerOffset) != table_.definition_page) {
     return Status(ErrorCode::kNotFound, missing);
   }
-  const uint16_t count =
-      static_cast<uint16_t>(static_cast<uint8_t>(page[12]) | static_cast<uint8_t>(page[13]) << 8);
+  const uint16_t count = GetU16(page, DataPage::kRowCountOffset);
   if (row.slot >= count) return Status(ErrorCode::kNotFound, missing);
   PageRow slot;
   JET_RETURN_IF_ERROR(RowAt(page, row.page, row.slot, &slot));
@@ -493,7 +484,7 @@ Status TableWriter::Locate(RowId row, Located* out) {
   if (slot.pointer()) {
     if (slot.bytes.size() < 4)
       return Status(ErrorCode::kCorrupt, missing + ": overflow pointer cut short");
-    const uint32_t target = Get32(slot.bytes, 0);
+    const uint32_t target = GetU32(slot.bytes, 0);
     out->data = RowId{target >> 8, static_cast<uint16_t>(target & 0xFF)};
     if (out->data.page == 0 || out->data.page >= save_->page_count()) {
       return Status(ErrorCode::kCorrupt, missing + ": overflow pointer outside the file");
@@ -552,19 +543,19 @@ Status TableWriter::AdjustDefinition(int row_delta, std::optional<int64_t> auton
     held = nullptr;
   }
   std::string& page = held != nullptr ? *held : copy;
-  const uint32_t rows = Get32(page, kRowCountOffset);
-  Put32(&page, kRowCountOffset,
-        static_cast<uint32_t>(std::max<int64_t>(0, int64_t{rows} + row_delta)));
+  const uint32_t rows = GetU32(page, kRowCountOffset);
+  PutU32(page, kRowCountOffset,
+         static_cast<uint32_t>(std::max<int64_t>(0, int64_t{rows} + row_delta)));
   for (size_t k = 0; k < distinct_delta_.size(); ++k) {
     const size_t at = DistinctCountOffset(k);
     if (distinct_delta_[k] == 0 || at + 4 > page.size()) continue;
-    const uint32_t distinct = Get32(page, at);
-    Put32(&page, at,
-          static_cast<uint32_t>(std::max<int64_t>(0, int64_t{distinct} + distinct_delta_[k])));
+    const uint32_t distinct = GetU32(page, at);
+    PutU32(page, at,
+           static_cast<uint32_t>(std::max<int64_t>(0, int64_t{distinct} + distinct_delta_[k])));
     distinct_delta_[k] = 0;
   }
-  if (autonumber_used && *autonumber_used > static_cast<int64_t>(Get32(page, kAutonumberOffset))) {
-    Put32(&page, kAutonumberOffset, static_cast<uint32_t>(*autonumber_used));
+  if (autonumber_used && *autonumber_used > static_cast<int64_t>(GetU32(page, kAutonumberOffset))) {
+    PutU32(page, kAutonumberOffset, static_cast<uint32_t>(*autonumber_used));
   }
   return held != nullptr ? Status::Ok() : save_->Write(table_.definition_page, page);
 }
@@ -698,7 +689,8 @@ Status TableWriter::DeleteAll() {
   for (uint32_t number : *pages) {
     std::string raw;
     JET_RETURN_IF_ERROR(save_->Read(number, &raw));
-    if (static_cast<uint8_t>(raw[0]) != kDataPageType || Get32(raw, 4) != table_.definition_page)
+    if (static_cast<uint8_t>(raw[0]) != kDataPageType ||
+        GetU32(raw, DataPage::kOwnerOffset) != table_.definition_page)
       continue;
     RowPage content;
     JET_RETURN_IF_ERROR(RowPage::DecodeFrom(raw, number, &content));
@@ -743,10 +735,10 @@ Status TableWriter::DeleteAll() {
   }
   std::string definition;
   JET_RETURN_IF_ERROR(save_->Read(table_.definition_page, &definition));
-  Put32(&definition, kRowCountOffset, 0);
+  PutU32(definition, kRowCountOffset, 0);
   for (size_t k = 0; k < table_.indexes.size(); ++k) {
     if (DistinctCountOffset(k) + 4 <= definition.size())
-      Put32(&definition, DistinctCountOffset(k), 0);
+      PutU32(definition, DistinctCountOffset(k), 0);
   }
   return save_->Write(table_.definition_page, definition);
 }
@@ -835,15 +827,10 @@ Status TableWriter::Update(RowId row, const NamedValues& changes) {
   bool placed_in_page = false;
   if (raw.size() == save_->page_size() && ReadPacked(raw, &packed) && at.data.slot < packed.count) {
     const size_t offset_word = kDataPageHeader + 2u * at.data.slot;
-    const uint16_t word = static_cast<uint16_t>(static_cast<uint8_t>(raw[offset_word]) |
-                                                static_cast<uint8_t>(raw[offset_word + 1]) << 8);
+    const uint16_t word = GetU16(raw, offset_word);
     const size_t start = word & kSlotOffsetMask;
     const size_t end =
-        at.data.slot == 0
-            ? raw.size()
-            : (static_cast<uint16_t>(static_cast<uint8_t>(raw[offset_word - 2]) |
-                                     static_cast<uint8_t>(raw[offset_word - 1]) << 8) &
-               kSlotOffsetMask);
+        at.data.slot == 0 ? raw.size() : (GetU16(raw, offset_word - 2) & kSlotOffsetMask);
     const size_t used =
         2u * packed.count + (raw.size() - packed.low) - (end - start) + bytes->size();
     if (kDataPageHeader + used <= save_->page_size()) {

@@ -22,6 +22,10 @@ void AppendUtf16ToUtf8(const uint8_t* data, size_t size, std::string* out);
 // Encodes UTF-8 as UTF-16LE (for names in table definitions and uncompressed text values).
 std::string EncodeUtf16(std::string_view utf8);
 
+// UTF-8 to UTF-16LE into `out`, refusing what is not valid UTF-8 (false), for names and text
+// written into a new file.
+bool Utf8ToUtf16Le(std::string_view utf8, std::string* out);
+
 // Compares two UTF-8 names without regard to case (ASCII and Latin-1 letters).
 bool NamesEqual(std::string_view a, std::string_view b);
 

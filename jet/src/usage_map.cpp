@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "bytes.h"
+#include "coding.h"
 #include "data_page.h"
 #include "errors.h"
 

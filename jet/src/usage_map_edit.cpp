@@ -4,24 +4,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "coding.h"
 #include "row_page.h"
 
 namespace jet {
 
 namespace {
-
-uint32_t Get32(const std::string& b, size_t at) {
-  return static_cast<uint32_t>(static_cast<uint8_t>(b[at])) |
-         static_cast<uint32_t>(static_cast<uint8_t>(b[at + 1])) << 8 |
-         static_cast<uint32_t>(static_cast<uint8_t>(b[at + 2])) << 16 |
-         static_cast<uint32_t>(static_cast<uint8_t>(b[at + 3])) << 24;
-}
-void Put32(std::string* b, size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) (*b)[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-}
-uint16_t Get16(const std::string& b, size_t at) {
-  return static_cast<uint16_t>(static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8);
-}
 
 constexpr size_t kMapPageHeader = 4;
 constexpr int kMaxMapPages = 1 << 16;
@@ -43,14 +31,14 @@ Status RowSpan(const std::string& page, uint32_t row, size_t* start, size_t* end
     return Status(ErrorCode::kCorrupt,
                   "usage map page " + std::to_string(number) + " is not a data page");
   }
-  const uint16_t count = Get16(page, 0x0C);
+  const uint16_t count = GetU16(page, DataPage::kRowCountOffset);
   if (slot >= count) {
     return Status(ErrorCode::kCorrupt, "usage map page " + std::to_string(number) +
                                            " has no slot " + std::to_string(slot));
   }
-  *start = Get16(page, kDataPageHeader + 2u * slot) & kSlotOffsetMask;
+  *start = GetU16(page, kDataPageHeader + 2u * slot) & kSlotOffsetMask;
   *end =
-      slot == 0 ? page.size() : (Get16(page, kDataPageHeader + 2u * (slot - 1)) & kSlotOffsetMask);
+      slot == 0 ? page.size() : (GetU16(page, kDataPageHeader + 2u * (slot - 1)) & kSlotOffsetMask);
   if (*start >= *end || *end > page.size() || *end - *start < 5) {
     return Status(ErrorCode::kCorrupt, "usage map row " + std::to_string(number) + ":" +
                                            std::to_string(slot) + " out of bounds");
@@ -81,7 +69,7 @@ Status UsageMapEdit::Load(PageStore* store, uint32_t row, uint32_t pointer_limit
   const uint8_t kind = static_cast<uint8_t>(page[start]);
   if (kind == 0) {
     map.inline_ = true;
-    map.first_ = Get32(page, start + 1);
+    map.first_ = GetU32(page, start + 1);
     map.bits_.assign(page, start + 5, end - start - 5);
   } else if (kind == 1) {
     map.inline_ = false;
@@ -90,7 +78,7 @@ Status UsageMapEdit::Load(PageStore* store, uint32_t row, uint32_t pointer_limit
     map.map_bits_.reserve(pointers);
     std::string mp;
     for (size_t at = start + 1; at + 4 <= end; at += 4) {
-      const uint32_t p = Get32(page, at);
+      const uint32_t p = GetU32(page, at);
       map.map_pages_.push_back(p);
       std::string bits;
       if (p != 0 && (pointer_limit == 0 || p < pointer_limit)) {
@@ -200,11 +188,11 @@ Status UsageMapEdit::StoreRow(PageStore* store) {
   JET_RETURN_IF_ERROR(RowSpan(page, row_, &start, &end));
   if (inline_) {
     page[start] = 0;
-    Put32(&page, start + 1, first_);
+    PutU32(page, start + 1, first_);
     page.replace(start + 5, bits_.size(), bits_);
   } else {
     page[start] = 1;
-    for (size_t k = 0; k < map_pages_.size(); ++k) Put32(&page, start + 1 + 4 * k, map_pages_[k]);
+    for (size_t k = 0; k < map_pages_.size(); ++k) PutU32(page, start + 1 + 4 * k, map_pages_[k]);
   }
   return store->Write(row_ >> 8, page);
 }

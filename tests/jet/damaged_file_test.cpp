@@ -5,7 +5,7 @@
 #include <functional>
 #include <regex>
 
-#include "bytes.h"
+#include "coding.h"
 #include "data_page.h"
 #include "file_database.h"
 #include "jet_test_support.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "jet/src/catalog.h"
-#include "jet/src/create_bytes.h"
+#include "jet/src/coding.h"
 #include "jet/src/data_page.h"
 #include "jet/src/index_tree.h"
 #include "jet/src/pager.h"

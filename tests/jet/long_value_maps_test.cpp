@@ -7,7 +7,7 @@
 #include <set>
 
 #include "jet/src/catalog.h"
-#include "jet/src/create_bytes.h"
+#include "jet/src/coding.h"
 #include "jet/src/pager.h"
 #include "jet/src/save.h"
 #include "jet/src/table_definition.h"

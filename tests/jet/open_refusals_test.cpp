@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include "bytes.h"
+#include "coding.h"
 #include "header_page.h"
 #include "jet/database.h"
 #include "jet_test_support.h"

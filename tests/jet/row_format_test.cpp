@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "bytes.h"
+#include "coding.h"
 #include "column_value.h"
 #include "jet_test_support.h"
 #include "pager.h"

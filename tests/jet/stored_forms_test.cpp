@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "bytes.h"
+#include "coding.h"
 #include "column_value.h"
 #include "text_codec.h"
 

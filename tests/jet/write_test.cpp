@@ -8,8 +8,8 @@
 #include <random>
 #include <set>
 
-#include "bytes.h"
 #include "catalog.h"
+#include "coding.h"
 #include "index_entries.h"
 #include "jet/database.h"
 #include "jet_child.h"
