@@ -21,10 +21,11 @@ BUILD_PACKAGES=(build-essential cmake qt6-base-dev qt6-charts-dev libqt6opengl6-
                 fonts-liberation)
 # What the tests need on top: test frameworks, the independent readers of the file format,
 # a fuzzing compiler, the simulator's reference model, screenshots and timings of its window,
-# a browser for the experiment's page, and a one-node Slurm cluster for the experiment's job
+# a browser for the experiment's page, a fixed clock for comparing the files two builds write
+# (bench/written_bytes_compare.sh), and a one-node Slurm cluster for the experiment's job
 # arrays (scripts/slurm-cluster.sh).
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev mdbtools clang libclang-rt-14-dev
-               python3 python3-simpy xvfb xauth imagemagick hyperfine chromium
+               python3 python3-simpy xvfb xauth imagemagick hyperfine chromium faketime
                slurmctld slurmd slurm-client munge)
 # The Windows build and its tests under Wine (GoogleTest's sources are built for the target),
 # and the Debian package with its check.
