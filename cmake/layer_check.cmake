@@ -84,7 +84,7 @@ function(ostrevan_layer_check)
   set(listed_folders "")
   if(OSTREVAN_BUILD_DESKTOP AND OSTREVAN_BUILD_TESTS AND TARGET plant_window
      AND NOT OSTREVAN_FUZZ)
-    set(folders base schema values record_source forms records command_line plant_run
+    set(folders fixed_paths base schema values record_source forms records command_line plant_run
                 selection_screens app tools experiment simulator jet tests)
     if(TARGET bench_jet_scan)
       list(APPEND folders bench)

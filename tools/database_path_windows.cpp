@@ -2,7 +2,7 @@
 // database_path.h.
 #include "tools/database_path.h"
 
-#include "base/fixed_paths.h"
+#include "fixed_paths/fixed_paths.h"
 
 namespace demo {
 
