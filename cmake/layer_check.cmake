@@ -95,6 +95,9 @@ function(ostrevan_layer_check)
   endif()
   string(APPEND manifest "set(LAYER_LISTED_FOLDERS \"${listed_folders}\")\n")
   # The test and benchmark programs are not held to the layers, only to being listed.
+  # Every other folder of the product is one target. The engine's folder keeps the engine, its
+  # internal headers and its tool together.
+  string(APPEND manifest "set(LAYER_SHARED_FOLDERS \"${PROJECT_SOURCE_DIR}/jet\")\n")
   string(APPEND manifest "set(LAYER_UNCHECKED_FOLDERS \"${PROJECT_SOURCE_DIR}/tests;${PROJECT_SOURCE_DIR}/bench\")\n")
   file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/layers.cmake CONTENT "${manifest}")
 
