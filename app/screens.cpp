@@ -3,11 +3,11 @@
 #include "app/maximized.h"
 #include "base/paths.h"
 #include "forms/screen_sources.h"
-#include "records/createcell.h"
-#include "records/createmachine.h"
-#include "records/createpart.h"
-#include "selection_screens/cellselect.h"
-#include "selection_screens/createtextfiles.h"
+#include "records/cell_screen.h"
+#include "records/machine_screen.h"
+#include "records/part_screen.h"
+#include "selection_screens/cell_selection_screen.h"
+#include "selection_screens/run_simulation_screen.h"
 #ifdef OSTREVAN_PART_MIX_WINDOW
 #include "experiment/window/part_mix_window.h"
 #endif

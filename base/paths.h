@@ -8,7 +8,7 @@
 
 #include <QString>
 
-#include "base/fixed_paths.h"
+#include "fixed_paths/fixed_paths.h"
 
 namespace paths {
 

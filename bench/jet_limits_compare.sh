@@ -119,8 +119,8 @@ echo "open + scan, and the part screen's step list (load $(load))"
 scan=$(counter "$build/bench/bench_jet_scan" 'BM_OpenScanBlocks' rows_per_second)
 scan_ms=$(counter "$build/bench/bench_jet_scan" 'BM_OpenScanBlocks' real_time)
 printf '  open + scan: %.1f M rows/s (goal 40)\n' "$(python3 -c "print($scan/1e6)")"
-if [ -x "$build/bench/bench_ui_createpart_refill" ]; then
-  steps_ms=$(QT_QPA_PLATFORM=offscreen counter "$build/bench/bench_ui_createpart_refill" 'StepScan' real_time)
+if [ -x "$build/bench/bench_ui_part_screen_refill" ]; then
+  steps_ms=$(QT_QPA_PLATFORM=offscreen counter "$build/bench/bench_ui_part_screen_refill" 'StepScan' real_time)
   printf '  step list re-read: %.2f ms, raw open + scan %.2f ms, ratio %.2f (goal: 5 ms or less)\n' \
     "$steps_ms" "$scan_ms" "$(python3 -c "print($steps_ms/$scan_ms)")"
 fi

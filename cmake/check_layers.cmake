@@ -3,7 +3,9 @@
 #   - a file of a target includes a header of the project that belongs to a target it does not
 #     build on (a lower layer reaching up, or across),
 #   - a file includes a header of the project that no target lists, outside its own folder,
-#   - a source file of the product, the tests or the benchmarks is listed by no target.
+#   - a source file of the product, the tests or the benchmarks is listed by no target,
+#   - a folder of the product defines more than one target (each target is its folder; the
+#     folders in LAYER_SHARED_FOLDERS are left out).
 # Includes are the quoted ones ("record_source/record_source.h"), found from the project's root, from
 # the including file's folder or from the engine's include folder.
 cmake_minimum_required(VERSION 3.25)
@@ -20,15 +22,20 @@ foreach(t ${LAYER_TARGETS})
   endforeach()
 endforeach()
 
-set(faults "")
-foreach(t ${LAYER_TARGETS})
-  set(unchecked FALSE)
-  foreach(folder ${LAYER_UNCHECKED_FOLDERS})
+# Whether target `t` is defined in one of the folders given after it (or below one), into `out`.
+function(defined_below t out)
+  set(${out} FALSE PARENT_SCOPE)
+  foreach(folder ${ARGN})
     cmake_path(IS_PREFIX folder "${LAYER_DIR_${t}}" NORMALIZE below)
     if(below)
-      set(unchecked TRUE)
+      set(${out} TRUE PARENT_SCOPE)
     endif()
   endforeach()
+endfunction()
+
+set(faults "")
+foreach(t ${LAYER_TARGETS})
+  defined_below(${t} unchecked ${LAYER_UNCHECKED_FOLDERS})
   if(unchecked)
     continue()
   endif()
@@ -78,6 +85,21 @@ foreach(folder ${LAYER_LISTED_FOLDERS})
       endif()
     endif()
   endforeach()
+endforeach()
+
+# folder_<hash of folder>: the first target defined there.
+foreach(t ${LAYER_TARGETS})
+  defined_below(${t} shared ${LAYER_UNCHECKED_FOLDERS} ${LAYER_SHARED_FOLDERS})
+  if(shared)
+    continue()
+  endif()
+  string(MD5 key "${LAYER_DIR_${t}}")
+  if(DEFINED folder_${key})
+    file(RELATIVE_PATH shown ${LAYER_ROOT} ${LAYER_DIR_${t}})
+    string(APPEND faults "\n  ${shown}/ holds two targets, ${folder_${key}} and ${t}")
+  else()
+    set(folder_${key} ${t})
+  endif()
 endforeach()
 
 if(faults)

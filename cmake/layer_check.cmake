@@ -84,7 +84,7 @@ function(ostrevan_layer_check)
   set(listed_folders "")
   if(OSTREVAN_BUILD_DESKTOP AND OSTREVAN_BUILD_TESTS AND TARGET plant_window
      AND NOT OSTREVAN_FUZZ)
-    set(folders base schema values record_source forms records command_line plant_run
+    set(folders fixed_paths base schema values record_source forms records command_line plant_run
                 selection_screens app tools experiment simulator jet tests)
     if(TARGET bench_jet_scan)
       list(APPEND folders bench)
@@ -95,6 +95,9 @@ function(ostrevan_layer_check)
   endif()
   string(APPEND manifest "set(LAYER_LISTED_FOLDERS \"${listed_folders}\")\n")
   # The test and benchmark programs are not held to the layers, only to being listed.
+  # Every other folder of the product is one target. The engine's folder keeps the engine, its
+  # internal headers and its tool together.
+  string(APPEND manifest "set(LAYER_SHARED_FOLDERS \"${PROJECT_SOURCE_DIR}/jet\")\n")
   string(APPEND manifest "set(LAYER_UNCHECKED_FOLDERS \"${PROJECT_SOURCE_DIR}/tests;${PROJECT_SOURCE_DIR}/bench\")\n")
   file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/layers.cmake CONTENT "${manifest}")
 

@@ -58,7 +58,7 @@ Outcome<SimulatorInput> simulatorInput(const Scenario& scenario) {
     }
     if (name == simulator::kPartTypeFileName && !scenario.partTypeFile.empty())
       return scenario.partTypeFile;
-    return simulator::Failure{path + ": the file is missing"};
+    return simulator::ErrorMessage{path + ": the file is missing"};
   };
   // The seed is the run's, not the scenario's: it goes to the simulation, not into the cell.
   auto prepared = simulator::prepareRun(parsed.value(), folder, 0, read);

@@ -8,11 +8,11 @@
 namespace finaltable {
 
 WholeField WholeField::of(int16_t v) {
-  return WholeField{v, whole::Failure::kNone, QString::number(v)};
+  return WholeField{v, decimalreading::ReadFailure::kNone, QString::number(v)};
 }
 
 WholeField WholeField::empty() {
-  return WholeField{std::nullopt, whole::Failure::kEmpty, QString()};
+  return WholeField{std::nullopt, decimalreading::ReadFailure::kEmpty, QString()};
 }
 
 WholeField WholeField::fromText(const QString& text) {
@@ -27,13 +27,13 @@ QString recordName(int recordNumber) {
 QString fieldFault(const char* fieldName, const WholeField& field) {
   const QString name = QString::fromLatin1(fieldName);
   switch (field.failure) {
-    case whole::Failure::kEmpty:
+    case decimalreading::ReadFailure::kEmpty:
       return QStringLiteral("has no %1").arg(name);
-    case whole::Failure::kOutOfRange:
+    case decimalreading::ReadFailure::kOutOfRange:
       return QStringLiteral("has %1 %2, which is outside the whole numbers -32768 to 32767")
           .arg(name, field.text);
-    case whole::Failure::kNotANumber:
-    case whole::Failure::kNone:
+    case decimalreading::ReadFailure::kNotANumber:
+    case decimalreading::ReadFailure::kNone:
       break;
   }
   return QStringLiteral("has %1 \"%2\", which is not a number").arg(name, field.text);

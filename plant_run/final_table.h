@@ -26,7 +26,7 @@ inline constexpr int kMaxMachine = 10;
 // One field of a record, read as a 16-bit whole number.
 struct WholeField {
   std::optional<int16_t> value;  // set when the stored value converts
-  whole::Failure failure = whole::Failure::kNone;
+  decimalreading::ReadFailure failure = decimalreading::ReadFailure::kNone;
   QString text;  // the stored value's text form, for messages
 
   static WholeField of(int16_t v);

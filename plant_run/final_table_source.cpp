@@ -41,7 +41,8 @@ WholeField wholeField(const jet::Value& value) {
   if (value.is_null()) return WholeField::empty();
   if (value.kind() == jet::Value::Kind::kInt && value.int_value() >= INT16_MIN &&
       value.int_value() <= INT16_MAX) {
-    return WholeField{static_cast<int16_t>(value.int_value()), whole::Failure::kNone, QString()};
+    return WholeField{static_cast<int16_t>(value.int_value()), decimalreading::ReadFailure::kNone,
+                      QString()};
   }
   const QString text = valuetext::of(value);
   WholeField field = WholeField::fromText(text);

@@ -15,12 +15,12 @@ Failure refused(const QString& reason) { return fail(reason + kNothingStarted); 
 QString partsFault(const QString& text, const whole::Conversion& conversion) {
   const QString ask = QStringLiteral(" Please enter a whole number of parts, at most 32767.");
   switch (conversion.failure) {
-    case whole::Failure::kEmpty:
+    case decimalreading::ReadFailure::kEmpty:
       return QStringLiteral("The number of parts is empty.") + ask;
-    case whole::Failure::kNotANumber:
+    case decimalreading::ReadFailure::kNotANumber:
       return QStringLiteral("The number of parts \"%1\" is not a number.").arg(text) + ask;
-    case whole::Failure::kOutOfRange:
-    case whole::Failure::kNone:
+    case decimalreading::ReadFailure::kOutOfRange:
+    case decimalreading::ReadFailure::kNone:
       break;
   }
   return QStringLiteral("The number of parts \"%1\" is out of range.").arg(text) + ask;

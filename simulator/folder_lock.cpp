@@ -49,17 +49,17 @@ ValueOrFailure<FolderLock> FolderLock::acquire(const std::string& folder, Wait w
     if (file == INVALID_HANDLE_VALUE) {
       // Denied while the file is being removed: its last holder is just letting go.
       if (GetLastError() == ERROR_ACCESS_DENIED) {
-        if (wait == Wait::No) return Failure{kLockBusy};
+        if (wait == Wait::No) return ErrorMessage{kLockBusy};
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         continue;
       }
-      return Failure{path + ": cannot be opened to lock the folder"};
+      return ErrorMessage{path + ": cannot be opened to lock the folder"};
     }
     OVERLAPPED whole{};
     DWORD flags = LOCKFILE_EXCLUSIVE_LOCK | (wait == Wait::No ? LOCKFILE_FAIL_IMMEDIATELY : 0);
     if (!LockFileEx(file, flags, 0, 1, 0, &whole)) {
       CloseHandle(file);
-      return Failure{wait == Wait::No ? std::string(kLockBusy) : path + ": cannot be locked"};
+      return ErrorMessage{wait == Wait::No ? std::string(kLockBusy) : path + ": cannot be locked"};
     }
     if (sameFileAsPath(file, path)) return FolderLock(reinterpret_cast<long long>(file), path);
     CloseHandle(file);  // the file was removed by the run before: lock the one at the path
@@ -68,7 +68,8 @@ ValueOrFailure<FolderLock> FolderLock::acquire(const std::string& folder, Wait w
   for (;;) {
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0)
-      return Failure{path + ": cannot be opened to lock the folder (" + std::strerror(errno) + ")"};
+      return ErrorMessage{path + ": cannot be opened to lock the folder (" + std::strerror(errno) +
+                          ")"};
     int result;
     do {
       result = ::flock(fd, LOCK_EX | (wait == Wait::No ? LOCK_NB : 0));
@@ -76,8 +77,8 @@ ValueOrFailure<FolderLock> FolderLock::acquire(const std::string& folder, Wait w
     if (result != 0) {
       const int error = errno;
       ::close(fd);
-      if (error == EWOULDBLOCK) return Failure{kLockBusy};
-      return Failure{path + ": cannot be locked (" + std::strerror(error) + ")"};
+      if (error == EWOULDBLOCK) return ErrorMessage{kLockBusy};
+      return ErrorMessage{path + ": cannot be locked (" + std::strerror(error) + ")"};
     }
     struct stat locked {};
     struct stat named {};

@@ -20,8 +20,8 @@ class FolderLock {
  public:
   enum class Wait { Yes, No };
 
-  // Locks `folder` (ending in a separator). With Wait::No a lock held elsewhere gives a Failure
-  // whose message is kLockBusy.
+  // Locks `folder` (ending in a separator). With Wait::No a lock held elsewhere gives an
+  // ErrorMessage whose message is kLockBusy.
   static ValueOrFailure<FolderLock> acquire(const std::string& folder, Wait wait);
 
   FolderLock(FolderLock&& other) noexcept;

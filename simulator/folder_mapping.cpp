@@ -21,7 +21,7 @@ ValueOrFailure<std::string> driveRoot() {
   } else {
     const char* home = std::getenv("HOME");
     if (home == nullptr || home[0] != '/') {
-      return Failure{"cannot tell where drive C lies: neither XDG_DATA_HOME nor HOME is set"};
+      return ErrorMessage{"cannot tell where drive C lies: neither XDG_DATA_HOME nor HOME is set"};
     }
     base = std::string(home) + "/.local/share";
   }
@@ -37,7 +37,7 @@ std::string withSeparator(std::string path) {
 }  // namespace
 
 ValueOrFailure<std::string> localFolder(const std::string& given) {
-  if (given.empty()) return Failure{"the folder is empty"};
+  if (given.empty()) return ErrorMessage{"the folder is empty"};
 #ifdef _WIN32
   return withSeparator(given);
 #else

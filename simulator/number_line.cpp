@@ -7,8 +7,8 @@ namespace {
 constexpr long kSmallest = -32768;  // the writing program's numbers are 16-bit signed
 constexpr long kLargest = 32767;
 
-Failure at(const std::string& fileName, std::size_t column, const std::string& what) {
-  return Failure{fileName + ", column " + std::to_string(column) + ": " + what};
+ErrorMessage at(const std::string& fileName, std::size_t column, const std::string& what) {
+  return ErrorMessage{fileName + ", column " + std::to_string(column) + ": " + what};
 }
 
 std::string shown(char c) {
@@ -37,7 +37,8 @@ ValueOrFailure<std::vector<NumberAt>> readNumberLine(std::string_view content,
     if (lf != std::string_view::npos) {
       return at(fileName, lf + 1, "the line ends with a bare line feed; it must end with CR LF");
     }
-    return Failure{fileName + ": the line does not end with CR LF (the file may be cut short)"};
+    return ErrorMessage{fileName +
+                        ": the line does not end with CR LF (the file may be cut short)"};
   }
   if (end + 2 != content.size()) {
     return at(fileName, end + 3, "text after the end of the line; the file must hold one line");

@@ -34,8 +34,8 @@ ValueOrFailure<std::uint64_t> seedFromEnvironment() {
   std::uint64_t seed = 0;
   const auto result = std::from_chars(value.data(), value.data() + value.size(), seed);
   if (result.ec != std::errc() || result.ptr != value.data() + value.size()) {
-    return Failure{std::string(kSeedVariable) + "=\"" + value +
-                   "\" is not a whole number from 0 to 2^64-1"};
+    return ErrorMessage{std::string(kSeedVariable) + "=\"" + value +
+                        "\" is not a whole number from 0 to 2^64-1"};
   }
   return seed;
 }

@@ -20,16 +20,16 @@ ValueOrFailure<Done> writeResultFile(const std::string& folder, const std::strin
   const std::string temporary = path + kTemporarySuffix;
   {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out) return Failure{temporary + ": cannot be created"};
+    if (!out) return ErrorMessage{temporary + ": cannot be created"};
     out.write(content.data(), static_cast<std::streamsize>(content.size()));
     out.close();
-    if (!out) return Failure{temporary + ": could not be written (disk full?)"};
+    if (!out) return ErrorMessage{temporary + ": could not be written (disk full?)"};
   }
   std::error_code error;
   std::filesystem::rename(temporary, path, error);
   if (error) {
     std::filesystem::remove(temporary, error);
-    return Failure{path + ": cannot be put in place (" + error.message() + ")"};
+    return ErrorMessage{path + ": cannot be put in place (" + error.message() + ")"};
   }
   return Done{};
 }
@@ -51,7 +51,7 @@ ValueOrFailure<std::vector<std::string>> removeResults(
       if (error || written >= std::chrono::file_clock::from_sys(*olderThan)) continue;
     }
     if (!std::filesystem::remove(path, error) || error) {
-      return Failure{path.string() + ": cannot be removed (" + error.message() + ")"};
+      return ErrorMessage{path.string() + ": cannot be removed (" + error.message() + ")"};
     }
     removed.push_back(name);
   }

@@ -33,19 +33,19 @@ ValueOrFailure<std::int64_t> parseCount(const std::vector<std::string>& args, st
   const std::string name = argumentName(index, what);
   const bool negative = !text.empty() && text[0] == '-';
   if (!allDigits(text, negative ? 1 : 0)) {
-    return Failure{name + ": \"" + text + "\" is not a whole number"};
+    return ErrorMessage{name + ": \"" + text + "\" is not a whole number"};
   }
-  if (negative && low >= 0) return Failure{name + ": " + text + " is negative"};
+  if (negative && low >= 0) return ErrorMessage{name + ": " + text + " is negative"};
   const std::size_t significant = text.find_first_not_of('0', negative ? 1 : 0);
   if (significant == std::string::npos ? false : text.size() - significant > 18) {
-    return Failure{
+    return ErrorMessage{
         name + ": " + text + " is too " + (negative ? "small" : "large") + " (" +
         (negative ? "at least " + std::to_string(low) : "at most " + std::to_string(high)) + ")"};
   }
   const std::int64_t value = std::strtoll(text.c_str(), nullptr, 10);
   if (value < low || value > high) {
-    return Failure{name + ": " + text + " is outside " + std::to_string(low) + ".." +
-                   std::to_string(high)};
+    return ErrorMessage{name + ": " + text + " is outside " + std::to_string(low) + ".." +
+                        std::to_string(high)};
   }
   return value;
 }
@@ -53,7 +53,7 @@ ValueOrFailure<std::int64_t> parseCount(const std::vector<std::string>& args, st
 }  // namespace
 
 ValueOrFailure<double> parseRate(const std::string& text) {
-  if (text.empty()) return Failure{"the rate is empty"};
+  if (text.empty()) return ErrorMessage{"the rate is empty"};
   std::size_t i = 0;
   if (text[0] == '-' || text[0] == '+') ++i;
   std::string normal(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(i));
@@ -65,7 +65,7 @@ ValueOrFailure<double> parseRate(const std::string& text) {
     while (i < text.size() && text[i] >= '0' && text[i] <= '9')
       normal += text[i++], ++mantissaDigits;
   }
-  if (mantissaDigits == 0) return Failure{"\"" + text + "\" is not a number"};
+  if (mantissaDigits == 0) return ErrorMessage{"\"" + text + "\" is not a number"};
   if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
     normal += 'e';
     ++i;
@@ -73,42 +73,42 @@ ValueOrFailure<double> parseRate(const std::string& text) {
     std::size_t exponentDigits = 0;
     while (i < text.size() && text[i] >= '0' && text[i] <= '9')
       normal += text[i++], ++exponentDigits;
-    if (exponentDigits == 0) return Failure{"\"" + text + "\" is not a number"};
+    if (exponentDigits == 0) return ErrorMessage{"\"" + text + "\" is not a number"};
   }
-  if (i != text.size()) return Failure{"\"" + text + "\" is not a number"};
+  if (i != text.size()) return ErrorMessage{"\"" + text + "\" is not a number"};
   // strtod after the text is known to be a plain number, in the "C" form: only the separator
   // could depend on the locale, and a program's locale stays "C" unless it asks otherwise.
   const double value = std::strtod(normal.c_str(), nullptr);
-  if (!std::isfinite(value)) return Failure{"\"" + text + "\" is too large"};
-  if (value < 0) return Failure{text + " is negative"};
+  if (!std::isfinite(value)) return ErrorMessage{"\"" + text + "\" is too large"};
+  if (value < 0) return ErrorMessage{text + " is negative"};
   return value == 0 ? 0.0 : value;  // no negative zero in reports
 }
 
 ValueOrFailure<RunArguments> parseRunArguments(const std::vector<std::string>& args) {
   const char* usage = "usage: plant DIR NTYPES NMACHINES NPARTS RATE1 ... RATEn (n = NMACHINES)";
   if (args.size() < 4) {
-    return Failure{"expected at least 4 arguments, got " + std::to_string(args.size()) + "; " +
-                   usage};
+    return ErrorMessage{"expected at least 4 arguments, got " + std::to_string(args.size()) + "; " +
+                        usage};
   }
   RunArguments run;
   run.folder = args[0];
-  if (run.folder.empty()) return Failure{argumentName(0, "DIR") + " is empty"};
+  if (run.folder.empty()) return ErrorMessage{argumentName(0, "DIR") + " is empty"};
   auto types = parseCount(args, 1, "NTYPES, the number of part types", 1, kMaxPartTypes);
-  if (!types) return Failure{types.message()};
+  if (!types) return ErrorMessage{types.message()};
   auto machines = parseCount(args, 2, "NMACHINES, the highest machine number", 0, kMaxMachines);
-  if (!machines) return Failure{machines.message()};
+  if (!machines) return ErrorMessage{machines.message()};
   auto parts = parseCount(args, 3, "NPARTS, the number of parts", -kMaxParts, kMaxParts);
-  if (!parts) return Failure{parts.message()};
+  if (!parts) return ErrorMessage{parts.message()};
   run.partTypes = static_cast<int>(types.value());
   run.machines = static_cast<int>(machines.value());
   run.parts = parts.value();
   const std::size_t expected = 4 + static_cast<std::size_t>(run.machines);
   if (args.size() != expected) {
-    return Failure{"NMACHINES is " + std::to_string(run.machines) +
-                   ", so NPARTS must be followed by " + std::to_string(run.machines) +
-                   " failure rate" + (run.machines == 1 ? "" : "s") + ", one per machine; got " +
-                   std::to_string(args.size() - 4) + " (" + std::to_string(args.size()) +
-                   " arguments in all); " + usage};
+    return ErrorMessage{"NMACHINES is " + std::to_string(run.machines) +
+                        ", so NPARTS must be followed by " + std::to_string(run.machines) +
+                        " failure rate" + (run.machines == 1 ? "" : "s") +
+                        ", one per machine; got " + std::to_string(args.size() - 4) + " (" +
+                        std::to_string(args.size()) + " arguments in all); " + usage};
   }
   for (int m = 1; m <= run.machines; ++m) {
     const std::size_t index = 3 + static_cast<std::size_t>(m);
@@ -119,9 +119,10 @@ ValueOrFailure<RunArguments> parseRunArguments(const std::vector<std::string>& a
     }
     auto rate = parseRate(args[index]);
     if (!rate) {
-      return Failure{argumentName(index, "RATE" + std::to_string(m) +
-                                             ", the failure rate of machine " + std::to_string(m)) +
-                     ": " + rate.message()};
+      return ErrorMessage{argumentName(index, "RATE" + std::to_string(m) +
+                                                  ", the failure rate of machine " +
+                                                  std::to_string(m)) +
+                          ": " + rate.message()};
     }
     run.failureRates.push_back(rate.value());
   }

@@ -77,7 +77,7 @@ ValueOrFailure<PreparedRun> prepareRun(const RunArguments& arguments, const std:
     run.inputFiles.push_back(folder + processPlanFileName(k));
   }
   auto types = readPartTypes(folder, arguments.partTypes, arguments.machines, read);
-  if (!types) return Failure{types.message()};
+  if (!types) return ErrorMessage{types.message()};
   run.cell.partTypes = std::move(types).value();
   description.partTypeParts = readPartTypeParts(folder, arguments.partTypes, read);
   for (int k = 1; k <= arguments.partTypes; ++k) {

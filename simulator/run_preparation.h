@@ -33,8 +33,8 @@ struct PreparedRun {
 };
 
 // Reads and checks the input files of `arguments` in `folder` (the local folder, ending in a
-// separator) through `read` (from the disk unless told otherwise). A Failure is a refusal of a
-// file; "nothing to simulate" is a PreparedRun.
+// separator) through `read` (from the disk unless told otherwise). An ErrorMessage is a refusal
+// of a file; "nothing to simulate" is a PreparedRun.
 ValueOrFailure<PreparedRun> prepareRun(const RunArguments& arguments, const std::string& folder,
                                        std::uint64_t seed,
                                        const InputFileReader& read = readInputFile);

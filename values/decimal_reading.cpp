@@ -18,7 +18,7 @@ Whole readWhole(const QString& text, int64_t minimum, int64_t maximum) {
   qsizetype end = text.size();
   while (begin < end && isBlank(text.at(begin))) ++begin;
   while (end > begin && isBlank(text.at(end - 1))) --end;
-  if (begin == end) return {0, ReadStatus::kEmpty};
+  if (begin == end) return {0, ReadFailure::kEmpty};
 
   qsizetype i = begin;
   bool negative = false;
@@ -59,14 +59,14 @@ Whole readWhole(const QString& text, int64_t minimum, int64_t maximum) {
       }
     }
   }
-  if (i != end || !anyDigit) return {0, ReadStatus::kNotANumber};
-  if (overflow) return {0, ReadStatus::kOutOfRange};
+  if (i != end || !anyDigit) return {0, ReadFailure::kNotANumber};
+  if (overflow) return {0, ReadFailure::kOutOfRange};
 
   const bool up = firstFraction > 5 || (firstFraction == 5 && (restNonZero || magnitude % 2 != 0));
   if (up) ++magnitude;
   const int64_t value = negative ? -magnitude : magnitude;
-  if (value < minimum || value > maximum) return {value, ReadStatus::kOutOfRange};
-  return {value, ReadStatus::kOk};
+  if (value < minimum || value > maximum) return {value, ReadFailure::kOutOfRange};
+  return {value, ReadFailure::kNone};
 }
 
 }  // namespace decimalreading

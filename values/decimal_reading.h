@@ -7,11 +7,12 @@
 
 namespace decimalreading {
 
-enum class ReadStatus { kOk, kEmpty, kNotANumber, kOutOfRange };
+// Why a text gave no number, or kNone when it gave one.
+enum class ReadFailure { kNone, kEmpty, kNotANumber, kOutOfRange };
 
 struct Whole {
   int64_t value = 0;
-  ReadStatus status = ReadStatus::kOk;
+  ReadFailure failure = ReadFailure::kNone;
 };
 
 // Reads `text` as a decimal number: blanks (spaces, tabs) around it ignored, an optional sign,

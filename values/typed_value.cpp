@@ -14,13 +14,13 @@ QString quoted(const QString& text) { return QLatin1Char('"') + text + QLatin1Ch
 
 Converted wholeNumber(const QString& text, int64_t minimum, int64_t maximum) {
   const decimalreading::Whole read = decimalreading::readWhole(text, minimum, maximum);
-  switch (read.status) {
-    case decimalreading::ReadStatus::kOk:
+  switch (read.failure) {
+    case decimalreading::ReadFailure::kNone:
       return jet::Value::Int(read.value);
-    case decimalreading::ReadStatus::kEmpty:
-    case decimalreading::ReadStatus::kNotANumber:
+    case decimalreading::ReadFailure::kEmpty:
+    case decimalreading::ReadFailure::kNotANumber:
       return fail(quoted(text) + QStringLiteral(" is not a number"));
-    case decimalreading::ReadStatus::kOutOfRange:
+    case decimalreading::ReadFailure::kOutOfRange:
       break;
   }
   return fail(

@@ -1,34 +1,24 @@
 #include "values/whole_number.h"
 
-#include "values/decimal_reading.h"
-
 namespace whole {
 
 Conversion fromText(const QString& text) {
   const decimalreading::Whole read = decimalreading::readWhole(text, INT16_MIN, INT16_MAX);
-  switch (read.status) {
-    case decimalreading::ReadStatus::kOk:
-      return {static_cast<int16_t>(read.value), Failure::kNone};
-    case decimalreading::ReadStatus::kEmpty:
-      return {std::nullopt, Failure::kEmpty};
-    case decimalreading::ReadStatus::kNotANumber:
-      return {std::nullopt, Failure::kNotANumber};
-    case decimalreading::ReadStatus::kOutOfRange:
-      break;
-  }
-  return {std::nullopt, Failure::kOutOfRange};
+  if (read.failure != decimalreading::ReadFailure::kNone) return {std::nullopt, read.failure};
+  return {static_cast<int16_t>(read.value), read.failure};
 }
 
 QString describeFailure(const Conversion& conversion, const QString& text) {
   const QString quoted = QLatin1Char('"') + text + QLatin1Char('"');
+  using decimalreading::ReadFailure;
   switch (conversion.failure) {
-    case Failure::kNone:
+    case ReadFailure::kNone:
       return QString();
-    case Failure::kEmpty:
+    case ReadFailure::kEmpty:
       return QStringLiteral("no number was entered");
-    case Failure::kNotANumber:
+    case ReadFailure::kNotANumber:
       return quoted + QStringLiteral(" is not a number");
-    case Failure::kOutOfRange:
+    case ReadFailure::kOutOfRange:
       break;
   }
   return quoted + QStringLiteral(" is outside the whole numbers -32768 to 32767");

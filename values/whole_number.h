@@ -11,14 +11,13 @@
 #include <optional>
 
 #include "jet/value.h"
+#include "values/decimal_reading.h"
 
 namespace whole {
 
-enum class Failure { kNone, kEmpty, kNotANumber, kOutOfRange };
-
 struct Conversion {
   std::optional<int16_t> value;  // set when the text converted
-  Failure failure = Failure::kNone;
+  decimalreading::ReadFailure failure = decimalreading::ReadFailure::kNone;
   explicit operator bool() const { return value.has_value(); }
 };
 

@@ -11,7 +11,7 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include "app/mainscreen.h"
+#include "app/main_screen.h"
 #include "app/screens.h"
 #include "base/paths.h"
 #include "forms/messages.h"

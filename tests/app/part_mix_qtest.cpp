@@ -19,7 +19,7 @@
 #include "experiment/experiment_program.h"
 #include "experiment/window/part_mix_window.h"
 #include "forms/messages.h"
-#include "selection_screens/cellselect.h"
+#include "selection_screens/cell_selection_screen.h"
 #include "support/plant_database.h"
 
 namespace {

@@ -53,7 +53,7 @@ TEST(PlantReports, APartTypeFileNamesThePartOfEachPartType) {
     const auto read = [&](const std::string& path) -> ValueOrFailure<std::string> {
       if (path == std::string("in/") + kPartTypeFileName && !mapping.empty()) return mapping;
       const auto it = files.find(path);
-      if (it == files.end()) return Failure{path + ": the file is missing"};
+      if (it == files.end()) return ErrorMessage{path + ": the file is missing"};
       return it->second;
     };
     auto arguments = parseRunArguments({"in/", "2", "1", "20", "0"});

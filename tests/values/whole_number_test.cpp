@@ -10,11 +10,11 @@ namespace {
 struct TextCase {
   const char* text;
   std::optional<int> value;  // nullopt: the conversion fails with `failure`
-  whole::Failure failure;
+  decimalreading::ReadFailure failure;
 };
 
 TEST(WholeNumber, FromTextFollowsTheRule) {
-  using F = whole::Failure;
+  using F = decimalreading::ReadFailure;
   const TextCase cases[] = {
       {"7", 7, F::kNone},
       {"  42\t", 42, F::kNone},

@@ -1,4 +1,4 @@
-#include "records/createcell.h"
+#include "records/cell_screen.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "selection_screens/cellselect.h"
+#include "selection_screens/cell_selection_screen.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -74,114 +74,120 @@ RecordSource* source(QWidget* screen, const char* table, const char* name) {
 CellSelectionScreen::CellSelectionScreen(QWidget* parent) : QWidget(parent, Qt::Window) {
   setObjectName(QStringLiteral("cellselect"));
   setWindowTitle(QStringLiteral("Cell / Part-Type Selection"));
+  createSources();
   buildControls();
+  setFocusOrder();
+  connectButtons();
   openSources();
   showButtons();
 }
 
+void CellSelectionScreen::createSources() {
+  cellSource_ = source(this, schema::kCell, "Cell");
+  stepSource_ = source(this, schema::kProcessPlanStep, "processplanstep");
+  assignmentSource_ = source(this, schema::kMachineCellXref, "cellxmachine");
+  runTableSource_ = source(this, schema::kFinal, "final");
+}
+
 void CellSelectionScreen::buildControls() {
-  Label1 = named(new QLabel(QStringLiteral("Please Select  a Cell "), this), "Label1");
-  Label1->setFont(form::font(kArial, 14, true));
-  form::placeLabel(Label1, kLabelLeft, 32, 400, 32);
+  titleLabel_ = named(new QLabel(QStringLiteral("Please Select  a Cell "), this), "Label1");
+  titleLabel_->setFont(form::font(kArial, 14, true));
+  form::placeLabel(titleLabel_, kLabelLeft, 32, 400, 32);
 
-  Label3 = label(this, "Label3", "ID:", 88);
-  Text1 = displayBox(this, "Text1");
-  form::place(Text1, kControlLeft, 88, 90, 28);
+  cellIdLabel_ = label(this, "Label3", "ID:", 88);
+  cellIdBox_ = displayBox(this, "Text1");
+  form::place(cellIdBox_, kControlLeft, 88, 90, 28);
 
-  Cell = source(this, schema::kCell, "Cell");
-  cellBar_ = new NavigationBar(Cell, QStringLiteral("Cell"), this);
+  cellBar_ = new NavigationBar(cellSource_, QStringLiteral("Cell"), this);
   form::place(cellBar_, kControlLeft + 110, 86, 300, 32);
 
-  Label4 = label(this, "Label4", "Description :", 132);
-  Text2 = displayBox(this, "Text2");
-  form::place(Text2, kControlLeft, 132, 410, 28);
+  descriptionLabel_ = label(this, "Label4", "Description :", 132);
+  descriptionBox_ = displayBox(this, "Text2");
+  form::place(descriptionBox_, kControlLeft, 132, 410, 28);
 
-  Command1 = button(this, "Command1", "SELECT  CELL");
-  form::place(Command1, kControlLeft, 180, 180, 36);
+  selectCellButton_ = button(this, "Command1", "SELECT  CELL");
+  form::place(selectCellButton_, kControlLeft, 180, 180, 36);
 
-  Label5 = label(this, "Label5", "Enter Number of Part Types", 248);
-  Text3 = textBox(this, "Text3");
-  form::place(Text3, kControlLeft, 248, 90, 28);
-  Command2 = button(this, "Command2", "Submit");
-  form::place(Command2, kControlLeft + 110, 244, 120, 36);
+  countLabel_ = label(this, "Label5", "Enter Number of Part Types", 248);
+  countBox_ = textBox(this, "Text3");
+  form::place(countBox_, kControlLeft, 248, 90, 28);
+  submitButton_ = button(this, "Command2", "Submit");
+  form::place(submitButton_, kControlLeft + 110, 244, 120, 36);
 
-  Label2 = label(this, "Label2", "Parts Allowed With Selected Cell", 304);
-  Combo1 = named(new QComboBox(this), "Combo1");
-  Combo1->setEditable(true);
-  Combo1->setInsertPolicy(QComboBox::NoInsert);
-  Combo1->setFont(form::font(kArial, 10));
-  Combo1->setEditText(QStringLiteral("Parts List"));
-  form::place(Combo1, kControlLeft, 304, 180, 28);
-  Command3 = button(this, "Command3", "Select Part Type");
-  form::place(Command3, kControlLeft, 344, 180, 36);
+  legalPartsLabel_ = label(this, "Label2", "Parts Allowed With Selected Cell", 304);
+  legalPartsBox_ = named(new QComboBox(this), "Combo1");
+  legalPartsBox_->setEditable(true);
+  legalPartsBox_->setInsertPolicy(QComboBox::NoInsert);
+  legalPartsBox_->setFont(form::font(kArial, 10));
+  legalPartsBox_->setEditText(QStringLiteral("Parts List"));
+  form::place(legalPartsBox_, kControlLeft, 304, 180, 28);
+  selectPartTypeButton_ = button(this, "Command3", "Select Part Type");
+  form::place(selectPartTypeButton_, kControlLeft, 344, 180, 36);
 
-  Label6 = label(this, "Label6", "List of Parts Types Selected", 408);
-  Text4 = displayBox(this, "Text4");
-  form::place(Text4, kControlLeft, 408, 290, 28);
-  Command5 = button(this, "Command5", "CLEAR");
-  form::place(Command5, kControlLeft + 300, 404, 110, 36);
+  chosenPartsLabel_ = label(this, "Label6", "List of Parts Types Selected", 408);
+  chosenPartsBox_ = displayBox(this, "Text4");
+  form::place(chosenPartsBox_, kControlLeft, 408, 290, 28);
+  clearButton_ = button(this, "Command5", "CLEAR");
+  form::place(clearButton_, kControlLeft + 300, 404, 110, 36);
 
-  Command4 = button(this, "Command4", "CREATE INPUTS FOR THIS COMBINATION");
-  form::place(Command4, kLabelLeft, 476, kControlLeft + 410 - kLabelLeft, 48);
+  createInputsButton_ = button(this, "Command4", "CREATE INPUTS FOR THIS COMBINATION");
+  form::place(createInputsButton_, kLabelLeft, 476, kControlLeft + 410 - kLabelLeft, 48);
 
   // In the free space right of "SELECT  CELL", last in the focus order, so that every other
   // control keeps its place and order. Shown only where the program can run an experiment.
-  ComparePartMixes = button(this, "ComparePartMixes", "COMPARE PART MIXES...");
-  form::place(ComparePartMixes, kControlLeft + 200, 180, 210, 36);
-  ComparePartMixes->hide();
+  comparePartMixesButton_ = button(this, "ComparePartMixes", "COMPARE PART MIXES...");
+  form::place(comparePartMixesButton_, kControlLeft + 200, 180, 210, 36);
+  comparePartMixesButton_->hide();
 
-  processplanstep = source(this, schema::kProcessPlanStep, "processplanstep");
-  cellxmachine = source(this, schema::kMachineCellXref, "cellxmachine");
-  final_ = source(this, schema::kFinal, "final");
+  cellSource_->bind(cellIdBox_, QString::fromLatin1(schema::kCellId));
+  cellSource_->bind(descriptionBox_, QString::fromLatin1(schema::kCellDescription));
+}
 
-  Cell->bind(Text1, QString::fromLatin1(schema::kCellId));
-  Cell->bind(Text2, QString::fromLatin1(schema::kCellDescription));
+void CellSelectionScreen::setFocusOrder() {
+  QWidget* order[] = {cellBar_,      selectCellButton_,   countBox_,
+                      submitButton_, legalPartsBox_,      selectPartTypeButton_,
+                      clearButton_,  createInputsButton_, comparePartMixesButton_};
+  for (size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
+}
 
-  setTabOrder(cellBar_, Command1);
-  setTabOrder(Command1, Text3);
-  setTabOrder(Text3, Command2);
-  setTabOrder(Command2, Combo1);
-  setTabOrder(Combo1, Command3);
-  setTabOrder(Command3, Command5);
-  setTabOrder(Command5, Command4);
-  setTabOrder(Command4, ComparePartMixes);
-
-  connect(Command1, &QPushButton::clicked, this, &CellSelectionScreen::selectCell);
-  connect(Command2, &QPushButton::clicked, this, &CellSelectionScreen::submitCount);
-  connect(Command3, &QPushButton::clicked, this, &CellSelectionScreen::selectPartType);
-  connect(Command5, &QPushButton::clicked, this, &CellSelectionScreen::clearCombination);
-  connect(Command4, &QPushButton::clicked, this, &CellSelectionScreen::createInputs);
-  connect(ComparePartMixes, &QPushButton::clicked, this, &CellSelectionScreen::comparePartMixes);
+void CellSelectionScreen::connectButtons() {
+  connect(selectCellButton_, &QPushButton::clicked, this, &CellSelectionScreen::selectCell);
+  connect(submitButton_, &QPushButton::clicked, this, &CellSelectionScreen::submitCount);
+  connect(selectPartTypeButton_, &QPushButton::clicked, this, &CellSelectionScreen::selectPartType);
+  connect(clearButton_, &QPushButton::clicked, this, &CellSelectionScreen::clearCombination);
+  connect(createInputsButton_, &QPushButton::clicked, this, &CellSelectionScreen::createInputs);
+  connect(comparePartMixesButton_, &QPushButton::clicked, this,
+          &CellSelectionScreen::comparePartMixes);
 }
 
 // Each source opens the database by itself; when they cannot, the screen says so once and then
 // works on empty tables, and the run table is left alone.
 void CellSelectionScreen::openSources() {
-  screensources::open(this, {Cell, processplanstep, cellxmachine, final_});
+  screensources::open(this, {cellSource_, stepSource_, assignmentSource_, runTableSource_});
 }
 
 void CellSelectionScreen::showButtons() {
   const selection::Buttons b = state_.buttons();
-  Command2->setEnabled(b.submit);
-  Command3->setEnabled(b.selectPartType);
-  Command5->setEnabled(b.clear);
-  Command4->setEnabled(b.createInputs);
+  submitButton_->setEnabled(b.submit);
+  selectPartTypeButton_->setEnabled(b.selectPartType);
+  clearButton_->setEnabled(b.clear);
+  createInputsButton_->setEnabled(b.createInputs);
   // Once "SELECT  CELL" has listed legal parts there is a mix to compare.
-  ComparePartMixes->setEnabled(!state_.legalPartTexts().isEmpty());
+  comparePartMixesButton_->setEnabled(!state_.legalPartTexts().isEmpty());
 }
 
 void CellSelectionScreen::setPartMixOpener(std::function<void(const PartMixRequest&)> open) {
   openPartMix_ = std::move(open);
-  ComparePartMixes->setVisible(static_cast<bool>(openPartMix_));
+  comparePartMixesButton_->setVisible(static_cast<bool>(openPartMix_));
 }
 
 void CellSelectionScreen::comparePartMixes() {
   if (!openPartMix_ || state_.legalPartTexts().isEmpty()) return;
   PartMixRequest request;
-  request.cell = Text1->text();
-  request.description = Text2->text();
+  request.cell = cellIdBox_->text();
+  request.description = descriptionBox_->text();
   request.legalParts = state_.legalPartTexts();
-  request.typedCount = Text3->text();
+  request.typedCount = countBox_->text();
   QPointer<CellSelectionScreen> screen(this);
   request.useMix = [screen](const std::vector<int16_t>& parts) {
     if (screen) screen->useMix(parts);
@@ -190,11 +196,11 @@ void CellSelectionScreen::comparePartMixes() {
 }
 
 void CellSelectionScreen::useMix(const std::vector<int16_t>& parts) {
-  Text3->setText(QString::number(parts.size()));
+  countBox_->setText(QString::number(parts.size()));
   submitCount();
   if (state_.countRefused()) return;
   for (int16_t part : parts) {
-    Combo1->setEditText(QString::number(part));
+    legalPartsBox_->setEditText(QString::number(part));
     selectPartType();
   }
   raise();
@@ -202,38 +208,38 @@ void CellSelectionScreen::useMix(const std::vector<int16_t>& parts) {
 }
 
 void CellSelectionScreen::selectCell() {
-  const QString cellText = Text1->text();
+  const QString cellText = cellIdBox_->text();
   const Outcome<> selected = state_.selectCell(scanCell(cellText), cellText);
   if (!selected) {
     messages::show(this, selected.message());
     return;
   }
   // Only the list changes: the text field keeps what it shows.
-  const QString shown = Combo1->currentText();
-  Combo1->clear();
-  Combo1->addItems(state_.legalPartTexts());
-  Combo1->setCurrentIndex(-1);
-  Combo1->setEditText(shown);
+  const QString shown = legalPartsBox_->currentText();
+  legalPartsBox_->clear();
+  legalPartsBox_->addItems(state_.legalPartTexts());
+  legalPartsBox_->setCurrentIndex(-1);
+  legalPartsBox_->setEditText(shown);
   showButtons();
 }
 
 void CellSelectionScreen::submitCount() {
-  const Outcome<> submitted = state_.submit(Text3->text(), Combo1->count());
+  const Outcome<> submitted = state_.submit(countBox_->text(), legalPartsBox_->count());
   if (!submitted) {
     messages::show(this, submitted.message());
-    if (state_.countRefused()) Text3->clear();
+    if (state_.countRefused()) countBox_->clear();
     return;
   }
   showButtons();
 }
 
 void CellSelectionScreen::selectPartType() {
-  const Outcome<> chosen = state_.selectPartType(Combo1->currentText());
+  const Outcome<> chosen = state_.selectPartType(legalPartsBox_->currentText());
   if (!chosen) {
     messages::show(this, chosen.message());
     return;
   }
-  Text4->setText(state_.chosenText());
+  chosenPartsBox_->setText(state_.chosenText());
   showButtons();
 }
 
@@ -242,12 +248,12 @@ void CellSelectionScreen::clearCombination() { state_.clear(); }
 // The legal parts of the cell shown, through the screen's sources on MACHINE_CELL_XREF and
 // PROCESS_PLAN_STEP.
 Outcome<legalparts::CellScan> CellSelectionScreen::scanCell(const QString& cellText) {
-  for (RecordSource* s : {cellxmachine, processplanstep}) {
+  for (RecordSource* s : {assignmentSource_, stepSource_}) {
     if (s->cursor()) continue;
     return fail(s->errorText().isEmpty() ? QStringLiteral("%1 is not open").arg(s->table())
                                          : s->errorText());
   }
-  return legalparts::scanCell(*cellxmachine->cursor(), *processplanstep->cursor(), cellText);
+  return legalparts::scanCell(*assignmentSource_->cursor(), *stepSource_->cursor(), cellText);
 }
 
 void CellSelectionScreen::createInputs() {
@@ -263,19 +269,20 @@ void CellSelectionScreen::createInputs() {
 // The run table of the chosen combination, read through the steps' source and written through
 // the run table's, which then stands on its first record again.
 Outcome<int> CellSelectionScreen::writeRunTable() {
-  for (RecordSource* s : {processplanstep, final_}) {
+  for (RecordSource* s : {stepSource_, runTableSource_}) {
     if (s->cursor() && s->database()) continue;
     return runtable::notWritten(s->errorText().isEmpty()
                                     ? QStringLiteral("%1 could not be opened").arg(s->table())
                                     : s->errorText());
   }
-  const Outcome<int> written = runtable::generate(*processplanstep->cursor(), *final_->database(),
-                                                  state_.combination(), Text1->text());
-  if (written) final_->moveFirst();
+  const Outcome<int> written =
+      runtable::generate(*stepSource_->cursor(), *runTableSource_->database(), state_.combination(),
+                         cellIdBox_->text());
+  if (written) runTableSource_->moveFirst();
   return written;
 }
 
 void CellSelectionScreen::closeEvent(QCloseEvent* event) {
-  screensources::close(this, {Cell, processplanstep, cellxmachine, final_});
+  screensources::close(this, {cellSource_, stepSource_, assignmentSource_, runTableSource_});
   QWidget::closeEvent(event);
 }

@@ -11,17 +11,17 @@
 #include <functional>
 #include <memory>
 
-#include "app/mainscreen.h"
+#include "app/main_screen.h"
 #include "app/screens.h"
 #include "base/paths.h"
 #include "forms/messages.h"
 #include "jet/database.h"
-#include "records/createcell.h"
-#include "records/createmachine.h"
-#include "records/createpart.h"
+#include "records/cell_screen.h"
+#include "records/machine_screen.h"
+#include "records/part_screen.h"
 #include "schema/ostrevan_schema.h"
-#include "selection_screens/cellselect.h"
-#include "selection_screens/createtextfiles.h"
+#include "selection_screens/cell_selection_screen.h"
+#include "selection_screens/run_simulation_screen.h"
 
 class MainScreenTest : public QObject {
   Q_OBJECT
@@ -342,4 +342,4 @@ int main(int argc, char** argv) {
   return QTest::qExec(&test, argc, argv);
 }
 
-#include "mainscreen_qtest.moc"
+#include "main_screen_qtest.moc"

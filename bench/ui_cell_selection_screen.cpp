@@ -15,7 +15,7 @@
 #include "plant_run/run_table_generation.h"
 #include "record_source/record_source.h"
 #include "schema/schema_names.h"
-#include "selection_screens/cellselect.h"
+#include "selection_screens/cell_selection_screen.h"
 
 namespace {
 

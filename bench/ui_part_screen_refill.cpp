@@ -16,7 +16,7 @@
 #include "base/paths.h"
 #include "forms/messages.h"
 #include "record_source/record_source.h"
-#include "records/createpart.h"
+#include "records/part_screen.h"
 #include "records/step_list.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "forms/form_metrics.h"
 #include "record_screen_support.h"
-#include "records/createmachine.h"
+#include "records/machine_screen.h"
 #include "support/plant_database.h"
 
 using jet::Value;
@@ -228,4 +228,4 @@ class CreatemachineTest : public QObject {
 };
 
 QTEST_MAIN(CreatemachineTest)
-#include "createmachine_qtest.moc"
+#include "machine_screen_qtest.moc"

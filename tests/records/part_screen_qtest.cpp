@@ -9,7 +9,7 @@
 #include <filesystem>
 
 #include "record_screen_support.h"
-#include "records/createpart.h"
+#include "records/part_screen.h"
 #include "support/plant_database.h"
 
 using jet::Value;
@@ -395,4 +395,4 @@ class CreatepartTest : public QObject {
 };
 
 QTEST_MAIN(CreatepartTest)
-#include "createpart_qtest.moc"
+#include "part_screen_qtest.moc"

@@ -31,19 +31,29 @@ class RunSimulationScreen : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private slots:
-  void createTextFiles();  // Command1
-  void runSimulation();    // Command3
-  void cancel();           // Command2
+  void createTextFiles();  // "CREATE TEXT FILES"
+  void runSimulation();    // "RUN SIMULATION"
+  void cancel();           // "CANCEL"
 
  private:
-  QLabel* Label2 = nullptr;
-  QLabel* Label1 = nullptr;
-  QLineEdit* Text1 = nullptr;
-  QPushButton* Command1 = nullptr;
-  QPushButton* Command3 = nullptr;
-  QPushButton* Command2 = nullptr;
+  // The constructor's steps, in order: the controls, the focus order, the buttons connected,
+  // then the hidden record sources made and opened.
+  void buildControls();
+  void setFocusOrder();
+  void connectButtons();
+  void openSources();
+
   static Outcome<jet::Cursor*> cursorOf(RecordSource& source);
 
-  RecordSource* Data1 = nullptr;
-  RecordSource* Data3 = nullptr;
+  // The controls, each made under its object name ("Text1" and so on), which the focus order
+  // and the tests go by.
+  QLabel* titleLabel_ = nullptr;                  // Label2
+  QLabel* partCountLabel_ = nullptr;              // Label1
+  QLineEdit* partCountBox_ = nullptr;             // Text1: the number of parts to simulate
+  QPushButton* createTextFilesButton_ = nullptr;  // Command1
+  QPushButton* runSimulationButton_ = nullptr;    // Command3
+  QPushButton* cancelButton_ = nullptr;           // Command2
+
+  RecordSource* runTableSource_ = nullptr;  // "Data1", on FINAL
+  RecordSource* machineSource_ = nullptr;   // "Data3", on MACHINE
 };

@@ -17,9 +17,9 @@
 
 #include "jet/database.h"
 #include "schema/ostrevan_schema.h"
-#include "tools/database_path.h"
 #include "tools/demo_database.h"
-#include "tools/stand_in_simulator.h"
+#include "tools/initdb/database_path.h"
+#include "tools/initdb/stand_in_simulator.h"
 
 namespace {
 

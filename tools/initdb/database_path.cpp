@@ -1,5 +1,5 @@
 // The default database path through the program's path mapping; see database_path.h.
-#include "tools/database_path.h"
+#include "tools/initdb/database_path.h"
 
 #include "base/paths.h"
 

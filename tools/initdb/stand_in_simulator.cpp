@@ -1,4 +1,4 @@
-#include "tools/stand_in_simulator.h"
+#include "tools/initdb/stand_in_simulator.h"
 
 #include <fstream>
 #include <iterator>

@@ -15,7 +15,7 @@
 #include "jet/database.h"
 #include "plant_run/run_table_generation.h"
 #include "record_source/record_source.h"
-#include "selection_screens/cellselect.h"
+#include "selection_screens/cell_selection_screen.h"
 #include "support/plant_database.h"
 
 namespace {
@@ -474,4 +474,4 @@ int main(int argc, char** argv) {
   return status;
 }
 
-#include "cellselect_screen_qtest.moc"
+#include "cell_selection_screen_qtest.moc"

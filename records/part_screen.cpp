@@ -1,4 +1,4 @@
-#include "records/createpart.h"
+#include "records/part_screen.h"
 
 #include <QCloseEvent>
 #include <QLabel>

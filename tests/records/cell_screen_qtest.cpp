@@ -6,7 +6,7 @@
 #include <QTest>
 
 #include "record_screen_support.h"
-#include "records/createcell.h"
+#include "records/cell_screen.h"
 #include "support/plant_database.h"
 
 using jet::Value;
@@ -319,4 +319,4 @@ class CreatecellTest : public QObject {
 };
 
 QTEST_MAIN(CreatecellTest)
-#include "createcell_qtest.moc"
+#include "cell_screen_qtest.moc"

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/mainscreen.h"
+#include "app/main_screen.h"
 #include "app/maximized.h"
 #include "app/screens.h"
 #include "forms/engine_warning_messages.h"

@@ -1,8 +1,8 @@
 // The default database path on Windows, where the fixed path stands as written; see
 // database_path.h.
-#include "tools/database_path.h"
+#include "tools/initdb/database_path.h"
 
-#include "base/fixed_paths.h"
+#include "fixed_paths/fixed_paths.h"
 
 namespace demo {
 

@@ -16,7 +16,7 @@
 #include "forms/messages.h"
 #include "plant_run/run_table_generation.h"
 #include "record_source/record_source.h"
-#include "selection_screens/createtextfiles.h"
+#include "selection_screens/run_simulation_screen.h"
 #include "support/plant_database.h"
 
 namespace {
@@ -326,4 +326,4 @@ class CreatetextfilesTest : public QObject {
 };
 
 QTEST_MAIN(CreatetextfilesTest)
-#include "createtextfiles_qtest.moc"
+#include "run_simulation_screen_qtest.moc"

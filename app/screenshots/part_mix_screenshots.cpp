@@ -22,7 +22,7 @@
 #include "experiment/window/part_mix_window.h"
 #include "forms/navigation_bar.h"
 #include "jet/database.h"
-#include "selection_screens/cellselect.h"
+#include "selection_screens/cell_selection_screen.h"
 #include "tools/demo_database.h"
 
 namespace {
