@@ -28,8 +28,9 @@ ValueOrFailure<Done> writeResultFile(const std::string& folder, const std::strin
                                      const std::string& content);
 
 // Removes the previous run's results from `folder`; returns the names it removed. With
-// `olderThan`, results written at or after that moment stay (temporaries always go: the
-// caller holds the folder lock, so no run is writing them).
+// `olderThan`, results written at or after that moment stay (temporaries always go: no run is
+// writing them while the folder lock is held).
+// REQUIRES: the folder lock is held.
 ValueOrFailure<std::vector<std::string>> removeResults(
     const std::string& folder,
     std::optional<std::chrono::system_clock::time_point> olderThan = std::nullopt);

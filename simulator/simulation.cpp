@@ -1,6 +1,7 @@
 #include "simulator/simulation.h"
 
 #include <algorithm>
+#include <cassert>
 #include <limits>
 #include <vector>
 
@@ -78,6 +79,8 @@ class CellSimulation {
         break;
       }
       const double now = events_.nextTime();
+      // Events are taken in time order: the clock never runs backwards.
+      assert(now >= clock_);
       if (now >= results_.overview.next())
         results_.overview.note(now, [this](int m) { return totalOf(m); });
       clock_ = now;
@@ -175,6 +178,8 @@ class CellSimulation {
   void brokeDown(int number, double now) {
     MachineState& m = machine(number);
     MachineResult& result = results_.machines[number - 1];
+    // A machine breaks down only while it works, and before its step's end.
+    assert(m.current >= 0 && !m.broken && m.untilBreakdown < parts_[m.current].remaining);
     PartInCell& part = parts_[m.current];
     part.remaining -= m.untilBreakdown;
     result.workingTime += m.untilBreakdown;
@@ -199,6 +204,7 @@ class CellSimulation {
   // breakdown, whichever comes first in working time.
   void work(int number, double now) {
     MachineState& m = machine(number);
+    assert(m.current >= 0 && !m.broken);
     const PartInCell& part = parts_[m.current];
     m.workStart = now;
     if (m.untilBreakdown < part.remaining) {

@@ -70,10 +70,10 @@ struct RunSettings {
   std::function<void(std::int64_t part, int partType, double released, double left)> partLeft;
 };
 
-// The cell must have passed the input checks: every plan ends with the exit step, every
-// machine number is within 1..machines, every time is >= 0. A cell without a part type that has
-// a plan simulates nothing. The function keeps no state of its own: runs on other threads, each
-// with its own settings, do not meet.
+// A cell without a part type that has a plan simulates nothing. The function keeps no state of
+// its own: runs on other threads, each with its own settings, do not meet.
+// REQUIRES: the cell passed the input checks: every plan ends with the exit step, every
+// machine number is within 1..machines, every time is >= 0.
 RunResults simulate(const Cell& cell, const RunSettings& settings);
 
 }  // namespace simulator

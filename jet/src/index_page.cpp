@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "coding.h"
+#include "invariant.h"
 
 namespace jet {
 
@@ -137,6 +138,7 @@ bool IndexPage::Fits(size_t page_size) const {
 }
 
 std::string IndexPage::EncodeTo(size_t page_size) const {
+  JET_INVARIANT(Fits(page_size));
   std::string b(page_size, '\0');
   b[0] = static_cast<char>(leaf ? kIndexLeafPage : kIndexNodePage);
   b[1] = 0x01;

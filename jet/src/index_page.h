@@ -63,7 +63,8 @@ struct IndexPage {
   static Status DecodeFrom(const std::string& bytes, uint32_t number, IndexPage* out);
   // Whether the entries fit one page.
   bool Fits(size_t page_size) const;
-  // Writes the page (page_size bytes); only when Fits().
+  // Writes the page (page_size bytes).
+  // REQUIRES: Fits(page_size).
   std::string EncodeTo(size_t page_size) const;
 };
 

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "index_page_view.h"
+#include "invariant.h"
 
 namespace jet {
 
@@ -55,6 +56,24 @@ int ChildPosition(const IndexPage& node, const IndexEntry& e) {
 
 uint32_t ChildAt(const IndexPage& node, int pos) {
   return pos < 0 ? node.tail : node.entries[pos].child;
+}
+
+// Whether the entry at `at` of a leaf lies strictly between its neighbours. An edit puts an
+// entry where lower_bound finds its place, which holds whatever order the rest of the page is
+// in; so a leaf in key order before the edit is in key order after it.
+[[maybe_unused]] bool PlacedInOrder(const std::vector<IndexEntry>& entries, size_t at) {
+  return (at == 0 || entries[at - 1] < entries[at]) &&
+         (at + 1 == entries.size() || entries[at] < entries[at + 1]);
+}
+
+// The same on the page bytes, for the entry `e` the view's page now holds at `at`.
+[[maybe_unused]] bool PlacedInOrder(const IndexPageView& leaf, size_t at, const IndexEntry& e) {
+  if (at >= leaf.size() || !leaf.SameRow(at, e) || leaf.CompareKey(at, e.key) != 0) return false;
+  const bool above_previous = at == 0 || leaf.Below(at - 1, e);
+  const bool below_next = at + 1 == leaf.size() ||
+                          (!leaf.Below(at + 1, e) &&
+                           (leaf.CompareKey(at + 1, e.key) != 0 || !leaf.SameRow(at + 1, e)));
+  return above_previous && below_next;
 }
 
 IndexEntry AsNodeEntry(const IndexEntry& last, uint32_t child) {
@@ -400,6 +419,7 @@ Status IndexTree::EditInPlace(const IndexEntry& entry, bool insert, bool* done) 
       }
       level.view.InsertInPlace(at, entry, bytes);
       level.encoded_stamp = level.stamp;  // what SpliceInserted, so EncodeTo, would write
+      JET_INVARIANT(PlacedInOrder(level.view, at, entry));
       *done = true;
       return Status::Ok();
     }
@@ -407,6 +427,7 @@ Status IndexTree::EditInPlace(const IndexEntry& entry, bool insert, bool* done) 
     JET_RETURN_IF_ERROR(store_->WriteTaking(page, &out));
     // The level now reads what the store holds for the page.
     level.stamp = 0;
+    [[maybe_unused]] const size_t size_before = view.size();
     auto follow = [&](const std::string& now) {
       return insert ? level.view.FollowInserted(at, entry, now)
                     : level.view.FollowRemoved(at, now);
@@ -419,6 +440,9 @@ Status IndexTree::EditInPlace(const IndexEntry& entry, bool insert, bool* done) 
       level.open = follow(level.bytes);
       level.stamp = 0;
     }
+    // The view now reads the edited leaf: one entry more or less, the new one in its place.
+    JET_INVARIANT(!level.open || level.view.size() == (insert ? size_before + 1 : size_before - 1));
+    JET_INVARIANT(!level.open || !insert || PlacedInOrder(level.view, at, entry));
     *done = true;
     return Status::Ok();
   }
@@ -439,7 +463,9 @@ Status IndexTree::Insert(const IndexEntry& entry) {
   }
   IndexEntry leaf_entry = entry;
   leaf_entry.child = 0;
+  [[maybe_unused]] const size_t placed = static_cast<size_t>(at - entries.begin());
   entries.insert(at, leaf_entry);
+  JET_INVARIANT(PlacedInOrder(entries, placed));
   return Settle(&path, path.size() - 1);
 }
 

@@ -1,6 +1,7 @@
 // Page allocation; see page_allocator.h.
 #include "page_allocator.h"
 
+#include "invariant.h"
 #include "usage_map_edit.h"
 
 namespace jet {
@@ -16,6 +17,8 @@ Result<uint32_t> FileAllocator::TakeFreePage(Save* save, uint32_t floor) {
     }
   }
   if (page == 0) page = save->AppendPage();
+  // Above the floor, which is a page of the file: a new page at the end is above it too.
+  JET_INVARIANT(page > floor && page > 1);
   // The free map also marks pages past the end of the file as free; take the page out.
   auto taken = free_map.Set(save, page, false);
   if (!taken.ok()) return taken.status();

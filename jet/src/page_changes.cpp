@@ -11,6 +11,7 @@
 #endif
 
 #include "coding.h"
+#include "invariant.h"
 
 namespace jet {
 
@@ -50,6 +51,18 @@ inline size_t NextSetBit(const uint64_t* words, size_t count, size_t from) {
   return k * 64 + static_cast<size_t>(std::countr_zero(w));
 }
 
+// Whether `change`, one page's change as AppendPageChange writes it, turns `before` into
+// `after`: what the journal logs must give back the page the save wrote.
+[[maybe_unused]] bool ChangeGives(std::string_view change, std::string_view before,
+                                  std::string_view after) {
+  std::string page(before);
+  const Status applied = ForEachPageChange(
+      change, 1, page.size(), [&page](uint32_t, size_t offset, std::string_view bytes) {
+        std::memcpy(page.data() + offset, bytes.data(), bytes.size());
+      });
+  return applied.ok() && page == after;
+}
+
 }  // namespace
 
 bool AppendPageChange(uint32_t page, std::string_view before, std::string_view after,
@@ -58,6 +71,7 @@ bool AppendPageChange(uint32_t page, std::string_view before, std::string_view a
   // then cost no more. The differing bytes are found 64 at a time as bits, and where each range
   // ends as the first run of that many equal bytes after its start, so that a stretch of
   // shifted entries costs a few operations per 64 bytes rather than several per byte.
+  JET_INVARIANT(before.size() == after.size() && after.size() <= 65535);
   constexpr size_t kRun = kRangeHeader + 1;
   const size_t n = after.size();
   const size_t words = (n + 63) / 64;
@@ -119,7 +133,11 @@ bool AppendPageChange(uint32_t page, std::string_view before, std::string_view a
     bytes += end - i;
     i = NextSetBit(differ, words, end);
   }
-  if (count == 0) return false;
+  if (count == 0) {
+    JET_INVARIANT(before == after);
+    return false;
+  }
+  [[maybe_unused]] const size_t start = out->size();
   size_t at_out = out->size();
   out->resize(at_out + kPageHeader + kRangeHeader * count + bytes);
   uint8_t* o = AsBytes(out->data());
@@ -134,6 +152,7 @@ bool AppendPageChange(uint32_t page, std::string_view before, std::string_view a
     std::memcpy(o + at_out + kRangeHeader, after.data() + from, length);
     at_out += kRangeHeader + length;
   }
+  JET_INVARIANT(ChangeGives(std::string_view(*out).substr(start), before, after));
   return true;
 }
 

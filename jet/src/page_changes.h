@@ -18,8 +18,9 @@
 
 namespace jet {
 
-// Appends to `out` the change of page `page` from `before` to `after` (the same size, at most
-// 65535 bytes). Returns false, appending nothing, when they are equal.
+// Appends to `out` the change of page `page` from `before` to `after`. Returns false,
+// appending nothing, when they are equal.
+// REQUIRES: `before` and `after` are the same size, at most 65535 bytes.
 bool AppendPageChange(uint32_t page, std::string_view before, std::string_view after,
                       std::string* out);
 

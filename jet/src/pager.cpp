@@ -8,6 +8,7 @@
 
 #include "errors.h"
 #include "file_measure.h"
+#include "invariant.h"
 #include "platform/file_system.h"
 
 namespace jet {
@@ -148,6 +149,7 @@ Status Pager::RecoverIfAbandoned() {
 }
 
 Status Pager::BeginSave() {
+  JET_INVARIANT(locks_->holds_writer());
   in_save_ = false;
   journal_->EndSave();
   auto moved = journal_->Follow();
@@ -366,6 +368,8 @@ void Pager::Keep(PageRef page) {
   if (way < 0) way = 1 - last_way_[set];
   ways[way] = std::move(page);
   last_way_[set] = static_cast<uint8_t>(way);
+  // A page has one copy in the cache: a second one could be found in place of the newer.
+  JET_INVARIANT(!ways[0] || !ways[1] || ways[0]->number != ways[1]->number);
 }
 
 Result<PageRef> Pager::ReadWithAhead(uint32_t number, uint32_t ahead) {
@@ -375,7 +379,11 @@ Result<PageRef> Pager::ReadWithAhead(uint32_t number, uint32_t ahead) {
         "lies past the end of the file, which has " + std::to_string(page_count_) + " pages");
   }
   if (const PageRef* cached = Use(number)) return *cached;
-  if (number - ahead_first_ < ahead_count_) return ahead_[number - ahead_first_];
+  if (number - ahead_first_ < ahead_count_) {
+    // The window holds its pages in order, each at its offset from the first.
+    JET_INVARIANT(ahead_[number - ahead_first_]->number == number);
+    return ahead_[number - ahead_first_];
+  }
 
   // The page and the uncached ones after it, read into their buffers with one call.
   ahead = std::min({ahead, kMostAhead, page_count_ - 1 - number});
@@ -410,6 +418,7 @@ Result<PageRef> Pager::ReadWithAhead(uint32_t number, uint32_t ahead) {
     return PageRef(std::move(pages[0]));
   }
   // The window was given up before the read (count > 1).
+  JET_INVARIANT(ahead_count_ == 0 && whole <= kMostAhead + 1);
   for (uint32_t i = 0; i < whole; ++i) ahead_[i] = std::move(pages[i]);
   ahead_first_ = number;
   ahead_count_ = whole;

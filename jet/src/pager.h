@@ -103,12 +103,15 @@ class Pager {
   // measured and the journal's header read once for all of that and for the save's own
   // journal record (Journal::BeginSave): while the lock is held no other handle saves, so
   // until EndSave Refresh has nothing to look at and returns at once.
+  // REQUIRES: the writer lock is held.
   Status BeginSave();
-  // The save begun by BeginSave is over (made or not); before the writer lock is given up.
+  // The save begun by BeginSave is over (made or not).
+  // REQUIRES: the writer lock is still held.
   void EndSave();
   // After this handle's own save of `pages`, which left the file `page_count` pages long
   // (it was at most that long before): they replace their cached copies, generation() moves
   // on, and the new counter and size are taken as seen.
+  // REQUIRES: the writer lock is held (no one else wrote since BeginSave).
   Status AfterOwnSave(uint64_t counter, const std::map<uint32_t, std::string>& pages,
                       uint32_t page_count);
   // After a save that is made but may not be wholly in the file yet: the cache is dropped, and

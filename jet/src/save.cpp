@@ -9,6 +9,7 @@
 
 #include "coding.h"
 #include "file_measure.h"
+#include "invariant.h"
 #include "io_fault.h"
 #include "page_changes.h"
 #include "platform/file_system.h"
@@ -123,6 +124,7 @@ Status Save::Free(uint32_t page, uint32_t usage_map) {
 
 Status Save::Commit(platform::FileHandle fd, Journal* journal, FileLocks* locks,
                     uint64_t* counter) {
+  JET_INVARIANT(locks->holds_writer());
   if (changed_.empty()) return Status::Ok();
   const uint64_t original_size = static_cast<uint64_t>(original_count_) * page_size_;
   const uint64_t new_size = static_cast<uint64_t>(count_) * page_size_;

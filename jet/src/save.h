@@ -73,9 +73,10 @@ class Save : public PageStore {
     return held->bytes;
   }
 
-  // Writes the save into `fd` through `journal`; the caller holds the writer lock. An error
-  // means the save is not made. Once its record is synced it is made: trouble after that is not
-  // an error but unfinished() says what it was.
+  // Writes the save into `fd` through `journal`. An error means the save is not made. Once
+  // its record is synced it is made: trouble after that is not an error but unfinished() says
+  // what it was.
+  // REQUIRES: the writer lock is held.
   Status Commit(platform::FileHandle fd, Journal* journal, FileLocks* locks, uint64_t* counter);
   // Empty, or why the file may not hold the save made by Commit yet (the journal holds it, and
   // the next read or open completes it).

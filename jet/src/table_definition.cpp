@@ -117,23 +117,35 @@ int TableLayout::PositionOfNumber(uint16_t number) const {
   return -1;
 }
 
-Result<std::shared_ptr<const TableLayout>> TableLayout::Read(
-    Pager& pager, uint32_t first_page, std::string name,
-    std::shared_ptr<const TableProperties> properties) {
-  const std::string& path = pager.path();
-  auto layout = std::make_shared<TableLayout>();
-  layout->name = std::move(name);
-  layout->page = first_page;
-  layout->properties = std::move(properties);
+namespace {
 
-  // Page 0 is the header, never a definition; a catalog entry naming it is damaged.
-  if (first_page == 0) {
-    return CorruptPage(path, kCatalogTableDefPage,
-                       "the catalog entry of table '" + layout->name + "' names page 0");
+// A fault of the definition read: kCorrupt naming its first page and the table.
+class Damage {
+ public:
+  Damage(const std::string& path, const TableLayout& layout) : path_(path), layout_(layout) {}
+  Status operator()(const std::string& what) const {
+    return CorruptPage(path_, layout_.page,
+                       "table definition of '" + layout_.name + "': " + what);
   }
-  // Gather the chain of definition pages.
-  uint32_t page_no = first_page;
-  uint32_t from = first_page;
+
+ private:
+  const std::string& path_;
+  const TableLayout& layout_;
+};
+
+// The counts of the header that size the parts after it.
+struct PartCounts {
+  uint16_t columns = 0;
+  uint32_t indexes = 0;       // logical
+  uint32_t real_indexes = 0;  // as stored
+};
+
+// The chain of definition pages from layout->page, gathered into layout->bytes: the first page
+// whole, each further one after its page header.
+Status ReadPageChain(Pager& pager, TableLayout* layout) {
+  const std::string& path = pager.path();
+  uint32_t page_no = layout->page;
+  uint32_t from = layout->page;
   while (page_no != 0) {
     if (layout->pages.size() >= kMaxDefinitionPages ||
         std::find(layout->pages.begin(), layout->pages.end(), page_no) != layout->pages.end()) {
@@ -154,44 +166,40 @@ Result<std::shared_ptr<const TableLayout>> TableLayout::Read(
     from = page_no;
     page_no = GetU32(p.bytes + kNextPageOffset);
   }
+  return Status::Ok();
+}
 
+// The fixed header: the table's own fields into *layout, the counts of its parts into *counts,
+// which must be within what a definition can hold.
+Status ReadHeader(TableLayout* layout, PartCounts* counts, const Damage& damaged) {
   const std::vector<uint8_t>& b = layout->bytes;
-  auto damaged = [&](const std::string& what) {
-    return CorruptPage(path, first_page, "table definition of '" + layout->name + "': " + what);
-  };
-
   layout->row_count = GetU32(b.data() + kRowCountOffset);
   layout->next_autonumber = GetU32(b.data() + kAutonumberOffset);
   layout->table_type = b[kTableTypeOffset];
   layout->max_columns = GetU16(b.data() + kMaxColumnsOffset);
   layout->var_columns = GetU16(b.data() + kVarColumnsOffset);
-  const uint16_t column_count = GetU16(b.data() + kColumnCountOffset);
-  const uint32_t index_count = GetU32(b.data() + kIndexCountOffset);
-  const uint32_t real_index_count = GetU32(b.data() + kRealIndexCountOffset);
+  counts->columns = GetU16(b.data() + kColumnCountOffset);
+  counts->indexes = GetU32(b.data() + kIndexCountOffset);
+  counts->real_indexes = GetU32(b.data() + kRealIndexCountOffset);
   layout->usage_map = RowPointer::FromRaw(GetU32(b.data() + kUsageMapOffset));
   layout->free_space_map = RowPointer::FromRaw(GetU32(b.data() + kFreeSpaceMapOffset));
 
-  if (column_count == 0 || column_count > kMaxColumns) {
-    return damaged("it claims " + std::to_string(column_count) + " columns");
+  if (counts->columns == 0 || counts->columns > TableLayout::kMaxColumns) {
+    return damaged("it claims " + std::to_string(counts->columns) + " columns");
   }
-  if (real_index_count > kMaxIndexes || index_count > kMaxIndexes) {
-    return damaged("it claims " + std::to_string(index_count) + " indexes");
+  if (counts->real_indexes > kMaxIndexes || counts->indexes > kMaxIndexes) {
+    return damaged("it claims " + std::to_string(counts->indexes) + " indexes");
   }
+  return Status::Ok();
+}
 
-  Reader r(b, kHeaderSize);
-  if (!r.Has(kRealIndexCounterSize * real_index_count))
-    return damaged("the index counters are cut off");
-  std::vector<uint32_t> real_row_counts(real_index_count);
-  for (uint32_t i = 0; i < real_index_count; ++i) {
-    real_row_counts[i] = GetU32(r.At() + 4);
-    r.Skip(kRealIndexCounterSize);
-  }
-
-  if (!r.Has(ColumnLayout::kSize * column_count))
-    return damaged("the column descriptors are cut off");
-  std::vector<ColumnLayout> columns(column_count);
+// The column descriptors, then their names; the columns sorted into column order, each fixed
+// one inside a row and no number used twice.
+Status ReadColumns(Reader* r, uint16_t count, TableLayout* layout, const Damage& damaged) {
+  if (!r->Has(ColumnLayout::kSize * count)) return damaged("the column descriptors are cut off");
+  std::vector<ColumnLayout> columns(count);
   for (ColumnLayout& c : columns) {
-    const uint8_t* d = r.At();
+    const uint8_t* d = r->At();
     c.type_code = d[0];
     c.number = GetU16(d + 5);
     c.var_index = GetU16(d + 7);
@@ -203,10 +211,10 @@ Result<std::shared_ptr<const TableLayout>> TableLayout::Read(
     c.ext_flags = d[16];
     c.fixed_offset = GetU16(d + 21);
     c.length = GetU16(d + 23);
-    r.Skip(ColumnLayout::kSize);
+    r->Skip(ColumnLayout::kSize);
   }
   for (ColumnLayout& c : columns) {
-    if (!ReadName(&r, &c.name)) return damaged("the column names are cut off");
+    if (!ReadName(r, &c.name)) return damaged("the column names are cut off");
   }
   for (const ColumnLayout& c : columns) {
     if (c.fixed()) {
@@ -227,13 +235,19 @@ Result<std::shared_ptr<const TableLayout>> TableLayout::Read(
     }
   }
   layout->columns = std::move(columns);
+  return Status::Ok();
+}
 
-  if (!r.Has(RealIndexLayout::kSize * real_index_count))
-    return damaged("the index descriptors are cut off");
-  layout->real_indexes.resize(real_index_count);
-  for (uint32_t i = 0; i < real_index_count; ++i) {
+// The real indexes' descriptors, each with the distinct-key count read before the columns;
+// every column they name must be one of the table's.
+Status ReadRealIndexes(Reader* r, const std::vector<uint32_t>& row_counts, TableLayout* layout,
+                       const Damage& damaged) {
+  const size_t count = row_counts.size();
+  if (!r->Has(RealIndexLayout::kSize * count)) return damaged("the index descriptors are cut off");
+  layout->real_indexes.resize(count);
+  for (size_t i = 0; i < count; ++i) {
     RealIndexLayout& ri = layout->real_indexes[i];
-    const uint8_t* d = r.At();
+    const uint8_t* d = r->At();
     for (size_t k = 0; k < RealIndexLayout::kMaxColumns; ++k) {
       const uint16_t number = GetU16(d + 4 + 3 * k);
       if (number == RealIndexLayout::kNoColumn) continue;
@@ -243,40 +257,86 @@ Result<std::shared_ptr<const TableLayout>> TableLayout::Read(
       }
       ri.columns.push_back({number, d[4 + 3 * k + 2] != 0x00});  // 0x01 ascending, 0x00 descending
     }
-    ri.row_count = real_row_counts[i];
+    ri.row_count = row_counts[i];
     ri.usage_map = RowPointer::FromRaw(GetU32(d + 34));
     ri.first_page = GetU32(d + 38);
     ri.flags = d[46];  // after 4 bytes the product leaves uninitialised
-    r.Skip(RealIndexLayout::kSize);
+    r->Skip(RealIndexLayout::kSize);
   }
+  return Status::Ok();
+}
 
-  if (!r.Has(LogicalIndexLayout::kSize * index_count)) return damaged("the index list is cut off");
-  layout->indexes.resize(index_count);
+// The logical indexes, then their names; each must refer to a real index.
+Status ReadLogicalIndexes(Reader* r, const PartCounts& counts, TableLayout* layout,
+                          const Damage& damaged) {
+  if (!r->Has(LogicalIndexLayout::kSize * counts.indexes))
+    return damaged("the index list is cut off");
+  layout->indexes.resize(counts.indexes);
   for (LogicalIndexLayout& li : layout->indexes) {
-    const uint8_t* d = r.At();
+    const uint8_t* d = r->At();
     li.number = GetU32(d + 4);
     li.real_index = GetU32(d + 8);
     li.related_index = GetI32(d + 13);
     li.related_table_page = GetU32(d + 17);
     li.kind = d[23];
-    if (li.real_index >= real_index_count) {
+    if (li.real_index >= counts.real_indexes) {
       return damaged("an index refers to real index " + std::to_string(li.real_index) + " of " +
-                     std::to_string(real_index_count));
+                     std::to_string(counts.real_indexes));
     }
-    r.Skip(LogicalIndexLayout::kSize);
+    r->Skip(LogicalIndexLayout::kSize);
   }
   for (LogicalIndexLayout& li : layout->indexes) {
-    if (!ReadName(&r, &li.name)) return damaged("the index names are cut off");
+    if (!ReadName(r, &li.name)) return damaged("the index names are cut off");
   }
-  // Reading needs none of them: a list cut short keeps what it holds.
-  while (r.Has(10) && GetU16(r.At()) != 0xFFFF) {
+  return Status::Ok();
+}
+
+// The long value columns' maps, up to the 0xFFFF that ends the list. Reading needs none of
+// them: a list cut short keeps what it holds.
+void ReadLongValueMaps(Reader* r, TableLayout* layout) {
+  while (r->Has(10) && GetU16(r->At()) != 0xFFFF) {
     LongValueMapsLayout m;
-    m.column_number = GetU16(r.At());
-    m.usage_map = RowPointer::FromRaw(GetU32(r.At() + 2));
-    m.free_space_map = RowPointer::FromRaw(GetU32(r.At() + 6));
+    m.column_number = GetU16(r->At());
+    m.usage_map = RowPointer::FromRaw(GetU32(r->At() + 2));
+    m.free_space_map = RowPointer::FromRaw(GetU32(r->At() + 6));
     layout->long_value_maps.push_back(m);
-    r.Skip(10);
+    r->Skip(10);
   }
+}
+
+}  // namespace
+
+Result<std::shared_ptr<const TableLayout>> TableLayout::Read(
+    Pager& pager, uint32_t first_page, std::string name,
+    std::shared_ptr<const TableProperties> properties) {
+  auto layout = std::make_shared<TableLayout>();
+  layout->name = std::move(name);
+  layout->page = first_page;
+  layout->properties = std::move(properties);
+
+  // Page 0 is the header, never a definition; a catalog entry naming it is damaged.
+  if (first_page == 0) {
+    return CorruptPage(pager.path(), kCatalogTableDefPage,
+                       "the catalog entry of table '" + layout->name + "' names page 0");
+  }
+  JET_RETURN_IF_ERROR(ReadPageChain(pager, layout.get()));
+  const Damage damaged(pager.path(), *layout);
+  PartCounts counts;
+  JET_RETURN_IF_ERROR(ReadHeader(layout.get(), &counts, damaged));
+
+  // The parts after the header, in the order they are stored.
+  Reader r(layout->bytes, kHeaderSize);
+  if (!r.Has(kRealIndexCounterSize * counts.real_indexes))
+    return damaged("the index counters are cut off");
+  std::vector<uint32_t> real_row_counts(counts.real_indexes);
+  for (uint32_t i = 0; i < counts.real_indexes; ++i) {
+    real_row_counts[i] = GetU32(r.At() + 4);
+    r.Skip(kRealIndexCounterSize);
+  }
+  JET_RETURN_IF_ERROR(ReadColumns(&r, counts.columns, layout.get(), damaged));
+  JET_RETURN_IF_ERROR(ReadRealIndexes(&r, real_row_counts, layout.get(), damaged));
+  JET_RETURN_IF_ERROR(ReadLogicalIndexes(&r, counts, layout.get(), damaged));
+  ReadLongValueMaps(&r, layout.get());
   return std::shared_ptr<const TableLayout>(std::move(layout));
 }
 

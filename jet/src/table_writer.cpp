@@ -337,113 +337,120 @@ void TableWriter::ForgetPages() {
   tail_.reset();
 }
 
-Result<RowId> TableWriter::Place(const std::string& bytes, uint16_t flags) {
-  if (!pages_) {
-    // The new row goes on the last page holding a live row or after it: the table's pages are
-    // walked from the end to that page, and only those from it on are kept (all of them when
-    // no page holds a live row).
-    UsageMapEdit map;
-    JET_RETURN_IF_ERROR(UsageMapEdit::Load(save_, table_.usage_map, &map));
-    std::vector<uint32_t> walked;  // descending
-    last_live_ = -1;
-    for (auto p = map.Before(UINT64_MAX); p; p = map.Before(*p)) {
-      walked.push_back(*p);
-      std::string page;
-      auto live = HasLiveRow(*p, &page);
-      if (!live.ok()) return live.status();
-      if (*live) {
-        last_live_ = 0;
-        break;
-      }
+Status TableWriter::LoadPlacePages() {
+  // The new row goes on the last page holding a live row or after it: the table's pages are
+  // walked from the end to that page, and only those from it on are kept (all of them when
+  // no page holds a live row).
+  UsageMapEdit map;
+  JET_RETURN_IF_ERROR(UsageMapEdit::Load(save_, table_.usage_map, &map));
+  std::vector<uint32_t> walked;  // descending
+  last_live_ = -1;
+  for (auto p = map.Before(UINT64_MAX); p; p = map.Before(*p)) {
+    walked.push_back(*p);
+    std::string page;
+    auto live = HasLiveRow(*p, &page);
+    if (!live.ok()) return live.status();
+    if (*live) {
+      last_live_ = 0;
+      break;
     }
-    pages_.emplace(walked.rbegin(), walked.rend());
   }
-  const std::vector<uint32_t>* pages = &*pages_;
-  const int last_live = last_live_;
-  for (int i = std::max(last_live, 0); i < static_cast<int>(pages->size()); ++i) {
-    const uint32_t number = (*pages)[i];
-    RowPage content;
-    if (tail_ && tail_->first == number && flags == 0) {
-      // The row onto the bytes this save last wrote for the page, where it fits: what encoding
-      // the page again would give (they are its rows packed, see ReadPacked), without doing so.
-      std::string* raw = save_->ChangedPage(number);
-      RowPage& cached = tail_->second;
-      const size_t count = cached.rows.size();
-      if (raw != nullptr && raw->size() == save_->page_size() &&
-          (GetU16(*raw, DataPage::kRowCountOffset)) == count) {
-        const size_t free = GetU16(*raw, DataPage::kFreeSpaceOffset);
-        const size_t used = save_->page_size() - kDataPageHeader - free;  // slots and rows
-        const size_t needed =
-            kDataPageHeader + used + 2 + bytes.size() + (used > 2 * count ? kUpdateSlack : 0);
-        if (count < kMaxSlots && needed <= save_->page_size()) {
-          PackedRows packed;
-          packed.count = static_cast<uint16_t>(count);
-          packed.low = kDataPageHeader + 2 * count + free;
-          AddRowInPlace(raw, packed, flags, bytes);
-          cached.rows.push_back(PageRow{flags, bytes});
-          free_space_[number] = GetU16(*raw, DataPage::kFreeSpaceOffset);
+  pages_.emplace(walked.rbegin(), walked.rend());
+  return Status::Ok();
+}
+
+bool TableWriter::PlaceOnTail(int i, const std::string& bytes, RowId* placed) {
+  // The row onto the bytes this save last wrote for the page, where it fits: what encoding
+  // the page again would give (they are its rows packed, see ReadPacked), without doing so.
+  const uint32_t number = tail_->first;
+  std::string* raw = save_->ChangedPage(number);
+  RowPage& cached = tail_->second;
+  const size_t count = cached.rows.size();
+  if (raw == nullptr || raw->size() != save_->page_size() ||
+      GetU16(*raw, DataPage::kRowCountOffset) != count) {
+    return false;
+  }
+  const size_t free = GetU16(*raw, DataPage::kFreeSpaceOffset);
+  const size_t used = save_->page_size() - kDataPageHeader - free;  // slots and rows
+  const size_t needed =
+      kDataPageHeader + used + 2 + bytes.size() + (used > 2 * count ? kUpdateSlack : 0);
+  if (count >= kMaxSlots || needed > save_->page_size()) return false;
+  PackedRows packed;
+  packed.count = static_cast<uint16_t>(count);
+  packed.low = kDataPageHeader + 2 * count + free;
+  AddRowInPlace(raw, packed, 0, bytes);
+  cached.rows.push_back(PageRow{0, bytes});
+  free_space_[number] = GetU16(*raw, DataPage::kFreeSpaceOffset);
+  last_live_ = i;
+  *placed = RowId{number, static_cast<uint16_t>(count)};
+  return true;
+}
+
+Status TableWriter::PlacePacked(int i, const std::string& raw, const std::string& bytes,
+                                uint16_t flags, RowId* placed, bool* done) {
+  // The common case, the row fitting the last page with a live row, without decoding it.
+  *done = false;
+  PackedRows packed;
+  if (raw.size() != save_->page_size() || !ReadPacked(raw, &packed)) return Status::Ok();
+  const size_t row_bytes = raw.size() - packed.low;
+  const size_t needed = kDataPageHeader + 2u * (packed.count + 1u) + row_bytes + bytes.size() +
+                        (row_bytes > 0 ? kUpdateSlack : 0);
+  if (packed.count >= kMaxSlots || needed > save_->page_size()) return Status::Ok();
+  const uint32_t number = (*pages_)[i];
+  if (flags == 0) {
+    last_live_ = i;
+    tail_.reset();
+  }
+  JET_RETURN_IF_ERROR(WriteDataBytes(number, WithRowAdded(raw, packed, flags, bytes)));
+  *placed = RowId{number, packed.count};
+  *done = true;
+  return Status::Ok();
+}
+
+Status TableWriter::PlaceDecoded(int i, int last_live, RowPage* content,
+                                 const std::string& bytes, uint16_t flags, RowId* placed,
+                                 bool* done) {
+  // The page decoded: the row is added where it fits, after the page is packed (once) if it
+  // does not fit as it is. A page past the last live one holds only deleted rows, so it is
+  // packed first.
+  *done = false;
+  const uint32_t number = (*pages_)[i];
+  bool compacted = false;
+  if (i > last_live) {
+    JET_RETURN_IF_ERROR(Compact(number, content));  // only deleted rows lie here
+    compacted = true;
+  }
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (content->rows.size() < kMaxSlots) {
+      bool holds_rows = false;
+      for (const auto& r : content->rows) holds_rows = holds_rows || !r.bytes.empty();
+      content->rows.push_back(PageRow{flags, bytes});
+      const size_t needed =
+          kDataPageHeader + content->UsedBytes() + (holds_rows ? kUpdateSlack : 0);
+      if (needed <= save_->page_size()) {
+        *placed = RowId{number, static_cast<uint16_t>(content->rows.size() - 1)};
+        if (flags == 0) {
           last_live_ = i;
-          return RowId{number, static_cast<uint16_t>(count)};
+          tail_.reset();  // replaced below, without a copy
         }
+        JET_RETURN_IF_ERROR(WriteDataPage(number, *content));
+        if (flags == 0) tail_.emplace(number, std::move(*content));
+        *done = true;
+        return Status::Ok();
       }
+      content->rows.pop_back();
     }
-    if (tail_ && tail_->first == number) {
-      content = std::move(tail_->second);
-      tail_.reset();  // a cache of the page: from here on the page is read back if need be
-    } else {
-      std::string raw;
-      JET_RETURN_IF_ERROR(save_->Read(number, &raw));
-      if (static_cast<uint8_t>(raw[0]) != kDataPageType ||
-          GetU32(raw, DataPage::kOwnerOffset) != table_.definition_page)
-        continue;
-      // The common case, the row fitting the last page with a live row, without decoding it.
-      PackedRows packed;
-      if (i == last_live && raw.size() == save_->page_size() && ReadPacked(raw, &packed)) {
-        const size_t row_bytes = raw.size() - packed.low;
-        const size_t needed = kDataPageHeader + 2u * (packed.count + 1u) + row_bytes +
-                              bytes.size() + (row_bytes > 0 ? kUpdateSlack : 0);
-        if (packed.count < kMaxSlots && needed <= save_->page_size()) {
-          if (flags == 0) {
-            last_live_ = i;
-            tail_.reset();
-          }
-          JET_RETURN_IF_ERROR(WriteDataBytes(number, WithRowAdded(raw, packed, flags, bytes)));
-          return RowId{number, packed.count};
-        }
-      }
-      JET_RETURN_IF_ERROR(RowPage::DecodeFrom(raw, number, &content));
-    }
-    bool compacted = false;
-    if (i > last_live) {
-      JET_RETURN_IF_ERROR(Compact(number, &content));  // only deleted rows lie here
-      compacted = true;
-    }
-    for (int attempt = 0; attempt < 2; ++attempt) {
-      if (content.rows.size() < kMaxSlots) {
-        bool holds_rows = false;
-        for (const auto& r : content.rows) holds_rows = holds_rows || !r.bytes.empty();
-        content.rows.push_back(PageRow{flags, bytes});
-        const size_t needed =
-            kDataPageHeader + content.UsedBytes() + (holds_rows ? kUpdateSlack : 0);
-        if (needed <= save_->page_size()) {
-          const RowId placed{number, static_cast<uint16_t>(content.rows.size() - 1)};
-          if (flags == 0) {
-            last_live_ = i;
-            tail_.reset();  // replaced below, without a copy
-          }
-          JET_RETURN_IF_ERROR(WriteDataPage(number, content));
-          if (flags == 0) tail_.emplace(number, std::move(content));
-          return placed;
-        }
-        content.rows.pop_back();
-      }
-      if (compacted) break;
-      JET_RETURN_IF_ERROR(Compact(number, &content));
-      compacted = true;
-    }
+    if (compacted) break;
+    JET_RETURN_IF_ERROR(Compact(number, content));
+    compacted = true;
   }
+  return Status::Ok();
+}
+
+Result<RowId> TableWriter::PlaceOnNewPage(int last_live, const std::string& bytes,
+                                          uint16_t flags) {
   // A new page, after every page that holds a live row.
-  allocator_->set_floor(last_live >= 0 ? (*pages)[last_live] : 0);
+  allocator_->set_floor(last_live >= 0 ? (*pages_)[last_live] : 0);
   auto number = save_->Allocate(table_.usage_map);
   allocator_->set_floor(0);
   if (!number.ok()) return number.status();
@@ -460,6 +467,41 @@ Result<RowId> TableWriter::Place(const std::string& bytes, uint16_t flags) {
     tail_.emplace(*number, std::move(content));
   }
   return RowId{*number, 0};
+}
+
+Result<RowId> TableWriter::Place(const std::string& bytes, uint16_t flags) {
+  if (!pages_) JET_RETURN_IF_ERROR(LoadPlacePages());
+  const std::vector<uint32_t>* pages = &*pages_;
+  const int last_live = last_live_;
+  // From the last page with a live row on, the first that takes the row: the page this save
+  // last wrote a row to, the last live page as its bytes are, or any of them decoded.
+  for (int i = std::max(last_live, 0); i < static_cast<int>(pages->size()); ++i) {
+    const uint32_t number = (*pages)[i];
+    RowId placed;
+    const bool on_tail = tail_ && tail_->first == number;
+    if (on_tail && flags == 0 && PlaceOnTail(i, bytes, &placed)) return placed;
+    RowPage content;
+    if (on_tail) {
+      content = std::move(tail_->second);
+      tail_.reset();  // a cache of the page: from here on the page is read back if need be
+    } else {
+      std::string raw;
+      JET_RETURN_IF_ERROR(save_->Read(number, &raw));
+      if (static_cast<uint8_t>(raw[0]) != kDataPageType ||
+          GetU32(raw, DataPage::kOwnerOffset) != table_.definition_page)
+        continue;
+      bool done = false;
+      if (i == last_live) {
+        JET_RETURN_IF_ERROR(PlacePacked(i, raw, bytes, flags, &placed, &done));
+        if (done) return placed;
+      }
+      JET_RETURN_IF_ERROR(RowPage::DecodeFrom(raw, number, &content));
+    }
+    bool done = false;
+    JET_RETURN_IF_ERROR(PlaceDecoded(i, last_live, &content, bytes, flags, &placed, &done));
+    if (done) return placed;
+  }
+  return PlaceOnNewPage(last_live, bytes, flags);
 }
 
 Status TableWriter::Locate(RowId row, Located* out) {

@@ -111,6 +111,22 @@ class TableWriter {
   Status Locate(RowId row, Located* out);
   // Puts `bytes` after the last live row; `flags` for an overflow target.
   Result<RowId> Place(const std::string& bytes, uint16_t flags);
+  // Place's steps. The table's pages from the last with a live row on, into pages_ (once per
+  // save, as inserts keep them).
+  Status LoadPlacePages();
+  // A live row onto the bytes this save last wrote for page i, which tail_ holds decoded,
+  // without encoding the page again; false where it does not fit.
+  bool PlaceOnTail(int i, const std::string& bytes, RowId* placed);
+  // The row onto page i's bytes `raw` as read, packed rows and all, without decoding them;
+  // *done false where the page is not packed or the row does not fit.
+  Status PlacePacked(int i, const std::string& raw, const std::string& bytes, uint16_t flags,
+                     RowId* placed, bool* done);
+  // The row onto page i decoded in *content, packed first where it does not fit as it is;
+  // *done false where it does not fit even then. `last_live` as Place found it.
+  Status PlaceDecoded(int i, int last_live, RowPage* content, const std::string& bytes,
+                      uint16_t flags, RowId* placed, bool* done);
+  // The row on a page of its own, after every page that holds a live row.
+  Result<RowId> PlaceOnNewPage(int last_live, const std::string& bytes, uint16_t flags);
   Result<std::vector<uint32_t>> TablePages();
   Result<bool> HasLiveRow(uint32_t page, std::string* bytes);
   Status CollectOverflowTargets();

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "coding.h"
+#include "invariant.h"
 #include "row_page.h"
 
 namespace jet {
@@ -232,6 +233,8 @@ Status UsageMapEdit::ConvertToReference(PageStore* store,
   JET_RETURN_IF_ERROR(RowSpan(page, row_, &start, &end));
   std::fill(page.begin() + static_cast<long>(start), page.begin() + static_cast<long>(end), '\0');
   JET_RETURN_IF_ERROR(store->Write(row_ >> 8, page));
+  // The reference map holds the very pages the inline one did.
+  JET_INVARIANT(Pages() == pages);
   return StoreRow(store);
 }
 
@@ -259,8 +262,11 @@ Result<bool> UsageMapEdit::Set(PageStore* store, uint32_t page, bool on,
       bits_.assign(bits_.size(), '\0');
       for (uint32_t p : pages) SetBit(&bits_, p - first_, true);
     }
+    // Inside the window, moved or not: the bit lies within the row.
+    JET_INVARIANT(page >= first_ && page - first_ < bits_.size() * 8);
     SetBit(&bits_, page - first_, on);
     JET_RETURN_IF_ERROR(StoreRow(store));
+    JET_INVARIANT(Contains(page) == on);
     return true;
   }
   const size_t per = (page_size_ - kMapPageHeader) * 8;
@@ -276,6 +282,7 @@ Result<bool> UsageMapEdit::Set(PageStore* store, uint32_t page, bool on,
     JET_RETURN_IF_ERROR(StoreRow(store));
   }
   SetBit(&map_bits_[k], page % per, on);
+  JET_INVARIANT(Contains(page) == on);
   std::string mp(page_size_, '\0');
   mp[0] = static_cast<char>(kUsageMapPageType);
   mp[1] = 0x01;

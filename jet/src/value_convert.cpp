@@ -332,6 +332,167 @@ bool TakenAsIs(const ColumnDef& column, const Value& in) {
          in.int_value() >= low && in.int_value() <= high;
 }
 
+namespace {
+
+// The converters of ConvertForColumn, one per kind of column the file stores; each takes a
+// value that is not null, and refuses what its column cannot take in the terms the header
+// gives.
+
+Result<Value> ToBoolean(const ColumnDef& column, const Value& in) {
+  switch (in.kind()) {
+    case Value::Kind::kBool:
+      return in;
+    case Value::Kind::kInt:
+      return Value::Bool(in.int_value() != 0);
+    case Value::Kind::kDouble:
+      return Value::Bool(in.double_value() != 0);
+    case Value::Kind::kText: {
+      std::string t(Trim(in.text()));
+      for (auto& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      if (t == "true" || t == "yes" || t == "on") return Value::Bool(true);
+      if (t == "false" || t == "no" || t == "off") return Value::Bool(false);
+      double d;
+      if (ParseDouble(t, &d)) return Value::Bool(d != 0);
+      return Refuse(column, in, "is not true or false");
+    }
+    default:
+      return Refuse(column, in, "is not true or false");
+  }
+}
+
+Result<Value> ToDateTime(const ColumnDef& column, const Value& in) {
+  if (in.kind() == Value::Kind::kDateTime) return in;
+  double days = 0;
+  if (in.kind() == Value::Kind::kText && ParseDateText(in.text(), &days))
+    return Value::DateTime(days);
+  auto d = Floating(column, in, false);
+  if (!d.ok()) return d.status();
+  return Value::DateTime(d->double_value());
+}
+
+// Currency: a whole number of ten-thousandths.
+Result<Value> ToCurrency(const ColumnDef& column, const Value& in) {
+  int64_t v = 0;
+  switch (in.kind()) {
+    case Value::Kind::kCurrency:
+      return in;
+    case Value::Kind::kInt:
+      if (in.int_value() > 922337203685477LL || in.int_value() < -922337203685477LL)
+        return Refuse(column, in, "is out of range for Currency");
+      return Value::Currency(in.int_value() * 10000);
+    case Value::Kind::kDouble:
+      if (!RoundDouble(in.double_value() * 10000.0, &v))
+        return Refuse(column, in, "is out of range for Currency");
+      return Value::Currency(v);
+    case Value::Kind::kText:
+    case Value::Kind::kDecimal:
+      if (!ParseScaledDecimal(in.text(), 4, &v))
+        return Refuse(column, in, "is not a number in range");
+      return Value::Currency(v);
+    default:
+      return Refuse(column, in, "is not a number");
+  }
+}
+
+// Decimal: the number at the column's scale, within its precision, as plain decimal text.
+Result<Value> ToNumeric(const ColumnDef& column, const Value& in) {
+  int64_t v = 0;
+  std::string text;
+  if (in.kind() == Value::Kind::kInt)
+    text = std::to_string(in.int_value());
+  else if (in.kind() == Value::Kind::kText || in.kind() == Value::Kind::kDecimal)
+    text = in.text();
+  else if (in.kind() == Value::Kind::kDouble) {
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, in.double_value());
+    text.assign(buf, r.ptr);
+  } else
+    return Refuse(column, in, "is not a number");
+  if (!ParseScaledDecimal(text, column.scale, &v))
+    return Refuse(column, in, "is not a number in range");
+  const unsigned long long mag =
+      v < 0 ? 0 - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+  if (std::to_string(mag).size() > static_cast<size_t>(std::max<int>(1, column.precision)) &&
+      mag != 0) {
+    return Refuse(column, in,
+                  "has more digits than the column's precision " +
+                      std::to_string(column.precision));
+  }
+  // Plain decimal text with the column's scale.
+  std::string digits = std::to_string(mag);
+  if (column.scale > 0) {
+    if (digits.size() <= column.scale) digits.insert(0, column.scale + 1 - digits.size(), '0');
+    digits.insert(digits.end() - column.scale, '.');
+  }
+  if (v < 0) digits.insert(0, 1, '-');
+  return Value::Decimal(std::move(digits));
+}
+
+// Text and Memo: the value's text, within the column's length.
+Result<Value> ToText(const ColumnDef& column, const Value& in) {
+  std::string text;
+  switch (in.kind()) {
+    case Value::Kind::kText:
+      text = in.text();
+      break;
+    case Value::Kind::kInt:
+      text = std::to_string(in.int_value());
+      break;
+    case Value::Kind::kDouble: {
+      char buf[64];
+      auto r = std::to_chars(buf, buf + sizeof buf, in.double_value());
+      text.assign(buf, r.ptr);
+      break;
+    }
+    case Value::Kind::kBool:
+      text = in.bool_value() ? "True" : "False";
+      break;
+    case Value::Kind::kDecimal:
+      text = in.text();
+      break;
+    default:
+      return Refuse(column, in, "is not text");
+  }
+  if (column.type == ColumnType::kText) {
+    const size_t max_chars = column.size / 2;
+    if (Utf16Units(text) > max_chars) {
+      return Refuse(column, in,
+                    "is longer than the column's " + std::to_string(max_chars) +
+                        " characters (" + std::to_string(CharacterCount(text)) + ")");
+    }
+  } else if (text.size() > 0x3FFFFFFF / 2) {
+    return Refuse(column, in, "is longer than a memo can hold");
+  }
+  return Value::Text(std::move(text));
+}
+
+// Binary and OLE: bytes, Binary within its length.
+Result<Value> ToBinary(const ColumnDef& column, const Value& in) {
+  if (in.kind() != Value::Kind::kBytes && in.kind() != Value::Kind::kText) {
+    return Refuse(column, in, "is not binary data");
+  }
+  if (column.type == ColumnType::kBinary && in.text().size() > column.size) {
+    return Refuse(column, in,
+                  "is longer than the column's " + std::to_string(column.size) + " bytes");
+  }
+  return Value::Bytes(in.text());
+}
+
+Result<Value> ToGuid(const ColumnDef& column, const Value& in) {
+  std::string bytes;
+  if (in.kind() == Value::Kind::kGuid ||
+      (in.kind() == Value::Kind::kBytes && in.text().size() == 16)) {
+    bytes = in.text();
+  } else if (in.kind() != Value::Kind::kText || !ParseGuid(in.text(), &bytes)) {
+    return Refuse(column, in, "is not a replication ID");
+  }
+  std::array<uint8_t, 16> raw{};
+  std::memcpy(raw.data(), bytes.data(), 16);
+  return Value::Guid(raw);
+}
+
+}  // namespace
+
 Result<Value> ConvertForColumn(const ColumnDef& column, const Value& in) {
   if (in.is_null()) {
     if (!column.nullable && column.type != ColumnType::kBoolean) {
@@ -341,25 +502,7 @@ Result<Value> ConvertForColumn(const ColumnDef& column, const Value& in) {
   }
   switch (column.type) {
     case ColumnType::kBoolean:
-      switch (in.kind()) {
-        case Value::Kind::kBool:
-          return in;
-        case Value::Kind::kInt:
-          return Value::Bool(in.int_value() != 0);
-        case Value::Kind::kDouble:
-          return Value::Bool(in.double_value() != 0);
-        case Value::Kind::kText: {
-          std::string t(Trim(in.text()));
-          for (auto& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-          if (t == "true" || t == "yes" || t == "on") return Value::Bool(true);
-          if (t == "false" || t == "no" || t == "off") return Value::Bool(false);
-          double d;
-          if (ParseDouble(t, &d)) return Value::Bool(d != 0);
-          return Refuse(column, in, "is not true or false");
-        }
-        default:
-          return Refuse(column, in, "is not true or false");
-      }
+      return ToBoolean(column, in);
     case ColumnType::kByte:
     case ColumnType::kInteger:
     case ColumnType::kLong: {
@@ -371,129 +514,20 @@ Result<Value> ConvertForColumn(const ColumnDef& column, const Value& in) {
       return Floating(column, in, true);
     case ColumnType::kDouble:
       return Floating(column, in, false);
-    case ColumnType::kDateTime: {
-      if (in.kind() == Value::Kind::kDateTime) return in;
-      double days = 0;
-      if (in.kind() == Value::Kind::kText && ParseDateText(in.text(), &days))
-        return Value::DateTime(days);
-      auto d = Floating(column, in, false);
-      if (!d.ok()) return d.status();
-      return Value::DateTime(d->double_value());
-    }
-    case ColumnType::kCurrency: {
-      int64_t v = 0;
-      switch (in.kind()) {
-        case Value::Kind::kCurrency:
-          return in;
-        case Value::Kind::kInt:
-          if (in.int_value() > 922337203685477LL || in.int_value() < -922337203685477LL)
-            return Refuse(column, in, "is out of range for Currency");
-          return Value::Currency(in.int_value() * 10000);
-        case Value::Kind::kDouble:
-          if (!RoundDouble(in.double_value() * 10000.0, &v))
-            return Refuse(column, in, "is out of range for Currency");
-          return Value::Currency(v);
-        case Value::Kind::kText:
-        case Value::Kind::kDecimal:
-          if (!ParseScaledDecimal(in.text(), 4, &v))
-            return Refuse(column, in, "is not a number in range");
-          return Value::Currency(v);
-        default:
-          return Refuse(column, in, "is not a number");
-      }
-    }
-    case ColumnType::kNumeric: {
-      int64_t v = 0;
-      std::string text;
-      if (in.kind() == Value::Kind::kInt)
-        text = std::to_string(in.int_value());
-      else if (in.kind() == Value::Kind::kText || in.kind() == Value::Kind::kDecimal)
-        text = in.text();
-      else if (in.kind() == Value::Kind::kDouble) {
-        char buf[64];
-        auto r = std::to_chars(buf, buf + sizeof buf, in.double_value());
-        text.assign(buf, r.ptr);
-      } else
-        return Refuse(column, in, "is not a number");
-      if (!ParseScaledDecimal(text, column.scale, &v))
-        return Refuse(column, in, "is not a number in range");
-      const unsigned long long mag =
-          v < 0 ? 0 - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
-      if (std::to_string(mag).size() > static_cast<size_t>(std::max<int>(1, column.precision)) &&
-          mag != 0) {
-        return Refuse(
-            column, in,
-            "has more digits than the column's precision " + std::to_string(column.precision));
-      }
-      // Plain decimal text with the column's scale.
-      std::string digits = std::to_string(mag);
-      if (column.scale > 0) {
-        if (digits.size() <= column.scale)
-          digits = std::string(column.scale + 1 - digits.size(), '0') + digits;
-        digits.insert(digits.size() - column.scale, ".");
-      }
-      return Value::Decimal((v < 0 ? "-" : "") + digits);
-    }
+    case ColumnType::kDateTime:
+      return ToDateTime(column, in);
+    case ColumnType::kCurrency:
+      return ToCurrency(column, in);
+    case ColumnType::kNumeric:
+      return ToNumeric(column, in);
     case ColumnType::kText:
-    case ColumnType::kMemo: {
-      std::string text;
-      switch (in.kind()) {
-        case Value::Kind::kText:
-          text = in.text();
-          break;
-        case Value::Kind::kInt:
-          text = std::to_string(in.int_value());
-          break;
-        case Value::Kind::kDouble: {
-          char buf[64];
-          auto r = std::to_chars(buf, buf + sizeof buf, in.double_value());
-          text.assign(buf, r.ptr);
-          break;
-        }
-        case Value::Kind::kBool:
-          text = in.bool_value() ? "True" : "False";
-          break;
-        case Value::Kind::kDecimal:
-          text = in.text();
-          break;
-        default:
-          return Refuse(column, in, "is not text");
-      }
-      if (column.type == ColumnType::kText) {
-        const size_t max_chars = column.size / 2;
-        if (Utf16Units(text) > max_chars) {
-          return Refuse(column, in,
-                        "is longer than the column's " + std::to_string(max_chars) +
-                            " characters (" + std::to_string(CharacterCount(text)) + ")");
-        }
-      } else if (text.size() > 0x3FFFFFFF / 2) {
-        return Refuse(column, in, "is longer than a memo can hold");
-      }
-      return Value::Text(std::move(text));
-    }
+    case ColumnType::kMemo:
+      return ToText(column, in);
     case ColumnType::kBinary:
-    case ColumnType::kOle: {
-      if (in.kind() != Value::Kind::kBytes && in.kind() != Value::Kind::kText) {
-        return Refuse(column, in, "is not binary data");
-      }
-      if (column.type == ColumnType::kBinary && in.text().size() > column.size) {
-        return Refuse(column, in,
-                      "is longer than the column's " + std::to_string(column.size) + " bytes");
-      }
-      return Value::Bytes(in.text());
-    }
-    case ColumnType::kGuid: {
-      std::string bytes;
-      if (in.kind() == Value::Kind::kGuid ||
-          (in.kind() == Value::Kind::kBytes && in.text().size() == 16)) {
-        bytes = in.text();
-      } else if (in.kind() != Value::Kind::kText || !ParseGuid(in.text(), &bytes)) {
-        return Refuse(column, in, "is not a replication ID");
-      }
-      std::array<uint8_t, 16> raw{};
-      std::memcpy(raw.data(), bytes.data(), 16);
-      return Value::Guid(raw);
-    }
+    case ColumnType::kOle:
+      return ToBinary(column, in);
+    case ColumnType::kGuid:
+      return ToGuid(column, in);
   }
   return Refuse(column, in, "cannot be stored in a column of this kind");
 }
