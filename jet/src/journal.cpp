@@ -9,6 +9,7 @@
 
 #include "coding.h"
 #include "file_measure.h"
+#include "invariant.h"
 #include "io_fault.h"
 #include "page_changes.h"
 #include "platform/file_system.h"
@@ -17,20 +18,13 @@ namespace jet {
 
 namespace {
 
-constexpr char kMagic[8] = {'O', 'S', 'T', 'J', 'R', 'N', 'L', '3'};
-constexpr char kOldMagic[8] = {'O', 'S', 'T', 'J', 'R', 'N', 'L', '2'};
-constexpr char kRecordMagic[4] = {'O', 'R', 'C', '3'};
-constexpr char kOldRecordMagic[4] = {'O', 'R', 'E', 'C'};
-constexpr size_t kHeaderSize = 104;
-constexpr size_t kRecordHeaderSize = 48;
-constexpr size_t kOldRecordHeaderSize = 40;
-constexpr size_t kSumsPerPage = 16;
-constexpr uint64_t kFirstRecord = 4096;
-constexpr uint32_t kIdle = 0;
-constexpr uint32_t kApplying = 1;
-// Records are appended until the log would pass this size; then a checkpoint starts it afresh.
-constexpr uint64_t kCapacity = 1 << 20;
-constexpr uint32_t kMaxPagesInRecord = 1u << 22;
+using F = JournalFormat;
+constexpr size_t kHeaderSize = F::kHeaderSize;
+constexpr size_t kSumsPerPage = RecordHead::kSumsPerPage;
+constexpr uint64_t kFirstRecord = F::kFirstRecord;
+constexpr uint32_t kIdle = F::kIdle;
+constexpr uint32_t kApplying = F::kApplying;
+constexpr uint64_t kCapacity = F::kCapacity;
 
 uint64_t Fnv(const char* data, size_t n, uint64_t h = kChecksumSeed) {
   return Checksum64(data, n, h);
@@ -71,9 +65,7 @@ uint64_t NewSalt() {
   return (static_cast<uint64_t>(device()) << 32 ^ device()) ^ clock;
 }
 
-using FileState = FileIdentity;
-
-Result<FileState> Stat(FileHandle fd) {
+Result<FileIdentity> Stat(FileHandle fd) {
   auto measured = MeasureWithoutTimes(fd);
   if (!measured.ok())
     return Status(ErrorCode::kIo, "the database file: " + measured.status().message());
@@ -161,44 +153,47 @@ Result<bool> Journal::ReadHeader(Header* out, bool* torn) {
   auto got = ReadSome(fd_, b, kHeaderSize, 0, path_);
   if (!got.ok()) return got.status();
   if (*got < kHeaderSize) return false;
-  if (std::memcmp(b, kMagic, 8) == 0) {
+  if (std::memcmp(b, F::kMagic, F::kMagicSize) == 0) {
     out->version = 3;
-  } else if (std::memcmp(b, kOldMagic, 8) == 0) {
+  } else if (std::memcmp(b, F::kOldMagic, F::kMagicSize) == 0) {
     out->version = 2;
   } else {
     return false;
   }
-  if (Fnv(b, kHeaderSize - 8) != GetU64(AsBytes(b + kHeaderSize - 8))) {
+  if (Fnv(b, F::kHeaderChecksumOffset) != GetU64(AsBytes(b + F::kHeaderChecksumOffset))) {
     // Read while a writer rewrote it, or damaged.
     if (torn != nullptr) *torn = true;
     return false;
   }
-  out->counter = GetU64(AsBytes(b + 8));
-  out->salt = GetU64(AsBytes(b + 16));
-  out->state = GetU32(AsBytes(b + 24));
-  out->page_size = GetU32(AsBytes(b + 28));
-  out->end = GetU64(AsBytes(b + 32));
-  out->db.size = GetU64(AsBytes(b + 40));
-  out->db.device = GetU64(AsBytes(b + 72));
-  out->db.inode = GetU64(AsBytes(b + 80));
-  const std::string boot(b + 56, 16);
-  out->boot = boot == std::string(16, '\0') ? std::string() : boot;
+  out->counter = GetU64(AsBytes(b + F::kCounterOffset));
+  out->salt = GetU64(AsBytes(b + F::kSaltOffset));
+  out->state = GetU32(AsBytes(b + F::kStateOffset));
+  out->page_size = GetU32(AsBytes(b + F::kPageSizeOffset));
+  out->end = GetU64(AsBytes(b + F::kEndOffset));
+  out->db.size = GetU64(AsBytes(b + F::kDatabaseSizeOffset));
+  out->db.device = GetU64(AsBytes(b + F::kDeviceOffset));
+  out->db.inode = GetU64(AsBytes(b + F::kInodeOffset));
+  const std::string boot(b + F::kBootOffset, F::kBootSize);
+  out->boot = boot == std::string(F::kBootSize, '\0') ? std::string() : boot;
   return true;
 }
 
 Status Journal::WriteHeader(const Header& h) {
+  // Only this build's journal is written: a log of an older one is started afresh first.
+  JET_INVARIANT(h.version == 3);
+  JET_INVARIANT(h.end >= kFirstRecord);
   char b[kHeaderSize] = {};
-  std::memcpy(b, kMagic, 8);
-  PutU64(AsBytes(b + 8), h.counter);
-  PutU64(AsBytes(b + 16), h.salt);
-  PutU32(AsBytes(b + 24), h.state);
-  PutU32(AsBytes(b + 28), h.page_size);
-  PutU64(AsBytes(b + 32), h.end);
-  PutU64(AsBytes(b + 40), h.db.size);
-  if (h.boot.size() == 16) std::memcpy(b + 56, h.boot.data(), 16);
-  PutU64(AsBytes(b + 72), h.db.device);
-  PutU64(AsBytes(b + 80), h.db.inode);
-  PutU64(AsBytes(b + kHeaderSize - 8), Fnv(b, kHeaderSize - 8));
+  std::memcpy(b, F::kMagic, F::kMagicSize);
+  PutU64(AsBytes(b + F::kCounterOffset), h.counter);
+  PutU64(AsBytes(b + F::kSaltOffset), h.salt);
+  PutU32(AsBytes(b + F::kStateOffset), h.state);
+  PutU32(AsBytes(b + F::kPageSizeOffset), h.page_size);
+  PutU64(AsBytes(b + F::kEndOffset), h.end);
+  PutU64(AsBytes(b + F::kDatabaseSizeOffset), h.db.size);
+  if (h.boot.size() == F::kBootSize) std::memcpy(b + F::kBootOffset, h.boot.data(), F::kBootSize);
+  PutU64(AsBytes(b + F::kDeviceOffset), h.db.device);
+  PutU64(AsBytes(b + F::kInodeOffset), h.db.inode);
+  PutU64(AsBytes(b + F::kHeaderChecksumOffset), Fnv(b, F::kHeaderChecksumOffset));
   if (IoFails(IoStep::kJournalHeaderWrite)) {
     return IoError(path_, "write the header", platform::DiskFailure());
   }
@@ -254,66 +249,65 @@ Result<Journal::State> Journal::ReadState() {
 }
 
 struct Journal::Record {
-  uint32_t pages = 0;
-  // The file's size when the save began (0 in an older build's record): what the record
-  // expects of the file. The play-back goes by the pages: a file shrunk after its saves went in
-  // still fits them.
-  uint64_t size_before = 0;
-  uint64_t size_after = 0;
+  // size_before is the file's size when the save began (0 in an older build's record): what
+  // the record expects of the file. The play-back goes by the pages: a file shrunk after its
+  // saves went in still fits them.
+  RecordHead head;
   std::string sums;  // kSumsPerPage bytes a page; empty in an older build's record
   std::string changes;
   uint64_t next = 0;  // where the record after it begins
 };
 
-Result<bool> Journal::ReadRecord(const Header& h, uint64_t at, uint64_t journal_size, Record* out) {
+Result<RecordFound> Journal::ReadRecord(const Header& h, uint64_t at, uint64_t journal_size,
+                                        Record* out) {
   const bool old = h.version < 3;
-  const size_t head_size = old ? kOldRecordHeaderSize : kRecordHeaderSize;
-  if (journal_size != 0 && at + head_size > journal_size) return false;
-  char head[kRecordHeaderSize];
+  const size_t head_size = RecordHead::SizeOf(old);
+  if (journal_size != 0 && at + head_size > journal_size) return RecordFound::kNone;
+  char head[RecordHead::kSize];
   auto read = ReadSome(fd_, head, head_size, at, path_);
   if (!read.ok()) return read.status();
-  if (*read != head_size || std::memcmp(head, old ? kOldRecordMagic : kRecordMagic, 4) != 0 ||
-      GetU64(AsBytes(head + 8)) != h.salt) {
-    return false;
+  if (*read != head_size || !DecodeRecordHead(head, old, h.salt, &out->head)) {
+    return RecordFound::kNone;
   }
   if (journal_size == 0) {
     // Measured only now: most looks find no record, and a save looks once.
     auto size = JournalSize(fd_, path_);
     if (!size.ok()) return size.status();
     journal_size = *size;
-    if (at + head_size > journal_size) return false;
+    if (at + head_size > journal_size) return RecordFound::kNone;
   }
-  out->pages = GetU32(AsBytes(head + 4));
-  out->size_after = GetU64(AsBytes(head + 16));
-  const uint64_t length = GetU64(AsBytes(head + 24));
-  out->size_before = old ? 0 : GetU64(AsBytes(head + 32));
-  const uint64_t sums = old ? 0 : uint64_t{out->pages} * kSumsPerPage;
+  const uint64_t length = out->head.length;
+  const uint64_t sums = out->head.SumsSize(old);
   const uint64_t room = journal_size - at - head_size;
-  if (out->pages > kMaxPagesInRecord || length > room || sums > room - length) return false;
+  if (out->head.pages > F::kMaxPagesInRecord || length > room || sums > room - length) {
+    return RecordFound::kCut;
+  }
   out->sums.assign(sums, '\0');
   out->changes.assign(length, '\0');
   read = ReadSome(fd_, out->sums.data(), sums, at + head_size, path_);
   if (!read.ok()) return read.status();
-  if (*read != sums) return false;
+  if (*read != sums) return RecordFound::kCut;
   read = ReadSome(fd_, out->changes.data(), length, at + head_size + sums, path_);
   if (!read.ok()) return read.status();
-  if (*read != length) return false;
-  const uint64_t sum =
-      Fnv(out->changes.data(), length, Fnv(out->sums.data(), sums, Fnv(head, head_size - 8)));
-  if (sum != GetU64(AsBytes(head + head_size - 8))) return false;  // torn
+  if (*read != length) return RecordFound::kCut;
+  if (RecordChecksum(head, old, out->sums, out->changes) != GetU64(AsBytes(head + head_size - 8)))
+    return RecordFound::kTorn;
   out->next = at + head_size + sums + length;
-  return true;
+  JET_INVARIANT(out->next <= journal_size);  // a record ends within the log
+  return RecordFound::kWhole;
 }
 
 Result<bool> Journal::HoldsUncountedRecord(const Header& h) {
   Record record;
-  return ReadRecord(h, h.end, 0, &record);
+  auto found = ReadRecord(h, h.end, 0, &record);
+  if (!found.ok()) return found.status();
+  return *found == RecordFound::kWhole;
 }
 
 bool Journal::Wipe(uint64_t at) {
-  const char zeros[kRecordHeaderSize] = {};
+  const char zeros[RecordHead::kSize] = {};
   const bool wiped = !IoFails(IoStep::kJournalWipe) &&
-                     WriteAll(fd_, zeros, kRecordHeaderSize, at, path_).ok() &&
+                     WriteAll(fd_, zeros, RecordHead::kSize, at, path_).ok() &&
                      platform::Sync(fd_) == 0;
   if (!wiped) untrusted_ = true;
   return wiped;
@@ -440,7 +434,7 @@ Result<uint64_t> Journal::Append(std::string_view changes, uint32_t pages, size_
     got = ReadHeader(&h);
     if (!got.ok()) return got.status();
   }
-  auto now = snapshot ? Result<FileState>(snapshot->database) : Stat(database_fd);
+  auto now = snapshot ? Result<FileIdentity>(snapshot->database) : Stat(database_fd);
   if (!now.ok()) return now.status();
   // A new salt must reach the disk no later than the first record that carries it.
   bool new_salt = false;
@@ -472,7 +466,7 @@ Result<uint64_t> Journal::Append(std::string_view changes, uint32_t pages, size_
   if (sums.size() != uint64_t{pages} * kSumsPerPage) {
     return Status(ErrorCode::kCorrupt, path_ + ": a save's page sums do not match its pages");
   }
-  const size_t size = kRecordHeaderSize + sums.size() + changes.size();
+  const size_t size = RecordHead::kSize + sums.size() + changes.size();
   if (h.end > kFirstRecord && h.end + size > kCapacity) {
     // The log is full: the file gets every save so far onto the disk, and the log starts again.
     if (platform::Error e = platform::Sync(database_fd)) {
@@ -481,18 +475,19 @@ Result<uint64_t> Journal::Append(std::string_view changes, uint32_t pages, size_
     JET_RETURN_IF_ERROR(StartAfresh(&h));
     new_salt = true;
   }
-  // The record's header and its sums, one buffer; the changes follow them.
-  std::string head(kRecordHeaderSize, '\0');
+  // The record's head and its sums, one buffer; the changes follow them.
+  RecordHead record;
+  record.pages = pages;
+  record.salt = h.salt;
+  record.size_after = new_size;
+  record.length = changes.size();
+  record.size_before = now->size;
+  std::string head(RecordHead::kSize, '\0');
+  EncodeRecordHead(record, sums, changes, head.data());
   head.append(sums);
-  std::memcpy(head.data(), kRecordMagic, 4);
-  PutU32(AsBytes(head.data() + 4), pages);
-  PutU64(AsBytes(head.data() + 8), h.salt);
-  PutU64(AsBytes(head.data() + 16), new_size);
-  PutU64(AsBytes(head.data() + 24), changes.size());
-  PutU64(AsBytes(head.data() + 32), now->size);
-  PutU64(AsBytes(head.data() + 40),
-         Fnv(changes.data(), changes.size(),
-             Fnv(sums.data(), sums.size(), Fnv(head.data(), kRecordHeaderSize - 8))));
+  // A record ends within the log: only the first of a log may make it longer.
+  JET_INVARIANT(h.end >= kFirstRecord);
+  JET_INVARIANT(h.end == kFirstRecord || h.end + size <= kCapacity);
   // Not made: the record, whole or in part, is wiped so that no one ever plays it. When even
   // that cannot be made sure of, the record may be whole where the next open reads it (the
   // page cache holds what a failed write or sync left), and no one can say whether the save
@@ -543,7 +538,7 @@ Result<uint64_t> Journal::Append(std::string_view changes, uint32_t pages, size_
   // back by the next handle that looks (HoldsUncountedRecord).
   if (snapshot) {
     // The file once its pages are in: the save only ever makes it longer.
-    after_ = std::make_unique<FileState>(snapshot->database);
+    after_ = std::make_unique<FileIdentity>(snapshot->database);
     after_->size = std::max(after_->size, new_size);
   }
   const uint64_t record_at = h.end;
@@ -558,9 +553,9 @@ Result<uint64_t> Journal::Append(std::string_view changes, uint32_t pages, size_
 }
 
 Status Journal::EndApply(FileHandle database_fd) {
-  const std::unique_ptr<FileState> after = std::move(after_);
+  const std::unique_ptr<FileIdentity> after = std::move(after_);
   if (!current_) return Status::Ok();
-  auto now = after ? Result<FileState>(*after) : Stat(database_fd);
+  auto now = after ? Result<FileIdentity>(*after) : Stat(database_fd);
   if (!now.ok()) return now.status();
   current_->state = kIdle;
   current_->db = *now;
@@ -624,26 +619,26 @@ Status Journal::PlayBack(FileHandle database_fd, bool* changed) {
   const uint64_t journal_size = *measured;
   for (uint64_t at = kFirstRecord;;) {
     Record r;
-    auto whole = ReadRecord(h, at, journal_size, &r);
-    if (!whole.ok()) return whole.status();
-    if (!*whole) break;
+    auto found = ReadRecord(h, at, journal_size, &r);
+    if (!found.ok()) return found.status();
+    if (*found != RecordFound::kWhole) break;
     // Never the header page, never past the size the save gives the file.
     bool inside = true;
     uint32_t count = 0;
     uint32_t last = ~0u;
-    Status checked = ForEachPageChange(r.changes, r.pages, page_size,
+    Status checked = ForEachPageChange(r.changes, r.head.pages, page_size,
                                        [&](uint32_t page, size_t, std::string_view) {
-                                         if (page == 0 || (page + 1ull) * page_size > r.size_after)
+                                         if (page == 0 || (page + 1ull) * page_size > r.head.size_after)
                                            inside = false;
                                          if (page != last) ++count;
                                          last = page;
                                        });
-    if (!checked.ok() || !inside || count != r.pages) break;
+    if (!checked.ok() || !inside || count != r.head.pages) break;
     Status failed = Status::Ok();
     size_t index = 0;
     last = ~0u;
     (void)ForEachPageChange(
-        r.changes, r.pages, page_size, [&](uint32_t page, size_t offset, std::string_view bytes) {
+        r.changes, r.head.pages, page_size, [&](uint32_t page, size_t offset, std::string_view bytes) {
           auto it = images.find(page);
           if (it == images.end()) {
             PageImage image;
@@ -671,7 +666,7 @@ Status Journal::PlayBack(FileHandle database_fd, bool* changed) {
                     true);
         });
     JET_RETURN_IF_ERROR(failed);
-    size_after = r.size_after;
+    size_after = r.head.size_after;
     any_record = true;
     at = r.next;
   }
