@@ -567,6 +567,89 @@ Status Journal::EndApply(FileHandle database_fd) {
   return s;
 }
 
+Result<bool> Journal::AllRecordsApplied(const Header& h) {
+  const bool same_boot = !h.boot.empty() && h.boot == BootId();
+  if (h.state != kIdle || !same_boot) return false;
+  auto uncounted = HoldsUncountedRecord(h);
+  if (!uncounted.ok()) return uncounted.status();
+  return !*uncounted;
+}
+
+Status Journal::ReplayRecords(const Header& h, PageReplay* replay) {
+  auto measured = JournalSize(fd_, path_);
+  if (!measured.ok()) return measured.status();
+  const uint64_t journal_size = *measured;
+  for (uint64_t at = kFirstRecord;;) {
+    Record r;
+    auto found = ReadRecord(h, at, journal_size, &r);
+    if (!found.ok()) return found.status();
+    if (*found != RecordFound::kWhole) return Status::Ok();
+    auto taken = replay->Add(r.head, r.sums, r.changes);
+    if (!taken.ok()) return taken.status();
+    if (!*taken) return Status::Ok();
+    at = r.next;
+  }
+}
+
+std::string Journal::Misfit(const Header& h, const PageReplay& replay,
+                            const PageReplay::Fit& fit, bool same_file) const {
+  if (h.version < 3) {
+    if (!same_file && h.db.inode != 0) {
+      return "an older version left it for the file of device " + std::to_string(h.db.device) +
+             " and inode " + std::to_string(h.db.inode) +
+             ", and its saves carry nothing else to tell their file by";
+    }
+    return "";
+  }
+  if (!replay.any_record()) return "";
+  if (fit.foreign) {
+    return "page " + std::to_string(fit.foreign_page) +
+           " holds other bytes than the saves it logs found there";
+  }
+  if (fit.vouching == 0) return "none of the pages its saves change is in the file";
+  return "";
+}
+
+Status Journal::WriteReplay(const PageReplay& replay, FileHandle database_fd, size_t page_size,
+                            bool* wrote) {
+  const Status needs_writer =
+      Status(ErrorCode::kReadOnly,
+             path_ + ": a save must be completed in the file; open the file for writing");
+  JET_RETURN_IF_ERROR(replay.ForEachChangedPage([&](uint32_t page, const std::string& bytes) {
+    if (!writable_) return needs_writer;
+    JET_RETURN_IF_ERROR(WriteAll(database_fd, bytes.data(), page_size,
+                                 static_cast<uint64_t>(page) * static_cast<uint64_t>(page_size),
+                                 "the database file"));
+    *wrote = true;
+    return Status::Ok();
+  }));
+  auto size_now = Stat(database_fd);
+  if (!size_now.ok()) return size_now.status();
+  if (size_now->size < replay.size_after()) {
+    if (!writable_) return needs_writer;
+    if (platform::Error e = platform::Resize(database_fd, replay.size_after())) {
+      return IoError(path_, "give the database file its size after the save", e);
+    }
+    *wrote = true;
+  }
+  return Status::Ok();
+}
+
+Status Journal::CheckpointAfterPlayBack(Header* h, FileHandle database_fd, bool wrote) {
+  if (platform::Error e = platform::Sync(database_fd)) {
+    return IoError(path_, "sync the database file", e);
+  }
+  JET_RETURN_IF_ERROR(StartAfresh(h));
+  if (wrote) ++h->counter;
+  auto now = Stat(database_fd);
+  if (!now.ok()) return now.status();
+  h->db = *now;
+  h->boot = BootId();
+  JET_RETURN_IF_ERROR(WriteHeader(*h));
+  if (platform::Error e = platform::Sync(fd_)) return IoError(path_, "sync the journal", e);
+  return Status::Ok();
+}
+
 Status Journal::PlayBack(FileHandle database_fd, bool* changed) {
   if (changed != nullptr) *changed = false;
   snapshot_.reset();
@@ -575,16 +658,11 @@ Status Journal::PlayBack(FileHandle database_fd, bool* changed) {
   auto got = ReadHeader(&h);
   if (!got.ok()) return got.status();
   if (!*got) return Status::Ok();
-  const bool same_boot = !h.boot.empty() && h.boot == BootId();
-  bool settled = h.state == kIdle;
-  if (settled && same_boot) {
-    auto uncounted = HoldsUncountedRecord(h);
-    if (!uncounted.ok()) return uncounted.status();
-    settled = !*uncounted;
-  }
   // Every record went into the file the header notes, and the machine has not stopped since:
   // what they wrote is in that file, on the disk or in the page cache.
-  const bool completed = settled && same_boot;
+  auto applied = AllRecordsApplied(h);
+  if (!applied.ok()) return applied.status();
+  const bool completed = *applied;
   if (completed && h.end <= kFirstRecord) return Status::Ok();
   auto before = Stat(database_fd);
   if (!before.ok()) return before.status();
@@ -594,129 +672,23 @@ Status Journal::PlayBack(FileHandle database_fd, bool* changed) {
   const size_t page_size = h.page_size;
   if (page_size == 0 || page_size > 65535) return Status::Ok();
 
-  // Every page the records change: its bytes in the file now, and with every record applied
-  // in turn; and the size the last record leaves the file. Whatever state between the first
-  // save and the last the file's page is in (or torn between two of them by a power loss), the
-  // bytes no record writes are the same in all of them, and the records' bytes written over it
-  // in order give the page as the last save left it, whose sum that save's record holds. A
-  // page that does not come out so is another file's page, or this one's changed without the
-  // journal. A page inside the file that also shows it is this one (bytes no record writes to
-  // compare, or the page as one of the saves found it or left it) vouches for the journal; pages
-  // past the file's end, read as zeros, and pages the saves wrote whole, vouch for nothing by what
-  // comes out.
-  struct PageImage {
-    std::string now, after;
-    std::vector<bool> written;     // the bytes a record writes
-    std::vector<uint64_t> states;  // its sums before and after each save that changes it
-    uint64_t last_after = 0;       // after the last
-    bool summed = false;           // the records carry sums
-  };
-  std::map<uint32_t, PageImage> images;
-  uint64_t size_after = 0;
-  bool any_record = false;
-  auto measured = JournalSize(fd_, path_);
-  if (!measured.ok()) return measured.status();
-  const uint64_t journal_size = *measured;
-  for (uint64_t at = kFirstRecord;;) {
-    Record r;
-    auto found = ReadRecord(h, at, journal_size, &r);
-    if (!found.ok()) return found.status();
-    if (*found != RecordFound::kWhole) break;
-    // Never the header page, never past the size the save gives the file.
-    bool inside = true;
-    uint32_t count = 0;
-    uint32_t last = ~0u;
-    Status checked = ForEachPageChange(r.changes, r.head.pages, page_size,
-                                       [&](uint32_t page, size_t, std::string_view) {
-                                         if (page == 0 || (page + 1ull) * page_size > r.head.size_after)
-                                           inside = false;
-                                         if (page != last) ++count;
-                                         last = page;
-                                       });
-    if (!checked.ok() || !inside || count != r.head.pages) break;
-    Status failed = Status::Ok();
-    size_t index = 0;
-    last = ~0u;
-    (void)ForEachPageChange(
-        r.changes, r.head.pages, page_size, [&](uint32_t page, size_t offset, std::string_view bytes) {
-          auto it = images.find(page);
-          if (it == images.end()) {
-            PageImage image;
-            image.now.assign(page_size, '\0');
-            image.written.assign(page_size, false);
-            auto got = ReadSome(database_fd, image.now.data(), page_size,
-                                uint64_t{page} * uint64_t{page_size}, "the database file");
-            if (!got.ok()) failed = got.status();
-            image.after = image.now;
-            it = images.emplace(page, std::move(image)).first;
-          }
-          PageImage& image = it->second;
-          if (page != last && !r.sums.empty()) {
-            const char* sums = r.sums.data() + index * kSumsPerPage;
-            image.states.push_back(GetU64(AsBytes(sums)));
-            image.states.push_back(GetU64(AsBytes(sums + 8)));
-            image.last_after = GetU64(AsBytes(sums + 8));
-            image.summed = true;
-          }
-          if (page != last) ++index;
-          last = page;
-          std::memcpy(image.after.data() + offset, bytes.data(), bytes.size());
-          std::fill(image.written.begin() + static_cast<std::ptrdiff_t>(offset),
-                    image.written.begin() + static_cast<std::ptrdiff_t>(offset + bytes.size()),
-                    true);
-        });
-    JET_RETURN_IF_ERROR(failed);
-    size_after = r.head.size_after;
-    any_record = true;
-    at = r.next;
-  }
-  bool foreign = false;
-  uint32_t foreign_page = 0;
-  uint64_t vouching = 0;
-  const uint64_t file_pages = before->size / page_size;
-  for (const auto& [page, image] : images) {
-    if (!image.summed) continue;
-    if (PageChecksum(image.after) != image.last_after) {
-      if (!foreign) foreign_page = page;
-      foreign = true;
-    } else if (page < file_pages && (image.now == image.after ||
-                                     std::find(image.written.begin(), image.written.end(), false) !=
-                                         image.written.end() ||
-                                     std::find(image.states.begin(), image.states.end(),
-                                               PageChecksum(image.now)) != image.states.end())) {
-      ++vouching;
-    }
-  }
-
-  bool all_in_file = before->size >= size_after;
-  for (const auto& [page, image] : images) all_in_file = all_in_file && image.now == image.after;
+  // Every page the records change, as the file has it and as they leave it; then whether they
+  // fit the file (journal_replay.h).
+  PageReplay replay(page_size, [&](uint32_t page, std::string* bytes) -> Status {
+    auto read = ReadSome(database_fd, bytes->data(), page_size,
+                         uint64_t{page} * uint64_t{page_size}, "the database file");
+    return read.ok() ? Status::Ok() : read.status();
+  });
+  JET_RETURN_IF_ERROR(ReplayRecords(h, &replay));
+  const PageReplay::Fit fit = replay.FitTo(before->size);
   // Why the records do not fit the file, or empty when they do.
-  std::string misfit;
-  if (h.version < 3) {
-    if (!same_file && h.db.inode != 0) {
-      misfit = "an older version left it for the file of device " + std::to_string(h.db.device) +
-               " and inode " + std::to_string(h.db.inode) +
-               ", and its saves carry nothing else to tell their file by";
-    }
-  } else if (any_record) {
-    if (foreign) {
-      misfit = "page " + std::to_string(foreign_page) +
-               " holds other bytes than the saves it logs found there";
-    } else if (vouching == 0) {
-      misfit = "none of the pages its saves change is in the file";
-    }
-  }
-  if (completed && !all_in_file) {
+  const std::string misfit = Misfit(h, replay, fit, same_file);
+  if (completed && !fit.all_in_file) {
     if (same_file) {
       // This very file was changed without the journal after its saves went in: as it is now,
       // it is the file. It goes onto the disk as it is, and the log starts afresh.
       if (!writable_) return Status::Ok();
-      if (platform::Error e = platform::Sync(database_fd)) {
-        return IoError(path_, "sync the database file", e);
-      }
-      JET_RETURN_IF_ERROR(StartAfresh(&h));
-      h.db = *before;
-      return WriteHeader(h);
+      return SyncAndStartAfresh(&h, database_fd, *before);
     }
     // The same inode on another device, its pages fitting the records: the volume was mounted
     // again (a removable disk plugged in again) and lost what the page cache held. Any other
@@ -729,44 +701,12 @@ Status Journal::PlayBack(FileHandle database_fd, bool* changed) {
   }
   if (!completed && !misfit.empty()) return NotThisFilesJournal(misfit);
 
+  // The pages go into the file, then the log starts afresh.
   bool wrote = false;
-  for (const auto& [page, image] : images) {
-    if (image.now == image.after) continue;
-    if (!writable_) {
-      return Status(ErrorCode::kReadOnly,
-                    path_ + ": a save must be completed in the file; open the file for writing");
-    }
-    JET_RETURN_IF_ERROR(WriteAll(database_fd, image.after.data(), page_size,
-                                 static_cast<uint64_t>(page) * static_cast<uint64_t>(page_size),
-                                 "the database file"));
-    wrote = true;
-  }
-  auto size_now = Stat(database_fd);
-  if (!size_now.ok()) return size_now.status();
-  if (size_now->size < size_after) {
-    if (!writable_) {
-      return Status(ErrorCode::kReadOnly,
-                    path_ + ": a save must be completed in the file; open the file for writing");
-    }
-    if (platform::Error e = platform::Resize(database_fd, size_after)) {
-      return IoError(path_, "give the database file its size after the save", e);
-    }
-    wrote = true;
-  }
+  JET_RETURN_IF_ERROR(WriteReplay(replay, database_fd, page_size, &wrote));
   if (changed != nullptr) *changed = wrote;
   if (!writable_) return Status::Ok();
-  if (platform::Error e = platform::Sync(database_fd)) {
-    return IoError(path_, "sync the database file", e);
-  }
-  JET_RETURN_IF_ERROR(StartAfresh(&h));
-  if (wrote) ++h.counter;
-  auto now = Stat(database_fd);
-  if (!now.ok()) return now.status();
-  h.db = *now;
-  h.boot = BootId();
-  JET_RETURN_IF_ERROR(WriteHeader(h));
-  if (platform::Error e = platform::Sync(fd_)) return IoError(path_, "sync the journal", e);
-  return Status::Ok();
+  return CheckpointAfterPlayBack(&h, database_fd, wrote);
 }
 
 Status Journal::Checkpoint(FileHandle database_fd) {
@@ -782,12 +722,16 @@ Status Journal::Checkpoint(FileHandle database_fd) {
   auto now = Stat(database_fd);
   if (!now.ok()) return now.status();
   if (!(*now == h.db)) return Status::Ok();
+  return SyncAndStartAfresh(&h, database_fd, *now);
+}
+
+Status Journal::SyncAndStartAfresh(Header* h, FileHandle database_fd, const FileIdentity& file) {
   if (platform::Error e = platform::Sync(database_fd)) {
     return IoError(path_, "sync the database file", e);
   }
-  JET_RETURN_IF_ERROR(StartAfresh(&h));
-  h.db = *now;
-  return WriteHeader(h);
+  JET_RETURN_IF_ERROR(StartAfresh(h));
+  h->db = file;
+  return WriteHeader(*h);
 }
 
 }  // namespace jet

@@ -71,6 +71,7 @@
 #include "file_measure.h"
 #include "jet/status.h"
 #include "journal_format.h"
+#include "journal_replay.h"
 
 namespace jet {
 
@@ -181,6 +182,22 @@ class Journal {
   // bytes (0: measured when a record's head is found).
   Result<RecordFound> ReadRecord(const Header& header, uint64_t at, uint64_t journal_size,
                                  Record* out);
+  // The steps of PlayBack. Whether every record went into the file the header notes: it says
+  // "idle", on this boot, and no whole record lies past its end.
+  Result<bool> AllRecordsApplied(const Header& header);
+  // Sets each whole record since the last checkpoint against the file's pages, in order, up to
+  // the first that is not one.
+  Status ReplayRecords(const Header& header, PageReplay* replay);
+  // Why the records do not fit the file (`same_file`: the one the header notes), or empty.
+  std::string Misfit(const Header& header, const PageReplay& replay, const PageReplay::Fit& fit,
+                     bool same_file) const;
+  // Writes the pages the records change and gives the file its size after them; *wrote says
+  // whether anything was written. kReadOnly when the file must change and this handle does not
+  // write.
+  Status WriteReplay(const PageReplay& replay, platform::FileHandle database_fd, size_t page_size,
+                     bool* wrote);
+  // After the pages went in: syncs the file and starts the log afresh, noting the file.
+  Status CheckpointAfterPlayBack(Header* header, platform::FileHandle database_fd, bool wrote);
   // A record at `at` whose sync failed is made unreadable, on the disk; false when that could
   // not be made sure of (then the record may still be played).
   bool Wipe(uint64_t at);
@@ -188,6 +205,10 @@ class Journal {
   Status NotThisFilesJournal(const std::string& why) const;
   Status WriteHeader(const Header& header);
   Status StartAfresh(Header* header);
+  // Syncs the database file as it is, starts the log afresh and writes the header, noting the
+  // file as `file`.
+  Status SyncAndStartAfresh(Header* header, platform::FileHandle database_fd,
+                            const FileIdentity& file);
   Status Reserve();
 
   // The header as Append left it, for EndApply of the same save.
