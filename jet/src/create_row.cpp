@@ -10,7 +10,6 @@
 #include <algorithm>
 
 #include "long_value.h"
-#include "row_encoder.h"
 #include "text_codec.h"
 
 namespace jet::create {
@@ -55,45 +54,52 @@ Status CheckValue(const NewColumn& column, const Value& v) {
   }
 }
 
-// The row's shape from the definition's columns: as many columns as the definition lists, the
-// fixed part as long as its fixed columns reach, a slot for every variable column.
-Result<RowShape> ShapeOf(const std::vector<NewColumn>& columns) {
-  RowShape shape;
-  shape.column_count = static_cast<uint16_t>(columns.size());
-  for (const NewColumn& c : columns) {
-    if (c.number >= columns.size()) return Refuse(c, "column number out of range");
-    RowColumn rc;
-    rc.name = c.name;
-    rc.type = c.type;
-    rc.number = c.number;
-    rc.fixed = c.fixed();
-    rc.fixed_offset = c.fixed_offset;
-    rc.var_index = c.var_index;
-    rc.length = c.length;
-    rc.compressible = false;  // a new file's text is UTF-16LE
-    if (c.fixed() && c.type != ColumnType::kBoolean)
-      shape.fixed_size = std::max<uint16_t>(shape.fixed_size, c.fixed_offset + c.length);
-    if (!c.fixed()) shape.var_slots = std::max<uint16_t>(shape.var_slots, c.var_index + 1);
-    shape.columns.push_back(rc);
-  }
-  return shape;
-}
-
 }  // namespace
 
-Result<std::string> EncodeRow(const std::vector<NewColumn>& columns,
-                              const std::vector<Value>& values) {
-  auto shape = ShapeOf(columns);
-  if (!shape.ok()) return shape.status();
-  // The encoder takes the values in the order of the columns.
-  std::vector<Value> by_position;
-  by_position.reserve(columns.size());
+// The shape's columns stand in the order of their numbers, so that the values, given by number,
+// are the encoder's values by position as they come.
+Result<NewRowEncoder> NewRowEncoder::For(const std::vector<NewColumn>& columns) {
+  NewRowEncoder encoder;
+  const size_t count = columns.size();
+  std::vector<const NewColumn*> by_number(count, nullptr);
   for (const NewColumn& c : columns) {
-    by_position.push_back(c.number < values.size() ? values[c.number] : Value::Null());
-    JET_RETURN_IF_ERROR(CheckValue(c, by_position.back()));
+    if (c.number >= count) return Refuse(c, "column number out of range");
+    if (by_number[c.number] != nullptr) return Refuse(c, "column number given twice");
+    by_number[c.number] = &c;
   }
-  return jet::EncodeRow(
-      *shape, by_position,
+  RowShape& shape = encoder.shape_;
+  shape.column_count = static_cast<uint16_t>(count);
+  for (const NewColumn* c : by_number) {
+    encoder.by_number_.push_back(*c);
+    RowColumn rc;
+    rc.name = c->name;
+    rc.type = c->type;
+    rc.number = c->number;
+    rc.fixed = c->fixed();
+    rc.fixed_offset = c->fixed_offset;
+    rc.var_index = c->var_index;
+    rc.length = c->length;
+    rc.compressible = false;  // a new file's text is UTF-16LE
+    if (c->fixed() && c->type != ColumnType::kBoolean)
+      shape.fixed_size = std::max<uint16_t>(shape.fixed_size, c->fixed_offset + c->length);
+    if (!c->fixed()) shape.var_slots = std::max<uint16_t>(shape.var_slots, c->var_index + 1);
+    shape.columns.push_back(rc);
+  }
+  return encoder;
+}
+
+Result<std::string> NewRowEncoder::Encode(const std::vector<Value>& values) const {
+  for (const NewColumn& c : by_number_) {
+    static const Value kNull;
+    JET_RETURN_IF_ERROR(CheckValue(c, c.number < values.size() ? values[c.number] : kNull));
+  }
+  std::vector<Value> padded;
+  if (values.size() != by_number_.size()) {
+    padded = values;
+    padded.resize(by_number_.size());
+  }
+  return EncodeRow(
+      shape_, values.size() == by_number_.size() ? values : padded,
       [](const RowColumn&, const std::string& bytes, size_t room) -> Result<std::string> {
         std::string field = InlineLongValueField(bytes);
         if (field.size() > room) {
