@@ -504,6 +504,9 @@ Result<uint64_t> Journal::Append(std::string_view changes, uint32_t pages, size_
     }
     return Status(failed.code(), failed.message() + "; the save is not made");
   };
+  // A new salt reaches the disk no later than the first record that carries it: only the
+  // first record of a log is written with the header.
+  JET_INVARIANT(!new_salt || h.end == kFirstRecord);
   const bool write_fails = IoFails(IoStep::kJournalRecordWrite);
   if (h.end == kFirstRecord) {
     // The first record of a log: the header with the log's salt goes to the disk with it, so
@@ -555,6 +558,7 @@ Result<uint64_t> Journal::Append(std::string_view changes, uint32_t pages, size_
 Status Journal::EndApply(FileHandle database_fd) {
   const std::unique_ptr<FileIdentity> after = std::move(after_);
   if (!current_) return Status::Ok();
+  JET_INVARIANT(current_->state == kApplying);  // the header of the save Append made
   auto now = after ? Result<FileIdentity>(*after) : Stat(database_fd);
   if (!now.ok()) return now.status();
   current_->state = kIdle;
