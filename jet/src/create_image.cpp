@@ -178,6 +178,8 @@ Result<std::string> BuildDatabaseImage(const std::vector<TableSpec>& tables, dou
   std::vector<IndexEntry> by_parent_name;
   std::vector<IndexEntry> by_id;
   {
+    auto encoder = NewRowEncoder::For(objects.def.columns);
+    if (!encoder.ok()) return encoder.status();
     DataPageBuilder page(objects.page);
     uint32_t page_number = kFirstCatalogPage;
     uint32_t extra_catalog_pages = 0;
@@ -191,7 +193,7 @@ Result<std::string> BuildDatabaseImage(const std::vector<TableSpec>& tables, dou
       values[kCatalogDateUpdate] = Value::DateTime(created_days);
       values[kCatalogFlags] = Value::Int(static_cast<int64_t>(r.flags));
       if (!r.properties.empty()) values[kCatalogLvProp] = Value::Bytes(r.properties);
-      auto row = EncodeRow(objects.def.columns, values);
+      auto row = encoder->Encode(values);
       if (!row.ok())
         return Status(row.status().code(), "catalog row " + r.name + ": " + row.status().message());
       if (!page.Add(*row)) {

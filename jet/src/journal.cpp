@@ -9,6 +9,7 @@
 
 #include "coding.h"
 #include "file_measure.h"
+#include "invariant.h"
 #include "io_fault.h"
 #include "page_changes.h"
 #include "platform/file_system.h"
@@ -17,20 +18,13 @@ namespace jet {
 
 namespace {
 
-constexpr char kMagic[8] = {'O', 'S', 'T', 'J', 'R', 'N', 'L', '3'};
-constexpr char kOldMagic[8] = {'O', 'S', 'T', 'J', 'R', 'N', 'L', '2'};
-constexpr char kRecordMagic[4] = {'O', 'R', 'C', '3'};
-constexpr char kOldRecordMagic[4] = {'O', 'R', 'E', 'C'};
-constexpr size_t kHeaderSize = 104;
-constexpr size_t kRecordHeaderSize = 48;
-constexpr size_t kOldRecordHeaderSize = 40;
-constexpr size_t kSumsPerPage = 16;
-constexpr uint64_t kFirstRecord = 4096;
-constexpr uint32_t kIdle = 0;
-constexpr uint32_t kApplying = 1;
-// Records are appended until the log would pass this size; then a checkpoint starts it afresh.
-constexpr uint64_t kCapacity = 1 << 20;
-constexpr uint32_t kMaxPagesInRecord = 1u << 22;
+using F = JournalFormat;
+constexpr size_t kHeaderSize = F::kHeaderSize;
+constexpr size_t kSumsPerPage = RecordHead::kSumsPerPage;
+constexpr uint64_t kFirstRecord = F::kFirstRecord;
+constexpr uint32_t kIdle = F::kIdle;
+constexpr uint32_t kApplying = F::kApplying;
+constexpr uint64_t kCapacity = F::kCapacity;
 
 uint64_t Fnv(const char* data, size_t n, uint64_t h = kChecksumSeed) {
   return Checksum64(data, n, h);
@@ -71,9 +65,7 @@ uint64_t NewSalt() {
   return (static_cast<uint64_t>(device()) << 32 ^ device()) ^ clock;
 }
 
-using FileState = FileIdentity;
-
-Result<FileState> Stat(FileHandle fd) {
+Result<FileIdentity> Stat(FileHandle fd) {
   auto measured = MeasureWithoutTimes(fd);
   if (!measured.ok())
     return Status(ErrorCode::kIo, "the database file: " + measured.status().message());
@@ -161,44 +153,47 @@ Result<bool> Journal::ReadHeader(Header* out, bool* torn) {
   auto got = ReadSome(fd_, b, kHeaderSize, 0, path_);
   if (!got.ok()) return got.status();
   if (*got < kHeaderSize) return false;
-  if (std::memcmp(b, kMagic, 8) == 0) {
+  if (std::memcmp(b, F::kMagic, F::kMagicSize) == 0) {
     out->version = 3;
-  } else if (std::memcmp(b, kOldMagic, 8) == 0) {
+  } else if (std::memcmp(b, F::kOldMagic, F::kMagicSize) == 0) {
     out->version = 2;
   } else {
     return false;
   }
-  if (Fnv(b, kHeaderSize - 8) != GetU64(AsBytes(b + kHeaderSize - 8))) {
+  if (Fnv(b, F::kHeaderChecksumOffset) != GetU64(AsBytes(b + F::kHeaderChecksumOffset))) {
     // Read while a writer rewrote it, or damaged.
     if (torn != nullptr) *torn = true;
     return false;
   }
-  out->counter = GetU64(AsBytes(b + 8));
-  out->salt = GetU64(AsBytes(b + 16));
-  out->state = GetU32(AsBytes(b + 24));
-  out->page_size = GetU32(AsBytes(b + 28));
-  out->end = GetU64(AsBytes(b + 32));
-  out->db.size = GetU64(AsBytes(b + 40));
-  out->db.device = GetU64(AsBytes(b + 72));
-  out->db.inode = GetU64(AsBytes(b + 80));
-  const std::string boot(b + 56, 16);
-  out->boot = boot == std::string(16, '\0') ? std::string() : boot;
+  out->counter = GetU64(AsBytes(b + F::kCounterOffset));
+  out->salt = GetU64(AsBytes(b + F::kSaltOffset));
+  out->state = GetU32(AsBytes(b + F::kStateOffset));
+  out->page_size = GetU32(AsBytes(b + F::kPageSizeOffset));
+  out->end = GetU64(AsBytes(b + F::kEndOffset));
+  out->db.size = GetU64(AsBytes(b + F::kDatabaseSizeOffset));
+  out->db.device = GetU64(AsBytes(b + F::kDeviceOffset));
+  out->db.inode = GetU64(AsBytes(b + F::kInodeOffset));
+  const std::string boot(b + F::kBootOffset, F::kBootSize);
+  out->boot = boot == std::string(F::kBootSize, '\0') ? std::string() : boot;
   return true;
 }
 
 Status Journal::WriteHeader(const Header& h) {
+  // Only this build's journal is written: a log of an older one is started afresh first.
+  JET_INVARIANT(h.version == 3);
+  JET_INVARIANT(h.end >= kFirstRecord);
   char b[kHeaderSize] = {};
-  std::memcpy(b, kMagic, 8);
-  PutU64(AsBytes(b + 8), h.counter);
-  PutU64(AsBytes(b + 16), h.salt);
-  PutU32(AsBytes(b + 24), h.state);
-  PutU32(AsBytes(b + 28), h.page_size);
-  PutU64(AsBytes(b + 32), h.end);
-  PutU64(AsBytes(b + 40), h.db.size);
-  if (h.boot.size() == 16) std::memcpy(b + 56, h.boot.data(), 16);
-  PutU64(AsBytes(b + 72), h.db.device);
-  PutU64(AsBytes(b + 80), h.db.inode);
-  PutU64(AsBytes(b + kHeaderSize - 8), Fnv(b, kHeaderSize - 8));
+  std::memcpy(b, F::kMagic, F::kMagicSize);
+  PutU64(AsBytes(b + F::kCounterOffset), h.counter);
+  PutU64(AsBytes(b + F::kSaltOffset), h.salt);
+  PutU32(AsBytes(b + F::kStateOffset), h.state);
+  PutU32(AsBytes(b + F::kPageSizeOffset), h.page_size);
+  PutU64(AsBytes(b + F::kEndOffset), h.end);
+  PutU64(AsBytes(b + F::kDatabaseSizeOffset), h.db.size);
+  if (h.boot.size() == F::kBootSize) std::memcpy(b + F::kBootOffset, h.boot.data(), F::kBootSize);
+  PutU64(AsBytes(b + F::kDeviceOffset), h.db.device);
+  PutU64(AsBytes(b + F::kInodeOffset), h.db.inode);
+  PutU64(AsBytes(b + F::kHeaderChecksumOffset), Fnv(b, F::kHeaderChecksumOffset));
   if (IoFails(IoStep::kJournalHeaderWrite)) {
     return IoError(path_, "write the header", platform::DiskFailure());
   }
@@ -254,66 +249,65 @@ Result<Journal::State> Journal::ReadState() {
 }
 
 struct Journal::Record {
-  uint32_t pages = 0;
-  // The file's size when the save began (0 in an older build's record): what the record
-  // expects of the file. The play-back goes by the pages: a file shrunk after its saves went in
-  // still fits them.
-  uint64_t size_before = 0;
-  uint64_t size_after = 0;
+  // size_before is the file's size when the save began (0 in an older build's record): what
+  // the record expects of the file. The play-back goes by the pages: a file shrunk after its
+  // saves went in still fits them.
+  RecordHead head;
   std::string sums;  // kSumsPerPage bytes a page; empty in an older build's record
   std::string changes;
   uint64_t next = 0;  // where the record after it begins
 };
 
-Result<bool> Journal::ReadRecord(const Header& h, uint64_t at, uint64_t journal_size, Record* out) {
+Result<RecordFound> Journal::ReadRecord(const Header& h, uint64_t at, uint64_t journal_size,
+                                        Record* out) {
   const bool old = h.version < 3;
-  const size_t head_size = old ? kOldRecordHeaderSize : kRecordHeaderSize;
-  if (journal_size != 0 && at + head_size > journal_size) return false;
-  char head[kRecordHeaderSize];
+  const size_t head_size = RecordHead::SizeOf(old);
+  if (journal_size != 0 && at + head_size > journal_size) return RecordFound::kNone;
+  char head[RecordHead::kSize];
   auto read = ReadSome(fd_, head, head_size, at, path_);
   if (!read.ok()) return read.status();
-  if (*read != head_size || std::memcmp(head, old ? kOldRecordMagic : kRecordMagic, 4) != 0 ||
-      GetU64(AsBytes(head + 8)) != h.salt) {
-    return false;
+  if (*read != head_size || !DecodeRecordHead(head, old, h.salt, &out->head)) {
+    return RecordFound::kNone;
   }
   if (journal_size == 0) {
     // Measured only now: most looks find no record, and a save looks once.
     auto size = JournalSize(fd_, path_);
     if (!size.ok()) return size.status();
     journal_size = *size;
-    if (at + head_size > journal_size) return false;
+    if (at + head_size > journal_size) return RecordFound::kNone;
   }
-  out->pages = GetU32(AsBytes(head + 4));
-  out->size_after = GetU64(AsBytes(head + 16));
-  const uint64_t length = GetU64(AsBytes(head + 24));
-  out->size_before = old ? 0 : GetU64(AsBytes(head + 32));
-  const uint64_t sums = old ? 0 : uint64_t{out->pages} * kSumsPerPage;
+  const uint64_t length = out->head.length;
+  const uint64_t sums = out->head.SumsSize(old);
   const uint64_t room = journal_size - at - head_size;
-  if (out->pages > kMaxPagesInRecord || length > room || sums > room - length) return false;
+  if (out->head.pages > F::kMaxPagesInRecord || length > room || sums > room - length) {
+    return RecordFound::kCut;
+  }
   out->sums.assign(sums, '\0');
   out->changes.assign(length, '\0');
   read = ReadSome(fd_, out->sums.data(), sums, at + head_size, path_);
   if (!read.ok()) return read.status();
-  if (*read != sums) return false;
+  if (*read != sums) return RecordFound::kCut;
   read = ReadSome(fd_, out->changes.data(), length, at + head_size + sums, path_);
   if (!read.ok()) return read.status();
-  if (*read != length) return false;
-  const uint64_t sum =
-      Fnv(out->changes.data(), length, Fnv(out->sums.data(), sums, Fnv(head, head_size - 8)));
-  if (sum != GetU64(AsBytes(head + head_size - 8))) return false;  // torn
+  if (*read != length) return RecordFound::kCut;
+  if (RecordChecksum(head, old, out->sums, out->changes) != GetU64(AsBytes(head + head_size - 8)))
+    return RecordFound::kTorn;
   out->next = at + head_size + sums + length;
-  return true;
+  JET_INVARIANT(out->next <= journal_size);  // a record ends within the log
+  return RecordFound::kWhole;
 }
 
 Result<bool> Journal::HoldsUncountedRecord(const Header& h) {
   Record record;
-  return ReadRecord(h, h.end, 0, &record);
+  auto found = ReadRecord(h, h.end, 0, &record);
+  if (!found.ok()) return found.status();
+  return *found == RecordFound::kWhole;
 }
 
 bool Journal::Wipe(uint64_t at) {
-  const char zeros[kRecordHeaderSize] = {};
+  const char zeros[RecordHead::kSize] = {};
   const bool wiped = !IoFails(IoStep::kJournalWipe) &&
-                     WriteAll(fd_, zeros, kRecordHeaderSize, at, path_).ok() &&
+                     WriteAll(fd_, zeros, RecordHead::kSize, at, path_).ok() &&
                      platform::Sync(fd_) == 0;
   if (!wiped) untrusted_ = true;
   return wiped;
@@ -440,7 +434,7 @@ Result<uint64_t> Journal::Append(std::string_view changes, uint32_t pages, size_
     got = ReadHeader(&h);
     if (!got.ok()) return got.status();
   }
-  auto now = snapshot ? Result<FileState>(snapshot->database) : Stat(database_fd);
+  auto now = snapshot ? Result<FileIdentity>(snapshot->database) : Stat(database_fd);
   if (!now.ok()) return now.status();
   // A new salt must reach the disk no later than the first record that carries it.
   bool new_salt = false;
@@ -472,7 +466,7 @@ Result<uint64_t> Journal::Append(std::string_view changes, uint32_t pages, size_
   if (sums.size() != uint64_t{pages} * kSumsPerPage) {
     return Status(ErrorCode::kCorrupt, path_ + ": a save's page sums do not match its pages");
   }
-  const size_t size = kRecordHeaderSize + sums.size() + changes.size();
+  const size_t size = RecordHead::kSize + sums.size() + changes.size();
   if (h.end > kFirstRecord && h.end + size > kCapacity) {
     // The log is full: the file gets every save so far onto the disk, and the log starts again.
     if (platform::Error e = platform::Sync(database_fd)) {
@@ -481,18 +475,19 @@ Result<uint64_t> Journal::Append(std::string_view changes, uint32_t pages, size_
     JET_RETURN_IF_ERROR(StartAfresh(&h));
     new_salt = true;
   }
-  // The record's header and its sums, one buffer; the changes follow them.
-  std::string head(kRecordHeaderSize, '\0');
+  // The record's head and its sums, one buffer; the changes follow them.
+  RecordHead record;
+  record.pages = pages;
+  record.salt = h.salt;
+  record.size_after = new_size;
+  record.length = changes.size();
+  record.size_before = now->size;
+  std::string head(RecordHead::kSize, '\0');
+  EncodeRecordHead(record, sums, changes, head.data());
   head.append(sums);
-  std::memcpy(head.data(), kRecordMagic, 4);
-  PutU32(AsBytes(head.data() + 4), pages);
-  PutU64(AsBytes(head.data() + 8), h.salt);
-  PutU64(AsBytes(head.data() + 16), new_size);
-  PutU64(AsBytes(head.data() + 24), changes.size());
-  PutU64(AsBytes(head.data() + 32), now->size);
-  PutU64(AsBytes(head.data() + 40),
-         Fnv(changes.data(), changes.size(),
-             Fnv(sums.data(), sums.size(), Fnv(head.data(), kRecordHeaderSize - 8))));
+  // A record ends within the log: only the first of a log may make it longer.
+  JET_INVARIANT(h.end >= kFirstRecord);
+  JET_INVARIANT(h.end == kFirstRecord || h.end + size <= kCapacity);
   // Not made: the record, whole or in part, is wiped so that no one ever plays it. When even
   // that cannot be made sure of, the record may be whole where the next open reads it (the
   // page cache holds what a failed write or sync left), and no one can say whether the save
@@ -509,6 +504,9 @@ Result<uint64_t> Journal::Append(std::string_view changes, uint32_t pages, size_
     }
     return Status(failed.code(), failed.message() + "; the save is not made");
   };
+  // A new salt reaches the disk no later than the first record that carries it: only the
+  // first record of a log is written with the header.
+  JET_INVARIANT(!new_salt || h.end == kFirstRecord);
   const bool write_fails = IoFails(IoStep::kJournalRecordWrite);
   if (h.end == kFirstRecord) {
     // The first record of a log: the header with the log's salt goes to the disk with it, so
@@ -543,7 +541,7 @@ Result<uint64_t> Journal::Append(std::string_view changes, uint32_t pages, size_
   // back by the next handle that looks (HoldsUncountedRecord).
   if (snapshot) {
     // The file once its pages are in: the save only ever makes it longer.
-    after_ = std::make_unique<FileState>(snapshot->database);
+    after_ = std::make_unique<FileIdentity>(snapshot->database);
     after_->size = std::max(after_->size, new_size);
   }
   const uint64_t record_at = h.end;
@@ -558,9 +556,10 @@ Result<uint64_t> Journal::Append(std::string_view changes, uint32_t pages, size_
 }
 
 Status Journal::EndApply(FileHandle database_fd) {
-  const std::unique_ptr<FileState> after = std::move(after_);
+  const std::unique_ptr<FileIdentity> after = std::move(after_);
   if (!current_) return Status::Ok();
-  auto now = after ? Result<FileState>(*after) : Stat(database_fd);
+  JET_INVARIANT(current_->state == kApplying);  // the header of the save Append made
+  auto now = after ? Result<FileIdentity>(*after) : Stat(database_fd);
   if (!now.ok()) return now.status();
   current_->state = kIdle;
   current_->db = *now;
@@ -572,6 +571,89 @@ Status Journal::EndApply(FileHandle database_fd) {
   return s;
 }
 
+Result<bool> Journal::AllRecordsApplied(const Header& h) {
+  const bool same_boot = !h.boot.empty() && h.boot == BootId();
+  if (h.state != kIdle || !same_boot) return false;
+  auto uncounted = HoldsUncountedRecord(h);
+  if (!uncounted.ok()) return uncounted.status();
+  return !*uncounted;
+}
+
+Status Journal::ReplayRecords(const Header& h, PageReplay* replay) {
+  auto measured = JournalSize(fd_, path_);
+  if (!measured.ok()) return measured.status();
+  const uint64_t journal_size = *measured;
+  for (uint64_t at = kFirstRecord;;) {
+    Record r;
+    auto found = ReadRecord(h, at, journal_size, &r);
+    if (!found.ok()) return found.status();
+    if (*found != RecordFound::kWhole) return Status::Ok();
+    auto taken = replay->Add(r.head, r.sums, r.changes);
+    if (!taken.ok()) return taken.status();
+    if (!*taken) return Status::Ok();
+    at = r.next;
+  }
+}
+
+std::string Journal::Misfit(const Header& h, const PageReplay& replay,
+                            const PageReplay::Fit& fit, bool same_file) const {
+  if (h.version < 3) {
+    if (!same_file && h.db.inode != 0) {
+      return "an older version left it for the file of device " + std::to_string(h.db.device) +
+             " and inode " + std::to_string(h.db.inode) +
+             ", and its saves carry nothing else to tell their file by";
+    }
+    return "";
+  }
+  if (!replay.any_record()) return "";
+  if (fit.foreign) {
+    return "page " + std::to_string(fit.foreign_page) +
+           " holds other bytes than the saves it logs found there";
+  }
+  if (fit.vouching == 0) return "none of the pages its saves change is in the file";
+  return "";
+}
+
+Status Journal::WriteReplay(const PageReplay& replay, FileHandle database_fd, size_t page_size,
+                            bool* wrote) {
+  const Status needs_writer =
+      Status(ErrorCode::kReadOnly,
+             path_ + ": a save must be completed in the file; open the file for writing");
+  JET_RETURN_IF_ERROR(replay.ForEachChangedPage([&](uint32_t page, const std::string& bytes) {
+    if (!writable_) return needs_writer;
+    JET_RETURN_IF_ERROR(WriteAll(database_fd, bytes.data(), page_size,
+                                 static_cast<uint64_t>(page) * static_cast<uint64_t>(page_size),
+                                 "the database file"));
+    *wrote = true;
+    return Status::Ok();
+  }));
+  auto size_now = Stat(database_fd);
+  if (!size_now.ok()) return size_now.status();
+  if (size_now->size < replay.size_after()) {
+    if (!writable_) return needs_writer;
+    if (platform::Error e = platform::Resize(database_fd, replay.size_after())) {
+      return IoError(path_, "give the database file its size after the save", e);
+    }
+    *wrote = true;
+  }
+  return Status::Ok();
+}
+
+Status Journal::CheckpointAfterPlayBack(Header* h, FileHandle database_fd, bool wrote) {
+  if (platform::Error e = platform::Sync(database_fd)) {
+    return IoError(path_, "sync the database file", e);
+  }
+  JET_RETURN_IF_ERROR(StartAfresh(h));
+  if (wrote) ++h->counter;
+  auto now = Stat(database_fd);
+  if (!now.ok()) return now.status();
+  h->db = *now;
+  h->boot = BootId();
+  JET_RETURN_IF_ERROR(WriteHeader(*h));
+  if (platform::Error e = platform::Sync(fd_)) return IoError(path_, "sync the journal", e);
+  return Status::Ok();
+}
+
 Status Journal::PlayBack(FileHandle database_fd, bool* changed) {
   if (changed != nullptr) *changed = false;
   snapshot_.reset();
@@ -580,16 +662,11 @@ Status Journal::PlayBack(FileHandle database_fd, bool* changed) {
   auto got = ReadHeader(&h);
   if (!got.ok()) return got.status();
   if (!*got) return Status::Ok();
-  const bool same_boot = !h.boot.empty() && h.boot == BootId();
-  bool settled = h.state == kIdle;
-  if (settled && same_boot) {
-    auto uncounted = HoldsUncountedRecord(h);
-    if (!uncounted.ok()) return uncounted.status();
-    settled = !*uncounted;
-  }
   // Every record went into the file the header notes, and the machine has not stopped since:
   // what they wrote is in that file, on the disk or in the page cache.
-  const bool completed = settled && same_boot;
+  auto applied = AllRecordsApplied(h);
+  if (!applied.ok()) return applied.status();
+  const bool completed = *applied;
   if (completed && h.end <= kFirstRecord) return Status::Ok();
   auto before = Stat(database_fd);
   if (!before.ok()) return before.status();
@@ -599,129 +676,23 @@ Status Journal::PlayBack(FileHandle database_fd, bool* changed) {
   const size_t page_size = h.page_size;
   if (page_size == 0 || page_size > 65535) return Status::Ok();
 
-  // Every page the records change: its bytes in the file now, and with every record applied
-  // in turn; and the size the last record leaves the file. Whatever state between the first
-  // save and the last the file's page is in (or torn between two of them by a power loss), the
-  // bytes no record writes are the same in all of them, and the records' bytes written over it
-  // in order give the page as the last save left it, whose sum that save's record holds. A
-  // page that does not come out so is another file's page, or this one's changed without the
-  // journal. A page inside the file that also shows it is this one (bytes no record writes to
-  // compare, or the page as one of the saves found it or left it) vouches for the journal; pages
-  // past the file's end, read as zeros, and pages the saves wrote whole, vouch for nothing by what
-  // comes out.
-  struct PageImage {
-    std::string now, after;
-    std::vector<bool> written;     // the bytes a record writes
-    std::vector<uint64_t> states;  // its sums before and after each save that changes it
-    uint64_t last_after = 0;       // after the last
-    bool summed = false;           // the records carry sums
-  };
-  std::map<uint32_t, PageImage> images;
-  uint64_t size_after = 0;
-  bool any_record = false;
-  auto measured = JournalSize(fd_, path_);
-  if (!measured.ok()) return measured.status();
-  const uint64_t journal_size = *measured;
-  for (uint64_t at = kFirstRecord;;) {
-    Record r;
-    auto whole = ReadRecord(h, at, journal_size, &r);
-    if (!whole.ok()) return whole.status();
-    if (!*whole) break;
-    // Never the header page, never past the size the save gives the file.
-    bool inside = true;
-    uint32_t count = 0;
-    uint32_t last = ~0u;
-    Status checked = ForEachPageChange(r.changes, r.pages, page_size,
-                                       [&](uint32_t page, size_t, std::string_view) {
-                                         if (page == 0 || (page + 1ull) * page_size > r.size_after)
-                                           inside = false;
-                                         if (page != last) ++count;
-                                         last = page;
-                                       });
-    if (!checked.ok() || !inside || count != r.pages) break;
-    Status failed = Status::Ok();
-    size_t index = 0;
-    last = ~0u;
-    (void)ForEachPageChange(
-        r.changes, r.pages, page_size, [&](uint32_t page, size_t offset, std::string_view bytes) {
-          auto it = images.find(page);
-          if (it == images.end()) {
-            PageImage image;
-            image.now.assign(page_size, '\0');
-            image.written.assign(page_size, false);
-            auto got = ReadSome(database_fd, image.now.data(), page_size,
-                                uint64_t{page} * uint64_t{page_size}, "the database file");
-            if (!got.ok()) failed = got.status();
-            image.after = image.now;
-            it = images.emplace(page, std::move(image)).first;
-          }
-          PageImage& image = it->second;
-          if (page != last && !r.sums.empty()) {
-            const char* sums = r.sums.data() + index * kSumsPerPage;
-            image.states.push_back(GetU64(AsBytes(sums)));
-            image.states.push_back(GetU64(AsBytes(sums + 8)));
-            image.last_after = GetU64(AsBytes(sums + 8));
-            image.summed = true;
-          }
-          if (page != last) ++index;
-          last = page;
-          std::memcpy(image.after.data() + offset, bytes.data(), bytes.size());
-          std::fill(image.written.begin() + static_cast<std::ptrdiff_t>(offset),
-                    image.written.begin() + static_cast<std::ptrdiff_t>(offset + bytes.size()),
-                    true);
-        });
-    JET_RETURN_IF_ERROR(failed);
-    size_after = r.size_after;
-    any_record = true;
-    at = r.next;
-  }
-  bool foreign = false;
-  uint32_t foreign_page = 0;
-  uint64_t vouching = 0;
-  const uint64_t file_pages = before->size / page_size;
-  for (const auto& [page, image] : images) {
-    if (!image.summed) continue;
-    if (PageChecksum(image.after) != image.last_after) {
-      if (!foreign) foreign_page = page;
-      foreign = true;
-    } else if (page < file_pages && (image.now == image.after ||
-                                     std::find(image.written.begin(), image.written.end(), false) !=
-                                         image.written.end() ||
-                                     std::find(image.states.begin(), image.states.end(),
-                                               PageChecksum(image.now)) != image.states.end())) {
-      ++vouching;
-    }
-  }
-
-  bool all_in_file = before->size >= size_after;
-  for (const auto& [page, image] : images) all_in_file = all_in_file && image.now == image.after;
+  // Every page the records change, as the file has it and as they leave it; then whether they
+  // fit the file (journal_replay.h).
+  PageReplay replay(page_size, [&](uint32_t page, std::string* bytes) -> Status {
+    auto read = ReadSome(database_fd, bytes->data(), page_size,
+                         uint64_t{page} * uint64_t{page_size}, "the database file");
+    return read.ok() ? Status::Ok() : read.status();
+  });
+  JET_RETURN_IF_ERROR(ReplayRecords(h, &replay));
+  const PageReplay::Fit fit = replay.FitTo(before->size);
   // Why the records do not fit the file, or empty when they do.
-  std::string misfit;
-  if (h.version < 3) {
-    if (!same_file && h.db.inode != 0) {
-      misfit = "an older version left it for the file of device " + std::to_string(h.db.device) +
-               " and inode " + std::to_string(h.db.inode) +
-               ", and its saves carry nothing else to tell their file by";
-    }
-  } else if (any_record) {
-    if (foreign) {
-      misfit = "page " + std::to_string(foreign_page) +
-               " holds other bytes than the saves it logs found there";
-    } else if (vouching == 0) {
-      misfit = "none of the pages its saves change is in the file";
-    }
-  }
-  if (completed && !all_in_file) {
+  const std::string misfit = Misfit(h, replay, fit, same_file);
+  if (completed && !fit.all_in_file) {
     if (same_file) {
       // This very file was changed without the journal after its saves went in: as it is now,
       // it is the file. It goes onto the disk as it is, and the log starts afresh.
       if (!writable_) return Status::Ok();
-      if (platform::Error e = platform::Sync(database_fd)) {
-        return IoError(path_, "sync the database file", e);
-      }
-      JET_RETURN_IF_ERROR(StartAfresh(&h));
-      h.db = *before;
-      return WriteHeader(h);
+      return SyncAndStartAfresh(&h, database_fd, *before);
     }
     // The same inode on another device, its pages fitting the records: the volume was mounted
     // again (a removable disk plugged in again) and lost what the page cache held. Any other
@@ -734,44 +705,12 @@ Status Journal::PlayBack(FileHandle database_fd, bool* changed) {
   }
   if (!completed && !misfit.empty()) return NotThisFilesJournal(misfit);
 
+  // The pages go into the file, then the log starts afresh.
   bool wrote = false;
-  for (const auto& [page, image] : images) {
-    if (image.now == image.after) continue;
-    if (!writable_) {
-      return Status(ErrorCode::kReadOnly,
-                    path_ + ": a save must be completed in the file; open the file for writing");
-    }
-    JET_RETURN_IF_ERROR(WriteAll(database_fd, image.after.data(), page_size,
-                                 static_cast<uint64_t>(page) * static_cast<uint64_t>(page_size),
-                                 "the database file"));
-    wrote = true;
-  }
-  auto size_now = Stat(database_fd);
-  if (!size_now.ok()) return size_now.status();
-  if (size_now->size < size_after) {
-    if (!writable_) {
-      return Status(ErrorCode::kReadOnly,
-                    path_ + ": a save must be completed in the file; open the file for writing");
-    }
-    if (platform::Error e = platform::Resize(database_fd, size_after)) {
-      return IoError(path_, "give the database file its size after the save", e);
-    }
-    wrote = true;
-  }
+  JET_RETURN_IF_ERROR(WriteReplay(replay, database_fd, page_size, &wrote));
   if (changed != nullptr) *changed = wrote;
   if (!writable_) return Status::Ok();
-  if (platform::Error e = platform::Sync(database_fd)) {
-    return IoError(path_, "sync the database file", e);
-  }
-  JET_RETURN_IF_ERROR(StartAfresh(&h));
-  if (wrote) ++h.counter;
-  auto now = Stat(database_fd);
-  if (!now.ok()) return now.status();
-  h.db = *now;
-  h.boot = BootId();
-  JET_RETURN_IF_ERROR(WriteHeader(h));
-  if (platform::Error e = platform::Sync(fd_)) return IoError(path_, "sync the journal", e);
-  return Status::Ok();
+  return CheckpointAfterPlayBack(&h, database_fd, wrote);
 }
 
 Status Journal::Checkpoint(FileHandle database_fd) {
@@ -787,12 +726,16 @@ Status Journal::Checkpoint(FileHandle database_fd) {
   auto now = Stat(database_fd);
   if (!now.ok()) return now.status();
   if (!(*now == h.db)) return Status::Ok();
+  return SyncAndStartAfresh(&h, database_fd, *now);
+}
+
+Status Journal::SyncAndStartAfresh(Header* h, FileHandle database_fd, const FileIdentity& file) {
   if (platform::Error e = platform::Sync(database_fd)) {
     return IoError(path_, "sync the database file", e);
   }
-  JET_RETURN_IF_ERROR(StartAfresh(&h));
-  h.db = *now;
-  return WriteHeader(h);
+  JET_RETURN_IF_ERROR(StartAfresh(h));
+  h->db = file;
+  return WriteHeader(*h);
 }
 
 }  // namespace jet

@@ -56,18 +56,10 @@
 // checkpoint are set against the file when the machine has started since they were written (a
 // power loss may have cost the file their pages) or the header says a save was going in.
 //
-// Header (first 512 bytes, little-endian): magic "OSTJRNL3" (8), change counter (8), salt (8),
-// state 0 idle / 1 applying (4), page size (4), end of the last record (8), database size after
-// the last save (8), zero (8), boot id (16), database device (8) and inode (8), checksum of the
-// fields before it (8).
-// Record (from byte 4096 on, one after another): magic "ORC3" (4), page count (4), salt (8),
-// database size after the save (8), length of the changes (8), database size before the save
-// (8), checksum of the fields before it, of the sums and of the changes (8); then for each
-// changed page, in the order of the changes, its sum before the save (8) and after it (8); then
-// the changes of its pages (page_changes.h).
-// Journals of older builds (magic "OSTJRNL2", records "OREC" of 40 bytes without the size before
-// and the sums) are still read: their records are played onto the file they note (device and
-// inode), since nothing else tells their file; beside any other file they are refused.
+// The header's and the records' bytes are laid out in journal_format.h. Journals of older
+// builds (magic "OSTJRNL2", records without the size before and the sums) are still read: their
+// records are played onto the file they note (device and inode), since nothing else tells their
+// file; beside any other file they are refused.
 #pragma once
 
 #include <cstdint>
@@ -78,6 +70,8 @@
 
 #include "file_measure.h"
 #include "jet/status.h"
+#include "journal_format.h"
+#include "journal_replay.h"
 
 namespace jet {
 
@@ -113,6 +107,7 @@ class Journal {
   // and EndApply of this save take the header from here, and `database` (the file as measured
   // under the lock) in place of measuring the file again. The counter read is in *counter.
   // EndSave (or the save's Append, or a PlayBack) forgets it.
+  // REQUIRES: the writer lock is held.
   Result<bool> BeginSave(const FileIdentity& database, uint64_t* counter);
   void EndSave() { snapshot_.reset(); }
   // Whether records since the last checkpoint may be missing from the database file: the
@@ -129,10 +124,12 @@ class Journal {
   // wiped, and the save may or may not be played into the file by the next open. Trouble after
   // the sync (the header could not be written) goes to `trouble`: the save is made, and the
   // file is to be completed by PlayBack.
+  // REQUIRES: the writer lock and the exclusive pages lock are held.
   Result<uint64_t> Append(std::string_view changes, uint32_t pages, size_t page_size,
                           uint64_t new_size, platform::FileHandle database_fd, Status* trouble,
                           std::string_view sums = {});
   // Step 3: the header says "idle" and notes the file as it is now.
+  // REQUIRES: the writer lock and the exclusive pages lock are held, as for the save's Append.
   Status EndApply(platform::FileHandle database_fd);
   // Forgets the save Append began, when it is to be completed by PlayBack instead of EndApply.
   void ForgetApply() {
@@ -145,6 +142,8 @@ class Journal {
   // tells whether the file was written. Needs a journal opened for writing when the file
   // differs; a read-only journal only compares. kCorrupt, with nothing written to either file,
   // when the records do not fit the file (see above).
+  // REQUIRES: the writer lock and the exclusive pages lock are held, unless the journal was
+  // opened read-only (then it only compares, and writes nothing).
   Status PlayBack(platform::FileHandle database_fd, bool* changed);
   // Syncs `database_fd` and starts the log afresh; nothing when it holds no records.
   Status Checkpoint(platform::FileHandle database_fd);
@@ -158,20 +157,16 @@ class Journal {
   Journal(std::string path, platform::FileHandle fd, bool writable)
       : path_(std::move(path)), fd_(fd), writable_(writable) {}
 
- public:
-  // What the database file was when the last save left it: the same file (device and inode)
-  // of the size that save left. Its times are not asked for (see file_measure.h).
-  using FileState = FileIdentity;
-
- private:
   struct Header {
     uint32_t version = 3;  // 2: written by an older build (no sums in its records)
     uint64_t counter = 0;
     uint64_t salt = 0;
     uint32_t state = 0;  // 0 idle, 1 applying
     uint32_t page_size = 0;
-    uint64_t end = 4096;
-    FileState db;
+    uint64_t end = JournalFormat::kFirstRecord;
+    // What the database file was when the last save left it: the same file (device and
+    // inode) of the size that save left. Its times are not asked for (see file_measure.h).
+    FileIdentity db;
     std::string boot;  // 16 bytes, or empty
   };
   Result<bool> ReadHeader(Header* out, bool* torn = nullptr);
@@ -182,9 +177,27 @@ class Journal {
   // Whether a whole record of the header's salt lies at the header's end.
   Result<bool> HoldsUncountedRecord(const Header& header);
   struct Record;
-  // The record at `at` when a whole one of the header's salt and version lies there, in a
-  // journal of `journal_size` bytes (0: measured when a record's head is found).
-  Result<bool> ReadRecord(const Header& header, uint64_t at, uint64_t journal_size, Record* out);
+  // The one record reader: the record at `at` into *out when a whole one of the header's salt
+  // and version lies there (kWhole), else why there is none, in a journal of `journal_size`
+  // bytes (0: measured when a record's head is found).
+  Result<RecordFound> ReadRecord(const Header& header, uint64_t at, uint64_t journal_size,
+                                 Record* out);
+  // The steps of PlayBack. Whether every record went into the file the header notes: it says
+  // "idle", on this boot, and no whole record lies past its end.
+  Result<bool> AllRecordsApplied(const Header& header);
+  // Sets each whole record since the last checkpoint against the file's pages, in order, up to
+  // the first that is not one.
+  Status ReplayRecords(const Header& header, PageReplay* replay);
+  // Why the records do not fit the file (`same_file`: the one the header notes), or empty.
+  std::string Misfit(const Header& header, const PageReplay& replay, const PageReplay::Fit& fit,
+                     bool same_file) const;
+  // Writes the pages the records change and gives the file its size after them; *wrote says
+  // whether anything was written. kReadOnly when the file must change and this handle does not
+  // write.
+  Status WriteReplay(const PageReplay& replay, platform::FileHandle database_fd, size_t page_size,
+                     bool* wrote);
+  // After the pages went in: syncs the file and starts the log afresh, noting the file.
+  Status CheckpointAfterPlayBack(Header* header, platform::FileHandle database_fd, bool wrote);
   // A record at `at` whose sync failed is made unreadable, on the disk; false when that could
   // not be made sure of (then the record may still be played).
   bool Wipe(uint64_t at);
@@ -192,6 +205,10 @@ class Journal {
   Status NotThisFilesJournal(const std::string& why) const;
   Status WriteHeader(const Header& header);
   Status StartAfresh(Header* header);
+  // Syncs the database file as it is, starts the log afresh and writes the header, noting the
+  // file as `file`.
+  Status SyncAndStartAfresh(Header* header, platform::FileHandle database_fd,
+                            const FileIdentity& file);
   Status Reserve();
 
   // The header as Append left it, for EndApply of the same save.
@@ -200,11 +217,11 @@ class Journal {
   struct Snapshot {
     Header header;
     bool read = false;
-    FileState database;
+    FileIdentity database;
   };
   std::unique_ptr<Snapshot> snapshot_;
   // The file as a save begun with BeginSave leaves it, for its EndApply (else it is measured).
-  std::unique_ptr<FileState> after_;
+  std::unique_ptr<FileIdentity> after_;
   // The file this handle's descriptor is (it stays that file while open), for Follow.
   uint64_t fd_device_ = 0;
   uint64_t fd_inode_ = 0;

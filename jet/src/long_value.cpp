@@ -42,6 +42,16 @@ Status LongValueRow(Pager& pager, RowPointer where, uint32_t from, PageRef* keep
 
 }  // namespace
 
+std::string InlineLongValueField(std::string_view bytes) {
+  std::string field;
+  field.reserve(LongValueRef::kSize + bytes.size());
+  AppendU32(field, static_cast<uint32_t>(bytes.size()) | LongValueRef::kInlineFlag);
+  AppendU32(field, 0);
+  AppendU32(field, 0);
+  field += bytes;
+  return field;
+}
+
 Status ReadLongValue(Pager& pager, uint32_t row_page, const uint8_t* ref, size_t size,
                      std::string* out) {
   if (size < LongValueRef::kSize) {

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "jet/status.h"
 #include "pager.h"
@@ -26,6 +27,11 @@ struct LongValueRef {
   static constexpr uint32_t kLengthMask = 0x3FFFFFFF;
   static constexpr size_t kChainPointerSize = 4;
 };
+
+// The field of a long value kept in the row itself: the reference (its length with the inline
+// flag, no page) followed by the bytes. The writer keeps a short value so; a new file's rows
+// keep every long value so.
+std::string InlineLongValueField(std::string_view bytes);
 
 // Reads the long value referenced by the `size` bytes at `ref` (a row's variable column) on page
 // `row_page`, appending its bytes to `out`. Every pointer is checked, chains are bounded by the

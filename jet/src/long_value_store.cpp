@@ -4,6 +4,7 @@
 #include <set>
 
 #include "coding.h"
+#include "long_value.h"
 #include "row_page.h"
 #include "usage_map_edit.h"
 
@@ -55,10 +56,7 @@ Result<std::string> WriteLongValue(PageStore* store, const std::string& bytes, s
   std::string ref;
   const uint32_t length = static_cast<uint32_t>(bytes.size());
   if (kReferenceSize + bytes.size() <= room && bytes.size() <= 1024) {
-    AppendU32(ref, length | kInline);
-    AppendU32(ref, 0);
-    AppendU32(ref, 0);
-    return ref + bytes;
+    return InlineLongValueField(bytes);
   }
   const size_t capacity = RowCapacity(store->page_size());
   if (bytes.size() <= capacity) {

@@ -4,6 +4,8 @@
 #include <bit>
 #include <cstring>
 
+#include "invariant.h"
+
 namespace jet {
 
 namespace {
@@ -93,6 +95,8 @@ std::string EncodeDecimal(const std::string& plain, uint8_t /*scale*/) {
 
 Result<std::string> EncodeRow(const RowShape& shape, const std::vector<Value>& values,
                               const LongValueStore& long_values) {
+  // REQUIRES: one value for each of the shape's columns.
+  JET_INVARIANT(values.size() == shape.columns.size());
   const size_t mask_size = (static_cast<size_t>(shape.column_count) + 7) / 8;
   std::string row(2 + shape.fixed_size, '\0');
   Put(&row, 0, shape.column_count, 2);

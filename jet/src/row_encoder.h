@@ -1,11 +1,7 @@
-// Row encoding: the bytes of a row for a table's data page, the counterpart of reading one.
-//
-// Layout (Jet 4), from the row's first byte: the number of columns (2), the fixed part (each
-// fixed column at 2 + its fixed offset; a null one zero-filled), the values of the variable
-// columns one after another; then, last-to-first, the variable offset table (one entry per
-// variable column slot plus one for the end of the values), the number of variable slots (2)
-// and the null mask (a bit per column number, 1 for a value; a Boolean's value is its bit).
-// Tables without variable columns have neither the offset table nor its count.
+// Row encoding: the bytes of a row for a table's data page, the counterpart of reading one
+// (row_decoder.h); the layout is row_format.h's. It is the one encoder of rows: the writer's
+// rows of existing tables and the rows a new file starts with (create_row.h) both come from
+// EncodeRow, each with its own shape and its own store of long values.
 //
 // Text is stored compressed (FF FE, then one byte per character) when its column allows it and
 // every character is from U+0001 to U+00FF; otherwise as UTF-16LE. Memo and OLE values go
@@ -51,6 +47,7 @@ using LongValueStore = std::function<Result<std::string>(const RowColumn& column
 inline constexpr size_t kMaxRowSize = 4096 - 14 - 2;
 
 // Encodes a row; `values` by position in shape.columns, each already converted for its column.
+// REQUIRES: values.size() == shape.columns.size().
 Result<std::string> EncodeRow(const RowShape& shape, const std::vector<Value>& values,
                               const LongValueStore& long_values);
 

@@ -181,6 +181,58 @@ TEST_F(SaveJournalTest, LoggedSaveIsCompletedAndTornRecordIgnored) {
   CloseFile(fd);
 }
 
+// The header and the record a save writes, field by field at the places journals of earlier
+// and later builds read them: a change of the layout would strand every journal left on disk.
+TEST_F(SaveJournalTest, ASavesRecordAndHeaderKeepTheirLayout) {
+  FileHandle fd = OpenFile(path_);
+  auto journal = Journal::Open(path_, true);
+  ASSERT_TRUE(journal.ok());
+  const std::string before(kPageSize, 'c'), after(kPageSize, 'x');
+  std::string changes;
+  ASSERT_TRUE(AppendPageChange(2, before, after, &changes));
+  const uint64_t new_size = (kPages + 1) * kPageSize;
+  ASSERT_TRUE((*journal)->Append(changes, 1, kPageSize, new_size, fd, &trouble).ok());
+  CloseFile(fd);
+  const std::vector<uint8_t> bytes = jet_test::ReadFileBytes(Journal::PathFor(path_));
+  ASSERT_GE(bytes.size(), 4096 + 64 + changes.size());
+  const char* b = reinterpret_cast<const char*>(bytes.data());
+  auto get = [&](size_t at, int n) {
+    uint64_t v = 0;
+    for (int i = n - 1; i >= 0; --i) v = v << 8 | bytes[at + i];
+    return v;
+  };
+  const uint64_t record = 4096;
+  const uint64_t salt = get(16, 8);
+  const PageSums sums = SumPage(before, after);
+  const uint64_t record_sum = Checksum64(
+      changes.data(), changes.size(), Checksum64(b + record + 48, 16, Checksum64(b + record, 40)));
+  struct Field {
+    const char* what;
+    size_t at;
+    int size;
+    uint64_t expected;
+  };
+  const Field fields[] = {
+      {"change counter", 8, 8, 1},
+      {"state: applying", 24, 4, 1},
+      {"page size", 28, 4, kPageSize},
+      {"end of the last record", 32, 8, record + 48 + 16 + changes.size()},
+      {"header checksum", 96, 8, Checksum64(b, 96)},
+      {"record: page count", record + 4, 4, 1},
+      {"record: salt", record + 8, 8, salt},
+      {"record: size after", record + 16, 8, new_size},
+      {"record: length of the changes", record + 24, 8, changes.size()},
+      {"record: size before", record + 32, 8, kPages * kPageSize},
+      {"record: checksum", record + 40, 8, record_sum},
+      {"record: page sum before", record + 48, 8, sums.before},
+      {"record: page sum after", record + 56, 8, sums.after},
+  };
+  EXPECT_EQ(std::string(b, 8), "OSTJRNL3");
+  EXPECT_EQ(std::string(b + record, 4), "ORC3");
+  EXPECT_EQ(std::string(b + record + 64, changes.size()), changes);
+  for (const Field& f : fields) EXPECT_EQ(get(f.at, f.size), f.expected) << f.what;
+}
+
 // A file changed in place without the journal after its saves went in (a backup copied over
 // it, as cp does, while the machine ran) is the file as it now is: the records are not played
 // into it. Another file put in its place (renamed over it) gets neither the records nor the
