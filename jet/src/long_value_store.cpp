@@ -12,11 +12,7 @@ namespace jet {
 
 namespace {
 
-constexpr uint32_t kInline = 0x80000000u;
-constexpr uint32_t kSinglePage = 0x40000000u;
-constexpr uint32_t kLengthMask = 0x3FFFFFFFu;
-constexpr size_t kReferenceSize = 12;
-constexpr size_t kChainPointer = 4;
+// The most rows a chain is followed through: a bound against a damaged file's loop.
 constexpr int kMaxChain = 1 << 18;
 
 // The most a long value page holds in its one row.
@@ -49,27 +45,27 @@ Status ReadLongValueRow(PageStore* store, uint32_t pointer, std::string* out) {
 
 Result<std::string> WriteLongValue(PageStore* store, const std::string& bytes, size_t room,
                                    uint32_t usage_map) {
-  if (bytes.size() > kLengthMask) {
+  if (bytes.size() > LongValueRef::kLengthMask) {
     return Status(ErrorCode::kInvalidValue,
                   "long value of " + std::to_string(bytes.size()) + " bytes is too long");
   }
   std::string ref;
   const uint32_t length = static_cast<uint32_t>(bytes.size());
-  if (kReferenceSize + bytes.size() <= room && bytes.size() <= 1024) {
+  if (LongValueRef::kSize + bytes.size() <= room && bytes.size() <= 1024) {
     return InlineLongValueField(bytes);
   }
   const size_t capacity = RowCapacity(store->page_size());
   if (bytes.size() <= capacity) {
     auto page = NewLongValuePage(store, bytes, usage_map);
     if (!page.ok()) return page.status();
-    AppendU32(ref, length | kSinglePage);
+    AppendU32(ref, length | LongValueRef::kSinglePageFlag);
     AppendU32(ref, *page << 8);
     AppendU32(ref, 0);
     return ref;
   }
   // A chain: each row holds the pointer to the next row, then its part of the bytes. Written
   // back to front so that every row knows its successor.
-  const size_t part = capacity - kChainPointer;
+  const size_t part = capacity - LongValueRef::kChainPointerSize;
   const size_t parts = (bytes.size() + part - 1) / part;
   uint32_t next = 0;
   for (size_t k = parts; k-- > 0;) {
@@ -88,18 +84,18 @@ Result<std::string> WriteLongValue(PageStore* store, const std::string& bytes, s
 
 Status ReadLongValueBytes(PageStore* store, const std::string& field, std::string* out) {
   out->clear();
-  if (field.size() < kReferenceSize)
+  if (field.size() < LongValueRef::kSize)
     return Status(ErrorCode::kCorrupt, "long value reference too short");
   const uint32_t word = GetU32(field, 0);
-  const size_t length = word & kLengthMask;
-  if (word & kInline) {
-    if (field.size() < kReferenceSize + length)
+  const size_t length = word & LongValueRef::kLengthMask;
+  if (word & LongValueRef::kInlineFlag) {
+    if (field.size() < LongValueRef::kSize + length)
       return Status(ErrorCode::kCorrupt, "long value cut short");
-    *out = field.substr(kReferenceSize, length);
+    *out = field.substr(LongValueRef::kSize, length);
     return Status::Ok();
   }
   uint32_t pointer = GetU32(field, 4);
-  if (word & kSinglePage) {
+  if (word & LongValueRef::kSinglePageFlag) {
     std::string row;
     JET_RETURN_IF_ERROR(ReadLongValueRow(store, pointer, &row));
     *out = row.substr(0, length);
@@ -108,8 +104,9 @@ Status ReadLongValueBytes(PageStore* store, const std::string& field, std::strin
   for (int hop = 0; pointer != 0 && out->size() < length && hop < kMaxChain; ++hop) {
     std::string row;
     JET_RETURN_IF_ERROR(ReadLongValueRow(store, pointer, &row));
-    if (row.size() < kChainPointer) return Status(ErrorCode::kCorrupt, "long value row too short");
-    *out += row.substr(kChainPointer);
+    if (row.size() < LongValueRef::kChainPointerSize)
+      return Status(ErrorCode::kCorrupt, "long value row too short");
+    *out += row.substr(LongValueRef::kChainPointerSize);
     pointer = GetU32(row, 0);
   }
   if (out->size() < length) return Status(ErrorCode::kCorrupt, "long value chain ends early");
@@ -119,9 +116,9 @@ Status ReadLongValueBytes(PageStore* store, const std::string& field, std::strin
 
 Status FreeLongValue(PageStore* store, const std::string& field, uint32_t usage_map,
                      uint32_t free_space_map) {
-  if (field.size() < kReferenceSize) return Status::Ok();
+  if (field.size() < LongValueRef::kSize) return Status::Ok();
   const uint32_t word = GetU32(field, 0);
-  if (word & kInline) return Status::Ok();
+  if (word & LongValueRef::kInlineFlag) return Status::Ok();
   uint32_t pointer = GetU32(field, 4);
   std::set<uint32_t> seen;
   for (int hop = 0; pointer != 0 && hop < kMaxChain && seen.insert(pointer).second; ++hop) {
@@ -149,7 +146,7 @@ Status FreeLongValue(PageStore* store, const std::string& field, uint32_t usage_
       }
       JET_RETURN_IF_ERROR(store->Free(page_no, usage_map));
     }
-    if (word & kSinglePage || row.size() < kChainPointer) break;
+    if (word & LongValueRef::kSinglePageFlag || row.size() < LongValueRef::kChainPointerSize) break;
     pointer = GetU32(row, 0);
   }
   return Status::Ok();
