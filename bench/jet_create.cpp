@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "jet/src/create_file.h"
-#include "jet/src/create_image.h"
+#include "create/create_file.h"
+#include "create/create_image.h"
 
 namespace {
 

@@ -40,8 +40,8 @@
 #include <vector>
 
 #include "jet/database.h"
-#include "jet/src/pager.h"
-#include "jet/src/save.h"
+#include "read/pager.h"
+#include "write/save.h"
 
 namespace {
 

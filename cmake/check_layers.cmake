@@ -4,10 +4,13 @@
 #     build on (a lower layer reaching up, or across),
 #   - a file includes a header of the project that no target lists, outside its own folder,
 #   - a source file of the product, the tests or the benchmarks is listed by no target,
+#   - a file in a folder of the engine's src/ includes one of another of its folders that the
+#     first does not build on (LAYER_ENGINE_BELOW_<folder>),
 #   - a folder of the product defines more than one target (each target is its folder; the
 #     folders in LAYER_SHARED_FOLDERS are left out).
 # Includes are the quoted ones ("record_source/record_source.h"), found from the project's root, from
-# the including file's folder or from the engine's include folder.
+# the including file's folder, from the engine's include folder, from its src/ (the engine's own
+# files and the tests that build on them) or from jet/ (the platform layer).
 cmake_minimum_required(VERSION 3.25)
 if(NOT MANIFEST)
   message(FATAL_ERROR "check_layers.cmake: give -DMANIFEST=<layers.cmake>")
@@ -33,6 +36,22 @@ function(defined_below t out)
   endforeach()
 endfunction()
 
+# The folder of the engine's src/ that holds `path` (one of LAYER_ENGINE_FOLDERS), or "".
+function(engine_folder_of path out)
+  set(${out} "" PARENT_SCOPE)
+  if(NOT LAYER_ENGINE_SRC)
+    return()
+  endif()
+  cmake_path(IS_PREFIX LAYER_ENGINE_SRC "${path}" NORMALIZE inside)
+  if(inside)
+    file(RELATIVE_PATH rel ${LAYER_ENGINE_SRC} ${path})
+    string(REGEX REPLACE "/.*" "" folder "${rel}")
+    if(folder IN_LIST LAYER_ENGINE_FOLDERS)
+      set(${out} ${folder} PARENT_SCOPE)
+    endif()
+  endif()
+endfunction()
+
 set(faults "")
 foreach(t ${LAYER_TARGETS})
   defined_below(${t} unchecked ${LAYER_UNCHECKED_FOLDERS})
@@ -48,7 +67,7 @@ foreach(t ${LAYER_TARGETS})
     foreach(line ${lines})
       string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" name "${line}")
       set(found "")
-      foreach(base ${LAYER_ROOT} ${here} ${LAYER_ROOT}/jet/include)
+      foreach(base ${LAYER_ROOT} ${here} ${LAYER_ROOT}/jet/include ${LAYER_ROOT}/jet/src ${LAYER_ROOT}/jet)
         if(NOT found AND EXISTS ${base}/${name} AND NOT IS_DIRECTORY ${base}/${name})
           cmake_path(ABSOLUTE_PATH name BASE_DIRECTORY ${base} NORMALIZE OUTPUT_VARIABLE found)
         endif()
@@ -67,6 +86,11 @@ foreach(t ${LAYER_TARGETS})
         endif()
       elseif(NOT owner STREQUAL t AND NOT owner IN_LIST LAYER_REACH_${t})
         string(APPEND faults "\n  ${shown} (${t}) includes \"${name}\" of ${owner}, which ${t} does not build on")
+      endif()
+      engine_folder_of("${f}" from)
+      engine_folder_of("${found}" to)
+      if(from AND to AND NOT from STREQUAL to AND NOT to IN_LIST LAYER_ENGINE_BELOW_${from})
+        string(APPEND faults "\n  ${shown} includes \"${name}\": the engine's ${from}/ does not build on ${to}/")
       endif()
     endforeach()
   endforeach()

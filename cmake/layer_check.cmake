@@ -95,9 +95,19 @@ function(ostrevan_layer_check)
   endif()
   string(APPEND manifest "set(LAYER_LISTED_FOLDERS \"${listed_folders}\")\n")
   # The test and benchmark programs are not held to the layers, only to being listed.
-  # Every other folder of the product is one target. The engine's folder keeps the engine, its
-  # internal headers and its tool together.
-  string(APPEND manifest "set(LAYER_SHARED_FOLDERS \"${PROJECT_SOURCE_DIR}/jet\")\n")
+  # Every other folder of the product is one target; none is left out of that rule today.
+  string(APPEND manifest "set(LAYER_SHARED_FOLDERS \"\")\n")
+  # The engine's folders and what each may include (jet/CMakeLists.txt).
+  get_property(engine_folders GLOBAL PROPERTY OSTREVAN_ENGINE_FOLDERS)
+  string(APPEND manifest "set(LAYER_ENGINE_SRC \"${PROJECT_SOURCE_DIR}/jet/src\")\n")
+  foreach(entry ${engine_folders})
+    string(REPLACE "=" ";" pair "${entry}")
+    list(GET pair 0 folder)
+    string(REGEX REPLACE "^[^=]*=" "" below "${entry}")
+    string(REPLACE "," ";" below "${below}")
+    string(APPEND manifest "set(LAYER_ENGINE_BELOW_${folder} \"${below}\")\n")
+    string(APPEND manifest "list(APPEND LAYER_ENGINE_FOLDERS ${folder})\n")
+  endforeach()
   string(APPEND manifest "set(LAYER_UNCHECKED_FOLDERS \"${PROJECT_SOURCE_DIR}/tests;${PROJECT_SOURCE_DIR}/bench\")\n")
   file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/layers.cmake CONTENT "${manifest}")
 

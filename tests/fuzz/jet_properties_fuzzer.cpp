@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "column_properties.h"
-#include "column_rules.h"
+#include "format/column_properties.h"
+#include "write/column_rules.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view blob(reinterpret_cast<const char*>(data), size);

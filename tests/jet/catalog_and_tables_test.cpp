@@ -3,10 +3,10 @@
 
 #include <algorithm>
 
-#include "file_database.h"
+#include "database/file_database.h"
 #include "jet/database.h"
 #include "jet_test_support.h"
-#include "usage_map.h"
+#include "read/usage_map.h"
 
 namespace {
 

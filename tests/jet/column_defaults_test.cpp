@@ -10,11 +10,11 @@
 #include <tuple>
 #include <vector>
 
-#include "jet/src/column_rules.h"
-#include "jet/src/default_value.h"
 #include "jet_test_support.h"
 #include "platform/file_system.h"
 #include "property_blob.h"
+#include "write/column_rules.h"
+#include "write/default_value.h"
 
 namespace fs = std::filesystem;
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "jet/src/column_properties.h"
+#include "format/column_properties.h"
 #include "jet_test_support.h"
 #include "property_blob.h"
 

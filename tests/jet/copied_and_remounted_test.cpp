@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "file_measure.h"
-#include "io_fault.h"
 #include "jet/database.h"
 #include "jet_child.h"
 #include "jet_test_support.h"
-#include "journal.h"
+#include "journal/file_measure.h"
+#include "journal/io_fault.h"
+#include "journal/journal.h"
 
 namespace jet {
 namespace {

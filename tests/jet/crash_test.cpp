@@ -16,11 +16,11 @@
 #include <thread>
 #include <vector>
 
-#include "io_fault.h"
 #include "jet/database.h"
 #include "jet_child.h"
 #include "jet_test_support.h"
-#include "journal.h"
+#include "journal/io_fault.h"
+#include "journal/journal.h"
 
 namespace jet {
 namespace {

@@ -12,11 +12,11 @@
 #include <tuple>
 #include <vector>
 
-#include "jet/src/create_file.h"
-#include "jet/src/index_page.h"
-#include "jet/src/pager.h"
-#include "jet/src/table_definition.h"
+#include "create/create_file.h"
+#include "format/index_page.h"
 #include "jet_test_support.h"
+#include "read/pager.h"
+#include "read/table_definition.h"
 
 namespace fs = std::filesystem;
 

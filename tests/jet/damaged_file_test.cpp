@@ -5,11 +5,11 @@
 #include <functional>
 #include <regex>
 
-#include "coding.h"
-#include "data_page.h"
-#include "file_database.h"
+#include "database/file_database.h"
+#include "format/data_page.h"
 #include "jet_test_support.h"
-#include "usage_map.h"
+#include "read/usage_map.h"
+#include "util/coding.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <string>
 
-#include "io_fault.h"
 #include "jet/database.h"
 #include "jet_test_support.h"
-#include "journal.h"
+#include "journal/io_fault.h"
+#include "journal/journal.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <string>
 
-#include "io_fault.h"
 #include "jet/database.h"
 #include "jet_test_support.h"
+#include "journal/io_fault.h"
 
 namespace {
 

@@ -8,17 +8,17 @@
 #include <utility>
 #include <vector>
 
-#include "jet/src/catalog.h"
-#include "jet/src/coding.h"
-#include "jet/src/data_page.h"
-#include "jet/src/index_tree.h"
-#include "jet/src/pager.h"
-#include "jet/src/row_decoder.h"
-#include "jet/src/row_page.h"
-#include "jet/src/save.h"
-#include "jet/src/table_definition.h"
-#include "jet/src/usage_map_edit.h"
-#include "jet/src/write_table.h"
+#include "format/data_page.h"
+#include "format/row_page.h"
+#include "read/catalog.h"
+#include "read/pager.h"
+#include "read/table_definition.h"
+#include "util/coding.h"
+#include "write/index_tree.h"
+#include "write/row_decoder.h"
+#include "write/save.h"
+#include "write/usage_map_edit.h"
+#include "write/writable_table.h"
 
 namespace jet_test {
 

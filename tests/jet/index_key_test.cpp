@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "jet/src/index_key.h"
+#include "format/index_key.h"
 
 namespace jet {
 namespace {

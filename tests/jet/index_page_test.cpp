@@ -5,7 +5,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "jet/src/index_page.h"
+#include "format/index_page.h"
 
 namespace jet {
 namespace {

@@ -6,8 +6,8 @@
 #include <random>
 #include <set>
 
-#include "jet/src/index_key.h"
-#include "jet/src/index_tree.h"
+#include "format/index_key.h"
+#include "write/index_tree.h"
 
 namespace jet {
 namespace {

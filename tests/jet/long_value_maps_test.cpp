@@ -6,13 +6,13 @@
 #include <filesystem>
 #include <set>
 
-#include "jet/src/catalog.h"
-#include "jet/src/coding.h"
-#include "jet/src/pager.h"
-#include "jet/src/save.h"
-#include "jet/src/table_definition.h"
-#include "jet/src/usage_map_edit.h"
 #include "jet_test_support.h"
+#include "read/catalog.h"
+#include "read/pager.h"
+#include "read/table_definition.h"
+#include "util/coding.h"
+#include "write/save.h"
+#include "write/usage_map_edit.h"
 
 namespace {
 

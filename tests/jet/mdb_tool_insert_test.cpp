@@ -90,7 +90,7 @@ TEST(MdbToolInsert, ARefusedLineAnywhereLeavesTheTableAsItWas) {
   }
 }
 
-// Faults acted out in the tool's process (see jet/src/io_fault.h); empty: none.
+// Faults acted out in the tool's process (see jet/src/journal/io_fault.h); empty: none.
 void FaultsForTool(const std::string& faults) {
 #ifdef _WIN32
   _putenv_s("OSTREVAN_IO_FAULTS_FOR_TEST", faults.c_str());

@@ -3,10 +3,10 @@
 
 #include <functional>
 
-#include "coding.h"
-#include "header_page.h"
+#include "format/header_page.h"
 #include "jet/database.h"
 #include "jet_test_support.h"
+#include "util/coding.h"
 
 namespace {
 

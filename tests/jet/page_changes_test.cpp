@@ -1,7 +1,7 @@
 // Page changes: applying the ranges to the old page gives the new one, whatever the pattern of
 // differences; the ranges are the ones a byte-by-byte walk finds (the journal's records stay the
 // same bytes); a malformed body applies nothing.
-#include "jet/src/page_changes.h"
+#include "journal/page_changes.h"
 
 #include <gtest/gtest.h>
 

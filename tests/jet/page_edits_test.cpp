@@ -12,10 +12,10 @@
 #include <map>
 #include <random>
 
-#include "jet/src/index_page.h"
-#include "jet/src/index_page_view.h"
-#include "jet/src/row_page.h"
-#include "jet/src/usage_map_edit.h"
+#include "format/index_page.h"
+#include "format/index_page_view.h"
+#include "format/row_page.h"
+#include "write/usage_map_edit.h"
 
 namespace jet {
 namespace {

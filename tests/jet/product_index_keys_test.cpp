@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <set>
 
+#include "format/index_key.h"
 #include "index_entries.h"
-#include "jet/src/index_key.h"
 #include "jet_test_support.h"
 
 namespace {

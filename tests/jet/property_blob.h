@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
+#include "database/file_database.h"
+#include "format/text_codec.h"
 #include "jet/database.h"
-#include "jet/src/file_database.h"
-#include "jet/src/text_codec.h"
 
 namespace jet_test {
 

@@ -14,12 +14,12 @@
 #include <set>
 #include <sstream>
 
-#include "file_database.h"
+#include "database/file_database.h"
+#include "format/row_page.h"
 #include "jet/database.h"
 #include "jet_test_support.h"
-#include "row_page.h"
-#include "save.h"
-#include "usage_map_edit.h"
+#include "write/save.h"
+#include "write/usage_map_edit.h"
 
 namespace jet {
 namespace {

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "coding.h"
-#include "column_value.h"
+#include "format/row_format.h"
 #include "jet_test_support.h"
-#include "pager.h"
-#include "row_format.h"
+#include "read/column_value.h"
+#include "read/pager.h"
+#include "util/coding.h"
 
 namespace {
 

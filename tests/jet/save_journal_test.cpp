@@ -11,14 +11,14 @@
 #include <string>
 #include <thread>
 
-#include "jet/src/file_lock.h"
-#include "jet/src/file_measure.h"
-#include "jet/src/journal.h"
-#include "jet/src/page_changes.h"
-#include "jet/src/platform/file_system.h"
-#include "jet/src/save.h"
 #include "jet_child.h"
 #include "jet_test_support.h"
+#include "journal/file_lock.h"
+#include "journal/file_measure.h"
+#include "journal/journal.h"
+#include "journal/page_changes.h"
+#include "platform/file_system.h"
+#include "write/save.h"
 
 namespace jet {
 namespace {

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "coding.h"
-#include "column_value.h"
-#include "text_codec.h"
+#include "format/text_codec.h"
+#include "read/column_value.h"
+#include "util/coding.h"
 
 namespace {
 

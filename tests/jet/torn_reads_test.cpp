@@ -7,11 +7,11 @@
 #include <memory>
 #include <vector>
 
-#include "catalog.h"
 #include "jet/database.h"
 #include "jet_test_support.h"
-#include "pager.h"
-#include "table_cursor.h"
+#include "read/catalog.h"
+#include "read/pager.h"
+#include "read/table_cursor.h"
 
 namespace jet {
 namespace {

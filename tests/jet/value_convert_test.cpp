@@ -2,7 +2,7 @@
 // is refused (naming the column and the value).
 #include <gtest/gtest.h>
 
-#include "jet/src/value_convert.h"
+#include "write/value_convert.h"
 
 namespace jet {
 namespace {

@@ -8,14 +8,14 @@
 #include <random>
 #include <set>
 
-#include "catalog.h"
-#include "coding.h"
 #include "index_entries.h"
 #include "jet/database.h"
 #include "jet_child.h"
 #include "jet_test_support.h"
-#include "pager.h"
-#include "table_definition.h"
+#include "read/catalog.h"
+#include "read/pager.h"
+#include "read/table_definition.h"
+#include "util/coding.h"
 
 namespace jet {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "forms/engine_warning_messages.h"
 #include "forms/messages.h"
-#include "io_fault.h"
+#include "journal/io_fault.h"
 #include "selection_screens/cell_selection_screen.h"
 #include "support/plant_database.h"
 #include "values/engine_warnings.h"
