@@ -61,6 +61,21 @@ TEST(ValueConvert, RefusalsNameTheColumnAndTheValue) {
   }
 }
 
+// One form of a value for every message of the writer (a refused value, a key an index holds
+// already): Currency with its four decimals, numbers as the shortest text that reads back.
+TEST(ValueConvert, MessagesShowAValueInOneForm) {
+  struct Case {
+    Value value;
+    const char* shown;
+  } cases[] = {
+      {Value::Null(), "null"},          {Value::Bool(true), "true"},
+      {Value::Int(-7), "-7"},           {Value::Currency(123400), "12.3400"},
+      {Value::Currency(-1), "-0.0001"}, {Value::Double(0.1), "0.1"},
+      {Value::Text("ab"), "\"ab\""},    {Value::Bytes(std::string(3, '\0')), "3 bytes"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ValueInMessage(c.value), c.shown);
+}
+
 TEST(ValueConvert, EachKindTakesItsForms) {
   EXPECT_EQ(*ConvertForColumn(Column(ColumnType::kCurrency), Value::Text("12.34565")),
             Value::Currency(123456));

@@ -31,39 +31,6 @@ std::string Pointer(RowId id) {
   return p;
 }
 
-std::string ValueText(const Value& v) {
-  switch (v.kind()) {
-    case Value::Kind::kNull:
-      return "null";
-    case Value::Kind::kBool:
-      return v.bool_value() ? "true" : "false";
-    case Value::Kind::kInt:
-      return std::to_string(v.int_value());
-    case Value::Kind::kCurrency: {
-      const int64_t t = v.int_value();
-      const uint64_t m = t < 0 ? 0 - static_cast<uint64_t>(t) : static_cast<uint64_t>(t);
-      std::string frac = std::to_string(m % 10000);
-      frac.insert(0, 4 - frac.size(), '0');
-      std::string text = t < 0 ? "-" : "";
-      text += std::to_string(m / 10000);
-      text += '.';
-      text += frac;
-      return text;
-    }
-    case Value::Kind::kDouble:
-    case Value::Kind::kDateTime: {
-      char buf[64];
-      snprintf(buf, sizeof buf, "%.17g", v.double_value());
-      return buf;
-    }
-    case Value::Kind::kText:
-    case Value::Kind::kDecimal:
-      return "\"" + v.text() + "\"";
-    default:
-      return std::to_string(v.text().size()) + " bytes";
-  }
-}
-
 constexpr uint32_t kRowCountOffset = 0x10;
 
 // The live slots of a data page (none marked deleted), counted up to `enough`.
@@ -105,7 +72,7 @@ std::string TableWriter::Describe(const WriteIndex& index, const std::vector<Val
     const int pos = index.positions[i];
     out += table_.columns[pos].name;
     out += " = ";
-    out += ValueText(values[pos]);
+    out += ValueInMessage(values[pos]);
   }
   return out + "; the row is not written";
 }
@@ -407,9 +374,8 @@ Status TableWriter::PlacePacked(int i, const std::string& raw, const std::string
   return Status::Ok();
 }
 
-Status TableWriter::PlaceDecoded(int i, int last_live, RowPage* content,
-                                 const std::string& bytes, uint16_t flags, RowId* placed,
-                                 bool* done) {
+Status TableWriter::PlaceDecoded(int i, int last_live, RowPage* content, const std::string& bytes,
+                                 uint16_t flags, RowId* placed, bool* done) {
   // The page decoded: the row is added where it fits, after the page is packed (once) if it
   // does not fit as it is. A page past the last live one holds only deleted rows, so it is
   // packed first.
@@ -447,8 +413,7 @@ Status TableWriter::PlaceDecoded(int i, int last_live, RowPage* content,
   return Status::Ok();
 }
 
-Result<RowId> TableWriter::PlaceOnNewPage(int last_live, const std::string& bytes,
-                                          uint16_t flags) {
+Result<RowId> TableWriter::PlaceOnNewPage(int last_live, const std::string& bytes, uint16_t flags) {
   // A new page, after every page that holds a live row.
   allocator_->set_floor(last_live >= 0 ? (*pages_)[last_live] : 0);
   auto number = save_->Allocate(table_.usage_map);

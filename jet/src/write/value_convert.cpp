@@ -9,17 +9,7 @@
 
 namespace jet {
 
-namespace {
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
-
-std::string Shown(const Value& v) {
+std::string ValueInMessage(const Value& v) {
   switch (v.kind()) {
     case Value::Kind::kNull:
       return "null";
@@ -27,8 +17,17 @@ std::string Shown(const Value& v) {
       return v.bool_value() ? "true" : "false";
     case Value::Kind::kInt:
       return std::to_string(v.int_value());
-    case Value::Kind::kCurrency:
-      return std::to_string(v.int_value()) + " ten-thousandths";
+    case Value::Kind::kCurrency: {
+      const int64_t t = v.int_value();
+      const uint64_t m = t < 0 ? 0 - static_cast<uint64_t>(t) : static_cast<uint64_t>(t);
+      std::string frac = std::to_string(m % 10000);
+      frac.insert(0, 4 - frac.size(), '0');
+      std::string text = t < 0 ? "-" : "";
+      text += std::to_string(m / 10000);
+      text += '.';
+      text += frac;
+      return text;
+    }
     case Value::Kind::kDouble:
     case Value::Kind::kDateTime: {
       char buf[64];
@@ -45,8 +44,19 @@ std::string Shown(const Value& v) {
   return "?";
 }
 
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
 Status Refuse(const ColumnDef& column, const Value& v, const std::string& why) {
-  return Status(ErrorCode::kInvalidValue, "column " + column.name + ": " + Shown(v) + " " + why);
+  return Status(ErrorCode::kInvalidValue,
+                "column " + column.name + ": " + ValueInMessage(v) + " " + why);
 }
 
 // UTF-8 characters in a text (the column's length counts characters).
@@ -414,9 +424,9 @@ Result<Value> ToNumeric(const ColumnDef& column, const Value& in) {
       v < 0 ? 0 - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
   if (std::to_string(mag).size() > static_cast<size_t>(std::max<int>(1, column.precision)) &&
       mag != 0) {
-    return Refuse(column, in,
-                  "has more digits than the column's precision " +
-                      std::to_string(column.precision));
+    return Refuse(
+        column, in,
+        "has more digits than the column's precision " + std::to_string(column.precision));
   }
   // Plain decimal text with the column's scale.
   std::string digits = std::to_string(mag);
@@ -457,8 +467,8 @@ Result<Value> ToText(const ColumnDef& column, const Value& in) {
     const size_t max_chars = column.size / 2;
     if (Utf16Units(text) > max_chars) {
       return Refuse(column, in,
-                    "is longer than the column's " + std::to_string(max_chars) +
-                        " characters (" + std::to_string(CharacterCount(text)) + ")");
+                    "is longer than the column's " + std::to_string(max_chars) + " characters (" +
+                        std::to_string(CharacterCount(text)) + ")");
     }
   } else if (text.size() > 0x3FFFFFFF / 2) {
     return Refuse(column, in, "is longer than a memo can hold");

@@ -25,6 +25,10 @@
 
 namespace jet {
 
+// A value as a message shows it: text in quotes, Currency with its four decimals, a number as
+// the shortest text that reads back as the same number, bytes by their count.
+std::string ValueInMessage(const Value& v);
+
 // The value `in` converted for `column`.
 Result<Value> ConvertForColumn(const ColumnDef& column, const Value& in);
 // Whether ConvertForColumn gives back Value::Int(in.int_value()): a whole number in range for a
