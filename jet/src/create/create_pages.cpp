@@ -35,7 +35,7 @@ PageImage DataPageBuilder::Finish() const {
   PutU16(page, DataPage::kFreeSpaceOffset,
          static_cast<uint16_t>(top - kDataHeaderSize - 2 * offsets_.size()));
   PutU32(page, DataPage::kOwnerOffset, owner_);
-  PutU32(page, 8, 0);
+  PutU32(page, DataPage::kStampOffset, 0);
   PutU16(page, DataPage::kRowCountOffset, static_cast<uint16_t>(offsets_.size()));
   for (size_t i = 0; i < offsets_.size(); ++i) PutU16(page, kDataHeaderSize + 2 * i, offsets_[i]);
   return page;

@@ -31,6 +31,8 @@ inline constexpr uint32_t kLongValueOwner = 0x4C41564C;
 struct DataPage {
   static constexpr size_t kFreeSpaceOffset = 0x02;
   static constexpr size_t kOwnerOffset = 0x04;
+  // 4 bytes the product uses as a write stamp; the engine writes zero.
+  static constexpr size_t kStampOffset = 0x08;
   static constexpr size_t kRowCountOffset = 0x0C;
   static constexpr size_t kSlotTableOffset = 0x0E;
 

@@ -28,6 +28,7 @@ inline constexpr uint8_t kIndexLeafPage = 0x04;
 inline constexpr size_t kIndexEntriesStart = 0x1E0;
 inline constexpr size_t kIndexFreeSpaceOffset = 0x02;
 inline constexpr size_t kIndexTablePageOffset = 0x04;
+inline constexpr size_t kIndexStampOffset = 0x08;
 inline constexpr size_t kIndexPrevOffset = 0x0C;
 inline constexpr size_t kIndexNextOffset = 0x10;
 inline constexpr size_t kIndexTailOffset = 0x14;

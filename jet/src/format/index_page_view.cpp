@@ -435,7 +435,7 @@ bool IndexPageView::LaidOutAsEncoded() const {
     // free space count is written anew by every edit.
     const std::string& b = *bytes_;
     const size_t last = count_ == 0 ? kIndexEntriesStart : ends_[count_ - 1];
-    bool encoded = leaf_ && b[1] == 0x01 && GetU32(b, 0x08) == 0;
+    bool encoded = leaf_ && b[1] == 0x01 && GetU32(b, kIndexStampOffset) == 0;
     for (size_t at = last; encoded && at < b.size(); ++at) encoded = b[at] == 0;
     as_encoded_ = encoded ? 2 : 1;
   }

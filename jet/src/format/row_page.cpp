@@ -41,7 +41,7 @@ Status RowAt(const std::string& page, uint32_t number, uint16_t slot, PageRow* o
 
 bool ReadPacked(const std::string& page, PackedRows* out) {
   if (page.size() < kDataPageHeader || static_cast<uint8_t>(page[0]) != kDataPageType ||
-      page[1] != 0x01 || page[8] != 0 || page[9] != 0 || page[10] != 0 || page[11] != 0) {
+      page[1] != 0x01 || GetU32(page, DataPage::kStampOffset) != 0) {
     return false;
   }
   const uint16_t count = GetU16(page, DataPage::kRowCountOffset);
