@@ -10,19 +10,16 @@
 #include <algorithm>
 #include <cctype>
 
+#include "format/table_def_page.h"
 #include "format/text_codec.h"
 
 namespace jet::create {
 
 namespace {
 
-constexpr uint8_t kTableDefPageType = 0x02;
 constexpr uint32_t kStructureTag = 1625;     // heads the table, column and logical index blocks
 constexpr uint32_t kIndexColumnsTag = 1923;  // heads each real index block
-constexpr uint8_t kUserTable = 0x4E;
-constexpr uint8_t kSystemTable = 0x53;
 constexpr int kMaxIndexColumns = 10;
-constexpr size_t kPageHeaderSize = 8;
 
 Status AppendName(std::string& out, const std::string& name, const std::string& table) {
   std::string utf16;
@@ -54,7 +51,7 @@ Result<PageImage> EncodeTableDefPage(const NewTableDef& table, const std::string
   body.append(3, '\0');
   AppendU32(body, 0);  // autonumber of complex columns (none in Jet 4)
   body.append(8, '\0');
-  AppendU8(body, table.system ? kSystemTable : kUserTable);
+  AppendU8(body, table.system ? TableDefPage::kSystemTable : TableDefPage::kUserTable);
   AppendU16(body, column_count);  // columns a row may hold (none deleted yet)
   AppendU16(body, table.VariableColumnCount());
   AppendU16(body, column_count);
@@ -149,18 +146,19 @@ Result<PageImage> EncodeTableDefPage(const NewTableDef& table, const std::string
   }
   AppendU16(body, 0xFFFF);
 
-  const size_t length = kPageHeaderSize + body.size();
+  const size_t length = TableDefPage::kPageHeaderSize + body.size();
   if (length > kPageSize)
     return Status(ErrorCode::kUnsupported, "table " + table_name + ": the definition needs " +
                                                std::to_string(length) +
                                                " bytes, more than one page holds");
   PageImage page(kPageSize, '\0');
-  PutU8(page, 0, kTableDefPageType);
+  PutU8(page, 0, TableDefPage::kType);
   PutU8(page, 1, 0x01);
-  PutU16(page, 2, static_cast<uint16_t>(kPageSize - length - kPageHeaderSize));  // free space
-  PutU32(page, 4, 0);  // no continuation page
-  PutBytes(page, kPageHeaderSize, body);
-  PutU32(page, kPageHeaderSize, static_cast<uint32_t>(length));
+  PutU16(page, TableDefPage::kFreeSpaceOffset,
+         static_cast<uint16_t>(kPageSize - length - TableDefPage::kPageHeaderSize));
+  PutU32(page, TableDefPage::kNextPageOffset, 0);  // no continuation page
+  PutBytes(page, TableDefPage::kPageHeaderSize, body);
+  PutU32(page, TableDefPage::kLengthOffset, static_cast<uint32_t>(length));
   return page;
 }
 

@@ -13,22 +13,6 @@ namespace jet {
 
 namespace {
 
-// Offsets in the definition's header.
-constexpr size_t kNextPageOffset = 0x04;
-constexpr size_t kRowCountOffset = 0x10;
-constexpr size_t kAutonumberOffset = 0x14;
-constexpr size_t kTableTypeOffset = 0x28;
-constexpr size_t kMaxColumnsOffset = 0x29;
-constexpr size_t kVarColumnsOffset = 0x2B;
-constexpr size_t kColumnCountOffset = 0x2D;
-constexpr size_t kIndexCountOffset = 0x2F;
-constexpr size_t kRealIndexCountOffset = 0x33;
-constexpr size_t kUsageMapOffset = 0x37;
-constexpr size_t kFreeSpaceMapOffset = 0x3B;
-constexpr size_t kHeaderSize = 0x3F;
-constexpr size_t kRealIndexCounterSize = 12;
-// Continuation pages carry their part of the definition after an 8-byte page header.
-constexpr size_t kContinuationHeader = 8;
 // No definition the product writes needs more pages than this (255 columns with long names and
 // many indexes fit in a few); a longer chain is a loop or damage.
 constexpr size_t kMaxDefinitionPages = 64;
@@ -124,8 +108,7 @@ class Damage {
  public:
   Damage(const std::string& path, const TableLayout& layout) : path_(path), layout_(layout) {}
   Status operator()(const std::string& what) const {
-    return CorruptPage(path_, layout_.page,
-                       "table definition of '" + layout_.name + "': " + what);
+    return CorruptPage(path_, layout_.page, "table definition of '" + layout_.name + "': " + what);
   }
 
  private:
@@ -160,11 +143,12 @@ Status ReadPageChain(Pager& pager, TableLayout* layout) {
     if (layout->pages.empty()) {
       layout->bytes.assign(p.bytes, p.bytes + kPageSize);
     } else {
-      layout->bytes.insert(layout->bytes.end(), p.bytes + kContinuationHeader, p.bytes + kPageSize);
+      layout->bytes.insert(layout->bytes.end(), p.bytes + TableDefPage::kPageHeaderSize,
+                           p.bytes + kPageSize);
     }
     layout->pages.push_back(page_no);
     from = page_no;
-    page_no = GetU32(p.bytes + kNextPageOffset);
+    page_no = GetU32(p.bytes + TableDefPage::kNextPageOffset);
   }
   return Status::Ok();
 }
@@ -173,16 +157,17 @@ Status ReadPageChain(Pager& pager, TableLayout* layout) {
 // which must be within what a definition can hold.
 Status ReadHeader(TableLayout* layout, PartCounts* counts, const Damage& damaged) {
   const std::vector<uint8_t>& b = layout->bytes;
-  layout->row_count = GetU32(b.data() + kRowCountOffset);
-  layout->next_autonumber = GetU32(b.data() + kAutonumberOffset);
-  layout->table_type = b[kTableTypeOffset];
-  layout->max_columns = GetU16(b.data() + kMaxColumnsOffset);
-  layout->var_columns = GetU16(b.data() + kVarColumnsOffset);
-  counts->columns = GetU16(b.data() + kColumnCountOffset);
-  counts->indexes = GetU32(b.data() + kIndexCountOffset);
-  counts->real_indexes = GetU32(b.data() + kRealIndexCountOffset);
-  layout->usage_map = RowPointer::FromRaw(GetU32(b.data() + kUsageMapOffset));
-  layout->free_space_map = RowPointer::FromRaw(GetU32(b.data() + kFreeSpaceMapOffset));
+  layout->row_count = GetU32(b.data() + TableDefPage::kRowCountOffset);
+  layout->next_autonumber = GetU32(b.data() + TableDefPage::kAutonumberOffset);
+  layout->table_type = b[TableDefPage::kTableTypeOffset];
+  layout->max_columns = GetU16(b.data() + TableDefPage::kMaxColumnsOffset);
+  layout->var_columns = GetU16(b.data() + TableDefPage::kVarColumnsOffset);
+  counts->columns = GetU16(b.data() + TableDefPage::kColumnCountOffset);
+  counts->indexes = GetU32(b.data() + TableDefPage::kIndexCountOffset);
+  counts->real_indexes = GetU32(b.data() + TableDefPage::kRealIndexCountOffset);
+  layout->usage_map = RowPointer::FromRaw(GetU32(b.data() + TableDefPage::kUsageMapOffset));
+  layout->free_space_map =
+      RowPointer::FromRaw(GetU32(b.data() + TableDefPage::kFreeSpaceMapOffset));
 
   if (counts->columns == 0 || counts->columns > TableLayout::kMaxColumns) {
     return damaged("it claims " + std::to_string(counts->columns) + " columns");
@@ -325,13 +310,13 @@ Result<std::shared_ptr<const TableLayout>> TableLayout::Read(
   JET_RETURN_IF_ERROR(ReadHeader(layout.get(), &counts, damaged));
 
   // The parts after the header, in the order they are stored.
-  Reader r(layout->bytes, kHeaderSize);
-  if (!r.Has(kRealIndexCounterSize * counts.real_indexes))
+  Reader r(layout->bytes, TableDefPage::kHeaderSize);
+  if (!r.Has(TableDefPage::kRealIndexCounterSize * counts.real_indexes))
     return damaged("the index counters are cut off");
   std::vector<uint32_t> real_row_counts(counts.real_indexes);
   for (uint32_t i = 0; i < counts.real_indexes; ++i) {
     real_row_counts[i] = GetU32(r.At() + 4);
-    r.Skip(kRealIndexCounterSize);
+    r.Skip(TableDefPage::kRealIndexCounterSize);
   }
   JET_RETURN_IF_ERROR(ReadColumns(&r, counts.columns, layout.get(), damaged));
   JET_RETURN_IF_ERROR(ReadRealIndexes(&r, real_row_counts, layout.get(), damaged));
@@ -341,16 +326,16 @@ Result<std::shared_ptr<const TableLayout>> TableLayout::Read(
 }
 
 std::string TableLayout::WithoutCounts(const Page& first) {
-  if (GetU32(first.bytes + kNextPageOffset) != 0) return std::string();
+  if (GetU32(first.bytes + TableDefPage::kNextPageOffset) != 0) return std::string();
   std::string bytes(reinterpret_cast<const char*>(first.bytes), kPageSize);
   auto blank = [&bytes](size_t at) {
     if (at + 4 <= bytes.size()) std::fill_n(bytes.begin() + static_cast<long>(at), 4, '\0');
   };
-  blank(kRowCountOffset);
-  blank(kAutonumberOffset);
-  const uint32_t real_indexes = GetU32(first.bytes + kRealIndexCountOffset);
+  blank(TableDefPage::kRowCountOffset);
+  blank(TableDefPage::kAutonumberOffset);
+  const uint32_t real_indexes = GetU32(first.bytes + TableDefPage::kRealIndexCountOffset);
   for (uint32_t i = 0; i < real_indexes && i < kMaxIndexes; ++i) {
-    blank(kHeaderSize + kRealIndexCounterSize * i + 4);
+    blank(TableDefPage::kHeaderSize + TableDefPage::kRealIndexCounterSize * i + 4);
   }
   return bytes;
 }

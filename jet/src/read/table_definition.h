@@ -1,41 +1,5 @@
-// Table definitions: the columns, indexes and usage maps of one table, as stored on its table
-// definition page(s).
-//
-// A definition starts on its own page (the page number is the table's identity in the catalog)
-// and continues on further pages when it does not fit: each page's next-page field links them.
-// The parts are read as one byte string: the first page whole, then each continuation page from
-// offset 8 (after its type, its free space and its next-page field).
-//
-// Layout of the definition (offsets into that byte string):
-//   0x00  1  page type 0x02
-//   0x01  1  always 1
-//   0x02  2  free space on the first page
-//   0x04  4  next definition page, 0 for none
-//   0x08  4  length of the definition
-//   0x0C  4  unknown
-//   0x10  4  number of rows in the table
-//   0x14  4  next autonumber value
-//   0x18  1  autonumber flag
-//   0x19  3  unknown
-//   0x1C  4  autonumber of complex columns (not used in this format)
-//   0x20  8  unknown
-//   0x28  1  table type: 0x4E user table, 0x53 system table
-//   0x29  2  highest column count a row may have (deleted columns keep their numbers)
-//   0x2B  2  number of variable-length columns
-//   0x2D  2  number of columns
-//   0x2F  4  number of logical indexes
-//   0x33  4  number of real (physical) indexes
-//   0x37  4  row pointer to the usage map of the table's pages
-//   0x3B  4  row pointer to the map of its pages with free space
-//   0x3F     real index counters, 12 bytes each (4 unknown, 4 row count, 4 unknown)
-//   then     column descriptors, 25 bytes each (ColumnLayout)
-//   then     column names: 2-byte byte length, then UTF-16LE
-//   then     real index descriptors, 52 bytes each (RealIndexLayout)
-//   then     logical index descriptors, 28 bytes each (LogicalIndexLayout)
-//   then     logical index names: 2-byte byte length, then UTF-16LE
-//   then     usage maps of long value columns: for each Memo and OLE column its number (2 bytes),
-//            the row pointers of the map of its long value pages and of those with free
-//            space (4 bytes each); a number 0xFFFF ends the list
+// Table definitions read: the columns, indexes and usage maps of one table, as stored on its
+// table definition page(s) (their layout: format/table_def_page.h).
 #pragma once
 
 #include <cstdint>
@@ -46,6 +10,7 @@
 
 #include "format/column_properties.h"
 #include "format/page_format.h"
+#include "format/table_def_page.h"
 #include "jet/database.h"
 #include "jet/status.h"
 #include "read/pager.h"
@@ -157,8 +122,6 @@ struct LongValueMapsLayout {
 };
 
 struct TableLayout {
-  static constexpr uint8_t kUserTable = 0x4E;
-  static constexpr uint8_t kSystemTable = 0x53;
   // Access allows 255 columns in a table; a definition claiming more is damaged.
   static constexpr uint16_t kMaxColumns = 256;
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "format/row_page.h"
+#include "format/table_def_page.h"
 #include "util/coding.h"
 #include "write/column_rules.h"
 #include "write/index_tree.h"
@@ -30,8 +31,6 @@ std::string Pointer(RowId id) {
   PutU32(p, 0, id.page << 8 | id.slot);
   return p;
 }
-
-constexpr uint32_t kRowCountOffset = 0x10;
 
 // The live slots of a data page (none marked deleted), counted up to `enough`.
 uint32_t LiveSlots(const std::string& page, uint32_t enough) {
@@ -221,8 +220,8 @@ Status TableWriter::CountRowsAfresh() {
   }
   std::string page;
   JET_RETURN_IF_ERROR(save_->Read(table_.definition_page, &page));
-  if (GetU32(page, kRowCountOffset) == rows) return Status::Ok();
-  PutU32(page, kRowCountOffset, rows);
+  if (GetU32(page, TableDefPage::kRowCountOffset) == rows) return Status::Ok();
+  PutU32(page, TableDefPage::kRowCountOffset, rows);
   return save_->Write(table_.definition_page, page);
 }
 
@@ -550,8 +549,8 @@ Status TableWriter::AdjustDefinition(int row_delta, std::optional<int64_t> auton
     held = nullptr;
   }
   std::string& page = held != nullptr ? *held : copy;
-  const uint32_t rows = GetU32(page, kRowCountOffset);
-  PutU32(page, kRowCountOffset,
+  const uint32_t rows = GetU32(page, TableDefPage::kRowCountOffset);
+  PutU32(page, TableDefPage::kRowCountOffset,
          static_cast<uint32_t>(std::max<int64_t>(0, int64_t{rows} + row_delta)));
   for (size_t k = 0; k < distinct_delta_.size(); ++k) {
     const size_t at = DistinctCountOffset(k);
@@ -742,7 +741,7 @@ Status TableWriter::DeleteAll() {
   }
   std::string definition;
   JET_RETURN_IF_ERROR(save_->Read(table_.definition_page, &definition));
-  PutU32(definition, kRowCountOffset, 0);
+  PutU32(definition, TableDefPage::kRowCountOffset, 0);
   for (size_t k = 0; k < table_.indexes.size(); ++k) {
     if (DistinctCountOffset(k) + 4 <= definition.size())
       PutU32(definition, DistinctCountOffset(k), 0);
