@@ -94,8 +94,7 @@ function(ostrevan_layer_check)
     endforeach()
   endif()
   string(APPEND manifest "set(LAYER_LISTED_FOLDERS \"${listed_folders}\")\n")
-  # The test and benchmark programs are not held to the layers, only to being listed.
-  # Every other folder of the product is one target; none is left out of that rule today.
+  # Every folder of the product is one target; none is left out of that rule today.
   string(APPEND manifest "set(LAYER_SHARED_FOLDERS \"\")\n")
   # The engine's folders and what each may include (jet/CMakeLists.txt).
   get_property(engine_folders GLOBAL PROPERTY OSTREVAN_ENGINE_FOLDERS)
@@ -108,6 +107,7 @@ function(ostrevan_layer_check)
     string(APPEND manifest "set(LAYER_ENGINE_BELOW_${folder} \"${below}\")\n")
     string(APPEND manifest "list(APPEND LAYER_ENGINE_FOLDERS ${folder})\n")
   endforeach()
+  # The test and benchmark programs are not held to the layers, only to being listed.
   string(APPEND manifest "set(LAYER_UNCHECKED_FOLDERS \"${PROJECT_SOURCE_DIR}/tests;${PROJECT_SOURCE_DIR}/bench\")\n")
   file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/layers.cmake CONTENT "${manifest}")
 
