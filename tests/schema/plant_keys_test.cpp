@@ -31,10 +31,11 @@ struct Table {
 std::vector<schema::RepeatedKey> Repeated(const jet_test::ScratchDir& dir,
                                           const std::vector<Table>& tables) {
   const std::string path = dir.File("plant.mdb");
-  std::vector<jet::TableSpec> specs;
+  std::vector<jet::TableSpec> new_tables;
   for (const Table& t : tables)
-    specs.push_back({t.name, {Column(t.field, t.type), Column("NAME", jet::ColumnType::kText)}, {}});
-  auto db = jet::Database::Create(path, specs);
+    new_tables.push_back(
+        {t.name, {Column(t.field, t.type), Column("NAME", jet::ColumnType::kText)}, {}});
+  auto db = jet::Database::Create(path, new_tables);
   EXPECT_TRUE(db.ok()) << db.status().message();
   if (!db.ok()) return {};
   for (const Table& t : tables)
