@@ -23,14 +23,7 @@ Options:
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && std::string(argv[1]) == "--version") {
-    std::cout << simulator::kVersionLine << "\n";
-    return 0;
-  }
-  if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
-    std::cout << kHelp;
-    return 0;
-  }
+  if (simulator::answeredVersionOrHelp(argc, argv, kHelp)) return 0;
   return simulator::runClear(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr,
                              simulator::processStartTime());
 }

@@ -43,14 +43,7 @@ could not be used, 3 nothing to simulate.
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && std::string(argv[1]) == "--version") {
-    std::cout << simulator::kVersionLine << "\n";
-    return 0;
-  }
-  if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
-    std::cout << kHelp;
-    return 0;
-  }
+  if (simulator::answeredVersionOrHelp(argc, argv, kHelp)) return 0;
   std::vector<std::string> args(argv + 1, argv + argc);
 #ifdef _WIN32
   // The desktop program's command line keeps an empty failure rate as two spaces in a row.
