@@ -290,8 +290,8 @@ Result<RecordFound> Journal::ReadRecord(const Header& h, uint64_t at, uint64_t j
   read = ReadSome(fd_, out->changes.data(), length, at + head_size + sums, path_);
   if (!read.ok()) return read.status();
   if (*read != length) return RecordFound::kCut;
-  if (RecordChecksum(head, old, out->sums, out->changes) != GetU64(AsBytes(head + head_size - 8)))
-    return RecordFound::kTorn;
+  const uint64_t stored = GetU64(AsBytes(head + RecordHead::ChecksumOffset(old)));
+  if (RecordChecksum(head, old, out->sums, out->changes) != stored) return RecordFound::kTorn;
   out->next = at + head_size + sums + length;
   JET_INVARIANT(out->next <= journal_size);  // a record ends within the log
   return RecordFound::kWhole;

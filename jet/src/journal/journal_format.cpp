@@ -19,7 +19,8 @@ void EncodeRecordHead(const RecordHead& head, std::string_view sums, std::string
   PutU64(AsBytes(out + RecordHead::kSizeAfterOffset), head.size_after);
   PutU64(AsBytes(out + RecordHead::kLengthOffset), head.length);
   PutU64(AsBytes(out + RecordHead::kSizeBeforeOffset), head.size_before);
-  PutU64(AsBytes(out + RecordHead::kSize - 8), RecordChecksum(out, false, sums, changes));
+  PutU64(AsBytes(out + RecordHead::ChecksumOffset(false)),
+         RecordChecksum(out, false, sums, changes));
 }
 
 bool DecodeRecordHead(const char* bytes, bool old, uint64_t salt, RecordHead* out) {
@@ -38,7 +39,7 @@ bool DecodeRecordHead(const char* bytes, bool old, uint64_t salt, RecordHead* ou
 
 uint64_t RecordChecksum(const char* head, bool old, std::string_view sums,
                         std::string_view changes) {
-  const uint64_t of_head = Checksum64(head, RecordHead::SizeOf(old) - 8);
+  const uint64_t of_head = Checksum64(head, RecordHead::ChecksumOffset(old));
   return Checksum64(changes.data(), changes.size(),
                     Checksum64(sums.data(), sums.size(), of_head));
 }

@@ -84,9 +84,12 @@ struct RecordHead {
   static constexpr size_t kOldSize = 40;
   static constexpr size_t kSumsPerPage = 16;
 
+  static constexpr size_t kChecksumSize = 8;
+
   // Bytes of the head in a journal of this build (`old`: of an older build); its checksum is
-  // its last 8.
+  // its last kChecksumSize.
   static constexpr size_t SizeOf(bool old) { return old ? kOldSize : kSize; }
+  static constexpr size_t ChecksumOffset(bool old) { return SizeOf(old) - kChecksumSize; }
 
   uint32_t pages = 0;
   uint64_t salt = 0;
